@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+
+// The headless backend and test driver: a screen of a chosen size, frames stepped with chosen frame times,
+// touches and mouse injected at chosen positions, buttons pressed and labels read by path.
+class Headless {
+ public:
+  // A fresh engine: world, time, input and lookups reset; stepped real time; the given screen size.
+  static void boot(int width = 1136, int height = 639);
+  static void step(float dt = 1.0f / 60.0f, int frames = 1);
+  // Steps until `done` is true (checked after each frame) or `maxFrames` have run; true when done.
+  static bool stepUntil(const std::function<bool()>& done, float dt = 1.0f / 60.0f, int maxFrames = 100000);
+  // Seconds on the stepped clock: the timestamp that injected events carry.
+  static double clock();
+
+  // Touches persist from frame to frame until lifted; positions are screen pixels, origin bottom left.
+  static void touchDown(int fingerId, Vec2 screenPos);
+  static void touchMove(int fingerId, Vec2 screenPos);
+  static void touchUp(int fingerId);
+  static void mouse(Vec2 screenPos, bool leftHeld);
+
+  // Presses the button at an object path ("Canvas GUI/uiMainMenu/btnPlay"); false when there is no active,
+  // interactable button there.
+  static bool pressButton(std::string_view path);
+  // The text of the label (plain, rich or input field) at an object path; "" when there is none.
+  static std::string label(std::string_view path);
+  static bool exists(std::string_view path);  // an active object at that path
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#include "engine/ui/Text.h"
+
+#include "engine/scene/Registry.h"
+
+namespace eng {
+namespace {
+Class<TextBase> regBase("TextBase", [](Class<TextBase>& c) {
+  c.field("text", &TextBase::text);
+  c.field("fontSize", &TextBase::fontSize);
+  c.field("color", &TextBase::color);
+  c.field("alignment", &TextBase::alignment);
+});
+Class<Text> reg("Text", [](Class<Text>& c) { c.base<TextBase>(); });
+}  // namespace
+}  // namespace eng

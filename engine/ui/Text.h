@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/sys/Vec.h"
+
+namespace eng {
+
+// Anything that shows a text: plain labels, rich-text labels and input fields.
+class TextBase : public Component {
+ public:
+  std::string text;
+  int fontSize = 24;
+  Color color{1, 1, 1, 1};
+  int alignment = 4;  // 0..8, rows top to bottom, columns left to right; 4 is centred
+};
+
+// A plain label: the text is shown as it is, never parsed for markup.
+class Text : public TextBase {};
+
+}  // namespace eng
