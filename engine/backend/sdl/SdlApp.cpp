@@ -23,6 +23,7 @@ namespace {
 // Frame pacing when the game sets no target: the usual display rate rather than a busy loop.
 constexpr int kDefaultFrameRate = 60;
 bool gStop = false;
+std::string gShotRequest;
 
 bool savePng(SDL_Renderer* r, int w, int h, const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -48,6 +49,7 @@ struct Sdl {
 }  // namespace
 
 void SdlApp::stop() { gStop = true; }
+void SdlApp::requestScreenshot(const std::string& path) { gShotRequest = path; }
 
 bool SdlApp::displayAvailable() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -135,8 +137,12 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
     if (opt.logScreen) SdlScreenLog::check();
     if (!shot && !opt.screenshotPath.empty() && frames >= opt.screenshotFrames) {
       shot = true;
-      bool ok = savePng(sdl.renderer, w, h, opt.screenshotPath);
-      Log::write(ok ? "screenshot: " + opt.screenshotPath : "screenshot failed: " + std::string(SDL_GetError()));
+      gShotRequest = opt.screenshotPath;
+    }
+    if (!gShotRequest.empty()) {
+      bool ok = savePng(sdl.renderer, w, h, gShotRequest);
+      Log::write(ok ? "screenshot: " + gShotRequest : "screenshot failed: " + std::string(SDL_GetError()));
+      gShotRequest.clear();
     }
     SDL_RenderPresent(sdl.renderer);
     if (opt.maxFrames >= 0 && frames >= opt.maxFrames) break;

@@ -23,6 +23,8 @@ class SdlApp {
   // Opens the window, runs `boot` once the engine is ready for scenes, then runs frames until the window
   // closes, Application::quit() is called or maxFrames have run. Returns the process exit code.
   static int run(const SdlOptions& options, const std::function<void()>& boot);
+  // Writes a PNG of the window once the frame in progress is drawn.
+  static void requestScreenshot(const std::string& path);
   // Ends the running loop after the frame in progress.
   static void stop();
 };

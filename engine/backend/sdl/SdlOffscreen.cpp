@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlInput.h"
 #include "engine/backend/sdl/SdlTyping.h"
+#include "engine/render/Camera.h"
 #include "engine/sys/Application.h"
 
 namespace eng {
@@ -51,6 +52,12 @@ void SdlOffscreen::draw() {
   drawCaret(*impl_->graphics, w, h);
   impl_->graphics->endFrame();
   SDL_RenderFlush(impl_->renderer);
+}
+
+size_t SdlOffscreen::buildStage() {
+  if (!ok()) return 0;
+  for (Camera* cam : Camera::allCameras()) collectStage(*impl_->graphics, *cam, impl_->surface->w, impl_->surface->h);
+  return collectedVertices();
 }
 
 Color SdlOffscreen::pixel(int x, int y) const {

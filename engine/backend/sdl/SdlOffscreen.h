@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ class SdlOffscreen {
 
   bool ok() const;
   void draw();
+  // Only the CPU share of drawing the stage: the triangles of every camera are built but not rasterised.
+  // Returns how many vertices the last camera built.
+  size_t buildStage();
   Color pixel(int x, int y) const;  // origin top left; black outside
   bool savePng(const std::string& path) const;
 
