@@ -59,7 +59,7 @@ class Mixer {
   static VoiceHeard heardAtFrame(const Voice& v, double frame);
 
  private:
-  int64_t scheduleBaseLocked();
+  int64_t startFrameLocked(double delaySeconds);
   void activateLocked(const std::shared_ptr<Voice>& v);
 
   mutable std::mutex mutex_;
