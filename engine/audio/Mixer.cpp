@@ -154,7 +154,7 @@ void Mixer::stop(const std::shared_ptr<Voice>& v) {
 void Mixer::pause(const std::shared_ptr<Voice>& v, double now) {
   std::lock_guard lock(mutex_);
   if (v->state != Voice::Playing) return;
-  double h = clock_.heardNow(now);
+  double h = heardLocked(now, true);
   VoiceHeard at = heardAtFrame(*v, h);
   if (!at.playing) return;  // already over
   double left = static_cast<double>(v->startFrame) - h;
@@ -201,15 +201,20 @@ VoiceHeard Mixer::heardAtFrame(const Voice& v, double frame) {
   return {true, p};
 }
 
+// Nobody hears a frame that has not been mixed: when the device stalls, the clock waits at the mix's end.
+double Mixer::heardLocked(double t, bool isNow) {
+  double cap = static_cast<double>(rendered_);
+  return isNow ? clock_.heardNow(t, cap) : std::min(clock_.heardAt(t), cap);
+}
+
 double Mixer::heardFrame(double t, bool isNow) {
   std::lock_guard lock(mutex_);
-  return isNow ? clock_.heardNow(t) : clock_.heardAt(t);
+  return heardLocked(t, isNow);
 }
 
 VoiceHeard Mixer::heard(const Voice& v, double t, bool isNow) {
   std::lock_guard lock(mutex_);
-  double h = isNow ? clock_.heardNow(t) : clock_.heardAt(t);
-  return heardAtFrame(v, h);
+  return heardAtFrame(v, heardLocked(t, isNow));
 }
 
 }  // namespace eng

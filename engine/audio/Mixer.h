@@ -60,6 +60,7 @@ class Mixer {
 
  private:
   int64_t startFrameLocked(double delaySeconds);
+  double heardLocked(double t, bool isNow);
   void activateLocked(const std::shared_ptr<Voice>& v);
 
   mutable std::mutex mutex_;

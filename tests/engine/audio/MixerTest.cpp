@@ -159,3 +159,21 @@ TEST_F(MixerTest, VolumeScalesAndVoicesAdd) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(MixerTest, StalledDeviceHoldsTimeAtTheEndOfTheMix) {
+  ManualDevice& dev = use(44100, 0, 441);
+  auto src = makeSource(dcClip(5.0));
+  src->Play();
+  for (int i = 0; i < 10; ++i) dev.pull(441, 0.01 * i);  // 0.1 s mixed, heard 0.01 s behind
+  *dev.clock_ = 0.095;
+  EXPECT_NEAR(src->time(), 0.095f, 1e-4);
+  *dev.clock_ = 0.5;  // no buffer asked for since: the listener cannot be past what was mixed
+  EXPECT_NEAR(src->time(), 0.1f, 1e-6);
+  dev.pull(441, 0.5);  // the device comes back: the clock starts again from its report, without going back
+  *dev.clock_ = 0.505;
+  EXPECT_NEAR(src->time(), 0.105f, 1e-4);
+  *dev.clock_ = 0.52;
+  EXPECT_NEAR(src->time(), 0.11f, 1e-6) << "and waits again at the end of the new mix";
+}
+}  // namespace

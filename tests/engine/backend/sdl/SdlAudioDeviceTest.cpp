@@ -65,10 +65,10 @@ TEST_F(SdlAudioTest, TimeRunsWithTheClockAndNeverGoesBack) {
     sleep(0.002);
   }
   EXPECT_TRUE(src->isPlaying());
-  // What has been heard: the elapsed time less the device's latency and the start margin, give or take the
-  // dummy driver's sleeps.
-  double latency = (dev_->latencyFrames() + dev_->scheduleMargin()) / static_cast<double>(dev_->sampleRate());
-  EXPECT_NEAR(last, Audio::now() - t0 - latency, 0.05);
+  // Never more than the time gone by; and the dummy driver, slow as it may be on a loaded machine, has
+  // played a good part of it.
+  EXPECT_LE(last, Audio::now() - t0);
+  EXPECT_GT(last, 0.2f);
 }
 
 TEST_F(SdlAudioTest, StartsOfOneFrameKeepTheirExactOffsetOnTheDeviceThread) {
@@ -87,7 +87,8 @@ TEST_F(SdlAudioTest, StartsOfOneFrameKeepTheirExactOffsetOnTheDeviceThread) {
 TEST_F(SdlAudioTest, PauseHoldsAndResumeContinues) {
   auto src = source(5.0);
   src->Play();
-  sleep(0.3);
+  double t0 = Audio::now();
+  while (src->time() < 0.1f && Audio::now() < t0 + 5) sleep(0.005);
   src->Pause();
   float held = src->time();
   EXPECT_GT(held, 0.0f);
@@ -95,16 +96,20 @@ TEST_F(SdlAudioTest, PauseHoldsAndResumeContinues) {
   EXPECT_EQ(src->time(), held);
   EXPECT_FALSE(src->isPlaying());
   Engine::frame(0.016f);  // a new frame: the resumed start gets a fresh base
+  double resumed = Audio::now();
   src->UnPause();
-  sleep(0.3);
-  EXPECT_GT(src->time(), held + 0.15f);
-  EXPECT_LT(src->time(), held + 0.3f);
+  EXPECT_EQ(src->time(), held) << "held until the resumed samples are heard";
+  while (src->time() <= held + 0.1f && Audio::now() < resumed + 5) sleep(0.005);
+  float t = src->time();
+  EXPECT_GT(t, held + 0.1f);
+  EXPECT_LE(t, held + (Audio::now() - resumed)) << "it goes on from where it was held";
 }
 
 TEST_F(SdlAudioTest, ClipThatEndsReportsNotPlayingAndItsLength) {
   auto src = source(0.1);
   src->Play();
-  sleep(0.4);
+  double t0 = Audio::now();
+  while (src->isPlaying() && Audio::now() < t0 + 5) sleep(0.005);
   EXPECT_FALSE(src->isPlaying());
   EXPECT_NEAR(src->time(), 0.1f, 1e-6);
   EXPECT_EQ(Audio::mixer().activeVoices(), 0);
