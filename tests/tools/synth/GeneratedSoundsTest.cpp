@@ -100,7 +100,9 @@ TEST_F(GeneratedSounds, SongAudioFollowsTheChart) {
       EXPECT_GT(after, 10 * before) << "note at " << n.time << " on lane " << n.lane;
       ++checked;
     }
-    if (!notes.empty()) EXPECT_GT(checked, 0) << "some note stands alone";
+    if (!notes.empty()) {
+      EXPECT_GT(checked, 0) << "some note stands alone";
+    }
     song->clearNotes();
   }
 }
