@@ -119,8 +119,17 @@ void RemoteAPI::login(apiCallback callback) {
   cbLogin = std::move(callback);
   auto self = shared_from_this();
   auto req = request(
-      "login/", [self](const std::vector<std::string>* reply) { self->okLogin(*reply); },
-      [self](const std::string& c, const std::string& m) { self->errLogin(c, m); });
+      "login/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        self->okLogin(*reply);
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+        auto self = w.lock();
+        if (!self) return;
+        self->errLogin(c, m);
+      });
   req->addFieldChk("unid", Data->Unid);
   req->addFieldChk("platform", Platform);
   req->run();
@@ -199,10 +208,14 @@ void RemoteAPI::connect(apiCallback callback) {
   auto self = shared_from_this();
   auto req = request(
       "connect/",
-      [self](const std::vector<std::string>*) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>*) {
+        auto self = w.lock();
+        if (!self) return;
         if (self->cbConnect) self->cbConnect("ok", "");
       },
-      [self](const std::string&, const std::string&) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
+        auto self = w.lock();
+        if (!self) return;
         if (self->cbConnect) self->cbConnect("error", "");
       });
   req->run();
@@ -212,8 +225,17 @@ void RemoteAPI::registerAccount(apiCallback callback) {
   cbRegister = std::move(callback);
   auto self = shared_from_this();
   auto req = request(
-      "create_account/", [self](const std::vector<std::string>* reply) { self->okRegister(*reply); },
-      [self](const std::string& c, const std::string& m) { self->errRegister(c, m); });
+      "create_account/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        self->okRegister(*reply);
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+        auto self = w.lock();
+        if (!self) return;
+        self->errRegister(c, m);
+      });
   req->addFieldChk("gameversion", std::to_string(GameVersion));
   req->run();
 }
@@ -295,7 +317,9 @@ void RemoteAPI::setBandName(const std::string& _bandName, apiCallback callback) 
   auto self = shared_from_this();
   auto req = accountRequest(
       "set_band_name/",
-      [self](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
         Log::write("okSetBandName ----------------------------");
         if (reply->size() < 2) {
           if (self->cbSetBandName) self->cbSetBandName("N02", "Invalid server response format");
@@ -306,7 +330,9 @@ void RemoteAPI::setBandName(const std::string& _bandName, apiCallback callback) 
         Log::write("Data.BandTitle " + self->Data->BandTitle);
         if (self->cbSetBandName) self->cbSetBandName("ok", "");
       },
-      [self](const std::string& c, const std::string& m) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+        auto self = w.lock();
+        if (!self) return;
         if (self->cbSetBandName) self->cbSetBandName(c, m);
       });
   if (!req) {
@@ -321,13 +347,19 @@ namespace {
 // A call whose outcome goes to one slot: "ok" with the log line, or the failure unchanged.
 WebCallbacks::wwwCallback okTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback RemoteAPI::*slot,
                                std::string logLine) {
-  return [self, slot, logLine](const std::vector<std::string>*) {
+  std::weak_ptr<RemoteAPI> w = self;
+  return [w, slot, logLine](const std::vector<std::string>*) {
+    auto self = w.lock();
+    if (!self) return;
     Log::write(logLine);
     if ((*self).*slot) ((*self).*slot)("ok", "");
   };
 }
 WebCallbacks::errCallback errTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback RemoteAPI::*slot) {
-  return [self, slot](const std::string& c, const std::string& m) {
+  std::weak_ptr<RemoteAPI> w = self;
+  return [w, slot](const std::string& c, const std::string& m) {
+    auto self = w.lock();
+    if (!self) return;
     if ((*self).*slot) ((*self).*slot)(c, m);
   };
 }
@@ -361,7 +393,9 @@ void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::str
   auto self = shared_from_this();
   auto req = request(
       "verify_emailcode/",
-      [self](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
         Log::write("okVerifyEmailCodeLoadAccount ----------------------------");
         const auto& r = *reply;
         // The account id comes first; nothing is taken unless the whole account reads.
@@ -410,11 +444,15 @@ void RemoteAPI::getTopPlayers(wwwCallback _cbGetTopPlayers) {
   auto self = shared_from_this();
   auto req = accountRequest(
       "get_top_players/",
-      [self](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
         Log::write("okGetTopPLayers");
         if (self->cbGetTopPlayers) self->cbGetTopPlayers(reply);
       },
-      [self](const std::string&, const std::string&) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
+        auto self = w.lock();
+        if (!self) return;
         Log::write("errGetTopPlayers");
         if (self->cbGetTopPlayers) self->cbGetTopPlayers(nullptr);
       });
@@ -430,11 +468,15 @@ void RemoteAPI::getPlayerRanking(wwwCallback _cbGetPlayerRanking) {
   auto self = shared_from_this();
   auto req = accountRequest(
       "get_player_ranking/",
-      [self](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
         Log::write("okGetPLayerRanking");
         if (self->cbGetPlayerRanking) self->cbGetPlayerRanking(reply);
       },
-      [self](const std::string&, const std::string&) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
+        auto self = w.lock();
+        if (!self) return;
         Log::write("errGetPlayerRanking");
         if (self->cbGetPlayerRanking) self->cbGetPlayerRanking(nullptr);
       });
@@ -558,13 +600,17 @@ void RemoteAPI::getBattle(const MusicData& _song, wwwCallback callbackOk, apiCal
        {Data->TapPrecision_Easy, Data->TapPrecision_Normal, Data->TapPrecision_Hard, Data->TapPrecision_Extreme})
     Log::write(std::to_string(eng::num::roundToInt(tap)));
   auto self = shared_from_this();
-  auto fail = [self](const std::string& c, const std::string& m) {
+  auto fail = [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+    auto self = w.lock();
+    if (!self) return;
     if (self->cbErrGetRegisteredBattle) self->cbErrGetRegisteredBattle(c, m);
     Log::write("errGetBattle ---------------------------- errcode " + c + " errmsg " + m);
   };
   auto req = accountRequest(
       "get_battle/",
-      [self, fail](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self), fail](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
         if (!validRecordedRun(*reply)) {
           fail("N02", "Invalid server response format");
           return;
@@ -596,7 +642,9 @@ void RemoteAPI::firstInstallLaunch() {
   auto self = shared_from_this();
   auto req = request(
       "set_first_install_launch/",
-      [self](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
         std::string id = reply->size() > 1 ? (*reply)[1] : "";
         Log::write(" okFirstInstallLaunch  FIUnid -> " + id);
         self->FIUnid = id;
