@@ -119,12 +119,12 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
       if (!SdlInput::handle(e)) SdlTyping::handle(e);
     }
     SdlInput::publish();
+    SdlTyping::followPresses();
 
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     Engine::frame(dt);
-    SdlTyping::afterFrame();
 
     int w = Screen::width(), h = Screen::height();
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);

@@ -130,6 +130,26 @@ void SdlEvents::pump() {
   while (SDL_PollEvent(&e))
     if (!SdlInput::handle(e)) SdlTyping::handle(e);
   SdlInput::publish();
+  SdlTyping::followPresses();
 }
+
+void SdlEvents::queueText(const std::string& utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.timestamp = SDL_GetTicks();
+  SDL_strlcpy(e.text.text, utf8.c_str(), sizeof(e.text.text));
+  SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void SdlEvents::queueKey(Key k) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.timestamp = SDL_GetTicks();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = k == Backspace ? SDLK_BACKSPACE : k == Return ? SDLK_RETURN : SDLK_ESCAPE;
+  SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+bool SdlEvents::typingInto(const InputField* f) { return f && SdlTyping::focused() == f; }
 
 }  // namespace eng

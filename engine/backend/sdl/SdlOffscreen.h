@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class InputField;
+
 // Drawing without a window: SDL's software renderer on a memory surface, exactly what a frame of the window
 // draws (stage, canvases, caret). For benchmarks and for tests that look at the pixels.
 class SdlOffscreen {
@@ -42,6 +44,11 @@ class SdlEvents {
   // Queues an event stamped with `sdlMs`; finger positions are 0..1 across the window, mouse in points.
   static void queueFinger(Kind k, int64_t fingerId, float nx, float ny, uint32_t sdlMs);
   static void queueMouse(Kind k, int x, int y, uint32_t sdlMs);
+  // Typing: a text as SDL's text input delivers it, and the editing keys.
+  enum Key { Backspace, Return, Escape };
+  static void queueText(const std::string& utf8);
+  static void queueKey(Key k);
+  static bool typingInto(const InputField* f);  // the field has the keyboard
   // Reads the queue into the touch slots and publishes them to Input, as one frame of the loop does.
   static void pump();
 };

@@ -87,7 +87,7 @@ bool SdlTyping::handle(const SDL_Event& e) {
   return e.type == SDL_KEYUP;
 }
 
-void SdlTyping::afterFrame() {
+void SdlTyping::followPresses() {
   bool down = false;
   Vec2 pos;
   for (const Touch& t : Input::touches())

@@ -13,8 +13,9 @@ class SdlTyping {
   static void reset();
   // Takes a keyboard or text event; false when it is none of those.
   static bool handle(const SDL_Event& e);
-  // After the frame's hooks: follows presses to focus fields and drops a field that went away.
-  static void afterFrame();
+  // Once the frame's touches are published: a press focuses the field under it (or none), and a field that
+  // went away loses the focus.
+  static void followPresses();
   static InputField* focused();
   static void focus(InputField* f);
   static bool caretVisible();  // blinks twice a second

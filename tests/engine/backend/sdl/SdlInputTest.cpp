@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
@@ -164,6 +165,56 @@ TEST_F(SdlInputTest, AClickInsideOneFrameReachesTheButtonUnderIt) {
   SdlEvents::pump();
   eng::Engine::frame(1.0f / 60);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SdlInputTest, APressOnAnInputFieldTakesTheKeyboardUntilReturnOrAPressElsewhere) {
+  auto canvas = eng::Object::create("Canvas");
+  canvas->transform.isRect = true;
+  canvas->addComponent<eng::Canvas>();
+  auto box = eng::Object::create("inputName", canvas.get());
+  box->transform.isRect = true;
+  box->transform.sizeDelta = {400, 80};
+  auto field = box->addComponent<eng::InputField>();
+  field->characterLimit = 6;
+  field->onValidateInput = [](const std::string&, int, char c) { return c == '!' ? '\0' : c; };
+  std::string ended;
+  field->onEndEdit = [&](const std::string& t) { ended = t; };
+  auto frame = [] {
+    SdlEvents::pump();
+    eng::Engine::frame(1.0f / 60);
+  };
+
+  SdlEvents::queueText("ignored");  // nothing has the keyboard yet
+  frame();
+  EXPECT_EQ(field->text, "");
+
+  uint32_t now = SdlEvents::ticks();
+  SdlEvents::queueMouse(SdlEvents::Down, 400, 300, now);
+  SdlEvents::queueMouse(SdlEvents::Up, 400, 300, now);
+  frame();
+  frame();
+  EXPECT_TRUE(SdlEvents::typingInto(field.get()));
+  SdlEvents::queueText("Ab!c");  // the field's own rules still hold: '!' refused
+  SdlEvents::queueKey(SdlEvents::Backspace);
+  SdlEvents::queueText("defgh");  // cut at the limit of 6
+  frame();
+  EXPECT_EQ(field->text, "Abdefg");
+  SdlEvents::queueKey(SdlEvents::Return);
+  frame();
+  EXPECT_EQ(ended, "Abdefg");
+  EXPECT_FALSE(SdlEvents::typingInto(field.get()));
+
+  // Focused again, a press outside ends the edit as well.
+  ended.clear();
+  SdlEvents::queueMouse(SdlEvents::Down, 400, 300, now);
+  SdlEvents::queueMouse(SdlEvents::Up, 400, 300, now);
+  frame();
+  frame();
+  SdlEvents::queueMouse(SdlEvents::Down, 20, 20, now);
+  SdlEvents::queueMouse(SdlEvents::Up, 20, 20, now);
+  frame();
+  EXPECT_EQ(ended, "Abdefg");
+  EXPECT_FALSE(SdlEvents::typingInto(field.get()));
 }
 
 }  // namespace
