@@ -106,6 +106,7 @@ Clock::Timer Clock::evt(Handlers::Str cb, float delay, std::string val, bool ign
 }
 
 void Clock::pulse() {
+  // One pulse per frame: a pulse asked for from inside a callback does nothing.
   if (Events.empty() || pulseState.running) return;
   PulseState& p = pulseState;
   p.running = true;

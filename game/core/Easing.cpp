@@ -71,6 +71,7 @@ Easing::Motion Easing::motion(EaseFormula ease, EaseCallback cb, float val1, flo
 }
 
 void Easing::pulse() {
+  // One pulse per frame: a pulse asked for from inside a callback does nothing.
   if (Motions.empty() || pulseState.running) return;
   PulseState& p = pulseState;
   p.running = true;
