@@ -1,27 +1,36 @@
 #include "engine/ui/Button.h"
 
 #include "engine/scene/Registry.h"
+#include "engine/ui/Canvas.h"
 
 namespace eng {
 
 bool Button::click() {
-  if (!interactable || !isActiveAndEnabled() || !onClick) return false;
+  if (!interactable || !isActiveAndEnabled() || !onClick || !CanvasGroup::allowsInput(gameObject())) return false;
   onClick();
   return true;
 }
 
 namespace {
-// Binds at instantiation: the named handler on the target object's components (the target, then the root).
+// Binds at instantiation: the named handler on the components of the target and then the root, or without a
+// target of the button's object and then each object above it up to the root.
 void bindOnClick(Component& c, const Json& j, Instantiation& ctx) {
   auto& b = dynamic_cast<Button&>(c);
   b.handlerName = j.value("handler", std::string());
-  std::string target = j.value("target", std::string("@"));
+  std::string target = j.value("target", std::string());
   Button* bp = &b;
   ctx.deferred.push_back([bp, target, &ctx] {
-    Object* t = ctx.resolve(target);
     std::vector<Object*> candidates;
-    if (t) candidates.push_back(t);
-    if (ctx.root && ctx.root != t) candidates.push_back(ctx.root);
+    if (!target.empty()) {
+      if (Object* t = ctx.resolve(target)) candidates.push_back(t);
+      if (ctx.root && (candidates.empty() || candidates[0] != ctx.root)) candidates.push_back(ctx.root);
+    } else {
+      // The button's own object, then up to the template's root.
+      for (Object* o = bp->owner(); o; o = o->parent()) {
+        candidates.push_back(o);
+        if (o == ctx.root) break;
+      }
+    }
     for (Object* o : candidates) {
       for (const auto& comp : o->components()) {
         if (auto h = Registry::handler(*comp, bp->handlerName)) {

@@ -9,6 +9,7 @@ Class<TextBase> regBase("TextBase", [](Class<TextBase>& c) {
   c.field("fontSize", &TextBase::fontSize);
   c.field("color", &TextBase::color);
   c.field("alignment", &TextBase::alignment);
+  c.field("raycastTarget", &TextBase::raycastTarget);
 });
 Class<Text> reg("Text", [](Class<Text>& c) { c.base<TextBase>(); });
 }  // namespace

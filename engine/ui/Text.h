@@ -13,6 +13,10 @@ class TextBase : public Component {
   int fontSize = 24;
   Color color{1, 1, 1, 1};
   int alignment = 4;  // 0..8, rows top to bottom, columns left to right; 4 is centred
+  bool raycastTarget = true;
+
+  // The characters as they are drawn (a rich-text label drops its markup).
+  virtual std::string shownText() const { return text; }
 };
 
 // A plain label: the text is shown as it is, never parsed for markup.

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/sys/Vec.h"
+
+namespace eng {
+
+struct UIRect;
+
+// A picture on a widget's rectangle: a sprite (resource path, "" for a plain colour), a colour tint and,
+// for a filled image, the share of the rectangle shown from its left edge.
+class Image : public Component {
+ public:
+  enum Type { Simple = 0, Filled = 1 };
+  std::string sprite;
+  Color color{1, 1, 1, 1};
+  int type = Simple;
+  float fillAmount = 1;  // 0..1, for Filled
+  bool raycastTarget = true;
+
+  void setFillAmount(float f);
+  // The part of `rect` that shows: all of it for a simple image, the left share for a filled one.
+  UIRect shownRect(const UIRect& rect) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/Headless.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Resources.h"
+#include "engine/sys/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridList.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "tests/support/Fixtures.h"
+
+using namespace eng;
+
+namespace {
+std::vector<std::string> gClicks;
+
+class ClickProbe : public Component {
+ public:
+  void btnA() { gClicks.push_back("A"); }
+  void btnB() { gClicks.push_back("B"); }
+};
+Class<ClickProbe> regProbe("UiTestClickProbe", [](Class<ClickProbe>& c) {
+  c.handler("btnA", &ClickProbe::btnA);
+  c.handler("btnB", &ClickProbe::btnB);
+});
+
+Json rect(Vec2 pos, Vec2 size, Vec2 amin = {0.5f, 0.5f}, Vec2 amax = {0.5f, 0.5f}, Vec2 pivot = {0.5f, 0.5f}) {
+  return {{"anchored", {pos.x, pos.y}},
+          {"size", {size.x, size.y}},
+          {"anchorMin", {amin.x, amin.y}},
+          {"anchorMax", {amax.x, amax.y}},
+          {"pivot", {pivot.x, pivot.y}}};
+}
+
+Json button(const std::string& name, const std::string& handler, Vec2 pos, Vec2 size) {
+  return {
+      {"name", name},
+      {"rect", rect(pos, size)},
+      {"components", {{{"type", "Image"}}, {{"type", "Button"}, {"fields", {{"onClick", {{"handler", handler}}}}}}}}};
+}
+
+// A canvas with a panel holding two buttons side by side.
+Json canvasWithPanel(const std::string& canvasName, int order) {
+  Json panel = {
+      {"name", "panel"},
+      {"rect", rect({0, 0}, {600, 300})},
+      {"components", {{{"type", "UiTestClickProbe"}}}},
+      {"children", {button("btnA", "btnA", {-150, 0}, {200, 100}), button("btnB", "btnB", {150, 0}, {200, 100})}}};
+  return {{"name", canvasName},
+          {"components", {{{"type", "Canvas"}, {"fields", {{"sortingOrder", order}}}}}},
+          {"children", {panel}}};
+}
+
+Vec2 centreOf(const std::string& path) {
+  auto o = findObject(path);
+  EXPECT_TRUE(o) << path;
+  return o ? RectLayout::screenCenter(*o).value_or(Vec2{-1, -1}) : Vec2{-1, -1};
+}
+
+class UiTest : public rdtest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    gClicks.clear();
+  }
+};
+
+TEST_F(UiTest, CanvasMapsScreenPixelsToReferenceUnits) {
+  Headless::boot(1920, 1080);
+  EXPECT_NEAR(Canvas::unitsPerPixel(), 1136.0f / 1920.0f, 1e-6f);
+  EXPECT_EQ(Canvas::screenToCanvas({960, 540}), (Vec2{0, 0}));
+  EXPECT_NEAR(Canvas::screenToCanvas({1920, 540}).x, 568.0f, 1e-3f);
+  EXPECT_NEAR(Canvas::size().y, 639.0f, 0.01f);
+  Vec2 back = Canvas::canvasToScreen(Canvas::screenToCanvas({100, 200}));
+  EXPECT_NEAR(back.x, 100, 1e-3f);
+  EXPECT_NEAR(back.y, 200, 1e-3f);
+}
+
+TEST_F(UiTest, LayoutFollowsAnchorsPivotAndScale) {
+  Headless::boot(1136, 639);
+  Json root = {{"name", "C"},
+               {"components", {{{"type", "Canvas"}}}},
+               {"children",
+                {{{"name", "topLeft"}, {"rect", rect({10, -10}, {100, 50}, {0, 1}, {0, 1}, {0, 1})}},
+                 {{"name", "stretch"}, {"rect", rect({0, 0}, {-136, -39}, {0, 0}, {1, 1})}},
+                 {{"name", "scaled"},
+                  {"rect", rect({100, 0}, {200, 100})},
+                  {"scale", {0.5, 0.5, 1}},
+                  {"children", {{{"name", "inner"}, {"rect", rect({100, 0}, {40, 40})}}}}}}}};
+  Resources::instantiate(root, "test");
+  auto r = RectLayout::rectOnCanvas(*findObject("C/topLeft"));
+  ASSERT_TRUE(r);
+  float top = 639.0f * 0.5f;
+  EXPECT_NEAR(r->xMin, -568 + 10, 1e-3f);
+  EXPECT_NEAR(r->yMax, top - 10, 1e-3f);
+  EXPECT_NEAR(r->size().x, 100, 1e-3f);
+  auto s = RectLayout::rectOnCanvas(*findObject("C/stretch"));
+  EXPECT_NEAR(s->size().x, 1000, 1e-3f);
+  EXPECT_NEAR(s->size().y, 600, 1e-3f);
+  // Scale shrinks the object about its pivot, and its children with it.
+  auto sc = RectLayout::rectOnCanvas(*findObject("C/scaled"));
+  EXPECT_NEAR(sc->xMin, 50, 1e-3f);
+  EXPECT_NEAR(sc->xMax, 150, 1e-3f);
+  auto in = RectLayout::rectOnCanvas(*findObject("C/scaled/inner"));
+  EXPECT_NEAR(in->center().x, 150, 1e-3f);
+  EXPECT_NEAR(in->size().x, 20, 1e-3f);
+  // Not on a canvas: no rectangle.
+  auto loose = Object::create("loose");
+  EXPECT_FALSE(RectLayout::rectOnCanvas(*loose));
+}
+
+TEST_F(UiTest, GridListPlacesItemsInInsertionOrder) {
+  Json root = {
+      {"name", "C"},
+      {"components", {{{"type", "Canvas"}}}},
+      {"children",
+       {{{"name", "list"},
+         {"rect", rect({0, 0}, {300, 300})},
+         {"components",
+          {{{"type", "GridList"}, {"fields", {{"cellSize", {100, 50}}, {"spacing", {10, 5}}, {"columns", 2}}}}}}}}}};
+  Resources::instantiate(root, "test");
+  auto list = findObject("C/list");
+  Ref<GridList> grid = list->getComponent<GridList>();
+  for (const char* n : {"z", "a", "m"}) grid->add(*Object::create(n));
+  auto names = [&] {
+    std::string s;
+    for (Object* o : grid->items()) s += o->name;
+    return s;
+  };
+  EXPECT_EQ(names(), "zam");
+  auto cell = [&](const char* n) {
+    return RectLayout::rectOnCanvas(*findObject(std::string("C/list/") + n))->center();
+  };
+  EXPECT_NEAR(cell("z").x, -150 + 50, 1e-3f);
+  EXPECT_NEAR(cell("z").y, 150 - 25, 1e-3f);
+  EXPECT_NEAR(cell("a").x, -150 + 160, 1e-3f);
+  EXPECT_NEAR(cell("m").y, 150 - 80, 1e-3f);
+  // A hidden item gives up its cell.
+  findObject("C/list/z")->setActive(false);
+  EXPECT_EQ(names(), "am");
+  EXPECT_NEAR(cell("a").x, -150 + 50, 1e-3f);
+  grid->clear();
+  EXPECT_TRUE(grid->items().empty());
+}
+
+TEST_F(UiTest, RaycastFindsTopmostTargetAndItsButton) {
+  Resources::instantiate(canvasWithPanel("Canvas GUI", 0), "test");
+  Vec2 a = centreOf("Canvas GUI/panel/btnA");
+  Vec2 b = centreOf("Canvas GUI/panel/btnB");
+  EXPECT_TRUE(UISystem::isPointerOverUI(a));
+  EXPECT_FALSE(UISystem::isPointerOverUI({2, 2}));  // outside the panel (the panel has no image)
+  ASSERT_TRUE(UISystem::buttonAt(a));
+  EXPECT_EQ(UISystem::buttonAt(a)->owner()->name, "btnA");
+  EXPECT_TRUE(UISystem::clickAt(b));
+  EXPECT_EQ(gClicks, (std::vector<std::string>{"B"}));
+  // A label on the button still presses it: hits go up to the button.
+  auto label = Object::create("label", findObject("Canvas GUI/panel/btnA").get());
+  label->addComponent<Text>();
+  EXPECT_EQ(UISystem::buttonAt(a)->owner()->name, "btnA");
+}
+
+TEST_F(UiTest, HigherCanvasCoversLowerOne) {
+  Resources::instantiate(canvasWithPanel("Canvas Loading", 10), "test");
+  Resources::instantiate(canvasWithPanel("Canvas GUI", 0), "test");
+  Vec2 a = centreOf("Canvas GUI/panel/btnA");
+  Button* hit = UISystem::buttonAt(a);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->owner()->parent()->parent()->name, "Canvas Loading");
+  // A full-screen blocker without a button takes the hit and presses nothing.
+  auto cover = Object::create("cover", findObject("Canvas Loading").get());
+  cover->transform.isRect = true;
+  cover->transform.anchorMin = {0, 0};
+  cover->transform.anchorMax = {1, 1};
+  cover->addComponent<Image>();
+  EXPECT_FALSE(UISystem::clickAt(a));
+  EXPECT_TRUE(gClicks.empty());
+  // A group that does not block raycasts lets it through.
+  findObject("Canvas Loading")->addComponent<CanvasGroup>()->blocksRaycasts = false;
+  EXPECT_TRUE(UISystem::clickAt(a));
+  EXPECT_EQ(gClicks, (std::vector<std::string>{"A"}));
+}
+
+TEST_F(UiTest, GroupThatRefusesInputDisablesItsButtons) {
+  Resources::instantiate(canvasWithPanel("Canvas GUI", 0), "test");
+  Ref<CanvasGroup> g = findObject("Canvas GUI/panel")->addComponent<CanvasGroup>();
+  g->interactable = false;
+  EXPECT_FALSE(Headless::pressButton("Canvas GUI/panel/btnA"));
+  EXPECT_FALSE(UISystem::clickAt(centreOf("Canvas GUI/panel/btnA")));
+  g->interactable = true;
+  EXPECT_TRUE(Headless::pressButton("Canvas GUI/panel/btnA"));
+  EXPECT_EQ(gClicks.size(), 1u);
+}
+
+TEST_F(UiTest, TouchPressAndReleaseOnTheSameButtonClicks) {
+  Resources::instantiate(canvasWithPanel("Canvas GUI", 0), "test");
+  Vec2 a = centreOf("Canvas GUI/panel/btnA");
+  Vec2 b = centreOf("Canvas GUI/panel/btnB");
+  struct Case {
+    const char* what;
+    Vec2 down, up;
+    std::vector<std::string> clicks;
+  } cases[] = {
+      {"tap on A", a, a, {"A"}},
+      {"slide from A to B", a, b, {}},
+      {"press outside, release on B", {1, 1}, b, {}},
+  };
+  for (const auto& c : cases) {
+    gClicks.clear();
+    Headless::touchDown(3, c.down);
+    Headless::step();
+    EXPECT_TRUE(gClicks.empty()) << c.what;  // nothing on the press
+    Headless::touchMove(3, c.up);
+    Headless::step();
+    Headless::touchUp(3);
+    Headless::step();
+    EXPECT_EQ(gClicks, c.clicks) << c.what;
+  }
+  // The mouse works the same way.
+  gClicks.clear();
+  Headless::mouse(b, true);
+  Headless::step();
+  Headless::mouse(b, false);
+  Headless::step();
+  EXPECT_EQ(gClicks, (std::vector<std::string>{"B"}));
+}
+
+TEST_F(UiTest, FilledImageShowsItsLeftShare) {
+  Image img;
+  img.type = Image::Filled;
+  img.setFillAmount(0.25f);
+  UIRect r = img.shownRect({-100, -10, 100, 10});
+  EXPECT_FLOAT_EQ(r.xMax, -50);
+  img.setFillAmount(3);
+  EXPECT_FLOAT_EQ(img.fillAmount, 1);
+  img.type = Image::Simple;
+  img.setFillAmount(0);
+  EXPECT_FLOAT_EQ(img.shownRect({-100, -10, 100, 10}).xMax, 100);
+}
+
+TEST_F(UiTest, RichTextParsesMarkupAndPlainTextNever) {
+  Color white{1, 1, 1, 1}, red{1, 0, 0, 1};
+  struct Case {
+    std::string markup;
+    std::string shown;
+    size_t runs;
+  } cases[] = {
+      {"plain", "plain", 1},
+      {"a <b>bold</b> c", "a bold c", 3},
+      {"<color=#FF0000>red</color>", "red", 1},
+      {"<color=red><size=30>x</size></color>y", "xy", 2},
+      {"<u>not a tag</u>", "<u>not a tag</u>", 1},
+      {"</b>stray", "</b>stray", 1},
+      {"<color=#XYZ>bad</color>", "<color=#XYZ>bad</color>", 1},
+      {"1 < 2 > 0", "1 < 2 > 0", 1},
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    auto runs = RichText::parse(c.markup, white);
+    std::string shown;
+    for (auto& r : runs) shown += r.text;
+    EXPECT_EQ(shown, c.shown) << c.markup;
+    EXPECT_EQ(runs.size(), c.runs) << c.markup;
+  }
+  auto runs = RichText::parse("<color=red><size=30>x</size></color>y", white);
+  EXPECT_EQ(runs[0].color, red);
+  EXPECT_EQ(runs[0].size, 30);
+  EXPECT_EQ(runs[1].color, white);
+  EXPECT_TRUE(RichText::parse("<b><i>x</i></b>", white)[0].italic);
+  Text plain;
+  plain.text = "<b>x</b>";
+  EXPECT_EQ(plain.shownText(), "<b>x</b>");
+}
+
+TEST_F(UiTest, InputFieldValidatesEveryTypedCharacter) {
+  auto o = Object::create("field");
+  Ref<InputField> f = o->addComponent<InputField>();
+  f->characterLimit = 5;
+  std::vector<std::string> changes;
+  f->onValueChanged = [&](const std::string& t) { changes.push_back(t); };
+  // Letters only, upper-cased; the hook sees the text so far and the position.
+  std::vector<int> positions;
+  f->onValidateInput = [&](const std::string& text, int pos, char c) -> char {
+    EXPECT_EQ(static_cast<int>(text.size()), pos);
+    positions.push_back(pos);
+    return std::isalpha(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c)) : '\0';
+  };
+  f->type("a1b;c");
+  EXPECT_EQ(f->text, "ABC");
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 1, 2, 2}));
+  f->type("defg");
+  EXPECT_EQ(f->text, "ABCDE");  // the limit
+  f->backspace();
+  EXPECT_EQ(f->text, "ABCD");
+  EXPECT_EQ(changes, (std::vector<std::string>{"ABC", "ABCDE", "ABCD"}));
+  std::string ended;
+  f->onEndEdit = [&](const std::string& t) { ended = t; };
+  f->endEdit();
+  EXPECT_EQ(ended, "ABCD");
+  // Code sets the text without the hook.
+  f->text = "1;2";
+  EXPECT_EQ(f->text, "1;2");
+  f->interactable = false;
+  f->type("x");
+  EXPECT_EQ(f->text, "1;2");
+}
+
+TEST_F(UiTest, DrawListFollowsCanvasOrder) {
+  Resources::instantiate(canvasWithPanel("Canvas Loading", 10), "test");
+  Resources::instantiate(canvasWithPanel("Canvas GUI", 0), "test");
+  std::vector<UIDrawItem> items;
+  UISystem::collectDrawables(items);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items.front().image->owner()->parent()->parent()->name, "Canvas GUI");
+  EXPECT_EQ(items.back().image->owner()->parent()->parent()->name, "Canvas Loading");
+}
+
+}  // namespace
