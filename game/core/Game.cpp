@@ -1,5 +1,12 @@
 #include "core/Game.h"
 
+#include "engine/scene/World.h"
+
+namespace {
+// A fresh engine (the next test) starts with empty registries.
+const bool kHooked = (eng::Engine::onReset([] { Game::reset(); }, "game.registries"), true);
+}  // namespace
+
 std::shared_ptr<eng::AssetBundle> Game::getMusicBundle(int id) {
   switch (id) {
     case 1: return MusicBundle1;

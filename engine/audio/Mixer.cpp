@@ -1,0 +1,214 @@
+#include "engine/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sys/Time.h"
+
+namespace eng {
+namespace {
+
+// Mixes one voice over device frames [d0, d1); true when a non-looping voice has rendered its last frame.
+bool renderVoice(Voice& v, float* out, int64_t d0, int64_t d1, int channels) {
+  if (v.state != Voice::Playing || !v.clip) return true;
+  const AudioClip& c = *v.clip;
+  int64_t frames = c.frames();
+  if (frames <= 0) return true;
+  int64_t start = std::max(d0, v.startFrame);
+  if (start >= d1) return false;
+  double len = static_cast<double>(frames);
+  double p = v.startPos + static_cast<double>(start - v.startFrame) * v.step;
+  if (v.loop) {
+    p = std::fmod(p, len);
+  } else if (p >= len) {
+    return true;
+  }
+  if (!out) {
+    if (v.loop) return false;
+    return v.startPos + static_cast<double>(d1 - v.startFrame) * v.step >= len;
+  }
+  const float* s = c.samples.data();
+  const int cc = c.channels;
+  const float vol = v.volume;
+  const bool whole = v.step == 1.0 && p == std::floor(p);
+  float* o = out + (start - d0) * channels;
+  for (int64_t d = start; d < d1; ++d, o += channels) {
+    float l, r;
+    int64_t i0 = static_cast<int64_t>(p);
+    if (whole) {
+      l = s[i0 * cc];
+      r = s[i0 * cc + cc - 1];
+    } else {
+      float f = static_cast<float>(p - static_cast<double>(i0));
+      int64_t i1 = i0 + 1;
+      bool past = i1 >= frames;
+      if (past) i1 = v.loop ? 0 : i0;
+      float l1 = past && !v.loop ? 0.0f : s[i1 * cc];
+      float r1 = past && !v.loop ? 0.0f : s[i1 * cc + cc - 1];
+      l = s[i0 * cc] + (l1 - s[i0 * cc]) * f;
+      r = s[i0 * cc + cc - 1] + (r1 - s[i0 * cc + cc - 1]) * f;
+    }
+    if (channels == 2) {
+      o[0] += l * vol;
+      o[1] += r * vol;
+    } else {
+      o[0] += (cc == 2 ? (l + r) * 0.5f : l) * vol;
+    }
+    p += v.step;
+    if (p >= len) {
+      if (!v.loop) return true;
+      p -= len;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void Mixer::configure(int sampleRate, int scheduleMargin) {
+  std::lock_guard lock(mutex_);
+  rate_ = sampleRate > 0 ? sampleRate : 44100;
+  margin_ = std::max(0, scheduleMargin);
+}
+
+void Mixer::reset() {
+  std::lock_guard lock(mutex_);
+  for (auto& v : active_) {
+    v->state = Voice::Stopped;
+    v->active = false;
+  }
+  active_.clear();
+  rendered_ = 0;
+  latchedFrame_ = -1;
+  latchedBase_ = 0;
+  clock_.reset(rate_);
+}
+
+void Mixer::render(float* out, int frames, int channels, double heardFrame, double at) {
+  std::lock_guard lock(mutex_);
+  if (frames < 0) frames = 0;
+  if (out) std::fill(out, out + static_cast<size_t>(frames) * channels, 0.0f);
+  int64_t d0 = rendered_, d1 = rendered_ + frames;
+  for (size_t i = 0; i < active_.size();) {
+    if (renderVoice(*active_[i], out, d0, d1, channels)) {
+      active_[i]->active = false;
+      active_.erase(active_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  rendered_ = d1;
+  clock_.report(heardFrame, at);
+}
+
+int64_t Mixer::framesRendered() const {
+  std::lock_guard lock(mutex_);
+  return rendered_;
+}
+
+int Mixer::activeVoices() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(active_.size());
+}
+
+// Starts scheduled in one engine frame share one base, so their offsets are exact even when the device
+// renders between two calls; the margin keeps the base ahead of what the device may already be mixing.
+int64_t Mixer::scheduleBaseLocked() {
+  long frame = Time::frameCount();
+  if (frame != latchedFrame_) {
+    latchedFrame_ = frame;
+    latchedBase_ = rendered_ + margin_;
+  }
+  return std::max(latchedBase_, rendered_);
+}
+
+void Mixer::activateLocked(const std::shared_ptr<Voice>& v) {
+  if (v->active) return;
+  v->active = true;
+  active_.push_back(v);
+}
+
+void Mixer::play(const std::shared_ptr<Voice>& v, std::shared_ptr<const AudioClip> clip, double delaySeconds) {
+  std::lock_guard lock(mutex_);
+  if (!clip) {
+    v->state = Voice::Stopped;
+    return;
+  }
+  double delay = std::isfinite(delaySeconds) ? std::max(0.0, delaySeconds) : 0.0;
+  v->startFrame = scheduleBaseLocked() + std::llround(delay * rate_);
+  v->startPos = 0;
+  v->step = clip->sampleRate > 0 ? static_cast<double>(clip->sampleRate) / rate_ : 1.0;
+  v->clip = std::move(clip);
+  v->delayLeft = 0;
+  v->state = Voice::Playing;
+  activateLocked(v);
+}
+
+void Mixer::stop(const std::shared_ptr<Voice>& v) {
+  std::lock_guard lock(mutex_);
+  v->state = Voice::Stopped;
+  v->startPos = 0;
+}
+
+void Mixer::pause(const std::shared_ptr<Voice>& v, double now) {
+  std::lock_guard lock(mutex_);
+  if (v->state != Voice::Playing) return;
+  double h = clock_.heardNow(now);
+  VoiceHeard at = heardAtFrame(*v, h);
+  if (!at.playing) return;  // already over
+  double left = static_cast<double>(v->startFrame) - h;
+  v->delayLeft = left > 0 ? std::llround(left) : 0;
+  // Resume from what was heard, not from what was mixed ahead of it.
+  v->startPos = at.pos;
+  v->state = Voice::Paused;
+}
+
+void Mixer::unpause(const std::shared_ptr<Voice>& v) {
+  std::lock_guard lock(mutex_);
+  if (v->state != Voice::Paused) return;
+  v->startFrame = scheduleBaseLocked() + v->delayLeft;
+  v->delayLeft = 0;
+  v->state = Voice::Playing;
+  activateLocked(v);
+}
+
+void Mixer::setParams(const std::shared_ptr<Voice>& v, float volume, bool loop) {
+  std::lock_guard lock(mutex_);
+  v->volume = volume;
+  if (v->loop == loop) return;
+  if (v->state == Voice::Playing && v->clip && v->clip->frames() > 0) {
+    if (loop && !v->active) return;  // the clip has been mixed to its end: it stays over
+    // Carry on from where the mix is, on the new rule: a loop turned off ends at the end of this round.
+    if (rendered_ > v->startFrame) {
+      double len = static_cast<double>(v->clip->frames());
+      double p = v->startPos + static_cast<double>(rendered_ - v->startFrame) * v->step;
+      v->startPos = v->loop ? std::fmod(p, len) : p;
+      v->startFrame = rendered_;
+    }
+  }
+  v->loop = loop;
+}
+
+VoiceHeard Mixer::heardAtFrame(const Voice& v, double frame) {
+  if (v.state == Voice::Stopped || !v.clip) return {};
+  if (v.state == Voice::Paused) return {false, v.startPos};
+  if (frame < static_cast<double>(v.startFrame)) return {true, v.startPos};
+  double len = static_cast<double>(v.clip->frames());
+  double p = v.startPos + (frame - static_cast<double>(v.startFrame)) * v.step;
+  if (v.loop) return {true, len > 0 ? std::fmod(p, len) : 0};
+  if (p >= len) return {false, len};
+  return {true, p};
+}
+
+double Mixer::heardFrame(double t, bool isNow) {
+  std::lock_guard lock(mutex_);
+  return isNow ? clock_.heardNow(t) : clock_.heardAt(t);
+}
+
+VoiceHeard Mixer::heard(const Voice& v, double t, bool isNow) {
+  std::lock_guard lock(mutex_);
+  double h = isNow ? clock_.heardNow(t) : clock_.heardAt(t);
+  return heardAtFrame(v, h);
+}
+
+}  // namespace eng
