@@ -1,0 +1,85 @@
+#include "services/GameAPI.h"
+
+#include "core/Game.h"
+#include "engine/sys/Log.h"
+
+std::shared_ptr<GameAPI> GameAPI::create() {
+  std::shared_ptr<GameAPI> api(new GameAPI());
+  Game::API = api;
+  api->Data = std::make_shared<PlayerData>();
+  api->Local = std::make_shared<LocalAPI>();
+  api->Data->init();
+  api->Local->loadProfile();
+  return api;
+}
+
+PlayerData* GameAPI::player() { return Game::API ? Game::API->Data.get() : nullptr; }
+
+void GameAPI::saveIfRunning(void (GameAPI::*saveOp)()) {
+  if (Game::API && Game::API->Local) (Game::API.get()->*saveOp)();
+}
+
+void GameAPI::playOffline() {
+  Offline = true;
+  Local->loadAllInfo();
+}
+
+void GameAPI::resetData() {
+  Local->resetData();
+  Local->loadProfile();
+}
+
+// Each save writes the device first, then posts the part where the account service keeps it too.
+void GameAPI::save() { Local->save(); }
+void GameAPI::saveProfile() { Local->saveProfile(); }
+void GameAPI::saveDateSpecialOffer() { Local->saveDateSpecialOffer(); }
+void GameAPI::saveLastBattlesIds() { Local->saveLastBattlesIds(); }
+void GameAPI::saveLastPlayersIds() { Local->saveLastPlayersIds(); }
+void GameAPI::saveNotesStats() { Local->saveNotesStats(); }
+void GameAPI::saveConsecutiveBattleResults() { Local->saveConsecutiveBattleResults(); }
+
+void GameAPI::saveDateDailyGift() {
+  Local->saveDateDailyGift();
+  if (Remote) Remote->saveDateDailyGift();
+}
+void GameAPI::saveCash() {
+  Local->saveCash();
+  if (Remote) Remote->saveCash();
+}
+void GameAPI::saveFame() {
+  Local->saveFame();
+  if (Remote) Remote->saveFame();
+}
+void GameAPI::saveTotalPoints() {
+  Local->saveTotalPoints();
+  if (Remote) Remote->saveTotalPoints();
+}
+void GameAPI::saveWonBattles() {
+  Local->saveWonBattles();
+  if (Remote) Remote->saveWonBattles();
+}
+void GameAPI::saveEquipment() {
+  eng::Log::write("GameAPI saveEquipment");
+  Local->saveEquipment();
+  if (Remote) Remote->saveEquipment();
+}
+void GameAPI::saveBandMember() {
+  Local->saveBandMember();
+  if (Remote) Remote->saveBandMember();
+}
+void GameAPI::saveLuckyCharms() {
+  Local->saveLuckyCharms();
+  if (Remote) Remote->saveLuckyCharms();
+}
+void GameAPI::saveQuests() {
+  Local->saveQuests();
+  if (Remote) Remote->saveQuests();
+}
+void GameAPI::saveNbWonTours() {
+  Local->saveNbWonTours();
+  if (Remote) Remote->saveNbWonTours();
+}
+void GameAPI::savePrecision() {
+  Local->savePrecision();
+  if (Remote) Remote->savePrecision();
+}

@@ -1,0 +1,179 @@
+#include "services/LocalAPI.h"
+
+#include "core/Game.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Numbers.h"
+#include "engine/sys/Prefs.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+
+using eng::Prefs;
+using eng::num::formatInt;
+
+namespace {
+// The note-statistics keys with their writer and reader, in the order they are loaded and saved.
+struct NotesKey {
+  const char* key;
+  std::string (PlayerData::*output)() const;
+  bool (PlayerData::*parse)(const std::string&);
+};
+#define RD_NOTES_KEYS(diff, Diff)                                                                                 \
+  {"api-notes-stats-fair-" diff, &PlayerData::outputNotesFair##Diff, &PlayerData::parseNotesFair##Diff},          \
+      {"api-notes-stats-good-" diff, &PlayerData::outputNotesGood##Diff, &PlayerData::parseNotesGood##Diff},      \
+      {"api-notes-stats-great-" diff, &PlayerData::outputNotesGreat##Diff, &PlayerData::parseNotesGreat##Diff}, { \
+    "api-notes-stats-perfect-" diff, &PlayerData::outputNotesPerfect##Diff, &PlayerData::parseNotesPerfect##Diff  \
+  }
+const NotesKey kNotesKeys[16] = {RD_NOTES_KEYS("rookie", Rookie), RD_NOTES_KEYS("pro", Pro),
+                                 RD_NOTES_KEYS("rockstar", Rockstar), RD_NOTES_KEYS("legend", Legend)};
+#undef RD_NOTES_KEYS
+
+// A stored whole number; a text that is not one keeps the current value and says so.
+void readInt(const char* key, const char* fallback, int& field) {
+  std::string text = Prefs::getString(key, fallback);
+  if (auto v = eng::num::parseInt(text)) {
+    field = *v;
+  } else {
+    eng::Log::write(std::string("LocalAPI ") + key + " is not a number; kept");
+  }
+}
+
+void put(const char* key, const std::string& value) { Prefs::setString(key, value); }
+void putInt(const char* key, int value) { Prefs::setString(key, formatInt(value)); }
+}  // namespace
+
+LocalAPI::LocalAPI() : Data(Game::API ? Game::API->Data : nullptr) {}
+
+void LocalAPI::loadProfile() {
+  eng::Log::write("LocalAPI.loadProfile");
+  Data->Unid = Prefs::getString("api-unid", "");
+  Data->BandTitle = Prefs::getString("api-band-name", "");
+  if (Prefs::getString("api-showed-welcome") == "1") Data->ShowedWelcome = 1;
+  if (Prefs::getString("api-showed-tutorial") == "1") Data->ShowedTutorial = 1;
+  if (Prefs::getString("api-rated-game") == "1") Data->HaveRatedGame = true;
+  for (const NotesKey& k : kNotesKeys) (Data.get()->*k.parse)(Prefs::getString(k.key));
+  Data->parseConsecutiveBattleResults(Prefs::getString("api-consecutive-battle-results"));
+  Data->parseDateSpecialOffer(Prefs::getString("api-date-special-offer"));
+}
+
+void LocalAPI::loadAllInfo() {
+  eng::Log::write("LocalAPI.loadAllInfo");
+  readInt("api-fff", "0", Data->FameLevel);
+  readInt("api-ccc", "200", Data->Cash);
+  readInt("api-tp", "0", Data->TotalPoints);
+  readInt("api-won-battles", "0", Data->NbWonBattles);
+  Data->parseGuitars(Prefs::getString("api-guitars"));
+  Data->parseBasses(Prefs::getString("api-basses"));
+  Data->parseDrums(Prefs::getString("api-drums"));
+  Data->parseBandMembers(Prefs::getString("api-band-members"));
+  Data->parseDateLastGift(Prefs::getString("api-date-last-gift"));
+  Data->parseLuckyCharms(Prefs::getString("api-lucky-charms"));
+  Data->parseQuests(Prefs::getString("api-quests"));
+  Data->parseNbWinBattlesOnMode(Prefs::getString("api-nb-won-battles-on-mode"));
+  Data->parseNbWonTour(Prefs::getString("api-nb-won-tours"));
+  Data->parsePrecision(Prefs::getString("api-precision"));
+  Data->parseLastBattlesIds(Prefs::getString("api-last-battles-ids"));
+  Data->parseLastPlayersIds(Prefs::getString("api-last-player-ids"));
+  Data->parseConsecutiveBattleResults(Prefs::getString("api-consecutive-battle-results"));
+  Data->parseDateSpecialOffer(Prefs::getString("api-date-special-offer"));
+}
+
+void LocalAPI::saveProfile() {
+  put("api-unid", Data->Unid);
+  put("api-band-name", Data->BandTitle);
+  putInt("api-showed-welcome", Data->ShowedWelcome);
+  putInt("api-showed-tutorial", Data->ShowedTutorial);
+  Prefs::flush();
+}
+
+void LocalAPI::save() { saveProfile(); }
+
+void LocalAPI::saveDateDailyGift() {
+  put("api-date-last-gift", Data->outputDateLastGift());
+  Prefs::flush();
+}
+
+void LocalAPI::saveDateSpecialOffer() {
+  put("api-date-special-offer", Data->outputDateSpecialOffer());
+  Prefs::flush();
+}
+
+void LocalAPI::saveCash() {
+  putInt("api-ccc", Data->Cash);
+  Prefs::flush();
+}
+
+void LocalAPI::saveFame() {
+  putInt("api-fff", Data->FameLevel);
+  Prefs::flush();
+}
+
+void LocalAPI::saveTotalPoints() {
+  putInt("api-tp", Data->TotalPoints);
+  Prefs::flush();
+}
+
+void LocalAPI::saveWonBattles() {
+  putInt("api-won-battles", Data->NbWonBattles);
+  put("api-nb-won-battles-on-mode", Data->outputNbWinBattlesOnMode());
+  Prefs::flush();
+}
+
+void LocalAPI::saveEquipment() {
+  put("api-guitars", Data->outputGuitars());
+  put("api-basses", Data->outputBasses());
+  put("api-drums", Data->outputDrums());
+  Prefs::flush();
+}
+
+void LocalAPI::saveBandMember() {
+  put("api-band-members", Data->outputBandMembers());
+  Prefs::flush();
+}
+
+void LocalAPI::saveLuckyCharms() {
+  put("api-lucky-charms", Data->outputLuckyCharms());
+  Prefs::flush();
+}
+
+void LocalAPI::saveQuests() {
+  put("api-quests", Data->outputQuests());
+  Prefs::flush();
+}
+
+void LocalAPI::saveNbWonTours() {
+  put("api-nb-won-tours", Data->outputNbWonTour());
+  Prefs::flush();
+}
+
+void LocalAPI::savePrecision() {
+  put("api-precision", Data->outputPrecision());
+  Prefs::flush();
+}
+
+void LocalAPI::saveLastBattlesIds() {
+  put("api-last-battles-ids", Data->outputLastBattlesIds());
+  Prefs::flush();
+}
+
+void LocalAPI::saveLastPlayersIds() {
+  put("api-last-player-ids", Data->outputLastPlayersIds());
+  Prefs::flush();
+}
+
+void LocalAPI::saveConsecutiveBattleResults() {
+  put("api-consecutive-battle-results", Data->outputConsecutiveBattleResults());
+  Prefs::flush();
+}
+
+void LocalAPI::saveNotesStats() {
+  for (const NotesKey& k : kNotesKeys) put(k.key, (Data.get()->*k.output)());
+  Prefs::flush();
+}
+
+void LocalAPI::ratedGame() {
+  Data->HaveRatedGame = true;
+  put("api-rated-game", "1");
+  Prefs::flush();
+}
+
+bool LocalAPI::haveRatedGame() const { return Data->HaveRatedGame; }

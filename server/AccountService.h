@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace rdserver {
+
+class Db;
+class Stmt;
+
+// What the account service is told at start-up.
+struct AccountRules {
+  std::string latestVersion = "1.22";                     // login field 2
+  std::string requiredVersion = "1.22";                   // login field 3
+  std::string storeUrl = "market://details?id=riffduel";  // login field 23, the update message
+  int64_t codeTtlSeconds = 600;                           // an e-mail code expires after this
+  int codeSendsPerWindow = 3;                             // codes sent to one address per window
+  int codeChecksPerWindow = 5;                            // failed code checks for one address per window
+  int64_t rateWindowSeconds = 600;
+  size_t maxBodyBytes = 64 * 1024;
+  std::function<int64_t()> now;  // Unix seconds; the system clock when empty
+};
+
+// The account service: one call is a path ("login/") and a form body, answered with one reply line
+// ("ok;..." or "err;code;message"). Thread-safe; calls are serialised on one SQLite connection.
+//
+// Service error codes: "e01" unknown or missing account (or first-install) id, "e02" a missing or
+// malformed field, "e03" taken (band name, e-mail), not found (e-mail) or code not valid, "e05" too many
+// requests, "e06" no recorded run matches.
+class AccountService {
+ public:
+  using Form = std::vector<std::pair<std::string, std::string>>;
+
+  AccountService(const std::string& dataDir, AccountRules rules = {});
+  ~AccountService();
+
+  std::string handle(const std::string& path, const std::string& body);
+  // The same with the fields already split (tests, benchmarks).
+  std::string call(const std::string& path, const Form& fields);
+
+  // The 35 paths the service answers, without a leading "/".
+  static const std::vector<std::string>& paths();
+  // Where e-mail codes go: one line per code, "<unix time>\t<address>\t<purpose>\t<code>".
+  const std::string& outboxPath() const { return outbox_; }
+  const std::string& databasePath() const { return dbPath_; }
+
+  // Decodes an application/x-www-form-urlencoded body; false when it is malformed.
+  static bool parseForm(const std::string& body, Form& out);
+
+ private:
+  struct Fail {
+    std::string code, msg;
+  };
+  class Call;
+  using Handler = std::string (AccountService::*)(Call&);
+
+  std::string dispatch(const std::string& path, const Form& fields);
+  int64_t now() const;
+  Stmt& sql(const char* text);
+  int64_t accountOf(Call& c);
+  std::string newId(int bytes);
+  std::string newCode();
+  bool allow(const std::string& key, int limit);
+  void note(const std::string& key);
+  void sendCode(const std::string& email, const char* purpose, int64_t account);
+  int64_t checkCode(const std::string& email, const char* purpose, const std::string& code, int64_t account);
+  std::string accountFields(int64_t account, bool withUnid);
+
+  std::string login(Call& c);
+  std::string setGameVersion(Call& c);
+  std::string connect(Call& c);
+  std::string createAccount(Call& c);
+  std::string mirror(Call& c);
+  std::string setBandName(Call& c);
+  std::string setEmail(Call& c);
+  std::string sendcode(Call& c);
+  std::string verifyEmailcode(Call& c);
+  std::string verifyEmailcodeSaveEmail(Call& c);
+  std::string topPlayers(Call& c);
+  std::string playerRanking(Call& c);
+  std::string registerBattle(Call& c);
+  std::string getBattle(Call& c);
+  std::string firstInstallLaunch(Call& c);
+  std::string firstInstallStep(Call& c);
+  std::string counter(Call& c);
+
+  static const std::unordered_map<std::string, Handler>& handlers();
+
+  AccountRules rules_;
+  std::string dbPath_, outbox_;
+  std::mutex mu_;
+  std::unique_ptr<Db> db_;
+  std::unordered_map<const char*, std::unique_ptr<Stmt>> stmts_;
+  std::unordered_map<std::string, std::deque<int64_t>> hits_;
+};
+
+}  // namespace rdserver
