@@ -15,23 +15,33 @@
 
 namespace {
 const char* const kPaths[9] = {
-    "/android/musicpack_1_android",   "/android/musicpack_2_android", "/android/musicpack_3_android",
-    "/android/musicpack_4_2_android", "/android/musicpack_5_android", "/android/musicpack_6_android",
+    "/android/musicpack_1_android",   "/android/musicpack_2_android",   "/android/musicpack_3_android",
+    "/android/musicpack_4_2_android", "/android/musicpack_5_android",   "/android/musicpack_6_android",
     "/android/musicpack_7_2_android", "/android/musicpack_8_2_android", "/android/musicpack_9_android",
 };
 
 std::shared_ptr<eng::AssetBundle>* slot(int n) {
   switch (n) {
-    case 1: return &Game::MusicBundle1;
-    case 2: return &Game::MusicBundle2;
-    case 3: return &Game::MusicBundle3;
-    case 4: return &Game::MusicBundle4;
-    case 5: return &Game::MusicBundle5;
-    case 6: return &Game::MusicBundle6;
-    case 7: return &Game::MusicBundle7;
-    case 8: return &Game::MusicBundle8;
-    case 9: return &Game::MusicBundle9;
-    default: return nullptr;
+    case 1:
+      return &Game::MusicBundle1;
+    case 2:
+      return &Game::MusicBundle2;
+    case 3:
+      return &Game::MusicBundle3;
+    case 4:
+      return &Game::MusicBundle4;
+    case 5:
+      return &Game::MusicBundle5;
+    case 6:
+      return &Game::MusicBundle6;
+    case 7:
+      return &Game::MusicBundle7;
+    case 8:
+      return &Game::MusicBundle8;
+    case 9:
+      return &Game::MusicBundle9;
+    default:
+      return nullptr;
   }
 }
 

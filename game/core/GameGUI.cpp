@@ -42,7 +42,9 @@ eng::Ref<uiWidget> GameGUI::load(const std::string& name, float posx, float posy
 
 eng::Vec2 GameGUI::screenToGUI(eng::Vec2 pos) { return screenToGUI(pos.x, pos.y); }
 
-eng::Vec2 GameGUI::screenToGUI(float px, float py) { return {(px - ScreenMX) * ScaleFactor, (py - ScreenMY) * ScaleFactor}; }
+eng::Vec2 GameGUI::screenToGUI(float px, float py) {
+  return {(px - ScreenMX) * ScaleFactor, (py - ScreenMY) * ScaleFactor};
+}
 
 void GameGUI::disableAll() {
   eng::Log::write("GameGUI.disableAll");

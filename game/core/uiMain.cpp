@@ -1,6 +1,13 @@
 #include "core/uiMain.h"
 
+#include "catalogues/GameBandMembers.h"
+#include "catalogues/GameBonus.h"
+#include "catalogues/GameCash.h"
+#include "catalogues/GameEquipment.h"
+#include "catalogues/GameLocations.h"
+#include "catalogues/GameLuckyCharms.h"
 #include "catalogues/GameSongs.h"
+#include "catalogues/GameTournaments.h"
 #include "core/BackgroundLoader.h"
 #include "core/Clock.h"
 #include "core/Easing.h"
@@ -15,6 +22,7 @@
 #include "engine/sys/Random.h"
 #include "engine/sys/Time.h"
 #include "gameplay/SongManager.h"
+#include "services/GameAPI.h"
 
 namespace {
 const char* const kLoops[] = {"Songs/finger-loop01", "Songs/finger-loop02", "Songs/finger-loop03",
@@ -74,9 +82,26 @@ void uiMain::bootServices() {
   step("Easing.boot");
 }
 
+// Bonuses first: instrument, band-member and lucky-charm rows look their bonus up when they are built.
 void uiMain::fillCatalogues() {
+  GameBonus::init();
+  step("GameBonus.init");
   GameSongs::init();
   step("GameSongs.init");
+  GameLocations::init();
+  step("GameLocations.init");
+  GameEquipment::init();
+  step("GameEquipment.init");
+  GameBandMembers::init();
+  step("GameBandMembers.init");
+  GameLuckyCharms::init();
+  step("GameLuckyCharms.init");
+  GameCash::init();
+  step("GameCash.init");
+  GameSpecialPacks::init();
+  step("GameSpecialPacks.init");
+  GameTournaments::init();
+  step("GameTournaments.init");
 }
 
 void uiMain::createSongManager() {
@@ -84,22 +109,32 @@ void uiMain::createSongManager() {
   step("SongManager");
 }
 
+// The purchase controller is not part of the game yet; its step stays empty until it is.
 void uiMain::createPurchaser() {}
 
-void uiMain::createAPI() {}
+void uiMain::createAPI() {
+  GameAPI::create();
+  step("GameAPI");
+}
 
+// The roster of computer-played bands is not part of the game yet; its step stays empty until it is.
 void uiMain::fillOpponentRoster() {}
 
 // ---- first frame ----
 
 void uiMain::Start() {
   uiLoad::activate();
-  if (firstStart()) askFirstConnection();
+  if (needsFirstConnection()) askFirstConnection();
   loadClickSound();
 }
 
-bool uiMain::firstStart() const { return true; }
+// A stored welcome flag without an account id is a first start too: no login would ever answer.
+bool uiMain::needsFirstConnection() const {
+  PlayerData* p = GameAPI::player();
+  return !p || !p->ShowedWelcome || p->Unid.empty();
+}
 
+// The account-service client is not part of the game yet: nothing is sent, and the overlay stays up.
 void uiMain::askFirstConnection() {}
 
 void uiMain::reportFirstLaunch() {}
@@ -160,7 +195,10 @@ void uiMain::loadedAccountByEmail() {
   startBackgroundLoader();
 }
 
-void uiMain::playOffline() { openScreen(MainMenu, "uiMainMenu", false); }
+void uiMain::playOffline() {
+  if (Game::API) Game::API->playOffline();
+  openScreen(MainMenu, "uiMainMenu", false);
+}
 
 void uiMain::showWelcomeNewPlayer() { openScreen(Welcome, "uiWelcome", false); }
 

@@ -62,6 +62,10 @@ class uiMain : public eng::Component {
   void nextLoop();
   void stopLoop();
 
+  // Whether the first frame asks the account service for a first connection: the welcome was never shown,
+  // or no account id is stored.
+  bool needsFirstConnection() const;
+
   // The downloader's answers for the screens.
   bool isDoneLoadingAll() const;
   bool isDoneLoading(int _assetBundleId) const;
@@ -76,7 +80,6 @@ class uiMain : public eng::Component {
   void createPurchaser();
   void createAPI();
   void fillOpponentRoster();
-  bool firstStart() const;
   void askFirstConnection();
   void reportFirstLaunch();
   void loadClickSound();

@@ -213,7 +213,14 @@ eng::Ref<eng::Image> uiWidget::getImage(const std::string& name) {
   return o ? o->getComponent<eng::Image>() : eng::Ref<eng::Image>();
 }
 
-void uiWidget::OnDestroy() { Destroyed = true; }
+void uiWidget::OnDestroy() {
+  Destroyed = true;
+  // A running motion holds the panel through its callback: let go of it both ways.
+  for (Easing::Motion* m : {&PopMotion, &ScaleMotion}) {
+    if (*m) (*m)->cancel();
+    m->reset();
+  }
+}
 
 void uiTab::setSelected(bool _selected) {
   if (!selectedObj) {

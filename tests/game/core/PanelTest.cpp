@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/uiLoad.h"
-#include "engine/sys/Application.h"
 #include "core/uiWidget.h"
+#include "engine/sys/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UISystem.h"

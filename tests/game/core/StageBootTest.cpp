@@ -18,14 +18,16 @@
 #include "engine/sys/Random.h"
 #include "engine/sys/Time.h"
 #include "gameplay/SongManager.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "tests/game/core/PanelFixture.h"
 
 using namespace eng;
 
 namespace {
 // The first screens of the start-up, as bare panels, so the routing can be seen.
-const char* const kScreens[] = {"uiWelcomeBack", "uiNewVersion",  "uiOffline", "uiWelcomeNewPlayer",
-                                "uiOfflineFirstTime", "uiMainMenu", "uiWelcome"};
+const char* const kScreens[] = {"uiWelcomeBack",      "uiNewVersion", "uiOffline", "uiWelcomeNewPlayer",
+                                "uiOfflineFirstTime", "uiMainMenu",   "uiWelcome"};
 
 class StageTest : public rdtest::EngineTest {
  protected:
@@ -54,8 +56,13 @@ class StageTest : public rdtest::EngineTest {
 TEST_F(StageTest, BootRunsInItsOrder) {
   auto m = boot();
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->BootOrder, (std::vector<std::string>{"ui.Main", "Clock.boot", "Events.boot", "Easing.boot", "layers",
-                                                    "GameGUI.boot", "GameSongs.init", "SongManager"}));
+  EXPECT_EQ(m->BootOrder,
+            (std::vector<std::string>{"ui.Main", "Clock.boot", "Events.boot", "Easing.boot", "layers", "GameGUI.boot",
+                                      "GameBonus.init", "GameSongs.init", "GameLocations.init", "GameEquipment.init",
+                                      "GameBandMembers.init", "GameLuckyCharms.init", "GameCash.init",
+                                      "GameSpecialPacks.init", "GameTournaments.init", "SongManager", "GameAPI"}));
+  EXPECT_TRUE(Game::API);
+  EXPECT_EQ(m->API, Game::API);
   EXPECT_TRUE(Clock::Initialized);
   EXPECT_EQ(Game::LayerFx->name, "layerFx");
   EXPECT_EQ(Game::LayerMusic->name, "layerMusic");
@@ -78,16 +85,39 @@ TEST_F(StageTest, FirstFrameShowsTheOverlayAndLoadsTheClick) {
   EXPECT_EQ(m->ClickSound->owner()->parent(), Game::LayerMusic.get());
 }
 
+TEST_F(StageTest, WelcomeFlagAndAccountIdDecideTheFirstConnection) {
+  struct Case {
+    bool welcomed;
+    const char* unid;
+    bool asks;
+  } cases[] = {
+      {false, "", true},
+      {false, "a1b2", true},
+      {true, "a1b2", false},
+      {true, "", true},  // no login can answer: treated as a first start
+  };
+  for (const auto& c : cases) {
+    Headless::boot();
+    auto m = boot();
+    GameAPI::player()->ShowedWelcome = c.welcomed ? 1 : 0;
+    GameAPI::player()->Unid = c.unid;
+    EXPECT_EQ(m->needsFirstConnection(), c.asks) << c.welcomed << " " << c.unid;
+  }
+}
+
 TEST_F(StageTest, FrameLoopRunsTimersTweensThenTheRateLabel) {
   auto m = boot();
   Headless::step();
   std::vector<std::string> order;
   std::string labelSeenByTimer;
-  Clock::evt([&] {
-    order.push_back("timer");
-    labelSeenByTimer = m->txt_FPS->text;
-  }, 0.0f);
-  Easing::motion(Easing::linear, [&](float, bool) { order.push_back("tween"); }, 0, 1, 10, 0, false);
+  Clock::evt(
+      [&] {
+        order.push_back("timer");
+        labelSeenByTimer = m->txt_FPS->text;
+      },
+      0.0f);
+  Easing::motion(
+      Easing::linear, [&](float, bool) { order.push_back("tween"); }, 0, 1, 10, 0, false);
   m->txt_FPS->text = "";
   Headless::step(0.02f);
   EXPECT_EQ(order, (std::vector<std::string>{"timer", "tween"}));
