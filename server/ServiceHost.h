@@ -12,8 +12,9 @@ struct ServiceConfig {
   std::string certFile;  // PEM server certificate and key
   std::string keyFile;
   std::string host = "127.0.0.1";
-  int accountPort = 48443;  // 0 picks a free port
-  int packPort = 48445;     // 0 picks a free port; -1 serves no packs
+  int accountPort = 48443;   // 0 picks a free port
+  int packPort = 48445;      // 0 picks a free port; -1 serves no packs
+  int keepAliveSeconds = 5;  // an idle connection is closed after this; stop() waits for it
   AccountRules rules;
 };
 

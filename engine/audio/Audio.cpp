@@ -23,6 +23,7 @@ void install(std::unique_ptr<AudioDevice> d) {
   s.mixer.configure(s.device->sampleRate(), s.device->scheduleMargin());
   s.mixer.reset();
   s.device->reset();
+  s.device->start();
 }
 
 AudioDevice& dev() {

@@ -39,8 +39,8 @@ double AudioClock::heardAt(double t) const {
   return std::max(0.0, base_ + (t - baseTime_) * rate_);
 }
 
-double AudioClock::heardNow(double now) {
-  double h = std::max(heardAt(now), lastNow_);
+double AudioClock::heardNow(double now, double cap) {
+  double h = std::max(std::min(heardAt(now), cap), lastNow_);
   lastNow_ = h;
   return h;
 }

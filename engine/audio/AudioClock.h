@@ -15,8 +15,8 @@ class AudioClock {
   bool started() const { return started_; }
   // The heard frame at a moment (model only: an event's moment in the past reads the past).
   double heardAt(double t) const;
-  // The heard frame now: as heardAt, never less than an earlier read of now.
-  double heardNow(double now);
+  // The heard frame now: as heardAt but not past `cap`, and never less than an earlier read of now.
+  double heardNow(double now, double cap);
 
  private:
   double rate_ = 44100;

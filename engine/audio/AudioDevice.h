@@ -12,6 +12,8 @@ class AudioDevice {
   virtual int scheduleMargin() const { return 0; }
   // The monotonic clock, in seconds. Input events carry timestamps on this same clock.
   virtual double now() const = 0;
+  // Starts pulling buffers; called once the mixer is set up for this device.
+  virtual void start() {}
   // Once a frame, before the components' hooks.
   virtual void frameStep() {}
   // The engine was reset (the mixer's sample clock is back at 0).

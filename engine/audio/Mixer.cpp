@@ -111,15 +111,17 @@ int Mixer::activeVoices() const {
   return static_cast<int>(active_.size());
 }
 
-// Starts scheduled in one engine frame share one base, so their offsets are exact even when the device
-// renders between two calls; the margin keeps the base ahead of what the device may already be mixing.
-int64_t Mixer::scheduleBaseLocked() {
+// Starts scheduled in one engine frame count from one base, so their offsets are exact even when the device
+// mixes between two calls; the margin keeps the base ahead of what the device may already be mixing. A start
+// that the mix has already passed moves to the next frame mixed: a sound never loses its head.
+int64_t Mixer::startFrameLocked(double delaySeconds) {
   long frame = Time::frameCount();
   if (frame != latchedFrame_) {
     latchedFrame_ = frame;
     latchedBase_ = rendered_ + margin_;
   }
-  return std::max(latchedBase_, rendered_);
+  double delay = std::isfinite(delaySeconds) ? std::max(0.0, delaySeconds) : 0.0;
+  return std::max<int64_t>(latchedBase_ + std::llround(delay * rate_), rendered_);
 }
 
 void Mixer::activateLocked(const std::shared_ptr<Voice>& v) {
@@ -134,8 +136,7 @@ void Mixer::play(const std::shared_ptr<Voice>& v, std::shared_ptr<const AudioCli
     v->state = Voice::Stopped;
     return;
   }
-  double delay = std::isfinite(delaySeconds) ? std::max(0.0, delaySeconds) : 0.0;
-  v->startFrame = scheduleBaseLocked() + std::llround(delay * rate_);
+  v->startFrame = startFrameLocked(delaySeconds);
   v->startPos = 0;
   v->step = clip->sampleRate > 0 ? static_cast<double>(clip->sampleRate) / rate_ : 1.0;
   v->clip = std::move(clip);
@@ -153,7 +154,7 @@ void Mixer::stop(const std::shared_ptr<Voice>& v) {
 void Mixer::pause(const std::shared_ptr<Voice>& v, double now) {
   std::lock_guard lock(mutex_);
   if (v->state != Voice::Playing) return;
-  double h = clock_.heardNow(now);
+  double h = heardLocked(now, true);
   VoiceHeard at = heardAtFrame(*v, h);
   if (!at.playing) return;  // already over
   double left = static_cast<double>(v->startFrame) - h;
@@ -166,7 +167,7 @@ void Mixer::pause(const std::shared_ptr<Voice>& v, double now) {
 void Mixer::unpause(const std::shared_ptr<Voice>& v) {
   std::lock_guard lock(mutex_);
   if (v->state != Voice::Paused) return;
-  v->startFrame = scheduleBaseLocked() + v->delayLeft;
+  v->startFrame = startFrameLocked(static_cast<double>(v->delayLeft) / rate_);
   v->delayLeft = 0;
   v->state = Voice::Playing;
   activateLocked(v);
@@ -200,15 +201,20 @@ VoiceHeard Mixer::heardAtFrame(const Voice& v, double frame) {
   return {true, p};
 }
 
+// Nobody hears a frame that has not been mixed: when the device stalls, the clock waits at the mix's end.
+double Mixer::heardLocked(double t, bool isNow) {
+  double cap = static_cast<double>(rendered_);
+  return isNow ? clock_.heardNow(t, cap) : std::min(clock_.heardAt(t), cap);
+}
+
 double Mixer::heardFrame(double t, bool isNow) {
   std::lock_guard lock(mutex_);
-  return isNow ? clock_.heardNow(t) : clock_.heardAt(t);
+  return heardLocked(t, isNow);
 }
 
 VoiceHeard Mixer::heard(const Voice& v, double t, bool isNow) {
   std::lock_guard lock(mutex_);
-  double h = isNow ? clock_.heardNow(t) : clock_.heardAt(t);
-  return heardAtFrame(v, h);
+  return heardAtFrame(v, heardLocked(t, isNow));
 }
 
 }  // namespace eng

@@ -59,7 +59,8 @@ class Mixer {
   static VoiceHeard heardAtFrame(const Voice& v, double frame);
 
  private:
-  int64_t scheduleBaseLocked();
+  int64_t startFrameLocked(double delaySeconds);
+  double heardLocked(double t, bool isNow);
   void activateLocked(const std::shared_ptr<Voice>& v);
 
   mutable std::mutex mutex_;

@@ -71,7 +71,10 @@ Json expand(const Json& node, const std::string& where, int depth) {
 }
 
 std::shared_ptr<Object> build(const Json& raw, Instantiation& ctx, int depth) {
-  Json node = expand(raw, ctx.templatePath, depth);
+  // Only a node that names a template needs a merged copy; copying every node would copy each subtree once
+  // per level above it.
+  Json expanded;
+  const Json& node = raw.contains("template") ? (expanded = expand(raw, ctx.templatePath, depth)) : raw;
   auto o = std::make_shared<Object>(node.value("name", std::string("Object")));
   if (!ctx.root) ctx.root = o.get();
   o->setActive(node.value("active", true));

@@ -1,11 +1,26 @@
 #include "catalogues/GameSongs.h"
 
+#include "catalogues/GameLocations.h"
 #include "charts/Charts.h"
+#include "engine/sys/Random.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 
 namespace {
 template <class... Song>
 void appendSongs() {
   (GameSongs::Songs.push_back(std::make_shared<Song>()), ...);
+}
+
+// Locked songs whose location is open, in catalogue order.
+std::vector<std::shared_ptr<MusicData>> songsToUnlock() {
+  std::vector<std::shared_ptr<MusicData>> out;
+  for (const auto& s : GameSongs::Songs) {
+    if (GameSongs::isSongUnlocked(s->Id)) continue;
+    auto loc = GameLocations::getLocationForSong(s->Id);
+    if (loc && !loc->isLocked()) out.push_back(s);
+  }
+  return out;
 }
 }  // namespace
 
@@ -21,4 +36,39 @@ void GameSongs::init() {
 std::shared_ptr<MusicData> GameSongs::getMusicData(int _id) {
   if (_id < 0 || _id >= static_cast<int>(Songs.size())) return nullptr;
   return Songs[_id];
+}
+
+bool GameSongs::isSongUnlocked(int _songId) {
+  auto s = getMusicData(_songId);
+  if (!s) return false;
+  // Without a profile there is no fame and nothing held.
+  const PlayerData* p = GameAPI::player();
+  bool fame = (p ? p->FameLevel : 0) >= s->FameLvlNeeded;
+  bool instrument =
+      s->EquipmentTypeNeeded < 1 ||
+      (p && (s->EquipmentRankNeeded >= 1 ? p->hasEquipmentRank(s->EquipmentTypeNeeded, s->EquipmentRankNeeded)
+                                         : p->hasEquipment(s->EquipmentTypeNeeded, s->EquipementIdNeeded)));
+  bool member =
+      s->BandMemberTypeNeeded < 1 ||
+      (p && (s->BandMemberLvlNeeded >= 1 ? p->hasBandMemberLevel(s->BandMemberTypeNeeded, s->BandMemberLvlNeeded)
+                                         : p->hasBandMember(s->BandMemberIdNeeded)));
+  return fame && instrument && member;
+}
+
+int GameSongs::getNumberOfUnlockedSongs() { return static_cast<int>(getUnlockedSongsIds().size()); }
+
+std::vector<int> GameSongs::getUnlockedSongsIds() {
+  std::vector<int> ids;
+  for (int i = 0; i < static_cast<int>(Songs.size()); ++i)
+    if (isSongUnlocked(i)) ids.push_back(Songs[i]->Id);
+  return ids;
+}
+
+int GameSongs::nbSongsToUnlockOnUnlockedLocs() { return static_cast<int>(songsToUnlock().size()); }
+
+std::shared_ptr<MusicData> GameSongs::getASongToUnlock() {
+  auto candidates = songsToUnlock();
+  if (candidates.empty()) return nullptr;
+  int i = static_cast<int>(eng::Random::range(0, static_cast<float>(candidates.size() - 1)));
+  return candidates[static_cast<size_t>(i)];
 }

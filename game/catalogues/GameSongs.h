@@ -15,4 +15,13 @@ class GameSongs {
   static std::shared_ptr<MusicData> getMusicData(int _id);
   static std::vector<std::shared_ptr<MusicData>>& getAllSongs() { return Songs; }
   static int getAllSongsCount() { return static_cast<int>(Songs.size()); }
+
+  // The player's fame reaches the song's, and its instrument and band-member requirements are met (a
+  // requirement type below 1 asks nothing). False for an id outside the catalogue.
+  static bool isSongUnlocked(int _songId);
+  static int getNumberOfUnlockedSongs();
+  static std::vector<int> getUnlockedSongsIds();
+  // Songs still locked while their location is open, and one of them drawn at random (empty when none).
+  static int nbSongsToUnlockOnUnlockedLocs();
+  static std::shared_ptr<MusicData> getASongToUnlock();
 };

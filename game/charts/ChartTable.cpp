@@ -97,7 +97,9 @@ void init(MusicData& song, std::string_view className) {
 
 void play(MusicData& song, std::string_view className, NoteSet set) {
   if (!setsOf(className).hasSet(set)) return;
-  for (const ChartCall& c : NoteSets::get(className, setName(set))) {
+  const std::vector<ChartCall>& calls = NoteSets::get(className, setName(set));
+  song.reserveNotes(calls.size());
+  for (const ChartCall& c : calls) {
     switch (c.kind) {
       case ChartCall::Note:
         song.addNote(c.lane, c.beat);

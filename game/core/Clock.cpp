@@ -8,10 +8,12 @@
 namespace {
 // The pulse in progress: the position being stepped and the count taken when it began. A clear during the
 // pulse maps both onto the new list, so the pulse steps exactly the survivors it has not reached yet.
+// Timers dropped while a pulse runs are kept here until it ends, so a firing timer is never freed mid-call.
 struct PulseState {
   bool running = false;
   long cursor = 0;
   long limit = 0;
+  std::vector<Clock::Timer> retired;
 };
 PulseState pulseState;
 
@@ -39,10 +41,9 @@ ClockEvent::ClockEvent(Handlers::GO cb, float delay, eng::Ref<eng::Object> val, 
 ClockEvent::ClockEvent(Handlers::Str cb, float delay, std::string val, std::string name)
     : CallbackStr(std::move(cb)), Delay(delay), Active(true), Name(std::move(name)), ValStr(std::move(val)) {}
 
-void ClockEvent::pulse() {
-  if (!Active) return;
-  Delay -= UseScaledTime ? eng::Time::deltaTime() : eng::Time::unscaledDeltaTime();
-  if (Delay > 0) return;
+void ClockEvent::pulse() { pulse(eng::Time::deltaTime(), eng::Time::unscaledDeltaTime()); }
+
+void ClockEvent::fire() {
   Delay = 0;
   if (Callback) Callback();
   if (CallbackInt) CallbackInt(ValInt);
@@ -58,8 +59,7 @@ void ClockEvent::pulse() {
 void Clock::boot() {
   if (Initialized) return;
   Initialized = true;
-  Events.clear();
-  pulseState.limit = 0;  // a boot from inside a pulse ends that pulse
+  dropAll();
   SyncOffset = 0;
   Day0 = eng::DateTime::fromCivil(2017, 11, 13, 0, 0, 0);
 }
@@ -106,20 +106,19 @@ Clock::Timer Clock::evt(Handlers::Str cb, float delay, std::string val, bool ign
 }
 
 void Clock::pulse() {
+  // One pulse per frame: a pulse asked for from inside a callback does nothing.
   if (Events.empty() || pulseState.running) return;
   PulseState& p = pulseState;
   p.running = true;
   struct Done {
-    ~Done() { pulseState.running = false; }
+    ~Done() {
+      pulseState.running = false;
+      pulseState.retired.clear();
+    }
   } done;
+  const float dt = eng::Time::deltaTime(), udt = eng::Time::unscaledDeltaTime();
   p.limit = static_cast<long>(Events.size());
-  for (p.cursor = 0; p.cursor < p.limit; ++p.cursor) {
-    ClockEvent* e = Events[p.cursor].get();
-    if (!e->Active) continue;
-    // Held for the call: a callback may clear the list and so drop the very timer that is firing.
-    Timer keep = Events[p.cursor];
-    e->pulse();
-  }
+  for (p.cursor = 0; p.cursor < p.limit; ++p.cursor) Events[p.cursor]->pulse(dt, udt);
   if (!Events.empty() && !Events.front()->Active) Events.erase(Events.begin());
 }
 
@@ -127,7 +126,10 @@ void Clock::clear() {
   std::vector<Timer> kept;
   long cursorAfter = 0, limitAfter = 0;
   for (long i = 0; i < static_cast<long>(Events.size()); ++i) {
-    if (!Events[i]->IgnoreClear) continue;
+    if (!Events[i]->IgnoreClear) {
+      if (pulseState.running) pulseState.retired.push_back(Events[i]);
+      continue;
+    }
     if (i <= pulseState.cursor) ++cursorAfter;
     if (i < pulseState.limit) ++limitAfter;
     kept.push_back(Events[i]);
@@ -169,9 +171,17 @@ std::string Clock::formattedTimeTo(eng::DateTime t) {
 }
 
 void Clock::reset() {
-  Events.clear();
+  dropAll();
   Initialized = false;
   SyncOffset = 0;
   Day0 = {};
-  pulseState.limit = 0;
+}
+
+void Clock::dropAll() {
+  if (pulseState.running) {
+    // Ends the pulse in progress.
+    pulseState.limit = 0;
+    for (auto& e : Events) pulseState.retired.push_back(std::move(e));
+  }
+  Events.clear();
 }

@@ -43,8 +43,18 @@ class ClockEvent {
 
   // Counts down by this frame's time and fires when due.
   void pulse();
+  // The same with the frame times given (the clock reads them once per frame).
+  void pulse(float scaledDt, float unscaledDt) {
+    if (!Active) return;
+    Delay -= UseScaledTime ? scaledDt : unscaledDt;
+    if (Delay > 0) return;
+    fire();
+  }
   // The timer never fires after this.
   void cancel() { Active = false; }
+
+ private:
+  void fire();
 };
 
 // The game's one-shot timers, fired in the first step of every frame, and a synced calendar clock.
@@ -92,4 +102,5 @@ struct Clock {
 
  private:
   static Timer add(Timer e, bool ignoreclear, bool usescaledtime);
+  static void dropAll();
 };

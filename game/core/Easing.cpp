@@ -9,10 +9,12 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kHalfPi = kPi / 2;
 
-// The pulse in progress; a boot or clear from a callback ends it (there is nothing left to step).
+// The pulse in progress; a boot or clear from a callback ends it (there is nothing left to step). The tweens
+// it drops are kept until the pulse ends, so a stepping tween is never freed mid-call.
 struct PulseState {
   bool running = false;
   long limit = 0;
+  std::vector<Easing::Motion> retired;
 };
 PulseState pulseState;
 
@@ -33,8 +35,10 @@ EaseMotion::EaseMotion(Easing::EaseCallback cb, Easing::EaseFormula ease, float 
   if (edelta != 0) Delta = Delta > 0 ? Delta + 2 * std::fabs(edelta) : Delta - 2 * std::fabs(edelta);
 }
 
-void EaseMotion::pulse() {
-  CurrentTime += UseScaledTime ? eng::Time::deltaTime() : eng::Time::unscaledDeltaTime();
+void EaseMotion::pulse() { pulse(eng::Time::deltaTime(), eng::Time::unscaledDeltaTime()); }
+
+void EaseMotion::pulse(float scaledDt, float unscaledDt) {
+  CurrentTime += UseScaledTime ? scaledDt : unscaledDt;
   if (CurrentTime >= Delay) {
     Active = false;
     CurrentTime = Delay;
@@ -48,8 +52,11 @@ void EaseMotion::pulse() {
 }
 
 void Easing::boot() {
+  if (pulseState.running) {
+    pulseState.limit = 0;
+    for (auto& m : Motions) pulseState.retired.push_back(std::move(m));
+  }
   Motions.clear();
-  pulseState.limit = 0;
 }
 
 void Easing::clear() { boot(); }
@@ -64,19 +71,21 @@ Easing::Motion Easing::motion(EaseFormula ease, EaseCallback cb, float val1, flo
 }
 
 void Easing::pulse() {
+  // One pulse per frame: a pulse asked for from inside a callback does nothing.
   if (Motions.empty() || pulseState.running) return;
   PulseState& p = pulseState;
   p.running = true;
   struct Done {
-    ~Done() { pulseState.running = false; }
+    ~Done() {
+      pulseState.running = false;
+      pulseState.retired.clear();
+    }
   } done;
+  const float dt = eng::Time::deltaTime(), udt = eng::Time::unscaledDeltaTime();
   p.limit = static_cast<long>(Motions.size());
   for (long i = 0; i < p.limit; ++i) {
     EaseMotion* m = Motions[i].get();
-    if (!m->Active) continue;
-    // Held for the call: a callback may boot the list and so drop the very tween that is stepping.
-    Motion keep = Motions[i];
-    m->pulse();
+    if (m->Active) m->pulse(dt, udt);
   }
   if (!Motions.empty() && !Motions.front()->Active) Motions.erase(Motions.begin());
 }

@@ -71,6 +71,8 @@ class EaseMotion {
 
   virtual void setVal(float) {}
   void pulse();
+  // The same with the frame times given (the service reads them once per frame).
+  void pulse(float scaledDt, float unscaledDt);
   // No further call, not even a last one.
   void cancel() { Active = false; }
 };

@@ -29,11 +29,21 @@ void MusicData::resetTest() {
   RewardCash += 50;
 }
 
-void MusicData::addNote(int index, float hittime) {
-  if (skipped(index)) return;
+void MusicData::append(int index, float hittime) {
   // Product first, then the sum, each rounded to float.
   float t = TimePerBeat * hittime;
-  Notes.push_back(std::make_shared<NoteData>(index, Offset + t, 0.0f));
+  float at = Offset + t;
+  if (block_ && block_->size() < block_->capacity()) {
+    block_->emplace_back(index, at, 0.0f);
+    Notes.push_back(std::shared_ptr<NoteData>(block_, &block_->back()));
+  } else {
+    Notes.push_back(std::make_shared<NoteData>(index, at, 0.0f));
+  }
+}
+
+void MusicData::addNote(int index, float hittime) {
+  if (skipped(index)) return;
+  append(index, hittime);
 }
 
 void MusicData::beginHold(int index, float hittime) {
@@ -42,7 +52,7 @@ void MusicData::beginHold(int index, float hittime) {
     eng::Log::write("beginHold on lane " + std::to_string(index) + " ignored: no such lane");
     return;
   }
-  addNote(index, hittime);
+  append(index, hittime);
   Begin[index] = hittime;
   BeginNotes[index] = Notes.back();
 }
@@ -60,8 +70,15 @@ void MusicData::endHold(int index, float hittime) {
 
 void MusicData::clearNotes() {
   Notes.clear();
+  block_.reset();
   Begin.fill(0);
   BeginNotes.fill(nullptr);
+}
+
+void MusicData::reserveNotes(size_t count) {
+  block_ = std::make_shared<std::vector<NoteData>>();
+  block_->reserve(count);
+  Notes.reserve(Notes.size() + count);
 }
 
 void MusicData::showTotalNotes() const {

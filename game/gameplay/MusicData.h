@@ -68,6 +68,8 @@ class MusicData {
   void endHold(int index, float hittime);
   // Empties Notes and forgets the open holds, so a hold end can never reach a note of an earlier play.
   void clearNotes();
+  // Room for `count` more notes in one allocation (a chart knows its size before it plays).
+  void reserveNotes(size_t count);
 
   // The chart's note list for DifficultyLevel; empty here, every chart class overrides it.
   virtual void init() {}
@@ -85,4 +87,8 @@ class MusicData {
 
  private:
   bool skipped(int lane) const { return lane == 4 && DifficultyLevel == 1; }
+  void append(int index, float hittime);
+
+  // Notes built into the reserved block share its lifetime: a note the engine still holds keeps the block.
+  std::shared_ptr<std::vector<NoteData>> block_;
 };

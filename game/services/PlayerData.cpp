@@ -10,7 +10,8 @@
 #include "services/GameAPI.h"
 
 namespace {
-const eng::DateTime kLongAgo = eng::DateTime::fromCivil(2018, 9, 24);
+// The default of every profile date: long past, so everything paced by a date is due.
+eng::DateTime longAgo() { return eng::DateTime::fromCivil(2018, 9, 24); }
 
 bool inRange(const std::vector<int>& list, int i) { return i >= 0 && i < static_cast<int>(list.size()); }
 }  // namespace
@@ -41,7 +42,7 @@ void PlayerData::init() {
     if (!list->empty()) (*list)[0] = 1;
   CurrentlyOnBand = {0, 1, 2, 3};
   for (int i = 0; i < 4 && i < static_cast<int>(HasBandMember.size()); ++i) HasBandMember[i] = 1;
-  LastDateDailyGift = LastTimeCreatedQuest = LastTimeViewedVideo = LastSpecialOffer = kLongAgo;
+  LastDateDailyGift = LastTimeCreatedQuest = LastTimeViewedVideo = LastSpecialOffer = longAgo();
   NbWonBattles = 0;
   NbWonTour = {0, 0, 0, 0};
   NbWinBattlesOnMode = {0, 0, 0, 0};

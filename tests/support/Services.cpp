@@ -33,6 +33,7 @@ LocalServices::LocalServices(rdserver::AccountRules rules) {
   cfg.keyFile = testCerts().serverKey;
   cfg.accountPort = 0;
   cfg.packPort = 0;
+  cfg.keepAliveSeconds = 1;  // shorter waits when the service stops
   cfg.rules = std::move(rules);
   host_ = std::make_unique<rdserver::ServiceHost>(cfg);
   host_->start();

@@ -53,16 +53,23 @@ TEST_F(MixerTest, DelayedStartLandsOnTheExactSample) {
 
 TEST_F(MixerTest, StartsScheduledInOneFrameKeepTheirOffsetWhenTheDeviceMixesBetweenThem) {
   ManualDevice& dev = use(44100, 512, 0);
-  auto count = makeSource(dcClip(0.01));
+  auto count = makeSource(dcClip(0.1));
   auto song = makeSource(dcClip(0.01));
+  auto click = makeSource(dcClip(0.001, 44100, 0.25f));
   count->Play();
-  dev.pull(512, 0);  // the device thread runs between the two calls
+  dev.pull(512, 0);  // the device thread runs between the calls
+  dev.pull(512, 0);
   song->PlayDelayed(0.5f);
+  click->Play();  // its start has been mixed already: it starts whole on the next frame mixed
   while (dev.out.size() < 44100) dev.pull(512, 0);
   long first = dev.firstSound();
-  long second = dev.firstSound(first + 441 + 1);
+  long second = dev.firstSound(first + 4410 + 1);
   EXPECT_EQ(first, 512);
   EXPECT_EQ(second - first, 22050);
+  EXPECT_FLOAT_EQ(dev.out[1023], 0.5f);
+  EXPECT_FLOAT_EQ(dev.out[1024], 0.75f);
+  EXPECT_FLOAT_EQ(dev.out[1024 + 43], 0.75f);
+  EXPECT_FLOAT_EQ(dev.out[1024 + 44], 0.5f);
 }
 
 // A device that asks for 512-frame buffers and plays each `latency` frames after it has been mixed; its
@@ -151,4 +158,22 @@ TEST_F(MixerTest, VolumeScalesAndVoicesAdd) {
   EXPECT_FLOAT_EQ(dev.out[50], 0.25f + 0.25f);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(MixerTest, StalledDeviceHoldsTimeAtTheEndOfTheMix) {
+  ManualDevice& dev = use(44100, 0, 441);
+  auto src = makeSource(dcClip(5.0));
+  src->Play();
+  for (int i = 0; i < 10; ++i) dev.pull(441, 0.01 * i);  // 0.1 s mixed, heard 0.01 s behind
+  *dev.clock_ = 0.095;
+  EXPECT_NEAR(src->time(), 0.095f, 1e-4);
+  *dev.clock_ = 0.5;  // no buffer asked for since: the listener cannot be past what was mixed
+  EXPECT_NEAR(src->time(), 0.1f, 1e-6);
+  dev.pull(441, 0.5);  // the device comes back: the clock starts again from its report, without going back
+  *dev.clock_ = 0.505;
+  EXPECT_NEAR(src->time(), 0.105f, 1e-4);
+  *dev.clock_ = 0.52;
+  EXPECT_NEAR(src->time(), 0.11f, 1e-6) << "and waits again at the end of the new mix";
+}
 }  // namespace

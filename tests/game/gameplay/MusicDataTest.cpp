@@ -193,6 +193,24 @@ TEST(MusicData, NoteReferencesStayValidWhileNotesAreAppended) {
   EXPECT_EQ(held->index, 1);
 }
 
+TEST(MusicData, ReservedNotesOutliveTheListAndOverflowSafely) {
+  Song s;
+  s.DifficultyLevel = 2;
+  s.reserveNotes(3);
+  s.beginHold(1, 1);
+  NoteData* head = s.Notes[0].get();
+  for (int i = 0; i < 10; ++i) s.addNote(2, 2 + i * 0.5f);  // beyond the reserved room
+  s.endHold(1, 3);
+  EXPECT_EQ(s.Notes[0].get(), head);
+  EXPECT_EQ(head->holdtime, 2 * s.TimePerBeat);
+  std::shared_ptr<NoteData> live = s.Notes[1];
+  s.clearNotes();
+  s.reserveNotes(4);
+  s.addNote(3, 9);
+  EXPECT_EQ(live->index, 2);  // the engine's live note keeps its memory
+  EXPECT_EQ(live->hittime, s.Offset + s.TimePerBeat * 2.0f);
+}
+
 TEST(MusicData, VersionAndHitChanceLookups) {
   Song s;
   s.version_easy = 120;
