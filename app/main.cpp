@@ -1,16 +1,82 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/backend/headless/Headless.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/sys/Application.h"
+#ifdef RD_HAVE_SDL
+#include "engine/backend/sdl/SdlApp.h"
+#endif
+
+namespace {
+const char* kUsage =
+    "usage: riffduel [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-after N] [--log-screen]\n"
+    "  --headless          run without a window (the default when no display is reachable)\n"
+    "  --frames N          stop after N frames (headless: 120 unless given)\n"
+    "  --screenshot FILE   write a PNG of the window after --screenshot-after frames (default 120)\n"
+    "  --log-screen        log the shown panels and the window position of their buttons when they change\n";
+
+bool parseCount(const char* s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (!end || *end || v < 0 || v > 100000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// The first scene of the game, once its template exists.
+constexpr const char* kFirstScene = "SceneLoad";
+bool startFirstScene() {
+  if (!eng::Resources::exists(std::string("Scenes/") + kFirstScene)) return false;
+  eng::SceneManager::loadSceneAsync(kFirstScene);
+  return true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--frames" && i + 1 < argc) frames = std::stoi(argv[++i]);
-  std::printf("riffduel: the stage scene does not exist yet; booting the engine headless for %d frames\n", frames);
+  bool headless = false, logScreen = false;
+  int frames = -1, shotAfter = 120;
+  std::string shot;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--log-screen") {
+      logScreen = true;
+    } else if (a == "--frames" && hasValue && parseCount(argv[i + 1], frames)) {
+      ++i;
+    } else if (a == "--screenshot-after" && hasValue && parseCount(argv[i + 1], shotAfter)) {
+      ++i;
+    } else if (a == "--screenshot" && hasValue) {
+      shot = argv[++i];
+    } else {
+      std::fprintf(stderr, "riffduel: unknown or incomplete option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  bool haveScene = eng::Resources::exists(std::string("Scenes/") + kFirstScene);
+#ifdef RD_HAVE_SDL
+  if (!headless && haveScene && eng::SdlApp::displayAvailable()) {
+    eng::SdlOptions opt;
+    opt.maxFrames = frames;
+    opt.screenshotPath = shot;
+    opt.screenshotFrames = shotAfter;
+    opt.logScreen = logScreen;
+    return eng::SdlApp::run(opt, [] {
+      eng::Engine::reset();
+      startFirstScene();
+    });
+  }
+#endif
+  if (!haveScene)
+    std::printf("riffduel: the loading scene does not exist yet; booting the engine headless for %d frames\n",
+                frames < 0 ? 120 : frames);
   eng::Headless::boot();
-  eng::Headless::step(1.0f / 60.0f, frames);
+  startFirstScene();
+  eng::Headless::step(1.0f / 60.0f, frames < 0 ? 120 : frames);
   return 0;
 }

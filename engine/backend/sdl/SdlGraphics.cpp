@@ -1,0 +1,111 @@
+#include "engine/backend/sdl/SdlGraphics.h"
+
+#include <SDL_image.h>
+
+#include "engine/scene/Resources.h"
+#include "engine/sys/Log.h"
+
+namespace eng {
+namespace {
+// The fonts Debian ships in fonts-dejavu-core.
+const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+std::string fontFile(bool bold, bool italic) {
+  if (bold && italic) return "DejaVuSans-BoldOblique.ttf";
+  if (bold) return "DejaVuSans-Bold.ttf";
+  if (italic) return "DejaVuSans-Oblique.ttf";
+  return "DejaVuSans.ttf";
+}
+}  // namespace
+
+SdlGraphics::SdlGraphics(SDL_Renderer* r) : r_(r) {}
+
+SdlGraphics::~SdlGraphics() {
+  for (auto& [k, t] : sprites_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, c] : texts_)
+    if (c.image.texture) SDL_DestroyTexture(c.image.texture);
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+}
+
+SDL_Texture* SdlGraphics::sprite(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  std::string file = Resources::fileFor(path, ".png");
+  if (!file.empty()) {
+    tex = IMG_LoadTexture(r_, file.c_str());
+    if (!tex) Log::write("sprite " + path + " unreadable: " + IMG_GetError());
+  }
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  sprites_[path] = tex;  // a missing sprite is looked for once
+  return tex;
+}
+
+TTF_Font* SdlGraphics::font(int px, bool bold, bool italic) {
+  if (px < 1) px = 1;
+  auto key = std::make_tuple(px, bold, italic);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont((std::string(kFontDir) + fontFile(bold, italic)).c_str(), px);
+  if (!f && (bold || italic)) {
+    f = TTF_OpenFont((std::string(kFontDir) + fontFile(false, false)).c_str(), px);
+    if (f) TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+  }
+  if (!f) Log::write(std::string("font unavailable: ") + TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+int SdlGraphics::lineHeight(int px, bool bold) {
+  TTF_Font* f = font(px, bold, false);
+  return f ? TTF_FontLineSkip(f) : px;
+}
+
+int SdlGraphics::textWidth(const std::string& utf8, int px, bool bold, bool italic) {
+  TTF_Font* f = font(px, bold, italic);
+  int w = 0, h = 0;
+  if (f && !utf8.empty()) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  return w;
+}
+
+SdlGraphics::TextImage SdlGraphics::text(const std::string& utf8, int px, bool bold, bool italic, int wrapPx,
+                                         int align) {
+  if (utf8.empty()) return {};
+  auto key = std::make_tuple(utf8, px, bold, italic, wrapPx, align);
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.used = true;
+    return it->second.image;
+  }
+  TextImage img;
+  if (TTF_Font* f = font(px, bold, italic)) {
+    TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                               : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = wrapPx > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, static_cast<Uint32>(wrapPx))
+                                : TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
+    if (s) {
+      img.texture = SDL_CreateTextureFromSurface(r_, s);
+      img.w = s->w;
+      img.h = s->h;
+      SDL_FreeSurface(s);
+      if (img.texture) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    }
+  }
+  texts_[key] = {img, true};
+  return img;
+}
+
+void SdlGraphics::endFrame() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (!it->second.used) {
+      if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
+      it = texts_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlDraw.h"
+#include "engine/backend/sdl/SdlTyping.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/UISystem.h"
+
+namespace eng {
+namespace {
+
+// A canvas rectangle in target pixels (origin top left).
+SDL_FRect toPixels(const UIRect& r, int h) {
+  Vec2 a = Canvas::canvasToScreen({r.xMin, r.yMin});
+  Vec2 b = Canvas::canvasToScreen({r.xMax, r.yMax});
+  return {a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
+}
+
+void drawImage(SdlGraphics& g, const UIDrawItem& it, int h) {
+  const Image& img = *it.image;
+  SDL_FRect dst = toPixels(it.rect, h);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_Color c = toSdl(img.color, it.alpha);
+  if (c.a == 0) return;
+  SDL_Renderer* r = g.renderer();
+  if (SDL_Texture* tex = g.sprite(img.sprite)) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{0, 0, tw, th};
+    if (img.type == Image::Filled) src.w = static_cast<int>(std::lround(tw * std::clamp(img.fillAmount, 0.0f, 1.0f)));
+    if (src.w <= 0) return;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyF(r, tex, &src, &dst);
+  } else {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r, &dst);
+  }
+}
+
+// One piece of text in one style, laid out as a word (with the spaces after it) or a line break.
+struct Token {
+  std::string text;
+  bool bold = false, italic = false;
+  int px = 0;
+  Color color;
+  bool lineBreak = false;
+  int w = 0;
+};
+struct Line {
+  std::vector<Token> tokens;
+  int w = 0, h = 0;
+};
+
+void split(const std::string& s, const Token& style, std::vector<Token>& out) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '\n') {
+      Token t = style;
+      t.text.clear();
+      t.lineBreak = true;
+      out.push_back(t);
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\n') ++j;
+    while (j < s.size() && s[j] == ' ') ++j;
+    Token t = style;
+    t.text = s.substr(i, j - i);
+    out.push_back(t);
+    i = j;
+  }
+}
+
+// Flows the runs of a label into its rectangle: words wrap at the rectangle's width, lines are aligned as
+// the label asks (rows top to bottom, columns left to right).
+void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx, int alignment, float alpha,
+              const SDL_FRect& box) {
+  std::vector<Token> tokens;
+  for (const auto& run : runs) {
+    Token style;
+    style.bold = run.bold;
+    style.italic = run.italic;
+    style.px = run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size / Canvas::unitsPerPixel()))) : basePx;
+    style.color = run.color;
+    split(run.text, style, tokens);
+  }
+  std::vector<Line> lines(1);
+  const int maxW = static_cast<int>(box.w);
+  for (auto& t : tokens) {
+    Line& cur = lines.back();
+    if (t.lineBreak) {
+      if (cur.h == 0) cur.h = g.lineHeight(t.px, t.bold);
+      lines.emplace_back();
+      continue;
+    }
+    t.w = g.textWidth(t.text, t.px, t.bold, t.italic);
+    if (!cur.tokens.empty() && cur.w + t.w > maxW) {
+      // The trailing spaces of a line take no room.
+      lines.emplace_back();
+    }
+    Line& line = lines.back();
+    line.tokens.push_back(t);
+    line.w += t.w;
+    line.h = std::max(line.h, g.lineHeight(t.px, t.bold));
+  }
+  int total = 0;
+  for (auto& l : lines) {
+    if (l.h == 0) l.h = g.lineHeight(basePx, false);
+    total += l.h;
+  }
+  int row = std::clamp(alignment, 0, 8) / 3, col = std::clamp(alignment, 0, 8) % 3;
+  float y = row == 0 ? box.y : row == 1 ? box.y + (box.h - static_cast<float>(total)) * 0.5f : box.y + box.h - total;
+  for (const auto& l : lines) {
+    int trimmed = l.w;
+    if (!l.tokens.empty()) {
+      const Token& last = l.tokens.back();
+      std::string bare = last.text.substr(0, last.text.find_last_not_of(' ') + 1);
+      trimmed -= last.w - g.textWidth(bare, last.px, last.bold, last.italic);
+    }
+    float x = col == 0   ? box.x
+              : col == 1 ? box.x + (box.w - static_cast<float>(trimmed)) * 0.5f
+                         : box.x + box.w - trimmed;
+    for (const auto& t : l.tokens) {
+      auto img = g.text(t.text, t.px, t.bold, t.italic, 0, 0);
+      if (img.texture) {
+        SDL_Color c = toSdl(t.color, alpha);
+        SDL_SetTextureColorMod(img.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(img.texture, c.a);
+        SDL_FRect dst{x, y + static_cast<float>(l.h - img.h), static_cast<float>(img.w), static_cast<float>(img.h)};
+        SDL_RenderCopyF(g.renderer(), img.texture, nullptr, &dst);
+      }
+      x += static_cast<float>(t.w);
+    }
+    y += static_cast<float>(l.h);
+  }
+}
+
+void drawText(SdlGraphics& g, const UIDrawItem& it, int h) {
+  const TextBase& t = *it.text;
+  SDL_FRect box = toPixels(it.rect, h);
+  int px = std::max(1, static_cast<int>(std::lround(t.fontSize / Canvas::unitsPerPixel())));
+  std::vector<RichText::Run> runs;
+  if (auto* rich = dynamic_cast<const RichText*>(&t)) {
+    runs = rich->runs();
+  } else if (auto* field = dynamic_cast<const InputField*>(&t); field && field->text.empty()) {
+    Color dim = t.color;
+    dim.a *= 0.5f;
+    runs.push_back({field->placeholder, false, true, 0, dim});
+  } else {
+    runs.push_back({t.text, false, false, 0, t.color});
+  }
+  drawRuns(g, runs, px, t.alignment, it.alpha, box);
+}
+}  // namespace
+
+void drawGui(SdlGraphics& g, int /*w*/, int h) {
+  static std::vector<UIDrawItem> items;
+  items.clear();
+  UISystem::collectDrawables(items);
+  for (const auto& it : items) {
+    if (it.image) drawImage(g, it, h);
+    if (it.text) drawText(g, it, h);
+  }
+}
+
+void drawCaret(SdlGraphics& g, int /*w*/, int h) {
+  InputField* f = SdlTyping::focused();
+  if (!f || !SdlTyping::caretVisible()) return;
+  auto rect = RectLayout::rectOnCanvas(f->gameObject());
+  if (!rect) return;
+  SDL_FRect box = toPixels(*rect, h);
+  int px = std::max(1, static_cast<int>(std::lround(f->fontSize / Canvas::unitsPerPixel())));
+  int tw = g.textWidth(f->text, px, false, false);
+  int col = std::clamp(f->alignment, 0, 8) % 3;
+  float x = col == 0 ? box.x + tw : col == 1 ? box.x + (box.w + tw) * 0.5f : box.x + box.w;
+  int lh = g.lineHeight(px, false);
+  float y = box.y + (box.h - static_cast<float>(lh)) * 0.5f;
+  SDL_Color c = toSdl(f->color);
+  SDL_SetRenderDrawColor(g.renderer(), c.r, c.g, c.b, c.a);
+  SDL_FRect caret{x + 1, y, std::max(1.0f, px / 12.0f), static_cast<float>(lh)};
+  SDL_RenderFillRectF(g.renderer(), &caret);
+}
+
+}  // namespace eng

@@ -1,0 +1,194 @@
+#include "engine/backend/sdl/SdlInput.h"
+
+#include <array>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/sys/Application.h"
+#include "engine/sys/Time.h"
+
+namespace eng {
+namespace {
+struct Slot {
+  bool used = false;
+  bool mouse = false;  // driven by the left mouse button
+  SDL_FingerID finger = 0;
+  Vec2 pos;
+  TouchPhase phase = TouchPhase::Began;
+  double timestamp = 0;
+  bool liftAfterReport = false;  // lifted in the frame it landed: report Began now, Ended next frame
+  double liftTimestamp = 0;
+  Vec2 liftPos;
+};
+
+struct State {
+  std::array<Slot, SdlInput::kSlots> slots;
+  Vec2 mousePos;
+  bool mouseHeld = false;
+  bool mousePressUnreported = false;
+  bool mouseReleasedAfterReport = false;  // a click inside one frame still shows as held once
+  double mouseTs = 0;
+  int w = 1136, h = 639;  // window size in points
+  float pixelScale = 1;   // output pixels per point
+};
+State& st() {
+  static State s;
+  return s;
+}
+
+double eventTime(uint32_t eventMs) {
+  return SdlInput::toEngineTime(eventMs, SDL_GetTicks(), static_cast<double>(Time::realtimeSinceStartup()));
+}
+
+// Window pixels (origin top left) to screen pixels (origin bottom left, y up).
+Vec2 fromWindow(float x, float y) { return {x * st().pixelScale, (static_cast<float>(st().h) - y) * st().pixelScale}; }
+
+Slot* slotOfFinger(SDL_FingerID id) {
+  for (auto& s : st().slots)
+    if (s.used && !s.mouse && s.finger == id) return &s;
+  return nullptr;
+}
+Slot* mouseSlot() {
+  Slot& s = st().slots[0];
+  return s.used && s.mouse ? &s : nullptr;
+}
+
+void down(Slot& s, Vec2 pos, double ts) {
+  s.used = true;
+  s.pos = pos;
+  s.phase = TouchPhase::Began;
+  s.timestamp = ts;
+  s.liftAfterReport = false;
+}
+void move(Slot& s, Vec2 pos, double ts) {
+  if (s.liftAfterReport) return;
+  s.pos = pos;
+  if (s.phase != TouchPhase::Began) s.phase = TouchPhase::Moved;
+  s.timestamp = ts;
+}
+void up(Slot& s, Vec2 pos, double ts) {
+  if (s.phase == TouchPhase::Began) {
+    s.liftAfterReport = true;
+    s.liftTimestamp = ts;
+    s.liftPos = pos;
+    return;
+  }
+  s.pos = pos;
+  s.phase = TouchPhase::Ended;
+  s.timestamp = ts;
+}
+}  // namespace
+
+double SdlInput::toEngineTime(uint32_t eventMs, uint32_t sdlNowMs, double engineNow) {
+  // Unsigned difference survives the 49-day wrap of SDL's clock; an event stamped after "now" is now.
+  auto age = static_cast<int32_t>(sdlNowMs - eventMs);
+  if (age < 0) age = 0;
+  double t = engineNow - age / 1000.0;
+  return t < 0 ? 0 : t;
+}
+
+void SdlInput::setWindowSize(int w, int h) {
+  st().w = w > 0 ? w : 1;
+  st().h = h > 0 ? h : 1;
+}
+
+void SdlInput::setPixelScale(float s) { st().pixelScale = s > 0 ? s : 1; }
+
+void SdlInput::reset() {
+  int w = st().w, h = st().h;
+  float k = st().pixelScale;
+  st() = State{};
+  st().w = w;
+  st().h = h;
+  st().pixelScale = k;
+}
+
+bool SdlInput::handle(const SDL_Event& e) {
+  State& s = st();
+  switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // SDL's copy of a mouse event
+      double ts = eventTime(e.tfinger.timestamp);
+      Vec2 pos = fromWindow(e.tfinger.x * static_cast<float>(s.w), e.tfinger.y * static_cast<float>(s.h));
+      Slot* slot = slotOfFinger(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        if (slot) return true;  // already down: SDL repeats nothing, so this is a stale duplicate
+        for (auto& c : s.slots)
+          if (!c.used) {
+            slot = &c;
+            break;
+          }
+        if (!slot) return true;  // more fingers than slots: the extra ones are not tracked
+        slot->mouse = false;
+        slot->finger = e.tfinger.fingerId;
+        down(*slot, pos, ts);
+      } else if (slot) {
+        (e.type == SDL_FINGERMOTION ? move : up)(*slot, pos, ts);
+      }
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: {
+      uint32_t which = e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which;
+      if (which == SDL_TOUCH_MOUSEID) return true;  // SDL's copy of a touch event
+      uint32_t stamp = e.type == SDL_MOUSEMOTION ? e.motion.timestamp : e.button.timestamp;
+      double ts = eventTime(stamp);
+      Vec2 pos = e.type == SDL_MOUSEMOTION ? fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))
+                                           : fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      s.mousePos = pos;
+      s.mouseTs = ts;
+      bool left = e.type != SDL_MOUSEMOTION && e.button.button == SDL_BUTTON_LEFT;
+      Slot* ms = mouseSlot();
+      if (e.type == SDL_MOUSEBUTTONDOWN && left) {
+        s.mouseHeld = true;
+        s.mousePressUnreported = true;
+        s.mouseReleasedAfterReport = false;
+        Slot& zero = s.slots[0];
+        if (Application::isDesktopPreview() && (!zero.used || zero.mouse)) {
+          zero.mouse = true;
+          down(zero, pos, ts);
+        }
+      } else if (e.type == SDL_MOUSEBUTTONUP && left) {
+        s.mouseHeld = false;
+        s.mouseReleasedAfterReport = s.mousePressUnreported;
+        if (ms) up(*ms, pos, ts);
+      } else if (e.type == SDL_MOUSEMOTION && ms) {
+        move(*ms, pos, ts);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlInput::publish() {
+  State& s = st();
+  std::vector<Touch> out;
+  for (size_t i = 0; i < s.slots.size(); ++i) {
+    const Slot& c = s.slots[i];
+    if (c.used) out.push_back({static_cast<int>(i), c.pos, c.phase, c.timestamp});
+  }
+  Input::setTouches(std::move(out));
+  Input::setMouse(s.mousePos, s.mouseHeld || s.mouseReleasedAfterReport, s.mouseTs);
+  s.mouseReleasedAfterReport = false;
+  s.mousePressUnreported = false;
+  for (auto& c : s.slots) {
+    if (!c.used) continue;
+    if (c.phase == TouchPhase::Ended || c.phase == TouchPhase::Canceled) {
+      c = Slot{};
+    } else if (c.liftAfterReport) {
+      c.phase = TouchPhase::Ended;
+      c.timestamp = c.liftTimestamp;
+      c.pos = c.liftPos;
+      c.liftAfterReport = false;
+    } else {
+      c.phase = TouchPhase::Stationary;
+    }
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/sys/Vec.h"
+
+namespace eng {
+
+class InputField;
+
+// Drawing without a window: SDL's software renderer on a memory surface, exactly what a frame of the window
+// draws (stage, canvases, caret). For benchmarks and for tests that look at the pixels.
+class SdlOffscreen {
+ public:
+  SdlOffscreen(int w, int h);  // also sets the screen size
+  ~SdlOffscreen();
+  SdlOffscreen(const SdlOffscreen&) = delete;
+  SdlOffscreen& operator=(const SdlOffscreen&) = delete;
+
+  bool ok() const;
+  void draw();
+  // Only the CPU share of drawing the stage: the triangles of every camera are built but not rasterised.
+  // Returns how many vertices the last camera built.
+  size_t buildStage();
+  Color pixel(int x, int y) const;  // origin top left; black outside
+  bool savePng(const std::string& path) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// SDL's event queue as the window's loop reads it, for tests that feed input as the system would.
+class SdlEvents {
+ public:
+  enum Kind { Down, Move, Up };
+  static bool init();  // SDL events and video on the driver SDL_VIDEODRIVER names (dummy when unset)
+  static void quit();
+  static uint32_t ticks();  // SDL's millisecond clock
+  // The engine-clock time of an SDL event timestamp, given SDL's clock and the engine's clock read now.
+  static double toEngineTime(uint32_t eventMs, uint32_t sdlNowMs, double engineNow);
+  // Queues an event stamped with `sdlMs`; finger positions are 0..1 across the window, mouse in points.
+  static void queueFinger(Kind k, int64_t fingerId, float nx, float ny, uint32_t sdlMs);
+  static void queueMouse(Kind k, int x, int y, uint32_t sdlMs);
+  // Typing: a text as SDL's text input delivers it, and the editing keys.
+  enum Key { Backspace, Return, Escape };
+  static void queueText(const std::string& utf8);
+  static void queueKey(Key k);
+  static bool typingInto(const InputField* f);  // the field has the keyboard
+  // Reads the queue into the touch slots and publishes them to Input, as one frame of the loop does.
+  static void pump();
+};
+
+}  // namespace eng
