@@ -105,8 +105,8 @@ bool decode(std::string_view bytes, AudioClip& out, std::string* error) {
   return true;
 }
 
-std::string encode16(const AudioClip& clip) {
-  uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
+std::string header16(int channels, int sampleRate, size_t samples) {
+  auto dataBytes = static_cast<uint32_t>(samples * 2);
   std::string s;
   s.reserve(44 + dataBytes);
   s += "RIFF";
@@ -114,13 +114,18 @@ std::string encode16(const AudioClip& clip) {
   s += "WAVEfmt ";
   put32(s, 16);
   put16(s, 1);
-  put16(s, static_cast<uint16_t>(clip.channels));
-  put32(s, static_cast<uint32_t>(clip.sampleRate));
-  put32(s, static_cast<uint32_t>(clip.sampleRate * clip.channels * 2));
-  put16(s, static_cast<uint16_t>(clip.channels * 2));
+  put16(s, static_cast<uint16_t>(channels));
+  put32(s, static_cast<uint32_t>(sampleRate));
+  put32(s, static_cast<uint32_t>(sampleRate * channels * 2));
+  put16(s, static_cast<uint16_t>(channels * 2));
   put16(s, 16);
   s += "data";
   put32(s, dataBytes);
+  return s;
+}
+
+std::string encode16(const AudioClip& clip) {
+  std::string s = header16(clip.channels, clip.sampleRate, clip.samples.size());
   for (float f : clip.samples) {
     float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
     put16(s, static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));

@@ -11,5 +11,7 @@ namespace eng::wav {
 bool decode(std::string_view bytes, AudioClip& out, std::string* error);
 // 16-bit PCM bytes of the clip (samples clamped to [-1, 1]).
 std::string encode16(const AudioClip& clip);
+// The header of a 16-bit PCM file of `samples` samples; the little-endian samples follow it.
+std::string header16(int channels, int sampleRate, size_t samples);
 
 }  // namespace eng::wav

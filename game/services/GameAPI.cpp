@@ -8,8 +8,15 @@ std::shared_ptr<GameAPI> GameAPI::create() {
   Game::API = api;
   api->Data = std::make_shared<PlayerData>();
   api->Local = std::make_shared<LocalAPI>();
+  api->Remote = RemoteAPI::create(api->Data);
   api->Data->init();
   api->Local->loadProfile();
+  if (!api->Data->Unid.empty()) {
+    std::weak_ptr<GameAPI> weak = api;
+    api->Remote->login([weak](const std::string& rcode, const std::string& msg) {
+      if (auto a = weak.lock()) a->onLogin(rcode, msg);
+    });
+  }
   return api;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "services/LocalAPI.h"
 #include "services/PlayerData.h"
-#include "services/RemoteSaves.h"
+#include "services/RemoteAPI.h"
 
 // The one object through which the game reaches the profile services: it owns the profile and the local
 // store, and routes every save to the local store and, for eleven parts, to the account service.
@@ -12,8 +14,8 @@ class GameAPI {
  public:
   std::shared_ptr<PlayerData> Data;
   std::shared_ptr<LocalAPI> Local;
-  // The account service's side of the saves; empty means the saves stay on the device.
-  std::shared_ptr<RemoteSaves> Remote;
+  // The account service client; it also carries the account side of the saves.
+  std::shared_ptr<RemoteAPI> Remote;
   bool Offline = false;
 
   // Makes the facade and registers it as Game::API before anything else is built, since the local store
@@ -26,6 +28,22 @@ class GameAPI {
   // before the facade exists while the game starts, and in tests of the catalogues alone).
   static void saveIfRunning(void (GameAPI::*saveOp)());
 
+  // Account and duels.
+  void registerAccount();  // "register": makes the account on the first welcome panel
+  void onRegister(const std::string& rcode, const std::string& msg);
+  void registerBattleResult(int _songId, int _difficulty, int _playerPrecision, int _luckyCharmId,
+                            const std::vector<int>& _playerPts, int _totalPts, bool _win,
+                            const std::string& _battleIdOpponent, int _gameVersion);
+  void getBattle(const MusicData& _song, RemoteAPI::wwwCallback callbackOk, RemoteAPI::apiCallback callbackError);
+  // The login at start-up reports here; the stage controller hears it through LoginResult.
+  void onLogin(const std::string& rcode, const std::string& urlToUpdate);
+  static inline std::function<void(const std::string&, const std::string&)> LoginResult;
+
+  // Band titles are stored and sent encoded: braces dropped, ten characters as "{code}".
+  static std::string NameEncode(const std::string& name);
+  static std::string NameDecode(const std::string& safe);
+
+  void pulse();
   void playOffline();
   void resetData();
 

@@ -54,6 +54,9 @@ void wwwRequest::OnData(const eng::HttpResponse& op) {
     }
   }
   Done = true;
+  // The callbacks often hold their receiver; a finished request lets go of it.
+  Ok = nullptr;
+  Err = nullptr;
 }
 
 std::string wwwRequest::chk_eval(const std::string& dat) {

@@ -44,7 +44,16 @@ if [ -z "$button" ] && grep "^screen: " "$log" | tail -1 | grep -q "Canvas Loadi
   exit 77
 fi
 [ -n "$button" ] || { echo "no button was shown" >&2; exit 1; }
+# Let the screen settle (a loading screen moves on by itself) before clicking.
 first=$(grep "^screen: " "$log" | tail -1)
+for _ in $(seq 100); do
+  sleep 2
+  now=$(grep "^screen: " "$log" | tail -1)
+  [ "$now" = "$first" ] && break
+  first="$now"
+done
+button=$(awk -v s="$first" '$0 == s { found = 1; next } found && /^screen: / { found = 0 } found && /^button: / { print; exit }' "$log")
+[ -n "$button" ] || { echo "the settled screen '${first#screen: }' has no button" >&2; exit 1; }
 read -r _ path x y <<<"$(echo "$button" | awk '{print $1, $(NF-2), $(NF-1), $NF}')"
 echo "clicking ${button#button: } on '${first#screen: }'"
 xdotool search --sync --name '^RiffDuel$' mousemove --window %1 "$x" "$y" click 1

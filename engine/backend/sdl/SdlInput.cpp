@@ -106,6 +106,9 @@ void SdlInput::reset() {
 bool SdlInput::handle(const SDL_Event& e) {
   State& s = st();
   switch (e.type) {
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAll();
+      return false;  // the window's other listeners see it too
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -163,6 +166,20 @@ bool SdlInput::handle(const SDL_Event& e) {
     default:
       return false;
   }
+}
+
+void SdlInput::cancelAll() {
+  State& s = st();
+  double ts = static_cast<double>(Time::realtimeSinceStartup());
+  for (auto& c : s.slots)
+    if (c.used) {
+      c.phase = TouchPhase::Canceled;
+      c.timestamp = ts;
+      c.liftAfterReport = false;
+    }
+  s.mouseHeld = false;
+  s.mousePressUnreported = false;
+  s.mouseReleasedAfterReport = false;
 }
 
 void SdlInput::publish() {

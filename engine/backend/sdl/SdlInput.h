@@ -16,6 +16,9 @@ class SdlInput {
   static void reset();
   // Takes one event; returns false when it is not an input event handled here.
   static bool handle(const SDL_Event& e);
+  // The window lost the keyboard and pointer: every finger and the mouse button are let go (Canceled), since
+  // their lifts may never arrive.
+  static void cancelAll();
   // Writes the state gathered since the last call into Input (called once per frame, before the hooks),
   // then moves fingers on: Began and Moved become Stationary, Ended slots become free.
   static void publish();

@@ -150,6 +150,14 @@ void SdlEvents::queueKey(Key k) {
   SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+void SdlEvents::queueFocusLost() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.timestamp = SDL_GetTicks();
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 bool SdlEvents::typingInto(const InputField* f) { return f && SdlTyping::focused() == f; }
 
 }  // namespace eng

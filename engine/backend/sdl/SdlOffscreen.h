@@ -49,6 +49,7 @@ class SdlEvents {
   static void queueText(const std::string& utf8);
   static void queueKey(Key k);
   static bool typingInto(const InputField* f);  // the field has the keyboard
+  static void queueFocusLost();                 // the window loses the keyboard and pointer
   // Reads the queue into the touch slots and publishes them to Input, as one frame of the loop does.
   static void pump();
 };

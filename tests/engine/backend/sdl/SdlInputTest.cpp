@@ -122,6 +122,15 @@ TEST_F(SdlInputTest, FingersTakeTheLowestFreeSlotsAndAQuickTapIsSeenInTwoFrames)
   EXPECT_EQ(slot(1)->position, (eng::Vec2{160, 540}));
   EXPECT_NEAR(slot(1)->timestamp - began, 0.007, 0.002);
 
+  // Losing the window's focus lets every finger and the mouse go: their lifts would never arrive.
+  SdlEvents::queueFocusLost();
+  SdlEvents::pump();
+  ASSERT_EQ(eng::Input::touchCount(), 2);
+  for (const auto& t : eng::Input::touches()) EXPECT_EQ(t.phase, TouchPhase::Canceled) << t.fingerId;
+  EXPECT_FALSE(eng::Input::mouseButton(0));
+  SdlEvents::pump();
+  EXPECT_EQ(eng::Input::touchCount(), 0);
+
   // Without the desktop preview the mouse is only a mouse.
   SdlEvents::queueMouse(SdlEvents::Up, 10, 10, now);
   SdlEvents::pump();

@@ -1,0 +1,720 @@
+#include "services/RemoteAPI.h"
+
+#include <cmath>
+#include <optional>
+
+#include "catalogues/GameBandMembers.h"
+#include "catalogues/GameEquipment.h"
+#include "core/Clock.h"
+#include "core/Game.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Numbers.h"
+#include "gameplay/MusicData.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+
+namespace {
+using eng::Log;
+const std::string kSep28 = "----------------------------";
+const std::string kSep24 = "------------------------";
+const std::string kDash21 = " --------------------- ";
+
+// The common error line of the usage reports.
+std::string errLine(const std::string& handler, const std::string& msg) {
+  return kSep28 + handler + " " + kSep24 + " errmsg " + msg;
+}
+
+// Level, bonus and contract of every instrument and member row: a profile read that is refused half-way puts
+// them back, so a bad reply changes nothing at all.
+class RowSnapshot {
+ public:
+  RowSnapshot() {
+    for (int type = 1; type <= 3; ++type)
+      for (const auto& row : GameEquipment::getAllEquipByType(type))
+        if (row) equipment_.push_back({row, *row});
+    for (const auto& row : GameBandMembers::Members)
+      if (row) members_.push_back({row, *row});
+  }
+  void restore() {
+    for (auto& [row, saved] : equipment_) {
+      row->Level = saved.Level;
+      row->Bonus = saved.Bonus;
+      row->CurContract = saved.CurContract;
+    }
+    for (auto& [row, saved] : members_) {
+      row->Level = saved.Level;
+      row->Bonus = saved.Bonus;
+      row->CurContract = saved.CurContract;
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::shared_ptr<EquipmentData>, EquipmentData>> equipment_;
+  std::vector<std::pair<std::shared_ptr<BandMemberData>, BandMemberData>> members_;
+};
+}  // namespace
+
+std::shared_ptr<RemoteAPI> RemoteAPI::create(std::shared_ptr<PlayerData> data) {
+  std::shared_ptr<RemoteAPI> r(new RemoteAPI());
+  r->addPending();
+  std::weak_ptr<RemoteAPI> weak = r;
+  Clock::evt(Handlers::Simple([weak] {
+               if (auto s = weak.lock()) s->clean();
+             }),
+             5.0f, true, false, "");
+  r->Data = std::move(data);
+  r->AppUrl = RD_ACCOUNT_URL;
+  r->Version = 1.22f;
+  r->GameVersion = 122;
+  r->Platform = "android";
+  r->FIUnid = "";
+  return r;
+}
+
+std::shared_ptr<wwwRequest> RemoteAPI::request(const std::string& service_url, wwwCallback callback_ok,
+                                               errCallback callback_err) {
+  auto req = std::make_shared<wwwRequest>(AppUrl + service_url, std::move(callback_ok), std::move(callback_err));
+  Pending.push_back(req);
+  return req;
+}
+
+std::shared_ptr<wwwRequest> RemoteAPI::accountRequest(const std::string& path, wwwCallback ok, errCallback err) {
+  if (!Data || Data->Unid.empty()) {
+    // No account (a failed creation, or none made yet): nothing is posted under an empty id.
+    Log::write(path + " not sent: no account");
+    return nullptr;
+  }
+  auto req = request(path, std::move(ok), std::move(err));
+  req->addFieldChk("unid", Data->Unid);
+  return req;
+}
+
+void RemoteAPI::addPending() {
+  for (auto& r : Pending) Requests.push_back(r);
+  Pending.clear();
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  Clock::evt(Handlers::Simple([weak] {
+               if (auto s = weak.lock()) s->addPending();
+             }),
+             0.5f, true, false, "");
+}
+
+void RemoteAPI::clean() {
+  if (!Requests.empty()) {
+    std::vector<std::shared_ptr<wwwRequest>> open;
+    for (auto& r : Requests)
+      if (!r->Done) open.push_back(r);
+    Requests = std::move(open);
+  }
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  Clock::evt(Handlers::Simple([weak] {
+               if (auto s = weak.lock()) s->clean();
+             }),
+             5.0f, true, false, "");
+}
+
+// ---------------------------------------------------------------- login, connection, account creation
+
+void RemoteAPI::login(apiCallback callback) {
+  cbLogin = std::move(callback);
+  auto self = shared_from_this();
+  auto req = request(
+      "login/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        self->okLogin(*reply);
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+        auto self = w.lock();
+        if (!self) return;
+        self->errLogin(c, m);
+      });
+  req->addFieldChk("unid", Data->Unid);
+  req->addFieldChk("platform", Platform);
+  req->run();
+}
+
+bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first) {
+  if (reply.size() < first + 16) return false;
+  auto cash = eng::num::parseInt(reply[first + 1]);
+  auto fame = eng::num::parseInt(reply[first + 2]);
+  auto won = eng::num::parseInt(reply[first + 10]);
+  auto points = eng::num::parseInt(reply[first + 14]);
+  if (!cash || !fame || !won || !points) return false;
+  // Read into a copy; the rows the readers touch are put back if any part is refused.
+  RowSnapshot rows;
+  PlayerData next = *Data;
+  next.BandTitle = reply[first];
+  next.Cash = *cash;
+  next.FameLevel = *fame;
+  bool ok = next.parseGuitars(reply[first + 3]) && next.parseBasses(reply[first + 4]) &&
+            next.parseDrums(reply[first + 5]) && next.parseBandMembers(reply[first + 6]) &&
+            next.parseLuckyCharms(reply[first + 7]) && next.parseQuests(reply[first + 8]) &&
+            next.parseDateLastGift(reply[first + 9]) && next.parseNbWonTour(reply[first + 11]) &&
+            next.parseNbWinBattlesOnMode(reply[first + 12]) && next.parsePrecision(reply[first + 13]);
+  if (!ok) {
+    rows.restore();
+    return false;
+  }
+  next.NbWonBattles = *won;
+  next.TotalPoints = *points;
+  next.Email = reply[first + 15];
+  *Data = std::move(next);
+  return true;
+}
+
+void RemoteAPI::okLogin(const std::vector<std::string>& reply) {
+  // The whole reply is checked before the profile changes: a short or malformed one fails the login.
+  std::optional<float> latest, required;
+  std::optional<int> accountVersion;
+  if (reply.size() >= 24) {
+    latest = eng::num::parseFloat(reply[2]);
+    required = eng::num::parseFloat(reply[3]);
+    accountVersion = eng::num::parseInt(reply[22]);
+  }
+  if (!latest || !required || !accountVersion || !readAccount(reply, 6)) {
+    Log::write("okLogin: malformed reply");
+    errLogin("N02", "Invalid server response format");
+    return;
+  }
+  if (*accountVersion != GameVersion) setGameVersion();
+  if (cbLogin) {
+    if (*required > Version) {
+      cbLogin("update_required", reply[23]);
+    } else if (*latest > Version) {
+      cbLogin("update_available", reply[23]);
+    } else {
+      cbLogin("ok", "");
+    }
+  }
+}
+
+void RemoteAPI::errLogin(const std::string&, const std::string&) {
+  if (cbLogin) cbLogin("error", "");
+}
+
+void RemoteAPI::setGameVersion() {
+  auto req = accountRequest(
+      "set_game_version/", [](const std::vector<std::string>*) { Log::write(" okSetGameVersion"); },
+      [](const std::string&, const std::string& m) { Log::write(errLine("errSetGameVersion", m)); });
+  if (!req) return;
+  req->addFieldChk("gameversion", std::to_string(GameVersion));
+  req->run();
+}
+
+void RemoteAPI::connect(apiCallback callback) {
+  cbConnect = std::move(callback);
+  auto self = shared_from_this();
+  auto req = request(
+      "connect/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>*) {
+        auto self = w.lock();
+        if (!self) return;
+        if (self->cbConnect) self->cbConnect("ok", "");
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
+        auto self = w.lock();
+        if (!self) return;
+        if (self->cbConnect) self->cbConnect("error", "");
+      });
+  req->run();
+}
+
+void RemoteAPI::registerAccount(apiCallback callback) {
+  cbRegister = std::move(callback);
+  auto self = shared_from_this();
+  auto req = request(
+      "create_account/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        self->okRegister(*reply);
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+        auto self = w.lock();
+        if (!self) return;
+        self->errRegister(c, m);
+      });
+  req->addFieldChk("gameversion", std::to_string(GameVersion));
+  req->run();
+}
+
+void RemoteAPI::okRegister(const std::vector<std::string>& reply) {
+  if (reply.size() < 6 || reply[4].empty()) {
+    errRegister("N02", "Invalid server response format");
+    return;
+  }
+  Data->Unid = reply[4];
+  Data->BandTitle = reply[5];
+  if (Game::API) Game::API->saveProfile();
+  Log::write("okRegister Data.BandTitle " + Data->BandTitle);
+  if (cbRegister) cbRegister("ok", "");
+}
+
+void RemoteAPI::errRegister(const std::string& errcode, const std::string& errmsg) {
+  Log::write(errLine("errRegister", errmsg));
+  if (cbRegister) cbRegister(errcode, errmsg);
+}
+
+// ---------------------------------------------------------------- profile mirror
+
+void RemoteAPI::mirror(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
+                       const std::string& okLog, const std::string& errLog) {
+  auto req = accountRequest(
+      path, [okLog](const std::vector<std::string>*) { Log::write(okLog); },
+      [errLog](const std::string& code, const std::string& msg) {
+        // The quests' line carries code and message; the others name the handler only.
+        Log::write(errLog == "errSetQuests" ? errLog + " errcode " + code + " errmsg " + msg : errLog);
+      });
+  if (!req) return;
+  for (const auto& [n, v] : fields) req->addFieldChk(n, v);
+  req->run();
+}
+
+void RemoteAPI::saveDateDailyGift() {
+  mirror("set_date_daily_gift/", {{"datelastgift", Data->outputDateLastGift()}}, "okSetDateDailyGift",
+         "errSetDateDailyGift");
+}
+void RemoteAPI::saveCash() { mirror("set_cash/", {{"cash", std::to_string(Data->Cash)}}, "okSetCash", "errSetCash"); }
+void RemoteAPI::saveFame() {
+  mirror("set_fame/", {{"fame", std::to_string(Data->FameLevel)}}, "okSetFame", "errSetFame");
+}
+void RemoteAPI::saveTotalPoints() {
+  mirror("set_total_points/", {{"totalpoints", std::to_string(Data->TotalPoints)}}, "okSetTotalPoints",
+         "errSetTotalPoints");
+}
+void RemoteAPI::saveEquipment() {
+  mirror("set_equipment/",
+         {{"guitars", Data->outputGuitars()}, {"basses", Data->outputBasses()}, {"drums", Data->outputDrums()}},
+         "okSetEquipment", "errSetEquipment");
+}
+void RemoteAPI::saveBandMember() {
+  mirror("set_band_member/", {{"bandmembers", Data->outputBandMembers()}}, "okSetBandMember", "errSetBandMember");
+}
+void RemoteAPI::saveLuckyCharms() {
+  mirror("set_lucky_charms/", {{"luckycharms", Data->outputLuckyCharms()}}, "okSetLuckyCharms", "errSetLuckyCharms");
+}
+void RemoteAPI::saveQuests() {
+  mirror("set_quests/", {{"quests", Data->outputQuests()}}, "okSetQuests", "errSetQuests");
+}
+void RemoteAPI::saveWonBattles() {
+  mirror("set_won_battles/",
+         {{"nbwonbattles", std::to_string(Data->NbWonBattles)}, {"nbwinsonmode", Data->outputNbWinBattlesOnMode()}},
+         "okSetWonBattles", "errSetWonBattles");
+}
+void RemoteAPI::saveNbWonTours() {
+  mirror("set_nb_won_tours/", {{"nbwontour", Data->outputNbWonTour()}}, "okSetWonTours", "errSetWonTours");
+}
+void RemoteAPI::savePrecision() {
+  mirror("set_precision/", {{"precision", Data->outputPrecision()}}, "okSetPrecision", "errSetPrecision");
+}
+
+// ---------------------------------------------------------------- band name, e-mail, recovery
+
+void RemoteAPI::setBandName(const std::string& _bandName, apiCallback callback) {
+  cbSetBandName = std::move(callback);
+  auto self = shared_from_this();
+  auto req = accountRequest(
+      "set_band_name/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        Log::write("okSetBandName ----------------------------");
+        if (reply->size() < 2) {
+          if (self->cbSetBandName) self->cbSetBandName("N02", "Invalid server response format");
+          return;
+        }
+        self->Data->BandTitle = (*reply)[1];
+        if (Game::API) Game::API->saveProfile();
+        Log::write("Data.BandTitle " + self->Data->BandTitle);
+        if (self->cbSetBandName) self->cbSetBandName("ok", "");
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+        auto self = w.lock();
+        if (!self) return;
+        if (self->cbSetBandName) self->cbSetBandName(c, m);
+      });
+  if (!req) {
+    if (cbSetBandName) cbSetBandName("N00", "No account");
+    return;
+  }
+  req->addFieldChk("bname", _bandName);
+  req->run();
+}
+
+namespace {
+// A call whose outcome goes to one slot: "ok" with the log line, or the failure unchanged.
+WebCallbacks::wwwCallback okTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback RemoteAPI::*slot,
+                               std::string logLine) {
+  std::weak_ptr<RemoteAPI> w = self;
+  return [w, slot, logLine](const std::vector<std::string>*) {
+    auto self = w.lock();
+    if (!self) return;
+    Log::write(logLine);
+    if ((*self).*slot) ((*self).*slot)("ok", "");
+  };
+}
+WebCallbacks::errCallback errTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback RemoteAPI::*slot) {
+  std::weak_ptr<RemoteAPI> w = self;
+  return [w, slot](const std::string& c, const std::string& m) {
+    auto self = w.lock();
+    if (!self) return;
+    if ((*self).*slot) ((*self).*slot)(c, m);
+  };
+}
+}  // namespace
+
+void RemoteAPI::setEmail(const std::string& _email, apiCallback callback) {
+  cbSetEmail = std::move(callback);
+  auto self = shared_from_this();
+  auto req = accountRequest("set_email/", okTo(self, &RemoteAPI::cbSetEmail, "okSetEmail ----------------------------"),
+                            errTo(self, &RemoteAPI::cbSetEmail));
+  if (!req) {
+    if (cbSetEmail) cbSetEmail("N00", "No account");
+    return;
+  }
+  req->addFieldChk("email", _email);
+  req->run();
+}
+
+void RemoteAPI::sendCodeByEmail(const std::string& _email, apiCallback callback) {
+  cbSendCodeByEmail = std::move(callback);
+  auto self = shared_from_this();
+  auto req =
+      request("sendcode/", okTo(self, &RemoteAPI::cbSendCodeByEmail, "okSendCodeByEmail ----------------------------"),
+              errTo(self, &RemoteAPI::cbSendCodeByEmail));
+  req->addField("email", _email);
+  req->run();
+}
+
+void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::string& _email, apiCallback callback) {
+  cbVerifyEmailCodeLoadAccount = std::move(callback);
+  auto self = shared_from_this();
+  auto req = request(
+      "verify_emailcode/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        Log::write("okVerifyEmailCodeLoadAccount ----------------------------");
+        const auto& r = *reply;
+        // The account id comes first; nothing is taken unless the whole account reads.
+        if (r.size() < 23 || r[6].empty()) {
+          if (self->cbVerifyEmailCodeLoadAccount)
+            self->cbVerifyEmailCodeLoadAccount("N02", "Invalid server response format");
+          return;
+        }
+        if (!self->readAccount(r, 7)) {
+          if (self->cbVerifyEmailCodeLoadAccount)
+            self->cbVerifyEmailCodeLoadAccount("N02", "Invalid server response format");
+          return;
+        }
+        self->Data->Unid = r[6];
+        self->Data->ShowedWelcome = 1;
+        self->Data->ShowedTutorial = 1;
+        if (Game::API) Game::API->saveProfile();
+        if (self->cbVerifyEmailCodeLoadAccount) self->cbVerifyEmailCodeLoadAccount("ok", "");
+      },
+      errTo(self, &RemoteAPI::cbVerifyEmailCodeLoadAccount));
+  req->addFieldChk("email", _email);
+  req->addFieldChk("emailcode", _emailcode);
+  req->run();
+}
+
+void RemoteAPI::verifyCodeChangeEmail(const std::string& _emailcode, const std::string& _email, apiCallback callback) {
+  cbVerifyEmailCodeChangeEmail = std::move(callback);
+  auto self = shared_from_this();
+  auto req = accountRequest(
+      "verify_emailcode_saveEmail/",
+      okTo(self, &RemoteAPI::cbVerifyEmailCodeChangeEmail, "okVerifyEmailCodeSaveEmail ----------------------------"),
+      errTo(self, &RemoteAPI::cbVerifyEmailCodeChangeEmail));
+  if (!req) {
+    if (cbVerifyEmailCodeChangeEmail) cbVerifyEmailCodeChangeEmail("N00", "No account");
+    return;
+  }
+  req->addFieldChk("email", _email);
+  req->addFieldChk("emailcode", _emailcode);
+  req->run();
+}
+
+// ---------------------------------------------------------------- hall of fame
+
+void RemoteAPI::getTopPlayers(wwwCallback _cbGetTopPlayers) {
+  cbGetTopPlayers = std::move(_cbGetTopPlayers);
+  auto self = shared_from_this();
+  auto req = accountRequest(
+      "get_top_players/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        Log::write("okGetTopPLayers");
+        if (self->cbGetTopPlayers) self->cbGetTopPlayers(reply);
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
+        auto self = w.lock();
+        if (!self) return;
+        Log::write("errGetTopPlayers");
+        if (self->cbGetTopPlayers) self->cbGetTopPlayers(nullptr);
+      });
+  if (!req) {
+    if (cbGetTopPlayers) cbGetTopPlayers(nullptr);
+    return;
+  }
+  req->run();
+}
+
+void RemoteAPI::getPlayerRanking(wwwCallback _cbGetPlayerRanking) {
+  cbGetPlayerRanking = std::move(_cbGetPlayerRanking);
+  auto self = shared_from_this();
+  auto req = accountRequest(
+      "get_player_ranking/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        Log::write("okGetPLayerRanking");
+        if (self->cbGetPlayerRanking) self->cbGetPlayerRanking(reply);
+      },
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
+        auto self = w.lock();
+        if (!self) return;
+        Log::write("errGetPlayerRanking");
+        if (self->cbGetPlayerRanking) self->cbGetPlayerRanking(nullptr);
+      });
+  if (!req) {
+    if (cbGetPlayerRanking) cbGetPlayerRanking(nullptr);
+    return;
+  }
+  req->run();
+}
+
+// ---------------------------------------------------------------- recorded duels
+
+void RemoteAPI::registerBattleResult(int _songId, int _difficulty, int _playerPrecision, int _luckyCharmId,
+                                     const std::string& bandMembersString, const std::string& equipmentString,
+                                     const std::string& playerPtsString, int _totalPts, int _win, int _tour,
+                                     int _tourRound, const std::string& _battleIdOpponent, int _gameVersion) {
+  Log::write("registerBattleResult ---------------------");
+  const std::pair<const char*, std::string> args[] = {{"_songId", std::to_string(_songId)},
+                                                      {"_difficulty", std::to_string(_difficulty)},
+                                                      {"_playerPrecision", std::to_string(_playerPrecision)},
+                                                      {"_luckyCharmId", std::to_string(_luckyCharmId)},
+                                                      {"bandMembersString", bandMembersString},
+                                                      {"equipmentString", equipmentString},
+                                                      {"playerPtsString", playerPtsString},
+                                                      {"_totalPts", std::to_string(_totalPts)},
+                                                      {"_win", std::to_string(_win)},
+                                                      {"_tour", std::to_string(_tour)},
+                                                      {"_tourRound", std::to_string(_tourRound)},
+                                                      {"_battleIdOpponent", _battleIdOpponent},
+                                                      {"_gameVersion", std::to_string(_gameVersion)}};
+  for (const auto& [label, value] : args) Log::write(label + kDash21 + value);
+  auto req = accountRequest(
+      "register_battle/",
+      [](const std::vector<std::string>*) { Log::write("okRegisterBattle ----------------------------"); },
+      [](const std::string& c, const std::string& m) {
+        Log::write("errRegisterBattle ---------------------------- errcode " + c + " errmsg " + m);
+      });
+  if (!req) return;
+  const std::pair<const char*, std::string> fields[] = {{"fame", std::to_string(Data->FameLevel)},
+                                                        {"songid", std::to_string(_songId)},
+                                                        {"difficulty", std::to_string(_difficulty)},
+                                                        {"precision", std::to_string(_playerPrecision)},
+                                                        {"bandName", Data->BandTitle},
+                                                        {"luckyCharmId", std::to_string(_luckyCharmId)},
+                                                        {"bandMembers", bandMembersString},
+                                                        {"equipment", equipmentString},
+                                                        {"playerPts", playerPtsString},
+                                                        {"totalPoints", std::to_string(_totalPts)},
+                                                        {"win", std::to_string(_win)},
+                                                        {"tour", std::to_string(_tour)},
+                                                        {"tourRound", std::to_string(_tourRound)},
+                                                        {"battleIdOpponent", _battleIdOpponent},
+                                                        {"version", std::to_string(_gameVersion)}};
+  for (const auto& [n, v] : fields) req->addFieldChk(n, v);
+  req->run();
+}
+
+int RemoteAPI::matchPrecision(int difficulty) const {
+  float tap = difficulty == 1   ? Data->TapPrecision_Easy
+              : difficulty == 2 ? Data->TapPrecision_Normal
+              : difficulty == 3 ? Data->TapPrecision_Hard
+                                : Data->TapPrecision_Extreme;
+  int p = eng::num::roundToInt(tap);
+  if (difficulty == 1) p -= 5;
+  if (Data->ConsecutiveDefeats >= 3) {
+    p -= 10;
+  } else if (Data->ConsecutiveDefeats == 2) {
+    p -= 7;
+  } else if (Data->ConsecutiveDefeats == 1) {
+    p -= 5;
+  }
+  if (Data->ConsecutiveVictorys >= 2 && difficulty == 1) p += 5;
+  if (Data->ConsecutiveVictorys >= 4) p += 2;
+  return p;
+}
+
+namespace {
+// A recorded run is nine fields joined by ","; the numbers must read. Anything else fails the call.
+bool validRecordedRun(const std::vector<std::string>& reply) {
+  if (reply.size() < 2) return false;
+  std::vector<std::string> f;
+  size_t pos = 0;
+  const std::string& rec = reply[1];
+  while (true) {
+    size_t c = rec.find(',', pos);
+    f.push_back(rec.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
+    if (c == std::string::npos) break;
+    pos = c + 1;
+  }
+  return f.size() >= 9 && eng::num::parseInt(f[2]) && eng::num::parseInt(f[4]) && eng::num::parseInt(f[8]);
+}
+}  // namespace
+
+void RemoteAPI::getBattle(const MusicData& _song, wwwCallback callbackOk, apiCallback callbackError) {
+  cbOkGetRegisteredBattle = std::move(callbackOk);
+  cbErrGetRegisteredBattle = std::move(callbackError);
+  int diff = _song.DifficultyLevel;
+  int p = matchPrecision(diff);
+  int v = diff == 1   ? _song.version_easy
+          : diff == 2 ? _song.version_normal
+          : diff == 3 ? _song.version_hard
+                      : _song.version_expert;
+  int round = tournamentRound();
+  int tour = round > 0 ? 1 : 0;
+  int tourRound = round > 0 ? round : 1;
+  std::string battles = Data->getLastBattleIds();
+  std::string players = Data->getLastPlayerIds();
+  // The account id is not logged.
+  Log::write("getBattle ---------------------");
+  const std::pair<const char*, std::string> fields[] = {{"fame", std::to_string(Data->FameLevel)},
+                                                        {"songid", std::to_string(_song.Id)},
+                                                        {"difficulty", std::to_string(diff)},
+                                                        {"precision", std::to_string(p)},
+                                                        {"tour", std::to_string(tour)},
+                                                        {"tourRound", std::to_string(tourRound)},
+                                                        {"battleIdsExclu", battles},
+                                                        {"playerIdsExclu", players},
+                                                        {"version", std::to_string(v)}};
+  for (const auto& [n, val] : fields) Log::write(n + kDash21 + val);
+  for (float tap :
+       {Data->TapPrecision_Easy, Data->TapPrecision_Normal, Data->TapPrecision_Hard, Data->TapPrecision_Extreme})
+    Log::write(std::to_string(eng::num::roundToInt(tap)));
+  auto self = shared_from_this();
+  auto fail = [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
+    auto self = w.lock();
+    if (!self) return;
+    if (self->cbErrGetRegisteredBattle) self->cbErrGetRegisteredBattle(c, m);
+    Log::write("errGetBattle ---------------------------- errcode " + c + " errmsg " + m);
+  };
+  auto req = accountRequest(
+      "get_battle/",
+      [w = std::weak_ptr<RemoteAPI>(self), fail](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        if (!validRecordedRun(*reply)) {
+          fail("N02", "Invalid server response format");
+          return;
+        }
+        if (self->cbOkGetRegisteredBattle) self->cbOkGetRegisteredBattle(reply);
+      },
+      fail);
+  if (!req) {
+    fail("N00", "No account");
+    return;
+  }
+  for (const auto& [n, val] : fields) req->addFieldChk(n, val);
+  req->run();
+}
+
+// ---------------------------------------------------------------- usage reports
+
+void RemoteAPI::report(const std::string& path, const std::string& field, const std::string& value,
+                       const std::string& okLog, const std::string& errName, bool withUnid) {
+  auto ok = [okLog](const std::vector<std::string>*) { Log::write(okLog); };
+  auto err = [errName](const std::string&, const std::string& m) { Log::write(errLine(errName, m)); };
+  std::shared_ptr<wwwRequest> req = withUnid ? accountRequest(path, ok, err) : request(path, ok, err);
+  if (!req) return;
+  if (!field.empty()) req->addFieldChk(field, value);
+  req->run();
+}
+
+void RemoteAPI::firstInstallLaunch() {
+  auto self = shared_from_this();
+  auto req = request(
+      "set_first_install_launch/",
+      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+        auto self = w.lock();
+        if (!self) return;
+        std::string id = reply->size() > 1 ? (*reply)[1] : "";
+        Log::write(" okFirstInstallLaunch  FIUnid -> " + id);
+        self->FIUnid = id;
+      },
+      [](const std::string&, const std::string& m) { Log::write(errLine("errFILaunch", m)); });
+  req->run();
+}
+
+void RemoteAPI::firstInstallNew() {
+  auto req = request(
+      "set_first_install_new/", [](const std::vector<std::string>*) { Log::write(" okFINew  "); },
+      [](const std::string&, const std::string& m) { Log::write(errLine("errFINew", m)); });
+  req->addFieldChk("fiunid", FIUnid);
+  req->addFieldChk("bname", Data->BandTitle);
+  req->run();
+}
+
+void RemoteAPI::firstInstallScreenX(int screenNb) {
+  auto req = request(
+      "set_first_install_screen_x/",
+      [](const std::vector<std::string>* reply) {
+        Log::write(" okFIScreenX  screenNb " + (reply->size() > 1 ? (*reply)[1] : std::string()));
+      },
+      [](const std::string&, const std::string& m) { Log::write(errLine("errFIScreenX", m)); });
+  req->addFieldChk("fiunid", FIUnid);
+  req->addFieldChk("screen", std::to_string(screenNb));
+  req->run();
+}
+
+void RemoteAPI::firstInstallSongStage(int stage) {
+  if (FIUnid.empty()) {
+    Log::write("firstInstallSongStage not first install playing");
+    return;
+  }
+  auto req = request(
+      "set_first_install_song_stage/",
+      [](const std::vector<std::string>* reply) {
+        Log::write(" okFISongStage  stage " + (reply->size() > 1 ? (*reply)[1] : std::string()));
+      },
+      [](const std::string&, const std::string& m) { Log::write(errLine("errFISongStage", m)); });
+  req->addFieldChk("fiunid", FIUnid);
+  req->addFieldChk("stage", std::to_string(stage));
+  req->run();
+}
+
+void RemoteAPI::firstInstallBattleOver(bool win) {
+  if (FIUnid.empty()) {
+    Log::write("firstInstallBattleOver not first install playing");
+    return;
+  }
+  auto req = request(
+      "set_first_install_battle_over/", [](const std::vector<std::string>*) { Log::write(" okFIBattleOver"); },
+      [](const std::string&, const std::string& m) { Log::write(errLine("errFIBattleOver", m)); });
+  req->addFieldChk("fiunid", FIUnid);
+  req->addFieldChk("win", win ? "1" : "0");
+  req->run();
+  FIUnid = "";
+}
+
+void RemoteAPI::increaseVisits() { report("increase_visits/", "", "", " okIncreaseVisits ", "errIncreaseVisits"); }
+void RemoteAPI::increaseBattlesPlayed() { report("increase_visits/", "", "", " okBattlesPlayed ", "errBattlesPlayed"); }
+void RemoteAPI::setRatedGame() { report("set_rated_game/", "", "", " okRatedGame", "errRatedGame"); }
+void RemoteAPI::increaseOfferRefused() {
+  report("set_total_offers_refused/", "", "", " okOfferRefused", "errOfferRefused");
+}
+void RemoteAPI::increaseOfferAccepted() {
+  report("set_total_offers_accepted/", "", "", " okOfferAccepted", "errOfferAccepted");
+}
+void RemoteAPI::increaseAdSuccess() { report("set_total_adsuccess/", "", "", " okAdSuccess", "errAdError"); }
+void RemoteAPI::increaseAdFailure() { report("set_total_adfailure/", "", "", " okAdFailure", "errAdFailure"); }
+
+// The stage controller runs no tournament flow yet, so every request is a duel's.
+int RemoteAPI::tournamentRound() { return 0; }

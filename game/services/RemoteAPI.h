@@ -1,0 +1,115 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/RemoteSaves.h"
+#include "services/wwwRequest.h"
+
+class PlayerData;
+class MusicData;
+
+// The client of the account web service. Every call is one form POST to AppUrl + path, with an ok and an err
+// handler; requests wait in Pending, move to Requests every 0.5 s and leave it once done, at the 5 s clean-up.
+class RemoteAPI : public RemoteSaves, public std::enable_shared_from_this<RemoteAPI> {
+ public:
+  using wwwCallback = WebCallbacks::wwwCallback;
+  using errCallback = WebCallbacks::errCallback;
+  using apiCallback = WebCallbacks::apiCallback;
+
+  // Makes the client on the facade's profile and starts its two re-arming timers.
+  static std::shared_ptr<RemoteAPI> create(std::shared_ptr<PlayerData> data);
+
+  std::string AppUrl;
+  std::shared_ptr<PlayerData> Data;
+  std::vector<std::shared_ptr<wwwRequest>> Requests;
+  std::vector<std::shared_ptr<wwwRequest>> Pending;
+  float Version = 1.22f;
+  int GameVersion = 122;
+  std::string Platform = "android";
+  std::string FIUnid;
+
+  apiCallback cbLogin, cbConnect, cbRegister;
+  apiCallback cbSetBandName, cbSetEmail, cbSendCodeByEmail, cbVerifyEmailCodeLoadAccount, cbVerifyEmailCodeChangeEmail,
+      cbErrGetRegisteredBattle;
+  wwwCallback cbGetTopPlayers, cbGetPlayerRanking, cbOkGetRegisteredBattle;
+
+  std::shared_ptr<wwwRequest> request(const std::string& service_url, wwwCallback callback_ok,
+                                      errCallback callback_err);
+  void pulse() {}
+  void addPending();
+  void clean();
+
+  // Login, first connection, account creation, game-version report.
+  void login(apiCallback callback);
+  void okLogin(const std::vector<std::string>& reply);
+  void errLogin(const std::string& errcode, const std::string& errmsg);
+  void setGameVersion();
+  void connect(apiCallback callback);
+  void registerAccount(apiCallback callback);  // the account creation; "register" is a C++ keyword
+  void okRegister(const std::vector<std::string>& reply);
+  void errRegister(const std::string& errcode, const std::string& errmsg);
+
+  // The profile mirror.
+  void saveDateDailyGift() override;
+  void saveCash() override;
+  void saveFame() override;
+  void saveTotalPoints() override;
+  void saveEquipment() override;
+  void saveBandMember() override;
+  void saveLuckyCharms() override;
+  void saveQuests() override;
+  void saveWonBattles() override;
+  void saveNbWonTours() override;
+  void savePrecision() override;
+
+  // Band name, e-mail and account recovery.
+  void setBandName(const std::string& _bandName, apiCallback callback);
+  void setEmail(const std::string& _email, apiCallback callback);
+  void sendCodeByEmail(const std::string& _email, apiCallback callback);
+  void verifyCodeForEmail(const std::string& _emailcode, const std::string& _email, apiCallback callback);
+  void verifyCodeChangeEmail(const std::string& _emailcode, const std::string& _email, apiCallback callback);
+
+  // Hall of fame.
+  void getTopPlayers(wwwCallback _cbGetTopPlayers);
+  void getPlayerRanking(wwwCallback _cbGetPlayerRanking);
+
+  // Recorded duels.
+  void registerBattleResult(int _songId, int _difficulty, int _playerPrecision, int _luckyCharmId,
+                            const std::string& bandMembersString, const std::string& equipmentString,
+                            const std::string& playerPtsString, int _totalPts, int _win, int _tour, int _tourRound,
+                            const std::string& _battleIdOpponent, int _gameVersion);
+  void getBattle(const MusicData& _song, wwwCallback callbackOk, apiCallback callbackError);
+  // The match precision sent with an opponent request (rounded tap precision of the difficulty, moved by the
+  // player's winning and losing runs).
+  int matchPrecision(int difficulty) const;
+  // The tournament round under way as the stage controller knows it; 0 outside a tournament.
+  static int tournamentRound();
+
+  // Usage reports.
+  void firstInstallLaunch();
+  void firstInstallNew();
+  void firstInstallScreenX(int screenNb);
+  void firstInstallSongStage(int stage);
+  void firstInstallBattleOver(bool win);
+  void increaseVisits();
+  void increaseBattlesPlayed();
+  void setRatedGame();
+  void increaseOfferRefused();
+  void increaseOfferAccepted();
+  void increaseAdSuccess();
+  void increaseAdFailure();
+
+  // Reads an account of the login layout into the profile; `first` is the field of the band title (6 for a
+  // login, 7 for a recovery). Every field is checked before anything is written; false leaves all unchanged.
+  bool readAccount(const std::vector<std::string>& reply, size_t first);
+
+ private:
+  RemoteAPI() = default;
+  // A call that sends the account id; refused (with one log line) while the profile has none.
+  std::shared_ptr<wwwRequest> accountRequest(const std::string& path, wwwCallback ok, errCallback err);
+  void mirror(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
+              const std::string& okLog, const std::string& errLog);
+  void report(const std::string& path, const std::string& field, const std::string& value, const std::string& okLog,
+              const std::string& errName, bool withUnid = true);
+};
