@@ -18,6 +18,18 @@ namespace rdtest {
 class ExtraAssets {
  public:
   ExtraAssets() : saved_(eng::Paths::generatedDir()), dir_(tempDir("extra-assets")) {
+    // The real generated assets stay visible through links to their files (never to their folders, so a
+    // test's own file never lands in the real ones).
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(saved_))
+      for (const auto& e : fs::recursive_directory_iterator(saved_, ec)) {
+        fs::path to = fs::path(dir_) / fs::relative(e.path(), saved_);
+        if (e.is_directory())
+          fs::create_directories(to, ec);
+        else
+          fs::create_symlink(e.path(), to, ec);
+      }
     eng::Paths::setGeneratedDir(dir_);
     eng::Resources::clearCache();
   }
@@ -28,6 +40,7 @@ class ExtraAssets {
   void put(const std::string& path, const std::string& json) const {
     auto p = std::filesystem::path(dir_) / (path + ".json");
     std::filesystem::create_directories(p.parent_path());
+    std::filesystem::remove(p);  // a link to a real file is replaced, not written through
     std::ofstream(p) << json;
     eng::Resources::clearCache();
   }
