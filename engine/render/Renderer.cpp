@@ -18,6 +18,7 @@ Class<Renderer> regBase("Renderer", [](Class<Renderer>& c) {
 Class<MeshRenderer> regMesh("MeshRenderer", [](Class<MeshRenderer>& c) {
   c.base<Renderer>();
   c.field("mesh", &MeshRenderer::meshName);
+  c.field("ribbonWidth", &MeshRenderer::ribbonWidth);
 });
 Class<SpriteRenderer> regSprite("SpriteRenderer", [](Class<SpriteRenderer>& c) {
   c.base<Renderer>();

@@ -36,6 +36,9 @@ class MeshRenderer : public Renderer {
  public:
   std::string meshName;
   std::shared_ptr<const Mesh> mesh;  // wins over meshName when set
+  // Above 0: the mesh is drawn this many world units across its x axis whatever the x scale, as a ribbon is
+  // (a hold trail keeps its width while its object's x scale is 0 and only its length is scaled).
+  float ribbonWidth = 0;
   const Mesh* drawnMesh();
 };
 

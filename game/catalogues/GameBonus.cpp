@@ -50,8 +50,12 @@ void GameBonus::bonus(int _id, int _type, std::string _desc, std::string _descIn
 }
 
 std::shared_ptr<BonusData> GameBonus::getBonusData(int _id) {
+  auto copyOf = [](const BonusData& b) {
+    return std::make_shared<BonusData>(b.BonusId, b.BonusType, b.Description, b.DescInGameCard, b.MultiplierNb);
+  };
+  // The rows stand in id order, so the row at the id's position is the one; the walk covers any other list.
+  if (_id >= 0 && _id < static_cast<int>(Bonus.size()) && Bonus[_id].BonusId == _id) return copyOf(Bonus[_id]);
   for (const BonusData& b : Bonus)
-    if (b.BonusId == _id)
-      return std::make_shared<BonusData>(b.BonusId, b.BonusType, b.Description, b.DescInGameCard, b.MultiplierNb);
+    if (b.BonusId == _id) return copyOf(b);
   return nullptr;
 }

@@ -11,10 +11,10 @@
 #include "services/PlayerData.h"
 #include "services/ProfileText.h"
 
-using eng::num::formatInt;
 using eng::num::parseInt;
+using profiletext::appendInt;
+using profiletext::forEachItem;
 using profiletext::refuse;
-using profiletext::split;
 
 namespace {
 // One item of an instrument or band-member line, checked.
@@ -23,71 +23,90 @@ struct HoldingItem {
   eng::DateTime expire;
 };
 
-// Parses the items up to the first empty one; false (with why) on the first malformed item.
-bool parseHoldings(std::string_view line, char sep, int rows, std::vector<HoldingItem>& out, std::string& why) {
-  for (std::string_view item : split(line, '|')) {
-    if (item.empty()) break;
+// Parses the items up to the first empty one; false (with why) on the first malformed item. At most `rows`
+// items, so `out` never grows past the catalogue.
+bool parseHoldings(std::string_view line, char sep, int rows, std::vector<HoldingItem>& out, const char*& why) {
+  bool ok = true;
+  forEachItem(line, [&](std::string_view item) {
+    if (item.empty()) return false;
     if (static_cast<int>(out.size()) >= rows) {
       why = "more items than the catalogue has rows";
-      return false;
+      return ok = false;
     }
-    auto f = split(item, sep);
-    std::string at = "item " + formatInt(static_cast<long long>(out.size()));
-    if (f.size() < 3) {
-      why = at + " has fewer than 3 fields";
-      return false;
+    auto f = profiletext::split<9>(item, sep);
+    if (f.count < 3) {
+      why = "an item with fewer than 3 fields";
+      return ok = false;
     }
-    auto entry = parseInt(f[0]), level = parseInt(f[1]), kind = parseInt(f[2]);
+    auto entry = parseInt(f.at[0]), level = parseInt(f.at[1]), kind = parseInt(f.at[2]);
     if (!entry || !level || !kind) {
-      why = at + " has a field that is not a number";
-      return false;
+      why = "a field that is not a number";
+      return ok = false;
     }
     if (*level < 1 || *level > 5) {
-      why = at + " has a level outside 1 to 5";
-      return false;
+      why = "a level outside 1 to 5";
+      return ok = false;
     }
     HoldingItem h{*entry, *level, *kind, 0, {}};
     if (h.kind == 2) {
-      auto times = f.size() >= 4 ? parseInt(f[3]) : std::nullopt;
+      auto times = f.count >= 4 ? parseInt(f.at[3]) : std::nullopt;
       if (!times) {
-        why = at + " has no number of plays";
-        return false;
+        why = "a play contract without a number of plays";
+        return ok = false;
       }
       h.timesLeft = *times;
     } else if (h.kind == 1) {
       auto date = profiletext::dateOf(f, 3);
       if (!date) {
-        why = at + " has no valid end date";
-        return false;
+        why = "a dated contract without a valid end";
+        return ok = false;
       }
       h.expire = *date;
     }
     out.push_back(h);
-  }
-  return true;
+    return true;
+  });
+  return ok;
 }
 
-std::string holdingItem(int entry, int level, const RentContract& c, char sep) {
-  std::string s = formatInt(entry) + sep + formatInt(level) + sep + formatInt(c.Type);
-  if (c.Type == 2) s += sep + formatInt(c.TimesLeft);
-  if (c.Type == 1) s += sep + profiletext::dateText(c.ExpireDate, sep);
-  return s;
+void appendHolding(std::string& out, int entry, int level, const RentContract& c, char sep) {
+  appendInt(out, entry);
+  out += sep;
+  appendInt(out, level);
+  out += sep;
+  appendInt(out, c.Type);
+  if (c.Type == 2) {
+    out += sep;
+    appendInt(out, c.TimesLeft);
+  } else if (c.Type == 1) {
+    out += sep;
+    profiletext::appendDate(out, c.ExpireDate, sep);
+  }
 }
 
 const char* instrumentReader(int type) { return type == 1 ? "parseGuitars" : type == 2 ? "parseBasses" : "parseDrums"; }
+
+void appendInts(std::string& out, const int* v, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (i) out += '|';
+    appendInt(out, v[i]);
+  }
+}
 }  // namespace
 
 // ---- Instruments and band members.
 
 std::string PlayerData::outputEquipment(int type) const {
-  std::vector<std::string> items;
+  std::string out;
   const std::vector<int>& list = *ownedList(type);
-  RentContract none;
+  out.reserve(list.size() * 24);
+  const RentContract none;
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    if (i) out += '|';
     auto row = GameEquipment::getEquipment(type, i);
-    items.push_back(holdingItem(list[i], row ? row->Level : 1, row ? row->CurContract : none, ','));
+    appendHolding(out, list[i], row ? row->Level : 1, row ? row->CurContract : none, ',');
   }
-  return profiletext::join(items, '|');
+  return out;
 }
 
 std::string PlayerData::outputGuitars() const { return outputEquipment(1); }
@@ -96,7 +115,7 @@ std::string PlayerData::outputDrums() const { return outputEquipment(3); }
 
 bool PlayerData::parseEquipment(const std::string& line, int type, const char* reader) {
   std::vector<HoldingItem> items;
-  std::string why;
+  const char* why = "";
   if (!parseHoldings(line, ',', GameEquipment::getTotalNumber(type), items, why)) return refuse(reader, why);
   if (items.empty()) return true;
   std::vector<int>& list = *ownedList(type);
@@ -108,6 +127,7 @@ bool PlayerData::parseEquipment(const std::string& line, int type, const char* r
     if (h.kind == 2) GameEquipment::setEquipmentContractNbTimes(type, i, h.timesLeft);
     if (h.kind == 1) GameEquipment::setEquipmentContractDate(type, i, h.expire);
   }
+  // One entry per row again, also after an empty item cut the line short.
   list.resize(std::max<size_t>(list.size(), GameEquipment::getTotalNumber(type)), 0);
   return true;
 }
@@ -117,19 +137,21 @@ bool PlayerData::parseBasses(const std::string& line) { return parseEquipment(li
 bool PlayerData::parseDrums(const std::string& line) { return parseEquipment(line, 3, instrumentReader(3)); }
 
 std::string PlayerData::outputBandMembers() const {
-  std::vector<std::string> items;
-  RentContract none;
+  std::string out;
+  out.reserve(HasBandMember.size() * 24);
+  const RentContract none;
   for (int i = 0; i < static_cast<int>(HasBandMember.size()); ++i) {
+    if (i) out += '|';
     auto row = GameBandMembers::getMember(i);
-    items.push_back(holdingItem(HasBandMember[i], row ? row->Level : 1, row ? row->CurContract : none, '?'));
+    appendHolding(out, HasBandMember[i], row ? row->Level : 1, row ? row->CurContract : none, '?');
   }
-  return profiletext::join(items, '|');
+  return out;
 }
 
 bool PlayerData::parseBandMembers(const std::string& line) {
   const char* reader = "parseBandMembers";
   std::vector<HoldingItem> items;
-  std::string why;
+  const char* why = "";
   if (!parseHoldings(line, '?', GameBandMembers::getTotalMembersNumber(), items, why)) return refuse(reader, why);
   std::array<bool, 4> roleMarked{};
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
@@ -155,19 +177,22 @@ bool PlayerData::parseBandMembers(const std::string& line) {
 // ---- Charm stock and number lists.
 
 std::string PlayerData::outputNumbers(const std::vector<int>& list) {
-  std::vector<std::string> items;
-  for (int n : list) items.push_back(formatInt(n));
-  return profiletext::join(items, '|');
+  std::string out;
+  appendInts(out, list.data(), list.size());
+  return out;
 }
 
 bool PlayerData::parseNumbers(const std::string& line, std::vector<int>& list, const char* reader) {
   std::vector<int> read;
-  for (std::string_view item : split(line, '|')) {
-    if (item.empty()) break;
+  bool ok = true;
+  forEachItem(line, [&](std::string_view item) {
+    if (item.empty()) return false;
     auto n = parseInt(item);
-    if (!n) return refuse(reader, "an item that is not a number");
+    if (!n) return ok = false;
     read.push_back(*n);
-  }
+    return true;
+  });
+  if (!ok) return refuse(reader, "an item that is not a number");
   if (!read.empty()) list = std::move(read);
   return true;
 }
@@ -188,31 +213,34 @@ bool PlayerData::parseLuckyCharms(const std::string& line) {
 // ---- Precision record.
 
 std::string PlayerData::outputPrecision() const {
-  auto f = [](float v) { return eng::num::formatGeneral(v, 7); };
-  return profiletext::join(
-      {f(HitPrecision_Easy), f(TapPrecision_Easy), formatInt(NbBattlesEasy), f(HitPrecision_Normal),
-       f(TapPrecision_Normal), formatInt(NbBattlesNormal), f(HitPrecision_Hard), f(TapPrecision_Hard),
-       formatInt(NbBattlesHard), f(HitPrecision_Extreme), f(TapPrecision_Extreme), formatInt(NbBattlesExtreme),
-       formatInt(TapPrecision_PERFECT), formatInt(TapPrecision_great), formatInt(TapPrecision_good),
-       formatInt(TapPrecision_fair)},
-      '|');
+  std::string out;
+  auto mean = [&](float v) { out += eng::num::formatGeneral(v, 7); };
+  auto whole = [&](int v) { appendInt(out, v); };
+  mean(HitPrecision_Easy), out += '|', mean(TapPrecision_Easy), out += '|', whole(NbBattlesEasy), out += '|';
+  mean(HitPrecision_Normal), out += '|', mean(TapPrecision_Normal), out += '|', whole(NbBattlesNormal), out += '|';
+  mean(HitPrecision_Hard), out += '|', mean(TapPrecision_Hard), out += '|', whole(NbBattlesHard), out += '|';
+  mean(HitPrecision_Extreme), out += '|', mean(TapPrecision_Extreme), out += '|', whole(NbBattlesExtreme);
+  out += '|';
+  const int grades[4] = {TapPrecision_PERFECT, TapPrecision_great, TapPrecision_good, TapPrecision_fair};
+  appendInts(out, grades, 4);
+  return out;
 }
 
 bool PlayerData::parsePrecision(const std::string& line) {
-  auto items = split(line, '|');
-  if (items.size() < 16) return true;
-  // Item positions of the floats; the others are whole numbers.
+  auto items = profiletext::split<16>(line, '|');
+  if (items.count < 16) return true;
+  // Item positions of the means; the others are whole numbers.
   constexpr bool kIsMean[16] = {true,  true, false, true,  true,  false, true,  true,
                                 false, true, true,  false, false, false, false, false};
   float means[16]{};
   int counts[16]{};
   for (int k = 0; k < 16; ++k) {
     if (kIsMean[k]) {
-      auto v = eng::num::parseFloat(items[k]);
+      auto v = eng::num::parseFloat(items.at[k]);
       if (!v || !std::isfinite(*v)) return refuse("parsePrecision", "an item that is not a number");
       means[k] = *v;
     } else {
-      auto v = parseInt(items[k]);
+      auto v = parseInt(items.at[k]);
       if (!v) return refuse("parsePrecision", "an item that is not a number");
       counts[k] = *v;
     }
@@ -229,9 +257,15 @@ bool PlayerData::parsePrecision(const std::string& line) {
 // ---- Dates, counters and runs.
 
 namespace {
+std::string dateText(eng::DateTime d) {
+  std::string out;
+  profiletext::appendDate(out, d, '|');
+  return out;
+}
+
 bool parseDate(const std::string& line, eng::DateTime& field, const char* reader) {
-  auto items = split(line, '|');
-  if (items.size() < 6) return true;
+  auto items = profiletext::split<6>(line, '|');
+  if (items.count < 6) return true;
   auto d = profiletext::dateOf(items, 0);
   if (!d) return refuse(reader, "not a valid date");
   field = *d;
@@ -239,11 +273,11 @@ bool parseDate(const std::string& line, eng::DateTime& field, const char* reader
 }
 
 bool parseCounters(const std::string& line, std::array<int, 4>& field, const char* reader) {
-  auto items = split(line, '|');
-  if (items.size() < 4) return true;
+  auto items = profiletext::split<4>(line, '|');
+  if (items.count < 4) return true;
   std::array<int, 4> read{};
   for (int k = 0; k < 4; ++k) {
-    auto v = parseInt(items[k]);
+    auto v = parseInt(items.at[k]);
     if (!v) return refuse(reader, "an item that is not a number");
     read[k] = *v;
   }
@@ -252,12 +286,14 @@ bool parseCounters(const std::string& line, std::array<int, 4>& field, const cha
 }
 
 std::string countersText(const std::array<int, 4>& a) {
-  return profiletext::join({formatInt(a[0]), formatInt(a[1]), formatInt(a[2]), formatInt(a[3])}, '|');
+  std::string out;
+  appendInts(out, a.data(), 4);
+  return out;
 }
 }  // namespace
 
-std::string PlayerData::outputDateLastGift() const { return profiletext::dateText(LastDateDailyGift, '|'); }
-std::string PlayerData::outputDateSpecialOffer() const { return profiletext::dateText(LastSpecialOffer, '|'); }
+std::string PlayerData::outputDateLastGift() const { return dateText(LastDateDailyGift); }
+std::string PlayerData::outputDateSpecialOffer() const { return dateText(LastSpecialOffer); }
 bool PlayerData::parseDateLastGift(const std::string& line) {
   return parseDate(line, LastDateDailyGift, "parseDateLastGift");
 }
@@ -273,13 +309,16 @@ bool PlayerData::parseNbWinBattlesOnMode(const std::string& line) {
 }
 
 std::string PlayerData::outputConsecutiveBattleResults() const {
-  return formatInt(ConsecutiveVictorys) + "|" + formatInt(ConsecutiveDefeats);
+  const int runs[2] = {ConsecutiveVictorys, ConsecutiveDefeats};
+  std::string out;
+  appendInts(out, runs, 2);
+  return out;
 }
 
 bool PlayerData::parseConsecutiveBattleResults(const std::string& line) {
-  auto items = split(line, '|');
-  if (items.size() < 2) return true;
-  auto wins = parseInt(items[0]), losses = parseInt(items[1]);
+  auto items = profiletext::split<2>(line, '|');
+  if (items.count < 2) return true;
+  auto wins = parseInt(items.at[0]), losses = parseInt(items.at[1]);
   if (!wins || !losses) return refuse("parseConsecutiveBattleResults", "an item that is not a number");
   ConsecutiveVictorys = *wins;
   ConsecutiveDefeats = *losses;
@@ -289,42 +328,55 @@ bool PlayerData::parseConsecutiveBattleResults(const std::string& line) {
 // ---- Quests.
 
 std::string PlayerData::outputQuests() const {
-  std::vector<std::string> items;
-  for (const auto& q : CurQuests) {
-    items.push_back(profiletext::join(
-        {formatInt(q->Type), q->Description, formatInt(q->CashReward), formatInt(q->QtyX), formatInt(q->QtyY),
-         formatInt(q->LocId), formatInt(q->SongId), formatInt(q->Difficulty), formatInt(q->InitialQtyX),
-         formatInt(q->BandMemberType), formatInt(q->EquipmentType), formatInt(q->LevelToUpgrade),
-         q->ReadyToCollect ? "1" : "0", formatInt(q->Score), formatInt(q->NbPerfectNotes), formatInt(q->Precision)},
-        ','));
+  std::string out;
+  for (size_t i = 0; i < CurQuests.size(); ++i) {
+    const QuestData& q = *CurQuests[i];
+    if (i) out += '|';
+    appendInt(out, q.Type);
+    out += ',';
+    out += q.Description;
+    for (int v :
+         {q.CashReward, q.QtyX, q.QtyY, q.LocId, q.SongId, q.Difficulty, q.InitialQtyX, q.BandMemberType,
+          q.EquipmentType, q.LevelToUpgrade, q.ReadyToCollect ? 1 : 0, q.Score, q.NbPerfectNotes, q.Precision}) {
+      out += ',';
+      appendInt(out, v);
+    }
   }
-  return profiletext::join(items, '|');
+  return out;
 }
 
 bool PlayerData::parseQuests(const std::string& line) {
-  const char* reader = "parseQuests";
   std::vector<std::shared_ptr<QuestData>> read;
-  for (std::string_view item : split(line, '|')) {
-    if (item.empty()) break;
-    auto f = split(item, ',');
-    if (f.size() < 13 || f.size() > 16) return refuse(reader, "a quest without 13 to 16 fields");
+  const char* why = nullptr;
+  forEachItem(line, [&](std::string_view item) {
+    if (item.empty()) return false;
+    auto f = profiletext::split<16>(item, ',');
+    if (f.count < 13 || f.count > 16) {
+      why = "a quest without 13 to 16 fields";
+      return false;
+    }
     int n[16]{};
-    for (size_t k = 0; k < f.size(); ++k) {
+    for (size_t k = 0; k < f.count; ++k) {
       if (k == 1) continue;  // the description
-      auto v = parseInt(f[k]);
-      if (!v) return refuse(reader, "a quest field that is not a number");
+      auto v = parseInt(f.at[k]);
+      if (!v) {
+        why = "a quest field that is not a number";
+        return false;
+      }
       n[k] = *v;
     }
-    auto q = std::make_shared<QuestData>(n[0], std::string(f[1]), n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
-                                         n[11]);
+    auto q = std::make_shared<QuestData>(n[0], std::string(f.at[1]), n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                         n[10], n[11]);
     if (n[12] == 1) q->ReadyToCollect = true;
-    if (f.size() == 16) {
+    if (f.count == 16) {
       q->setWantedScore(n[13]);
       q->setPerfectNotes(n[14]);
       q->setPrecision(n[15]);
     }
     read.push_back(std::move(q));
-  }
+    return true;
+  });
+  if (why) return refuse("parseQuests", why);
   if (!read.empty()) CurQuests = std::move(read);
   return true;
 }
@@ -332,14 +384,22 @@ bool PlayerData::parseQuests(const std::string& line) {
 // ---- Recent opponents.
 
 namespace {
-std::string joinIds(const std::vector<std::string>& ids, char sep) { return profiletext::join(ids, sep); }
+std::string joinIds(const std::vector<std::string>& ids, char sep) {
+  std::string out;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i) out += sep;
+    out += ids[i];
+  }
+  return out;
+}
 
 void parseIds(const std::string& line, std::vector<std::string>& list) {
   std::vector<std::string> read;
-  for (std::string_view item : split(line, '|')) {
-    if (item.empty()) break;
+  forEachItem(line, [&](std::string_view item) {
+    if (item.empty()) return false;
     read.emplace_back(item);
-  }
+    return true;
+  });
   if (!read.empty()) list = std::move(read);
 }
 }  // namespace
@@ -372,17 +432,21 @@ void PlayerData::addToLastPlayerIds(const std::string& _playerId) {
 // ---- Line-up summary.
 
 std::string PlayerData::getSerializedItems() const {
-  std::vector<std::string> parts;
+  std::string out;
   for (int type = 1; type <= 3; ++type) {
     int id = CurrentlyEquiped[type - 1];
-    parts.push_back(formatInt(id));
-    parts.push_back(formatInt(GameEquipment::getEquipmentLevel(type, id)));
+    appendInt(out, id);
+    out += ':';
+    appendInt(out, GameEquipment::getEquipmentLevel(type, id));
+    out += ':';
   }
   for (int role = 0; role < 4; ++role) {
     int id = CurrentlyOnBand[role];
-    parts.push_back(formatInt(id));
-    parts.push_back(formatInt(GameBandMembers::getMemberLevel(id)));
+    appendInt(out, id);
+    out += ':';
+    appendInt(out, GameBandMembers::getMemberLevel(id));
+    out += ':';
   }
-  parts.push_back(formatInt(LuckyCharmId));
-  return profiletext::join(parts, ':');
+  appendInt(out, LuckyCharmId);
+  return out;
 }

@@ -10,6 +10,7 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
+#include "gameplay/OpponentAi.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 
@@ -566,7 +567,9 @@ bool validRecordedRun(const std::vector<std::string>& reply) {
     if (c == std::string::npos) break;
     pos = c + 1;
   }
-  return f.size() >= 9 && eng::num::parseInt(f[2]) && eng::num::parseInt(f[4]) && eng::num::parseInt(f[8]);
+  return f.size() >= 9 && eng::num::parseInt(f[2]) && eng::num::parseInt(f[4]) && eng::num::parseInt(f[8]) &&
+         GameOpponentInfo::splitInts(f[5], 4) && GameOpponentInfo::splitInts(f[6], 3) &&
+         GameOpponentInfo::splitInts(f[7], 0);
 }
 }  // namespace
 

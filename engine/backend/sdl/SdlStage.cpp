@@ -107,8 +107,13 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
     std::string_view texPath;
     const Material* mat = it.r->drawnMaterial();
     if (mat) texPath = mat->mainTexture;
+    Pose pose = it.pose;
     if (auto* mr = dynamic_cast<MeshRenderer*>(it.r)) {
       mesh = mr->drawnMesh();
+      if (mr->ribbonWidth > 0) {
+        pose.scale.x = 1;
+        scale.x = mr->ribbonWidth;
+      }
     } else if (auto* sp = dynamic_cast<SpriteRenderer*>(it.r)) {
       mesh = &spriteQuad();
       tint = sp->color;
@@ -131,7 +136,7 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
     int base = static_cast<int>(b.verts.size());
     for (const Vertex& v : mesh->vertices) {
       Vec3 local{v.position.x * scale.x, v.position.y * scale.y, v.position.z * scale.z};
-      SDL_FPoint p = view.toPixels(it.pose.apply(local));
+      SDL_FPoint p = view.toPixels(pose.apply(local));
       SDL_Color c = toSdl({v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a});
       float u = flipX ? 1.0f - v.uv.x : v.uv.x, vv = flipY ? 1.0f - v.uv.y : v.uv.y;
       b.verts.push_back({p, c, {u + off.x, vv + off.y}});

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/Resources.h"
 #include "engine/sys/Paths.h"
 #include "tests/support/Fixtures.h"
@@ -86,6 +87,16 @@ TEST_F(MaterialTest, TemplatesNameSharedMaterialsOrDescribeTheirOwn) {
   EXPECT_EQ(eng::Renderer::all().size(), 3u);
   eng::destroy(root);
   EXPECT_TRUE(eng::Renderer::all().empty());
+}
+
+TEST(Shader, PropertyIdsAreStablePerName) {
+  int color = eng::Shader::propertyToID("_Color");
+  int mode = eng::Shader::propertyToID("_Mode");
+  EXPECT_NE(color, mode);
+  EXPECT_EQ(eng::Shader::propertyToID("_Color"), color);
+  EXPECT_EQ(eng::Shader::propertyName(mode), "_Mode");
+  EXPECT_EQ(eng::Shader::propertyName(-1), "");
+  EXPECT_EQ(eng::Shader::propertyName(1 << 20), "");
 }
 
 TEST(StageMeshes, EveryBuiltinShapeIsWholeTrianglesOnTheFloor) {

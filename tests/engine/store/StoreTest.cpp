@@ -90,8 +90,8 @@ TEST_F(Store, FailuresCarryTheirReason) {
   rec->controller->InitiatePurchase(*rec->controller->withID("cash1"));
   rec->controller->InitiatePurchase(*rec->controller->withID("cash2"));
   Headless::step();
-  EXPECT_EQ(rec->events, (std::vector<std::string>{"init", "failed cash1 UserCancelled",
-                                                   "failed cash2 DuplicateTransaction"}));
+  EXPECT_EQ(rec->events,
+            (std::vector<std::string>{"init", "failed cash1 UserCancelled", "failed cash2 DuplicateTransaction"}));
 }
 
 TEST_F(Store, RewardedVideoResultsArriveInALaterFrame) {

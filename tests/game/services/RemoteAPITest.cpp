@@ -305,6 +305,26 @@ TEST_F(Remote, ADuelUploadedByOnePlayerIsAnotherPlayersRecordedOpponent) {
   EXPECT_NE(*none.code, "ok");
 }
 
+TEST_F(Remote, AMalformedRecordedRunFailsTheRequest) {
+  const char* bodies[] = {"ok", "ok;b1,p1,300,Band", "ok;b1,p1,x,Band,-1,1|2|3|4,1|2|3,5,5",
+                          "ok;b1,p1,300,Band,-1,1|2,1|2|3,5,5", "ok;b1,p1,300,Band,-1,1|2|3|4,1|2|3,5|x,5"};
+  MusicData& song = *GameSongs::getMusicData(0);
+  song.DifficultyLevel = 1;
+  api->Data->Unid = "someone";
+  for (const char* body : bodies) {
+    rdtest::ScriptedServer server;
+    server.on("/get_battle/", 200, body);
+    remote->AppUrl = server.url("/");
+    bool ok = false;
+    Outcome err;
+    remote->getBattle(
+        song, [&](const std::vector<std::string>*) { ok = true; }, err.cb());
+    await(err);
+    EXPECT_FALSE(ok) << body;
+    EXPECT_EQ(*err.code, "N02") << body;
+  }
+}
+
 TEST_F(Remote, NothingIsPostedWithoutAnAccount) {
   start();
   api->Data->Unid.clear();

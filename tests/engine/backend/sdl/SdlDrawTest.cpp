@@ -74,6 +74,14 @@ TEST_F(SdlDrawTest, StageMeshesLandWhereTheCameraSeesThemInSortingOrder) {
   Vec2 culled = px(*cam, {0, 0, 5}), off = px(*cam, {-1, 0, 5});
   EXPECT_TRUE(near(screen.pixel(int(culled.x), int(culled.y)), {0, 0, 0, 1}));
   EXPECT_TRUE(near(screen.pixel(int(off.x), int(off.y)), {0, 0, 0, 1}));
+  // A trail scaled to nothing across still shows as a ribbon of its own width.
+  auto flat = meshAt("holdTrail", {-1, 0, 7}, {0, 1, 2}, {0, 1, 1, 1});
+  auto ribbon = meshAt("holdTrail", {1, 0, 7}, {0, 1, 2}, {0, 1, 1, 1});
+  ribbon->ribbonWidth = 1;
+  screen.draw();
+  Vec2 flatAt = px(*cam, {-1, 0, 7}), ribbonAt = px(*cam, {1, 0, 7});
+  EXPECT_TRUE(near(screen.pixel(int(flatAt.x), int(flatAt.y)), {0, 0, 0, 1}));
+  EXPECT_GT(screen.pixel(int(ribbonAt.x), int(ribbonAt.y)).g, 0.5f);
   // Left of the red lane's edge (x -3.8) is floor nobody drew.
   Vec2 beside = px(*cam, {-4.2f, 0, 5});
   EXPECT_TRUE(near(screen.pixel(int(beside.x), int(beside.y)), {0, 0, 0, 1}));

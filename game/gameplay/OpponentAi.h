@@ -1,0 +1,70 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BonusData;
+
+// The description of an opponent band: a computer-played band of the roster, or a recorded run of another
+// player with its point samples.
+class GameOpponentInfo {
+ public:
+  int PlayerId = 0;
+  std::string BandTitle;
+  int FameLevel = 0;
+  std::array<int, 3> CurrentlyEquiped{};  // guitar, bass, drums
+  std::array<int, 4> CurrentlyOnBand{};   // singer, guitarist, bassist, drummer
+  int CurrentLuckyCharmId = -1;
+  std::string BattleId;
+  std::string PlayerUnId;
+  bool FromDB = false;
+  std::vector<int> PlayerPts;
+  int TotalPts = 0;
+  int CurPts = 0;
+  int CurIndex = 0;
+
+  GameOpponentInfo(int _playerId, std::string _bandTitle, int _fameLvl, std::array<int, 3> _currentlyEquiped,
+                   std::array<int, 4> _currentlyOnBand, int _luckyCharmId);
+  // A recorded run; the texts are "|"-joined integers. Use readRecorded first: this constructor expects
+  // well-formed texts.
+  GameOpponentInfo(std::string _battleId, std::string _playerId, std::string _bandTitle, int _fameLvl,
+                   const std::string& _currentlyEquiped, const std::string& _currentlyOnBand, int _luckyCharmId,
+                   const std::string& _playerPts, int _totalPts);
+
+  // The recorded run's score so far, advanced by one sample per call; the final score once all are used.
+  int getCurPts();
+
+  // Splits "|"-joined integers; empty when a piece is not a number or there are fewer than `atLeast`.
+  static std::optional<std::vector<int>> splitInts(const std::string& text, size_t atLeast);
+};
+
+// An opponent band. This holds what the opponent choice needs: the band's lists, chances, kit and bonuses.
+class OpponentAi {
+ public:
+  int PlayerLevel = 0;
+  std::shared_ptr<GameOpponentInfo> OppInfo;
+  float HitPrecision = 0;
+  float TapPrecision = 0;
+  int successCount = 0;
+  int multiplier = 0;
+  std::shared_ptr<std::vector<int>> Guitars, Basses, Drums, LuckyCharms;
+  std::vector<std::shared_ptr<BonusData>> ActiveBonus;
+  int CurrentState = 0;
+  int NbOfHitsToChangeState = 0;
+
+  // A computer-played band; the tap chance in percent. The lists are kept, not copied (roster rows share them).
+  OpponentAi(std::string _bandTitle, int _fameLevel, float _tapPrecision, std::shared_ptr<std::vector<int>> _guitars,
+             std::shared_ptr<std::vector<int>> _basses, std::shared_ptr<std::vector<int>> _drums,
+             std::shared_ptr<std::vector<int>> _luckyCharms);
+  // A recorded run: only the description is set.
+  OpponentAi(std::string _battleId, std::string _pUnid, std::string _bandTitle, int _fameLevel,
+             const std::string& _currentlyEquiped, const std::string& _currentlyOnBand, int _luckyCharmId,
+             const std::string& _playerPts, int _totalPts);
+
+  // The bonuses of the band's current instruments and charm.
+  void setAllActiveBonus();
+  // The seconds of a hold the band holds.
+  float holdTime(float _holdtime) const { return TapPrecision * _holdtime; }
+};
