@@ -462,8 +462,12 @@ std::string AccountService::newCode() {
 }
 
 bool AccountService::allow(const std::string& key, int limit) {
-  auto& q = hits_[key];
   int64_t t = now();
+  // Many addresses each asked once must not grow the table without end.
+  if (hits_.size() > 10000)
+    for (auto it = hits_.begin(); it != hits_.end();)
+      it = (it->second.empty() || it->second.back() <= t - rules_.rateWindowSeconds) ? hits_.erase(it) : std::next(it);
+  auto& q = hits_[key];
   while (!q.empty() && q.front() <= t - rules_.rateWindowSeconds) q.pop_front();
   return static_cast<int>(q.size()) < limit;
 }

@@ -22,6 +22,8 @@ std::unique_ptr<httplib::SSLServer> makeServer(const ServiceConfig& cfg) {
   if (!s->is_valid()) throw std::runtime_error("cannot load the certificate " + cfg.certFile);
   s->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   s->set_keep_alive_max_count(100000);
+  // Headers and body go out in separate writes; without this each reply waits for a delayed ACK.
+  s->set_tcp_nodelay(true);
   s->set_keep_alive_timeout(cfg.keepAliveSeconds);
   s->set_read_timeout(5, 0);
   s->set_write_timeout(5, 0);

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/scene/World.h"
@@ -13,26 +15,34 @@ namespace eng {
 namespace {
 // A reply larger than this is cut off as a failure: no pack or service reply comes near it.
 constexpr size_t kMaxBody = 512u * 1024u * 1024u;
+// Transfers handed to curl at once. More wait in our own queue: curl re-examines every transfer that waits
+// for a connection whenever one finishes, which makes a long queue inside curl cost far more than the requests.
+constexpr size_t kMaxActive = 8;
+using Clock = std::chrono::steady_clock;
 }  // namespace
 
 struct HttpCore {
   CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
   std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> active;
+  std::deque<std::pair<std::shared_ptr<HttpRequest>, Clock::time_point>> queued;
+  // Finished handles, reset and kept: a fresh handle costs more than the request itself.
+  std::vector<CURL*> spare;
   std::string caBundle;
+  std::string envCaBundle;
   long timeoutMs = 10000;
   bool hooked = false;
 
   HttpCore() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi = curl_multi_init();
-    // Requests to one service share a few kept-alive connections instead of opening one each.
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
     // No "Expect: 100-continue" round trip on larger forms.
     headers = curl_slist_append(nullptr, "Expect:");
+    if (const char* env = std::getenv("RIFFDUEL_CA_BUNDLE")) envCaBundle = env;
   }
   ~HttpCore() {
     dropAll();
+    for (CURL* e : spare) curl_easy_cleanup(e);
     curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
     curl_global_cleanup();
@@ -46,6 +56,12 @@ struct HttpCore {
       req->done_cb_ = nullptr;  // the callback may hold its own request's owner
     }
     active.clear();
+    for (auto& [req, since] : queued) {
+      curl_easy_cleanup(static_cast<CURL*>(req->easy_));
+      req->easy_ = nullptr;
+      req->done_cb_ = nullptr;
+    }
+    queued.clear();
   }
 
   static size_t onWrite(char* data, size_t size, size_t n, void* user) {
@@ -76,7 +92,13 @@ struct HttpCore {
     auto req = std::make_shared<HttpRequest>();
     req->url_ = url;
     req->done_cb_ = std::move(done);
-    CURL* e = curl_easy_init();
+    CURL* e = nullptr;
+    if (!spare.empty()) {
+      e = spare.back();
+      spare.pop_back();
+    } else {
+      e = curl_easy_init();
+    }
     req->easy_ = e;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
@@ -84,11 +106,8 @@ struct HttpCore {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    std::string ca = caBundle;
-    if (ca.empty())
-      if (const char* env = std::getenv("RIFFDUEL_CA_BUNDLE")) ca = env;
+    const std::string& ca = caBundle.empty() ? envCaBundle : caBundle;
     if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, req->errbuf_);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpCore::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, req.get());
@@ -101,9 +120,23 @@ struct HttpCore {
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(req->postBody_.size()));
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, req->postBody_.c_str());
     }
-    active.emplace(e, req);
-    curl_multi_add_handle(multi, e);
+    queued.emplace_back(req, Clock::now());
+    admit();
     return req;
+  }
+
+  // Hands queued requests to curl while there is room; the time-out counts from the request's creation.
+  void admit() {
+    while (active.size() < kMaxActive && !queued.empty()) {
+      auto [req, since] = std::move(queued.front());
+      queued.pop_front();
+      CURL* e = static_cast<CURL*>(req->easy_);
+      long waited =
+          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, timeoutMs - waited));
+      active.emplace(e, req);
+      curl_multi_add_handle(multi, e);
+    }
   }
 
   void finish(HttpRequest& req, CURLcode rc) {
@@ -120,12 +153,17 @@ struct HttpCore {
       r.body.clear();
     }
     curl_multi_remove_handle(multi, e);
-    curl_easy_cleanup(e);
     req.easy_ = nullptr;
+    if (spare.size() < 16) {
+      curl_easy_reset(e);
+      spare.push_back(e);
+    } else {
+      curl_easy_cleanup(e);
+    }
   }
 
   void poll() {
-    if (active.empty()) return;
+    if (active.empty() && queued.empty()) return;
     int running = 0;
     curl_multi_perform(multi, &running);
     std::vector<std::shared_ptr<HttpRequest>> finished;
@@ -139,6 +177,7 @@ struct HttpCore {
       finish(*req, m->data.result);
       finished.push_back(std::move(req));
     }
+    admit();
     // Callbacks last: they may start new requests.
     for (auto& req : finished) {
       req->done_ = true;
@@ -199,6 +238,6 @@ void Http::setCaBundle(const std::string& pemPath) { core().caBundle = pemPath; 
 void Http::setTimeout(float seconds) { core().timeoutMs = std::max(1L, static_cast<long>(seconds * 1000.0f)); }
 float Http::timeout() { return static_cast<float>(core().timeoutMs) / 1000.0f; }
 void Http::poll() { core().poll(); }
-size_t Http::inFlight() { return core().active.size(); }
+size_t Http::inFlight() { return core().active.size() + core().queued.size(); }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "engine/audio/Audio.h"
 #include "engine/sys/Time.h"
@@ -42,6 +43,13 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string* error, int wan
 }
 
 void SdlAudioDevice::start() { SDL_PauseAudioDevice(id_, 0); }
+
+void SdlAudioDevice::frameStep() {
+  // The engine clock is a float read: follow it only when it has really moved (a reset), not its rounding.
+  double offset = static_cast<double>(Time::realtimeSinceStartup()) - steadySeconds();
+  if (std::fabs(offset - offset_.load(std::memory_order_relaxed)) > 0.005)
+    offset_.store(offset, std::memory_order_relaxed);
+}
 
 SdlAudioDevice::~SdlAudioDevice() {
   if (id_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,10 @@ class SdlAudioDevice : public AudioDevice {
 
   int sampleRate() const override { return rate_; }
   int scheduleMargin() const override { return frames_; }
-  double now() const override { return steadySeconds() + offset_; }
+  double now() const override { return steadySeconds() + offset_.load(std::memory_order_relaxed); }
   void start() override;
+  // Follows the engine clock when it starts again (an engine reset).
+  void frameStep() override;
   int bufferFrames() const { return frames_; }
   int latencyFrames() const { return 2 * frames_; }
 
@@ -31,7 +34,7 @@ class SdlAudioDevice : public AudioDevice {
   int rate_ = 48000;
   int frames_ = 512;
   int channels_ = 2;
-  double offset_ = 0;  // engine real time minus steady-clock seconds
+  std::atomic<double> offset_{0};  // engine real time minus steady-clock seconds
 };
 
 }  // namespace eng

@@ -116,3 +116,15 @@ TEST_F(SdlAudioTest, ClipThatEndsReportsNotPlayingAndItsLength) {
 }
 
 }  // namespace
+
+namespace {
+// Input events are stamped on the engine's real-time clock; the audio clock is that clock, also after the
+// engine clock has started again.
+TEST_F(SdlAudioTest, DeviceClockIsTheEngineRealTimeClock) {
+  EXPECT_NEAR(Audio::now(), Time::realtimeSinceStartup(), 0.006);
+  sleep(0.1);
+  Time::reset();
+  Engine::frame(0.016f);
+  EXPECT_NEAR(Audio::now(), Time::realtimeSinceStartup(), 0.006);
+}
+}  // namespace
