@@ -9,6 +9,19 @@
 #include "engine/sys/Paths.h"
 
 namespace {
+bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f'; }
+
+// The next whitespace-separated word of `rest`, taken off its front; empty at the end.
+std::string_view nextToken(std::string_view& rest) {
+  size_t b = 0;
+  while (b < rest.size() && isSpace(rest[b])) ++b;
+  size_t e = b;
+  while (e < rest.size() && !isSpace(rest[e])) ++e;
+  std::string_view word = rest.substr(b, e - b);
+  rest.remove_prefix(e);
+  return word;
+}
+
 std::map<std::string, std::vector<ChartCall>, std::less<>>& cache() {
   static std::map<std::string, std::vector<ChartCall>, std::less<>> c;
   return c;
@@ -26,19 +39,21 @@ bool NoteSets::parse(std::string_view text, std::vector<ChartCall>& out, std::st
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream in{std::string(line)};
-    std::string kind, lane, beat, extra;
-    in >> kind >> lane >> beat;
-    if (in >> extra) {
+    std::string_view rest = line;
+    std::string_view kind = nextToken(rest), lane = nextToken(rest), beat = nextToken(rest);
+    if (!nextToken(rest).empty()) {
       error = "line " + std::to_string(lineNo) + ": trailing text";
       return false;
     }
     ChartCall c;
-    if (kind == "N") c.kind = ChartCall::Note;
-    else if (kind == "B") c.kind = ChartCall::HoldBegin;
-    else if (kind == "E") c.kind = ChartCall::HoldEnd;
+    if (kind == "N")
+      c.kind = ChartCall::Note;
+    else if (kind == "B")
+      c.kind = ChartCall::HoldBegin;
+    else if (kind == "E")
+      c.kind = ChartCall::HoldEnd;
     else {
-      error = "line " + std::to_string(lineNo) + ": unknown call \"" + kind + "\"";
+      error = "line " + std::to_string(lineNo) + ": unknown call \"" + std::string(kind) + "\"";
       return false;
     }
     auto l = eng::num::parseInt(lane);
