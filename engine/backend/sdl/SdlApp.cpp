@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "engine/audio/Audio.h"
+#include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlInput.h"
 #include "engine/backend/sdl/SdlScreenLog.h"
@@ -98,6 +101,13 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
   };
 
   Time::useSteppedRealTime(false);
+  // Sound on the real device; without one the game runs on the silent null device.
+  std::string audioError;
+  if (auto device = SdlAudioDevice::open(&audioError)) {
+    Audio::setDevice(std::move(device));
+  } else {
+    Log::write("audio: " + audioError);
+  }
   Application::setDesktopPreview(true);
   syncSize();
   SdlInput::reset();
@@ -156,6 +166,7 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
       nextFrame = after;  // far behind (a long load): start pacing afresh instead of rushing to catch up
     }
   }
+  Audio::setDevice(nullptr);  // closes the SDL device before SDL goes
   return 0;
 }
 
