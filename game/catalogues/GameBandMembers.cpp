@@ -49,6 +49,8 @@ void GameBandMembers::member(int _id, int _memberType, int _memberRank, int _lev
 }
 
 BandMemberRow GameBandMembers::getMember(int _id) {
+  // The catalogue puts each row at its id's position; the walk covers any other list.
+  if (_id >= 0 && _id < static_cast<int>(Members.size()) && Members[_id]->Id == _id) return Members[_id];
   for (const BandMemberRow& m : Members)
     if (m->Id == _id) return m;
   return nullptr;

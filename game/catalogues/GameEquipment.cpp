@@ -80,22 +80,24 @@ int GameEquipment::getTotalNumber(int _equipmentType) {
   return static_cast<int>(listOf(_equipmentType).size());
 }
 
-EquipmentRow GameEquipment::getEquipment(int _equipmentType, int _id) {
-  if (_equipmentType < 1 || _equipmentType > 3) return nullptr;
-  for (const EquipmentRow& e : listOf(_equipmentType))
-    if (e->Id == _id) return e;
-  return nullptr;
-}
-
 namespace {
-EquipmentRow rowOf(int type, int id) {
-  for (const EquipmentRow& e : type == 1   ? GameEquipment::Guitars
-                               : type == 2 ? GameEquipment::Basses
-                                           : GameEquipment::Drums)
+// The row with that id: the one at the id's position, where the catalogue puts it, else the first match.
+EquipmentRow findRow(const std::vector<EquipmentRow>& list, int id) {
+  if (id >= 0 && id < static_cast<int>(list.size()) && list[id]->Id == id) return list[id];
+  for (const EquipmentRow& e : list)
     if (e->Id == id) return e;
   return nullptr;
 }
+
+EquipmentRow rowOf(int type, int id) {
+  return findRow(type == 1 ? GameEquipment::Guitars : type == 2 ? GameEquipment::Basses : GameEquipment::Drums, id);
+}
 }  // namespace
+
+EquipmentRow GameEquipment::getEquipment(int _equipmentType, int _id) {
+  if (_equipmentType < 1 || _equipmentType > 3) return nullptr;
+  return findRow(listOf(_equipmentType), _id);
+}
 
 void GameEquipment::setEquipmentLevel(int _equipmentType, int _id, int _level) {
   if (auto e = rowOf(_equipmentType, _id)) e->setEquipmentLevel(_level);

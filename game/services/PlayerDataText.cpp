@@ -27,6 +27,7 @@ struct HoldingItem {
 // items, so `out` never grows past the catalogue.
 bool parseHoldings(std::string_view line, char sep, int rows, std::vector<HoldingItem>& out, const char*& why) {
   bool ok = true;
+  out.reserve(rows);
   forEachItem(line, [&](std::string_view item) {
     if (item.empty()) return false;
     if (static_cast<int>(out.size()) >= rows) {

@@ -1,6 +1,7 @@
 #include "services/ProfileText.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
@@ -10,14 +11,40 @@ namespace profiletext {
 void appendInt(std::string& out, long long v) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
+  out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
+namespace {
+// Year, month, day, hour, minute and second of a date in one pass, by H. Hinnant's civil_from_days (the dates
+// of a profile are written by the dozen at every save).
+void civilOf(eng::DateTime d, int (&f)[6]) {
+  constexpr int64_t kUsPerDay = 86400LL * 1000000LL;
+  constexpr int64_t kDaysTo1970 = 719162;  // 0001-01-01 to 1970-01-01
+  int64_t us = d.micros() < 0 ? 0 : d.micros();
+  int64_t z = us / kUsPerDay - kDaysTo1970 + 719468;
+  int64_t secondsOfDay = us % kUsPerDay / 1000000;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  f[0] = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (month <= 2));
+  f[1] = month;
+  f[2] = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  f[3] = static_cast<int>(secondsOfDay / 3600);
+  f[4] = static_cast<int>(secondsOfDay / 60 % 60);
+  f[5] = static_cast<int>(secondsOfDay % 60);
+}
+}  // namespace
+
 void appendDate(std::string& out, eng::DateTime d, char sep) {
-  appendInt(out, d.year());
-  for (int v : {d.month(), d.day(), d.hour(), d.minute(), d.second()}) {
+  int f[6];
+  civilOf(d, f);
+  appendInt(out, f[0]);
+  for (int k = 1; k < 6; ++k) {
     out += sep;
-    appendInt(out, v);
+    appendInt(out, f[k]);
   }
 }
 

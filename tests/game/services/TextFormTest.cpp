@@ -2,7 +2,10 @@
 
 #include <clocale>
 #include <functional>
+#include <iostream>
+#include <locale>
 #include <map>
+#include <sstream>
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
@@ -169,18 +172,42 @@ TEST_F(TextForms, EveryFormReadsBackWhole) {
   EXPECT_EQ(GameBandMembers::getMember(12)->CurContract.ExpireDate, eng::DateTime::fromCivil(2027, 2, 28, 1, 2, 3));
 }
 
+// A number format with a decimal comma, as many machines have.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
 TEST_F(TextForms, NumbersIgnoreTheMachineLocale) {
-  const char* had = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = had ? had : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no comma locale installed";
+  std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  std::string savedC = std::setlocale(LC_NUMERIC, nullptr);
+  bool cComma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+  std::ostringstream probe;
+  probe << 72.5;
+  EXPECT_EQ(probe.str(), "72,5") << "the comma format is in force";
   p->HitPrecision_Hard = 72.5f;
   std::string line = p->outputPrecision();
   EXPECT_EQ(line.substr(0, 22), "75|75|0|70|70|0|72.5|7");
   p->HitPrecision_Hard = 1;
   EXPECT_TRUE(p->parsePrecision(line));
   EXPECT_EQ(p->HitPrecision_Hard, 72.5f);
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_FALSE(p->parsePrecision("75|75|0|70|70|0|72,5|70|0|60|60|0|0|0|0|0"));
+  std::setlocale(LC_NUMERIC, savedC.c_str());
+  std::locale::global(saved);
+  if (!cComma) std::cout << "(no comma C locale installed; the C++ global locale was changed alone)\n";
+}
+
+TEST_F(TextForms, DatesAreWrittenAsTheirCalendarFields) {
+  // Across leap days, month ends and years, every written date names the same fields the clock gives.
+  eng::DateTime d = eng::DateTime::fromCivil(2015, 12, 30, 22, 59, 58);
+  for (int i = 0; i < 2000; ++i, d = d.addSeconds(37 * 3600 + 61)) {
+    p->LastSpecialOffer = d;
+    std::string want = std::to_string(d.year()) + "|" + std::to_string(d.month()) + "|" + std::to_string(d.day()) +
+                       "|" + std::to_string(d.hour()) + "|" + std::to_string(d.minute()) + "|" +
+                       std::to_string(d.second());
+    ASSERT_EQ(p->outputDateSpecialOffer(), want) << d.toIso();
+  }
+  p->LastSpecialOffer = eng::DateTime::fromCivil(2024, 2, 29, 23, 59, 59);
+  EXPECT_EQ(p->outputDateSpecialOffer(), "2024|2|29|23|59|59");
 }
 
 TEST_F(TextForms, ReaderQuirksOfWellFormedLines) {
