@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a song's chart Part states about its note sets, as one plain text file
+// ("<assets>/charts/<chart class>/facts.txt"). Line forms, "#" starting a comment:
+//   song <chart class> bpm <bpm> offset <seconds> length <seconds>
+//   set <set name>                  starts the facts of one note set
+//   <fact> <arguments...>           a stated fact about the current set (checked)
+//   plan <choice> <arguments...>    a free choice of the generator where the facts leave room (not checked)
+// The vocabulary of facts is the checker's (ChartChecker.h); this reader only splits the lines.
+struct FactLine {
+  int line = 0;
+  std::string key;
+  std::vector<std::string> args;
+  std::string text;  // the line as written, for messages
+};
+
+struct FactSet {
+  std::string name;
+  std::vector<FactLine> facts;
+  std::vector<FactLine> plan;
+  const FactLine* fact(std::string_view key) const;  // the first fact with that key, or null
+  const FactLine* planned(std::string_view key) const;
+};
+
+struct FactSheet {
+  std::string chartClass;
+  std::string bpmText, offsetText, lengthText;
+  float bpm = 0, offset = 0, length = 0;
+  std::vector<FactSet> sets;
+
+  const FactSet* find(std::string_view setName) const;
+  // False with a message naming the line when a line cannot be read.
+  static bool parse(std::string_view text, FactSheet& out, std::string& error);
+  static bool load(const std::string& path, FactSheet& out, std::string& error);
+};
