@@ -42,12 +42,6 @@ eng::Ref<eng::AudioSource> soundUnderMusicLayer(const std::string& path) {
   return src;
 }
 
-// Opens a screen whose panel class is not part of the game yet: the panel is loaded by its class name and
-// popped in, as the class's own activate and init would.
-void openScreen(eng::Ref<uiWidget>& field, const char* name, bool reuse) {
-  if (!reuse || !field) field = GameGUI::load(name);
-  if (field) field->popIn();
-}
 }  // namespace
 
 void uiMain::step(const char* name) { BootOrder.emplace_back(name); }
@@ -68,6 +62,7 @@ void uiMain::Awake() {
   createSongManager();
   createPurchaser();
   createAPI();
+  wireReplies();
   LastFrame = 0;
   API = Game::API;
   fillOpponentRoster();
@@ -134,10 +129,18 @@ bool uiMain::needsFirstConnection() const {
   return !p || !p->ShowedWelcome || p->Unid.empty();
 }
 
-// The account-service client is not part of the game yet: nothing is sent, and the overlay stays up.
-void uiMain::askFirstConnection() {}
+void uiMain::askFirstConnection() {
+  if (!Game::API || !Game::API->Remote) return;
+  // Held weakly: the client lives in the facade, which the controller holds.
+  eng::Ref<uiMain> me = self<uiMain>();
+  Game::API->Remote->connect([me](const std::string& rcode, const std::string& msg) {
+    if (me) me->onFirstTimeConnection(rcode, msg);
+  });
+}
 
-void uiMain::reportFirstLaunch() {}
+void uiMain::reportFirstLaunch() {
+  if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallLaunch();
+}
 
 void uiMain::loadClickSound() { ClickSound = soundUnderMusicLayer("Sounds/Click"); }
 
@@ -152,12 +155,6 @@ void uiMain::onFirstTimeConnection(std::string rcode, std::string /*msg*/) {
     showOfflineFirstTime();
   }
 }
-
-void uiMain::askIfNewPlayer() { openScreen(WelcomeNewPlayer, "uiWelcomeNewPlayer", false); }
-
-void uiMain::showOfflineFirstTime() { openScreen(UIOfflineFirstTime, "uiOfflineFirstTime", true); }
-
-void uiMain::showWelcomeBack() { openScreen(WelcomeBack, "uiWelcomeBack", true); }
 
 void uiMain::loginResult(std::string _rcode, std::string _urlToUpdate) {
   uiLoad::hide();
@@ -177,12 +174,6 @@ void uiMain::loginResult(std::string _rcode, std::string _urlToUpdate) {
   startBackgroundLoader();
 }
 
-void uiMain::showNewVersionUi(bool /*_mandatory*/, std::string /*_urlToUpdate*/) {
-  openScreen(NewVersion, "uiNewVersion", true);
-}
-
-void uiMain::showOfflineUi() { openScreen(Offline, "uiOffline", true); }
-
 void uiMain::continueWelcome() {
   eng::Log::write("continueWelcome!!");
   showWelcomeBack();
@@ -194,13 +185,6 @@ void uiMain::loadedAccountByEmail() {
   showWelcomeBack();
   startBackgroundLoader();
 }
-
-void uiMain::playOffline() {
-  if (Game::API) Game::API->playOffline();
-  openScreen(MainMenu, "uiMainMenu", false);
-}
-
-void uiMain::showWelcomeNewPlayer() { openScreen(Welcome, "uiWelcome", false); }
 
 void uiMain::startBackgroundLoader() {
   if (!BG_MusicLoader) BG_MusicLoader = std::make_shared<BackgroundLoader>();

@@ -11,6 +11,9 @@
 
 class GameAPI;
 class BackgroundLoader;
+class MusicData;
+class OpponentAi;
+struct QuestData;
 
 // The controller of the stage scene: boots the game in a fixed order, shows the loading overlay on its first
 // frame, routes the first-connection and login replies to the first screen, runs the frame loop (timers,
@@ -72,6 +75,33 @@ class uiMain : public eng::Component {
   float getMusicDownloadingProgress() const;
   void tryAgainLoading();
 
+  // Navigation between the screens (uiMainNavigation.cpp).
+  void showMainMenu(bool _playLoop);
+  void hideMainMenu();
+  void refreshMainMenu();
+  void hideGUI();
+  void showMap();
+  void showEquipment(bool _fromPlayUi, int _typeToShow);
+  void showPractice();
+  void showTournament();
+  void showShop();
+  void showDailyGift();
+  void showSpecialOffer();
+  void showNewQuest(std::shared_ptr<QuestData> _newQuest);
+  void showQuests();
+  void showHallOfFame(bool _showMainMenu);
+  void showConfig();
+  void showBandEquipToPlay();
+  void showBandMembers(bool _fromPlayUi, int _typeToShow);
+  void showWelcomeNextPanel();
+
+  // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
+  std::shared_ptr<MusicData> battleCurSong;
+  std::shared_ptr<OpponentAi> BattleOpponent;
+  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp, const void* _curOppInfo,
+                    float _delayToStartBattle);
+  void opponentSet(std::shared_ptr<OpponentAi> _opponent);
+
  private:
   void step(const char* name);
   void bootServices();
@@ -86,4 +116,8 @@ class uiMain : public eng::Component {
   void showWelcomeBack();
   void showOfflineFirstTime();
   void measureFrameRate();
+  // The screens' offline gate: true when it opened the offline screen instead.
+  bool offlineGate();
+  void openGated(eng::Ref<uiWidget>& field, const char* name);
+  void wireReplies();
 };

@@ -1,0 +1,45 @@
+// The duel steps of the controller: the song of the duel being prepared, the opponent search and the versus
+// screen. The tournament steps wait for the bracket.
+#include "catalogues/GameBandMembers.h"
+#include "catalogues/GameEquipment.h"
+#include "catalogues/Opponents.h"
+#include "core/GameGUI.h"
+#include "core/uiMain.h"
+#include "engine/sys/Log.h"
+#include "gameplay/MusicData.h"
+#include "services/GameAPI.h"
+
+// The replies that reach the controller through static hooks of the services.
+void uiMain::wireReplies() {
+  eng::Ref<uiMain> me = self<uiMain>();
+  GameAPI::LoginResult = [me](const std::string& rcode, const std::string& url) {
+    if (me) me->loginResult(rcode, url);
+  };
+  Opponents::OpponentSet = [me](std::shared_ptr<OpponentAi> opp) {
+    if (me) me->opponentSet(std::move(opp));
+  };
+}
+
+void uiMain::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi>, const void*, float) {
+  battleCurSong = std::move(_song);
+  if (!battleCurSong) {
+    eng::Log::write("showBattleUi: no song");
+    return;
+  }
+  Opponents::getOpponent(*battleCurSong);
+}
+
+void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
+  BattleOpponent = std::move(_opponent);
+  if (!Battle) Battle = GameGUI::load("uiBattle");
+  if (!Battle) {
+    eng::Log::write("no screen uiBattle");
+    return;
+  }
+  Battle->gameObject().setActive(true);
+  Battle->popIn();
+  if (!OnTournament) {
+    GameBandMembers::play();
+    GameEquipment::play();
+  }
+}

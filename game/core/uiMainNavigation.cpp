@@ -1,0 +1,157 @@
+// The hub through which the screens open each other: open or reuse a screen, hide the main menu, and the
+// offline gate. Screens of later parts of the game are opened by their template name; while a template is
+// missing the controller logs one line and stays where it is.
+#include "core/Game.h"
+#include "core/GameGUI.h"
+#include "core/uiMain.h"
+#include "core/uiMainMenu.h"
+#include "core/uiNewVersion.h"
+#include "core/uiOffline.h"
+#include "core/uiOfflineFirstTime.h"
+#include "core/uiWelcome.h"
+#include "core/uiWelcomeBack.h"
+#include "core/uiWelcomeNewPlayer.h"
+#include "engine/sys/Log.h"
+#include "services/GameAPI.h"
+
+namespace {
+bool offline() { return Game::API && Game::API->Offline; }
+
+// A screen whose panel class is not part of the game yet: loaded by name, popped in.
+bool openByName(eng::Ref<uiWidget>& field, const char* name) {
+  if (!field) field = GameGUI::load(name);
+  if (!field) {
+    eng::Log::write(std::string("no screen ") + name);
+    return false;
+  }
+  field->gameObject().setActive(true);
+  field->popIn();
+  return true;
+}
+
+template <class T>
+eng::Ref<T> typed(eng::Ref<uiWidget>& field) {
+  return field.as<T>();
+}
+}  // namespace
+
+bool uiMain::offlineGate() {
+  if (!offline()) return false;
+  hideMainMenu();
+  showOfflineUi();
+  return true;
+}
+
+void uiMain::openGated(eng::Ref<uiWidget>& field, const char* name) {
+  if (offlineGate()) return;
+  if (openByName(field, name)) hideMainMenu();
+}
+
+void uiMain::showMainMenu(bool _playLoop) {
+  auto menu = typed<uiMainMenu>(MainMenu);
+  if (!menu) {
+    menu = uiMainMenu::activate();
+    MainMenu = menu;
+  }
+  if (!menu) {
+    eng::Log::write("no screen uiMainMenu");
+    return;
+  }
+  menu->init();
+  if (_playLoop) {
+    OnMenu = true;
+    nextLoop();
+  }
+}
+
+void uiMain::hideMainMenu() {
+  if (auto menu = typed<uiMainMenu>(MainMenu)) menu->hide();
+}
+
+void uiMain::refreshMainMenu() {
+  auto menu = typed<uiMainMenu>(MainMenu);
+  eng::Log::write(std::string("MainMenu ") + (menu ? "uiMainMenu" : "null"));
+  if (menu) menu->show();
+}
+
+void uiMain::hideGUI() {
+  hideMainMenu();
+  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament})
+    if (*f) (*f)->gameObject().setActive(false);
+}
+
+void uiMain::showMap() { openGated(Map, "uiWorldMap"); }
+void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment"); }
+void uiMain::showTournament() { openGated(Tournament, "uiTournament"); }
+void uiMain::showShop() { openGated(Shop, "uiShop"); }
+void uiMain::showDailyGift() { openGated(DailyGift, "uiDailyGift"); }
+void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1"); }
+void uiMain::showQuests() { openGated(Quests, "uiQuests"); }
+void uiMain::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest"); }
+void uiMain::showConfig() { openGated(Config, "uiConfig"); }
+void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay"); }
+void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers"); }
+
+// Practice stays open to offline play.
+void uiMain::showPractice() {
+  if (openByName(Practice, "uiPractice")) hideMainMenu();
+}
+
+void uiMain::showHallOfFame(bool) {
+  if (offlineGate()) return;
+  if (!openByName(HallOfFame, "uiHallOfFame")) return;
+  hideMainMenu();
+  if (!OnMenu) {
+    OnMenu = true;
+    nextLoop();
+  }
+}
+
+void uiMain::showWelcomeNextPanel() {
+  if (auto w = typed<uiWelcome>(Welcome)) w->showCurPanel();
+}
+
+// ---- the first screens ----
+
+void uiMain::askIfNewPlayer() {
+  auto q = uiWelcomeNewPlayer::activate();
+  WelcomeNewPlayer = q;
+  if (q) q->init();
+}
+
+void uiMain::showWelcomeNewPlayer() {
+  auto w = uiWelcome::activate();
+  Welcome = w;
+  if (w) w->init();
+}
+
+void uiMain::showWelcomeBack() {
+  auto w = typed<uiWelcomeBack>(WelcomeBack);
+  if (!w) WelcomeBack = w = uiWelcomeBack::activate();
+  if (w) w->init();
+}
+
+void uiMain::showOfflineFirstTime() {
+  auto s = typed<uiOfflineFirstTime>(UIOfflineFirstTime);
+  if (!s) UIOfflineFirstTime = s = uiOfflineFirstTime::activate();
+  if (s) s->init();
+}
+
+void uiMain::showNewVersionUi(bool _mandatory, std::string _urlToUpdate) {
+  auto s = typed<uiNewVersion>(NewVersion);
+  if (!s) NewVersion = s = uiNewVersion::activate();
+  if (s) s->init(_mandatory, std::move(_urlToUpdate));
+}
+
+void uiMain::showOfflineUi() {
+  auto s = typed<uiOffline>(Offline);
+  if (!s) Offline = s = uiOffline::activate();
+  if (s) s->init();
+}
+
+void uiMain::playOffline() {
+  if (Game::API) Game::API->playOffline();
+  auto menu = uiMainMenu::activate();
+  MainMenu = menu;
+  if (menu) menu->init();
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/Game.h"
+#include "core/uiMain.h"
+#include "engine/backend/headless/Headless.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sys/DateTime.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Prefs.h"
+#include "services/GameAPI.h"
+#include "services/RemoteAPI.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Services.h"
+
+namespace rdtest {
+
+// The real stage scene booted headless against the local account service.
+class ScreensTest : public EngineTest {
+ protected:
+  explicit ScreensTest(rdserver::AccountRules rules = {}) : rules_(std::move(rules)) {}
+  void SetUp() override {
+    EngineTest::SetUp();
+    eng::Prefs::deleteAll();  // every test starts as a fresh install
+    svc = std::make_unique<LocalServices>(rules_);
+    saved_ = RemoteAPI::DefaultAppUrl;
+    RemoteAPI::DefaultAppUrl = svc->accountUrl();
+  }
+  void TearDown() override {
+    eng::UtcClock::useSystem();
+    RemoteAPI::DefaultAppUrl = saved_;
+    EngineTest::TearDown();
+    svc.reset();
+  }
+  eng::Ref<uiMain> boot() {
+    EXPECT_TRUE(eng::SceneManager::loadScene("SceneStage"));
+    eng::Headless::step(1.0f / 60);
+    return ui::Main;
+  }
+  // A stored account of the local service, as a returning player's device holds it.
+  void storeAccount() {
+    std::string reply = svc->accounts().call("create_account/", {{"gameversion", "122"}});
+    ASSERT_EQ(reply.rfind("ok;", 0), 0u) << reply;
+    std::string rest = reply.substr(6);  // "ok;;;;" then the id and the band title
+    std::string unid = rest.substr(0, rest.find(';'));
+    ASSERT_FALSE(unid.empty());
+    eng::Prefs::setString("api-unid", unid);
+    eng::Prefs::setString("api-showed-welcome", "1");
+    eng::Prefs::setString("api-showed-tutorial", "1");
+    eng::Prefs::flush();
+  }
+  static bool opened(const std::string& name) {
+    auto o = eng::findObject("Canvas GUI/" + name);
+    return o && o->activeInHierarchy();
+  }
+  static bool exists(const std::string& name) { return static_cast<bool>(eng::findObject("Canvas GUI/" + name)); }
+  static bool press(const std::string& path) {
+    settle();
+    return eng::Headless::pressButton("Canvas GUI/" + path);
+  }
+  // Lets pops finish.
+  static void settle(float s = 0.5f) {
+    for (float t = 0; t < s; t += 1.0f / 60) eng::Headless::step(1.0f / 60);
+  }
+  static bool waitFor(const std::function<bool()>& done) { return stepUntilReal(done, 20.0); }
+  static int logged(const std::string& line) {
+    const auto& l = eng::Log::captured();
+    return static_cast<int>(std::count(l.begin(), l.end(), line));
+  }
+  std::unique_ptr<LocalServices> svc;
+
+ private:
+  rdserver::AccountRules rules_;
+  std::string saved_;
+};
+
+}  // namespace rdtest
