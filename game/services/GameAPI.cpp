@@ -26,6 +26,32 @@ void GameAPI::saveIfRunning(void (GameAPI::*saveOp)()) {
   if (Game::API && Game::API->Local) (Game::API.get()->*saveOp)();
 }
 
+void GameAPI::retryLogin(std::function<void(std::string)> _offlineUI) {
+  UIOffline = std::move(_offlineUI);
+  if (!Remote) return;
+  std::weak_ptr<GameAPI> weak = Game::API;
+  Remote->login([weak](const std::string& rcode, const std::string& msg) {
+    if (auto a = weak.lock()) a->onRetryLogin(rcode, msg);
+  });
+}
+
+void GameAPI::onRetryLogin(const std::string& rcode, const std::string& /*msg*/) {
+  if (UIOffline) UIOffline(rcode);
+}
+
+void GameAPI::retryConnect(std::function<void(std::string)> _offlineFirstTimeUI) {
+  UIOfflineFirstTime = std::move(_offlineFirstTimeUI);
+  if (!Remote) return;
+  std::weak_ptr<GameAPI> weak = Game::API;
+  Remote->connect([weak](const std::string& rcode, const std::string& msg) {
+    if (auto a = weak.lock()) a->onRetryConnect(rcode, msg);
+  });
+}
+
+void GameAPI::onRetryConnect(const std::string& rcode, const std::string& /*msg*/) {
+  if (UIOfflineFirstTime) UIOfflineFirstTime(rcode);
+}
+
 void GameAPI::playOffline() {
   Offline = true;
   Local->loadAllInfo();

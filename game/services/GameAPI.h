@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "services/LocalAPI.h"
 #include "services/PlayerData.h"
@@ -38,6 +38,12 @@ class GameAPI {
   // The login at start-up reports here; the stage controller hears it through LoginResult.
   void onLogin(const std::string& rcode, const std::string& urlToUpdate);
   static inline std::function<void(const std::string&, const std::string&)> LoginResult;
+  // The offline screens' retries: the reply code goes to the screen that asked.
+  std::function<void(std::string)> UIOffline, UIOfflineFirstTime;
+  void retryLogin(std::function<void(std::string)> _offlineUI);
+  void onRetryLogin(const std::string& rcode, const std::string& msg);
+  void retryConnect(std::function<void(std::string)> _offlineFirstTimeUI);
+  void onRetryConnect(const std::string& rcode, const std::string& msg);
 
   // Band titles are stored and sent encoded: braces dropped, ten characters as "{code}".
   static std::string NameEncode(const std::string& name);

@@ -64,7 +64,7 @@ std::shared_ptr<RemoteAPI> RemoteAPI::create(std::shared_ptr<PlayerData> data) {
              }),
              5.0f, true, false, "");
   r->Data = std::move(data);
-  r->AppUrl = RD_ACCOUNT_URL;
+  r->AppUrl = DefaultAppUrl;
   r->Version = 1.22f;
   r->GameVersion = 122;
   r->Platform = "android";

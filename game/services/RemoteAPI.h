@@ -21,6 +21,8 @@ class RemoteAPI : public RemoteSaves, public std::enable_shared_from_this<Remote
   static std::shared_ptr<RemoteAPI> create(std::shared_ptr<PlayerData> data);
 
   std::string AppUrl;
+  // The address a new client starts with (tests point it at a local service before the game boots).
+  static inline std::string DefaultAppUrl = RD_ACCOUNT_URL;
   std::shared_ptr<PlayerData> Data;
   std::vector<std::shared_ptr<wwwRequest>> Requests;
   std::vector<std::shared_ptr<wwwRequest>> Pending;
