@@ -9,7 +9,7 @@ namespace {
 constexpr int64_t kUsPerDay = 86400LL * 1000000LL;
 
 // Days from 0001-01-01 (proleptic Gregorian), after Howard Hinnant's days_from_civil.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -17,7 +17,8 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + static_cast<int64_t>(doe) - 719468;  // days since 1970-01-01
 }
-const int64_t kEpochDays = daysFromCivil(1, 1, 1);  // 0001-01-01 relative to 1970
+// 0001-01-01 relative to 1970; a constant, so dates made by other files' start-up code are right too.
+constexpr int64_t kEpochDays = daysFromCivil(1, 1, 1);
 
 void civilFromDays(int64_t z, int& y, int& m, int& d) {
   z += 719468;

@@ -348,12 +348,14 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
           break;
         }
       }
-    } else if (k == "endon") {
+    } else if (k == "endon" || k == "endonheads") {
       long n = 0;
       for (const auto& h : v.holds) {
         auto at = v.notesAt.find(h.to);
         if (at == v.notesAt.end()) continue;
-        if (std::any_of(at->second.begin(), at->second.end(), [&](size_t i) { return calls[i].lane != h.lane; })) ++n;
+        if (std::any_of(at->second.begin(), at->second.end(),
+                        [&](size_t i) { return calls[i].lane != h.lane && (k == "endon" || calls[i].kind == 'B'); }))
+          ++n;
       }
       wantInt(n);
     } else if (k == "gap" || k == "mingap") {
@@ -462,6 +464,18 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
         }
     } else if (k == "notebeats") {
       wantInt(static_cast<long>(v.noteBeats.size()));
+    } else if (k == "lanebeats") {
+      if (!need(2)) continue;
+      auto other = sets.find(a[0]);
+      if (other == sets.end()) {
+        r.fail("no such set");
+        continue;
+      }
+      for (const auto& c : other->second)
+        if (c.kind != 'E' && c.lane == intArg(f, 1) && !v.notesAt.count(c.beat)) {
+          r.fail("no note on beat " + str(c.beat));
+          break;
+        }
     } else if (k == "shared" || k == "kindorder" || k == "samebeat" || k == "otherlane") {
       auto other = sets.find(a.empty() ? "" : a[0]);
       if (other == sets.end()) {

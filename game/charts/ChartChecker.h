@@ -21,9 +21,9 @@
 //                                            on that beat, length of a hold, song left after the last note
 //   chords|chordheads <n> | chordmax <n>     beats with several notes (of them a tap beside a head); largest
 //   holdlen|holdsec <min> <max>              hold lengths in beats and seconds
-//   maxopen <n> | overlaps <n> | endwithin <a> <b> | endon <n>   holds open at once; pairs of holds that
-//                                            overlap; calls from head to end; ends on a beat with a note of
-//                                            another lane
+//   maxopen <n> | overlaps <n> | endwithin <a> <b> | endon|endonheads <n>   holds open at once; pairs of
+//                                            holds that overlap; calls from head to end; ends on a beat with a
+//                                            note (a hold head) of another lane
 //   inside|insidetaps|insideheads <n>        notes (taps, heads) that begin while another lane holds
 //   gap|mingap <from> <to> <beats> | gapsec <s>   longest and shortest step between note beats
 //   pair <lane> <a> <b>                      two taps on a lane with no call of that lane between
@@ -32,6 +32,7 @@
 //                                            measure with calls, measures without, with only hold ends, the
 //                                            beats of a measure, no call on a whole beat above the one given
 //   notebeats <n> | shared <set> <n>         beats carrying notes; of them shared with another set
+//   lanebeats <set> <lane>                   every beat with a note on that lane in the other set has a note
 //   kindorder <set> | samebeat <set> <n> <tol> | otherlane <set> <n>   note-for-note relations
 class ChartChecker {
  public:

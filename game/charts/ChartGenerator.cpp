@@ -539,6 +539,23 @@ class SetBuilder {
       }
       return got;
     };
+    // Beats where another set has a note on a given lane come first (the three-lane set keeps them).
+    if (auto lb = fact("lanebeats")) {
+      auto ref = built_.find(lb->args.at(0));
+      if (ref == built_.end()) return (why = "set " + lb->args.at(0) + " is not built before", false);
+      int lane = inum(lb->args.at(1));
+      for (const auto& c : ref->second.calls) {
+        if (c.kind == 'E' || c.lane != lane || noteBeats_.count(c.beat) || !noteAllowed(c.beat) || c.beat >= hi)
+          continue;
+        if (!std::binary_search(cands_.begin(), cands_.end(), Cand{c.beat, 0, 0, false},
+                                [](const Cand& x, const Cand& y) { return x.beat < y.beat; }))
+          continue;
+        noteBeats_.insert(c.beat);
+        if (sharedRef_.count(c.beat)) --sharedFree;
+        --free;
+      }
+      if (sharedFree < 0 || free < 0) return (why = "lane beats beyond the shared count", false);
+    }
     int shared1 = pickShared(true, sharedFree);
     // The rest by filling the widest gaps.
     int rest = free - sharedFree;
@@ -699,6 +716,8 @@ class SetBuilder {
         if (x.head <= b && b <= x.end) return true;
       return false;
     };
+    const bool endsOnHeads = fact("endonheads") != nullptr;
+    std::set<float> forced;
     float firstHold = kNone;
     if (auto fh = fact("firsthold")) firstHold = num(fh->args.at(1));
     // Chords of a tap beside a head first: each takes the first chord beat, in shuffled order, that fits.
@@ -733,8 +752,8 @@ class SetBuilder {
         float b = beats[i];
         if (!freeNote(b)) continue;
         --eligible;
-        bool must = headChords_.count(b) > 0 && pass > 0;
-        if (insideHold(b) || (headChords_.count(b) && pass == 0) || b <= firstHold) continue;
+        bool must = (headChords_.count(b) > 0 && pass > 0) || forced.count(b) > 0;
+        if ((insideHold(b) && !forced.count(b)) || (headChords_.count(b) && pass == 0) || b <= firstHold) continue;
         double p = pass == 0 ? 1.6 * remaining / std::max(1, eligible + 1) : pass == 1 ? 0.5 : 1.0;
         if (!must && rng_.unit() > p) continue;
         bool nest = nested > 0 && remaining >= 2 && i + 2 < beats.size() && freeNote(beats[i + 1]) &&
@@ -750,8 +769,10 @@ class SetBuilder {
         } else
           c = rng_.below(3);
         c = std::min(c, maxCalls);
-        bool onNote = countEndOn && endOn > 0 && !nest && rng_.unit() < static_cast<double>(endOn) / remaining * 1.5;
+        bool onNote = countEndOn && endOn > 0 && !nest && !forced.count(b) && remaining >= (endsOnHeads ? 2 : 1) &&
+                      rng_.unit() < static_cast<double>(endOn) / remaining * 1.5;
         auto end = chooseEnd(beats, i, c, onNote);
+        if (onNote && end && endsOnHeads && (!freeNote(*end) || sizeAt(*end) != 1)) end.reset();
         if (!end && !nest) {
           for (int alt : {c - 1, c + 1, c - 2, c + 2}) {
             if (alt < 0 || alt > maxCalls || (insideTarget >= 0 && remaining == 1)) continue;
@@ -769,6 +790,7 @@ class SetBuilder {
         endBeats_.insert(*end);
         inside += c;
         if (onNote) --endOn;
+        if (onNote && endsOnHeads) forced.insert(*end);  // the note on the end beat opens the next hold
         --remaining;
         if (headChords_.count(b)) headChords_.erase(b);
         if (nest) {
@@ -810,6 +832,8 @@ class SetBuilder {
         }
       }
     if (remaining > 0) return (why = std::to_string(remaining) + " holds found no place", false);
+    for (float f : forced)
+      if (!heads.count(f)) return (why = "an end on a note beat found no head there", false);
 
     if (insideTarget >= 0 && inside != insideTarget) return (why = "inside count missed", false);
     if (countEndOn && endOn != 0) return (why = "ends on note beats missed", false);

@@ -83,7 +83,9 @@ TEST_F(Roster, TheDuelChoiceTakesABandWithinThirtyFameOrTheTopBlock) {
       int row = rowOf(chosen[0]);
       EXPECT_GE(row, c.first) << c.fame;
       EXPECT_LE(row, c.last) << c.fame;
-      if (draw == 1.0f) EXPECT_EQ(row, c.last);  // the last candidate only on an exact draw
+      if (draw == 1.0f) {
+        EXPECT_EQ(row, c.last);  // the last candidate only on an exact draw
+      }
     }
   }
 }

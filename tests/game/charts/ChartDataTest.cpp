@@ -91,6 +91,7 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
   const Case cases[] = {
       {"Music001_new", "lanes 143 145 113 1", "lanes 143 145 112 1"},
       {"Music001_new", "inside 17", "inside 18"},
+      {"Music001_new", "endonheads 5", "endonheads 4"},
       {"Music001", "calls 785", "calls 786"},
       {"Music002", "chords 77", "chords 76"},
       {"Music002", "notebeats 441", "notebeats 440"},
@@ -101,6 +102,7 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music004", "taps 697", "taps 696"},
       {"Music005", "shared notesSet1 169", "shared notesSet1 170"},
       {"Music005", "notes3 402", "notes3 403"},
+      {"Music005", "lanebeats notesSet1 4", "lanebeats notesSet1 3"},
   };
   for (const auto& c : cases) {
     std::string text = readAll(kCharts + "/" + c.cls + "/facts.txt");
