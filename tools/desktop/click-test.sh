@@ -55,12 +55,14 @@ done
 button=$(awk -v s="$first" '$0 == s { found = 1; next } found && /^screen: / { found = 0 } found && /^button: / { print; exit }' "$log")
 [ -n "$button" ] || { echo "the settled screen '${first#screen: }' has no button" >&2; exit 1; }
 read -r _ path x y <<<"$(echo "$button" | awk '{print $1, $(NF-2), $(NF-1), $NF}')"
+before=$(grep -c "^screen: " "$log")
 echo "clicking ${button#button: } on '${first#screen: }'"
 xdotool search --sync --name '^RiffDuel$' mousemove --window %1 "$x" "$y" click 1
 
+# A new screen line (other panels, or the same panels with other buttons) is the change.
 for _ in $(seq 100); do
-  now=$(grep "^screen: " "$log" | tail -1)
-  if [ "$now" != "$first" ]; then
+  if [ "$(grep -c "^screen: " "$log")" -gt "$before" ]; then
+    now=$(grep "^screen: " "$log" | tail -1)
     echo "the screen changed to '${now#screen: }'"
     exit 0
   fi

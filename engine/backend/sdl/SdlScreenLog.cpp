@@ -38,11 +38,14 @@ void SdlScreenLog::check() {
     for (const auto& panel : c->gameObject().children())
       if (panel->activeSelf() && !panel->isDestroyed())
         screen += (screen.empty() ? "" : ", ") + c->gameObject().name + "/" + panel->name;
-  if (screen == last()) return;
-  last() = screen;
-  Log::write("screen: " + screen);
+  // A change of the clickable buttons alone (a retry that hides its button) counts as a new screen too.
   std::vector<std::string> lines;
   for (Canvas* c : canvases) buttons(c->gameObject(), lines);
+  std::string all = screen;
+  for (const auto& l : lines) all += "\n" + l;
+  if (all == last()) return;
+  last() = all;
+  Log::write("screen: " + screen);
   for (const auto& l : lines) Log::write(l);
 }
 
