@@ -39,6 +39,10 @@ for _ in $(seq 300); do
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended early" >&2; cat "$log" >&2; exit 1; }
   sleep 0.1
 done
+if [ -z "$button" ] && grep "^screen: " "$log" | tail -1 | grep -q "Canvas Loading/uiLoad"; then
+  echo "the game waits behind its loading overlay for the account service: no screen with a button yet" >&2
+  exit 77
+fi
 [ -n "$button" ] || { echo "no button was shown" >&2; exit 1; }
 # Let the screen settle (a loading screen moves on by itself) before clicking.
 first=$(grep "^screen: " "$log" | tail -1)

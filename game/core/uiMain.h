@@ -1,0 +1,89 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/uiWidget.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Text.h"
+
+class GameAPI;
+class BackgroundLoader;
+
+// The controller of the stage scene: boots the game in a fixed order, shows the loading overlay on its first
+// frame, routes the first-connection and login replies to the first screen, runs the frame loop (timers,
+// tweens, music-pack downloader, song engine, frame rate, menu music, web clients) and plays the menu music and
+// the click sound.
+class uiMain : public eng::Component {
+ public:
+  std::shared_ptr<GameAPI> API;
+  bool OfflineNotice = false, MaintenanceNotice = false;
+  bool AppPaused = false, ForceReload = false;
+
+  // The screens the controller opens; each stays empty until first opened.
+  eng::Ref<uiWidget> MainMenu, Map, Equipment, BandMembers, Practice, Shop, HallOfFame, Config, WearCharm,
+      LookingForOpp, Battle, Tournament, TourPos, DailyGift, NewQuest, Quests, EnterBandName, TourKeys,
+      WelcomeNewPlayer, Welcome, WelcomeBack, Offline, BandEquipToPlay, UIOfflineFirstTime, NewVersion, SpecialPack1,
+      VictoryOffer, ConsolationOffer;
+
+  float LastFrame = 0;
+  float FPS = 0;
+  eng::Ref<eng::Text> txt_FPS;
+  bool OnTournament = false;
+  bool OnMenu = false;
+  std::array<eng::Ref<eng::AudioSource>, 4> AllLoops;
+  eng::Ref<eng::AudioSource> CurLoop;
+  eng::Ref<eng::AudioSource> ClickSound;
+  std::shared_ptr<BackgroundLoader> BG_MusicLoader;
+
+  // The boot steps as they ran, in order (start-up checks read it).
+  std::vector<std::string> BootOrder;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void loadingCompleted();
+  void onFirstTimeConnection(std::string rcode, std::string msg);
+  void askIfNewPlayer();
+  void loginResult(std::string _rcode, std::string _urlToUpdate);
+  void showNewVersionUi(bool _mandatory, std::string _urlToUpdate);
+  void showOfflineUi();
+  void continueWelcome();
+  void loadedAccountByEmail();
+  void playOffline();
+  void showWelcomeNewPlayer();
+  void startBackgroundLoader();
+  void delayedStartBackgroundLoader(float _delayToStart);
+  void clickSound();
+  void playLoop();
+  void nextLoop();
+  void stopLoop();
+
+  // Whether the first frame asks the account service for a first connection: the welcome was never shown,
+  // or no account id is stored.
+  bool needsFirstConnection() const;
+
+  // The downloader's answers for the screens.
+  bool isDoneLoadingAll() const;
+  bool isDoneLoading(int _assetBundleId) const;
+  float getMusicDownloadingProgress() const;
+  void tryAgainLoading();
+
+ private:
+  void step(const char* name);
+  void bootServices();
+  void fillCatalogues();
+  void createSongManager();
+  void createPurchaser();
+  void createAPI();
+  void fillOpponentRoster();
+  void askFirstConnection();
+  void reportFirstLaunch();
+  void loadClickSound();
+  void showWelcomeBack();
+  void showOfflineFirstTime();
+  void measureFrameRate();
+};

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/BackgroundLoader.h"
+#include "core/Game.h"
+#include "engine/net/Http.h"
+#include "engine/scene/AssetBundle.h"
+#include "engine/sys/Log.h"
+#include "server/PackStorage.h"
+#include "tests/game/core/PanelFixture.h"
+#include "tests/support/Services.h"
+
+using namespace eng;
+
+namespace {
+std::string audio(int n, size_t size) {
+  std::string b = std::string("RIFF\x10\0\0\0WAVE", 12);
+  b.resize(size, static_cast<char>('a' + n));
+  return b;
+}
+
+// The local pack storage with packs 1 to 9 on it, their hashes recorded as the build records them. One
+// storage serves the whole suite (starting and stopping it costs seconds); each test puts its packs afresh.
+class DownloaderTest : public rdtest::EngineTest {
+ protected:
+  static void SetUpTestSuite() { server = std::make_unique<rdtest::LocalServices>(); }
+  static void TearDownTestSuite() { server.reset(); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    std::filesystem::remove_all(std::filesystem::path(BackgroundLoader::cacheFile(1)).parent_path());
+    saved_ = BackgroundLoader::StorageUrl;
+    BackgroundLoader::StorageUrl = svc.packUrl();
+    for (int n = 1; n <= 9; ++n) put(n, pack(n));
+    record();
+  }
+  void TearDown() override {
+    BackgroundLoader::StorageUrl = saved_;
+    EngineTest::TearDown();
+  }
+  static std::string pack(int n) {
+    return AssetBundle::encode(n, {{"Songs/song" + std::to_string(n), audio(n, 200000)}});
+  }
+  static std::string fileOf(int n) {
+    const std::string& p = rdserver::PackStorage::paths()[n - 1];
+    return p.substr(p.rfind('/') + 1);
+  }
+  void put(int n, const std::string& bytes) {
+    svc.putPack(fileOf(n), bytes);
+    hashes[std::to_string(n)] = AssetBundle::sha256Hex(bytes);
+  }
+  void record() { assets.put(BackgroundLoader::kHashesResource, nlohmann::json(hashes).dump()); }
+  static bool waitStored(int n) {
+    return rdtest::stepUntilReal([n] { return Game::getMusicBundle(n) != nullptr; });
+  }
+
+  static inline std::unique_ptr<rdtest::LocalServices> server;
+  rdtest::LocalServices& svc = *server;
+  rdtest::ExtraAssets assets;
+  std::map<std::string, std::string> hashes;
+  std::string saved_;
+};
+
+TEST_F(DownloaderTest, PacksComeOneAtATimeInQueueOrder) {
+  BackgroundLoader l;
+  EXPECT_TRUE(l.Done);
+  EXPECT_EQ(l.bundle_paths[3], svc.packUrl() + "/android/musicpack_4_2_android");
+  l.loadBundle(2);
+  EXPECT_FALSE(l.Done);
+  EXPECT_TRUE(Log::contains("loadBundle loc Id: 2"));
+  EXPECT_TRUE(Log::contains("loadBundle doLoad"));
+  l.loadBundle(3);
+  l.loadBundle(5);
+  EXPECT_TRUE(Log::contains("AllBundlesToLoad.count 2"));
+  EXPECT_EQ(l.AllBundlesToLoad, (std::vector<int>{3, 5}));
+  std::vector<int> order;
+  float lastProgress = 0;
+  bool progressOk = true;
+  ASSERT_TRUE(rdtest::stepUntilReal([&] {
+    l.pulse();
+    float p = l.getProgress();
+    progressOk = progressOk && p >= 0 && p <= 1;
+    lastProgress = p;
+    for (int n : {2, 3, 5})
+      if (Game::getMusicBundle(n) && std::find(order.begin(), order.end(), n) == order.end()) {
+        order.push_back(n);
+        // Stored: the next number of the queue has started in the same frame.
+        EXPECT_TRUE(l.AllBundlesToLoad.empty() || l.curBundlePathLoad_id + 1 == (n == 2 ? 3 : 5));
+      }
+    return l.Done;
+  }));
+  EXPECT_TRUE(progressOk);
+  EXPECT_EQ(order, (std::vector<int>{2, 3, 5}));
+  EXPECT_TRUE(Log::contains("AllBundlesToLoad[0] locId - > 3"));
+  EXPECT_EQ(Game::getMusicBundle(2)->getAllAssetNames(), (std::vector<std::string>{"Songs/song2"}));
+  EXPECT_TRUE(l.isLoaded(5));
+  EXPECT_FALSE(l.isLoaded(4));
+  EXPECT_TRUE(l.isDoneLoading(0));  // a built-in song: whether the downloader is idle
+  EXPECT_FALSE(Game::getMusicBundle(0));
+  EXPECT_FALSE(Game::getMusicBundle(10));
+}
+
+TEST_F(DownloaderTest, StoredPackIsNotAskedForAgain) {
+  BackgroundLoader l;
+  l.loadBundle(9);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.Done; }));
+  EXPECT_TRUE(l.isLoaded(9));
+  Log::clearCaptured();
+  l.loadBundle(9);
+  EXPECT_TRUE(l.Done);
+  EXPECT_EQ(Log::captured(), (std::vector<std::string>{"loadBundle loc Id: 9"}));
+  // Numbers that name no pack are refused the same way.
+  l.loadBundle(0);
+  l.loadBundle(10);
+  EXPECT_TRUE(l.Done);
+}
+
+TEST_F(DownloaderTest, StoredPacksAtTheHeadOfTheQueueDoNotStallIt) {
+  BackgroundLoader l;
+  l.loadBundle(1);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.Done; }));
+  l.loadBundle(2);
+  l.loadBundle(2);
+  l.loadBundle(1);
+  l.loadBundle(6);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] {
+    l.pulse();
+    return Game::getMusicBundle(2) != nullptr;
+  }));
+  // 2 and 1 are dropped at once, and 6 is under way in the same frame.
+  EXPECT_FALSE(l.Done);
+  EXPECT_EQ(l.curBundlePathLoad_id, 5);
+  EXPECT_TRUE(l.AllBundlesToLoad.empty());
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.Done; }));
+  EXPECT_TRUE(l.isLoaded(6));
+}
+
+TEST_F(DownloaderTest, CorruptedOrForeignPackIsAFailedDownload) {
+  struct Case {
+    const char* what;
+    std::string served;
+    bool rehash;  // the build's hash matches what is served (a pack that lies about its number)
+  } cases[] = {
+      {"a byte changed",
+       [] {
+         std::string b = pack(3);
+         b[b.size() - 10] ^= 0x20;
+         return b;
+       }(),
+       false},
+      {"cut short", pack(3).substr(0, 1000), false},
+      {"another pack's number", pack(4), true},
+  };
+  for (const auto& c : cases) {
+    Game::MusicBundle3.reset();
+    svc.putPack(fileOf(3), c.served);
+    hashes["3"] = AssetBundle::sha256Hex(c.rehash ? c.served : pack(3));
+    record();
+    Log::clearCaptured();
+    BackgroundLoader l;
+    l.loadBundle(3);
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.retryIn() > 0; })) << c.what;
+    EXPECT_TRUE(Log::contains("Loading error")) << c.what;
+    EXPECT_FALSE(Game::getMusicBundle(3)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(BackgroundLoader::cacheFile(3))) << c.what;
+    EXPECT_FALSE(l.Done) << c.what;
+  }
+}
+
+TEST_F(DownloaderTest, FailedDownloadIsRetriedWithBackOff) {
+  std::filesystem::remove(svc.packsDir() + "/" + fileOf(7));  // the storage answers 404
+  BackgroundLoader l;
+  l.loadBundle(7);
+  std::vector<float> waits;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.retryIn() > 0; }));
+    waits.push_back(l.retryIn());
+    // Nothing is sent while it waits.
+    Headless::step(l.retryIn() * 0.5f);
+    l.pulse();
+    EXPECT_GT(l.retryIn(), 0);
+    Headless::step(l.retryIn() + 0.01f);
+    l.pulse();
+    EXPECT_EQ(l.retryIn(), 0);
+  }
+  EXPECT_EQ(waits, (std::vector<float>{1, 2, 4, 8, 16, 32, 60, 60}));
+  // Back on the storage: the next retry gets it, and a later failure waits 1 s again.
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.retryIn() > 0; }));
+  put(7, pack(7));
+  record();
+  Headless::step(l.retryIn() + 0.01f);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.Done; }));
+  EXPECT_TRUE(l.isLoaded(7));
+  std::filesystem::remove(svc.packsDir() + "/" + fileOf(6));
+  l.loadBundle(6);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.retryIn() > 0; }));
+  EXPECT_EQ(l.retryIn(), 1);
+}
+
+TEST_F(DownloaderTest, VerifiedPackIsCachedUnderItsNumber) {
+  {
+    BackgroundLoader l;
+    l.loadBundle(8);
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.Done; }));
+  }
+  std::string file = BackgroundLoader::cacheFile(8);
+  EXPECT_EQ(std::filesystem::path(file).filename(), "musicpack_8.rdpk");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  // Next run: from the cache, without the storage.
+  Game::MusicBundle8.reset();
+  std::filesystem::remove(svc.packsDir() + "/" + fileOf(8));
+  BackgroundLoader again;
+  again.loadBundle(8);
+  Headless::step();
+  again.pulse();
+  EXPECT_TRUE(again.isLoaded(8));
+  EXPECT_FALSE(again.uwr);
+  // A damaged cache file is dropped and the pack fetched again.
+  Game::MusicBundle8.reset();
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "junk";
+  put(8, pack(8));
+  record();
+  BackgroundLoader third;
+  third.loadBundle(8);
+  EXPECT_TRUE(third.uwr);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return third.pulse(), third.Done; }));
+  EXPECT_TRUE(third.isLoaded(8));
+}
+
+}  // namespace
