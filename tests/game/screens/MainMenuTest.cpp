@@ -7,6 +7,7 @@
 #include "core/BackgroundLoader.h"
 #include "core/uiMainMenu.h"
 #include "services/PlayerData.h"
+#include "services/Purchaser.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 using namespace eng;
@@ -57,13 +58,22 @@ TEST_F(MainMenu, TheDailyGiftShowsAfterAWholeDay) {
   }
 }
 
-TEST_F(MainMenu, TheSpecialOfferNeedsAnInitialisedStore) {
-  // The purchase controller is not set up in this stage: the offer never shows, whatever the date.
-  for (double ago : {31 * 60.0, 86400.0}) {
-    p->LastSpecialOffer = kNow.addSeconds(-ago);
+TEST_F(MainMenu, TheSpecialOfferShowsAfter31MinutesWithTheStoreReady) {
+  ASSERT_TRUE(Game::GamePurchaser && Game::GamePurchaser->IsInitialized());
+  struct Case {
+    double secondsAgo;
+    bool shown;
+  } cases[] = {{31 * 60, true}, {31 * 60 - 1, false}, {86400, true}, {-3600, false}};
+  for (const auto& c : cases) {
+    p->LastSpecialOffer = kNow.addSeconds(-c.secondsAgo);
     showMenu();
-    EXPECT_FALSE(shown("uiSpecialOfferBtn")) << ago;
+    EXPECT_EQ(shown("uiSpecialOfferBtn"), c.shown) << c.secondsAgo;
   }
+  // Never while the store is not set up.
+  Game::GamePurchaser.reset();
+  p->LastSpecialOffer = kNow.addSeconds(-86400);
+  showMenu();
+  EXPECT_FALSE(shown("uiSpecialOfferBtn"));
 }
 
 TEST_F(MainMenu, ANewQuestIsOfferedAfterThreeMinutesOrAtOnceWithNoneOpen) {
