@@ -61,23 +61,34 @@ void deliver(Product p) {
 
 const char* toString(InitFailure f) {
   switch (f) {
-    case InitFailure::PurchasingUnavailable: return "PurchasingUnavailable";
-    case InitFailure::NoProductsAvailable: return "NoProductsAvailable";
-    case InitFailure::AppNotKnown: return "AppNotKnown";
+    case InitFailure::PurchasingUnavailable:
+      return "PurchasingUnavailable";
+    case InitFailure::NoProductsAvailable:
+      return "NoProductsAvailable";
+    case InitFailure::AppNotKnown:
+      return "AppNotKnown";
   }
   return "";
 }
 
 const char* toString(PurchaseFailure f) {
   switch (f) {
-    case PurchaseFailure::PurchasingUnavailable: return "PurchasingUnavailable";
-    case PurchaseFailure::ExistingPurchasePending: return "ExistingPurchasePending";
-    case PurchaseFailure::ProductUnavailable: return "ProductUnavailable";
-    case PurchaseFailure::SignatureInvalid: return "SignatureInvalid";
-    case PurchaseFailure::UserCancelled: return "UserCancelled";
-    case PurchaseFailure::PaymentDeclined: return "PaymentDeclined";
-    case PurchaseFailure::DuplicateTransaction: return "DuplicateTransaction";
-    case PurchaseFailure::Unknown: return "Unknown";
+    case PurchaseFailure::PurchasingUnavailable:
+      return "PurchasingUnavailable";
+    case PurchaseFailure::ExistingPurchasePending:
+      return "ExistingPurchasePending";
+    case PurchaseFailure::ProductUnavailable:
+      return "ProductUnavailable";
+    case PurchaseFailure::SignatureInvalid:
+      return "SignatureInvalid";
+    case PurchaseFailure::UserCancelled:
+      return "UserCancelled";
+    case PurchaseFailure::PaymentDeclined:
+      return "PaymentDeclined";
+    case PurchaseFailure::DuplicateTransaction:
+      return "DuplicateTransaction";
+    case PurchaseFailure::Unknown:
+      return "Unknown";
   }
   return "";
 }

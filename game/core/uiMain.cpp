@@ -8,6 +8,7 @@
 #include "catalogues/GameLuckyCharms.h"
 #include "catalogues/GameSongs.h"
 #include "catalogues/GameTournaments.h"
+#include "catalogues/Opponents.h"
 #include "core/BackgroundLoader.h"
 #include "core/Clock.h"
 #include "core/Easing.h"
@@ -23,6 +24,7 @@
 #include "engine/sys/Time.h"
 #include "gameplay/SongManager.h"
 #include "services/GameAPI.h"
+#include "services/Purchaser.h"
 
 namespace {
 const char* const kLoops[] = {"Songs/finger-loop01", "Songs/finger-loop02", "Songs/finger-loop03",
@@ -104,16 +106,20 @@ void uiMain::createSongManager() {
   step("SongManager");
 }
 
-// The purchase controller is not part of the game yet; its step stays empty until it is.
-void uiMain::createPurchaser() {}
+void uiMain::createPurchaser() {
+  Purchaser::create()->init();
+  step("Purchaser");
+}
 
 void uiMain::createAPI() {
   GameAPI::create();
   step("GameAPI");
 }
 
-// The roster of computer-played bands is not part of the game yet; its step stays empty until it is.
-void uiMain::fillOpponentRoster() {}
+void uiMain::fillOpponentRoster() {
+  Opponents::init();
+  step("Opponents");
+}
 
 // ---- first frame ----
 

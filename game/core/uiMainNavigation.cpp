@@ -11,6 +11,7 @@
 #include "core/uiWelcome.h"
 #include "core/uiWelcomeBack.h"
 #include "core/uiWelcomeNewPlayer.h"
+#include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
 
@@ -151,6 +152,8 @@ void uiMain::showOfflineUi() {
 
 void uiMain::playOffline() {
   if (Game::API) Game::API->playOffline();
+  // A fresh menu for the offline profile; the old one goes, so no hidden copy is left behind.
+  if (MainMenu) eng::destroy(&MainMenu->gameObject());
   auto menu = uiMainMenu::activate();
   MainMenu = menu;
   if (menu) menu->init();

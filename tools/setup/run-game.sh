@@ -9,7 +9,7 @@ cmake --build --preset release
 data="${RIFFDUEL_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/riffduel}"
 services="$data/services"
 mkdir -p "$services"
-packs="build/release/generated/MusicPacks"
+packs="build/release/generated/packs"
 args=(--data "$services")
 [ -d "$packs" ] && args+=(--packs "$packs")
 build/release/server/riffduel-server "${args[@]}" >"$services/server.log" 2>&1 &

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "catalogues/Opponents.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,12 +58,14 @@ class StageTest : public rdtest::EngineTest {
 TEST_F(StageTest, BootRunsInItsOrder) {
   auto m = boot();
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->BootOrder,
-            (std::vector<std::string>{"ui.Main", "Clock.boot", "Events.boot", "Easing.boot", "layers", "GameGUI.boot",
-                                      "GameBonus.init", "GameSongs.init", "GameLocations.init", "GameEquipment.init",
-                                      "GameBandMembers.init", "GameLuckyCharms.init", "GameCash.init",
-                                      "GameSpecialPacks.init", "GameTournaments.init", "SongManager", "GameAPI"}));
+  EXPECT_EQ(m->BootOrder, (std::vector<std::string>{
+                              "ui.Main", "Clock.boot", "Events.boot", "Easing.boot", "layers", "GameGUI.boot",
+                              "GameBonus.init", "GameSongs.init", "GameLocations.init", "GameEquipment.init",
+                              "GameBandMembers.init", "GameLuckyCharms.init", "GameCash.init", "GameSpecialPacks.init",
+                              "GameTournaments.init", "SongManager", "Purchaser", "GameAPI", "Opponents"}));
   EXPECT_TRUE(Game::API);
+  EXPECT_TRUE(Game::GamePurchaser);
+  EXPECT_EQ(Opponents::AllOpponents.size(), 235u);
   EXPECT_EQ(m->API, Game::API);
   EXPECT_TRUE(Clock::Initialized);
   EXPECT_EQ(Game::LayerFx->name, "layerFx");

@@ -22,11 +22,12 @@ namespace rdtest {
 // The real stage scene booted headless against the local account service.
 class ScreensTest : public EngineTest {
  protected:
-  explicit ScreensTest(rdserver::AccountRules rules = {}) : rules_(std::move(rules)) {}
+  // The service's version rule and store page, for the update roads.
+  virtual rdserver::AccountRules rules() const { return {}; }
   void SetUp() override {
     EngineTest::SetUp();
     eng::Prefs::deleteAll();  // every test starts as a fresh install
-    svc = std::make_unique<LocalServices>(rules_);
+    svc = std::make_unique<LocalServices>(rules());
     saved_ = RemoteAPI::DefaultAppUrl;
     RemoteAPI::DefaultAppUrl = svc->accountUrl();
   }
@@ -71,10 +72,11 @@ class ScreensTest : public EngineTest {
     const auto& l = eng::Log::captured();
     return static_cast<int>(std::count(l.begin(), l.end(), line));
   }
+  // An address where nothing answers.
+  static constexpr const char* kNoService = "https://127.0.0.1:9/";
   std::unique_ptr<LocalServices> svc;
 
  private:
-  rdserver::AccountRules rules_;
   std::string saved_;
 };
 
