@@ -93,7 +93,9 @@ TEST_F(MainMenu, ANewQuestIsOfferedAfterThreeMinutesOrAtOnceWithNoneOpen) {
     menu->show();
     EXPECT_EQ(shown("uiQuestsBtn/plus"), c.offered) << c.secondsAgo << " " << c.open;
     EXPECT_EQ(static_cast<bool>(menu->OfferedQuest), c.offered) << c.secondsAgo << " " << c.open;
-    if (c.offered) EXPECT_EQ(p->LastTimeCreatedQuest.secondsSince(kNow), 0);
+    if (c.offered) {
+      EXPECT_EQ(p->LastTimeCreatedQuest.secondsSince(kNow), 0);
+    }
   }
 }
 
