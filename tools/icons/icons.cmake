@@ -1,0 +1,18 @@
+# The icon sprites and location backdrops, painted by the icons tool into the generated assets. Painting
+# needs the SDL backend; without it there is no tool and no pictures. Made again when the tool's sources,
+# the painter or the catalogues change (not on every relink of the tool).
+if(NOT TARGET icons)
+  return()
+endif()
+rd_link_whole(icons rd_engine_sdl)
+file(GLOB RD_ICONS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/icons/*.cpp
+     ${CMAKE_SOURCE_DIR}/engine/backend/sdl/SdlIconPainter.*)
+file(GLOB RD_ICONS_CATALOGUES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/catalogues/*.cpp)
+set(RD_ICONS_STAMP ${RD_GENERATED_DIR}/Sprites/icons.stamp)
+add_custom_command(OUTPUT ${RD_ICONS_STAMP}
+                   COMMAND icons ${RD_GENERATED_DIR}
+                   COMMAND ${CMAKE_COMMAND} -E touch ${RD_ICONS_STAMP}
+                   DEPENDS ${RD_ICONS_SOURCES} ${RD_ICONS_CATALOGUES}
+                   COMMENT "Painting the icon sprites and location backdrops"
+                   VERBATIM)
+add_custom_target(rd_icons ALL DEPENDS ${RD_ICONS_STAMP})
