@@ -9,6 +9,7 @@
 #include "engine/net/Http.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/Resources.h"
+#include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
 #include "engine/sys/Time.h"
@@ -52,29 +53,6 @@ std::string recordedHash(int n) {
   return it != t->root.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
-// Written aside and renamed, so a crash never leaves half a pack under the real name.
-void writeFile(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return;
-  }
-  fs::rename(tmp, path, ec);
-}
 }  // namespace
 
 BackgroundLoader::BackgroundLoader() {
@@ -108,7 +86,8 @@ void BackgroundLoader::start(int index) {
   int n = index + 1;
   std::string file = cacheFile(n);
   std::string bytes;
-  if (readFile(file, bytes)) {
+  if (auto read = eng::readFile(file)) {
+    bytes = std::move(*read);
     if (verified(bytes, nullptr)) {
       cached_ = std::move(bytes);
       fromCache_ = true;
@@ -170,7 +149,8 @@ void BackgroundLoader::finish(const std::string& body, bool failed) {
   std::shared_ptr<eng::AssetBundle> b = failed ? nullptr : verified(body, &why);
   if (b) {
     *slot(n) = b;
-    if (!cached) writeFile(cacheFile(n), body);
+    // Written aside and renamed, so a crash never leaves half a pack under the real name.
+    if (!cached) eng::writeFileAtomic(cacheFile(n), body);
     backoff_ = kFirstRetry;
     Done = true;
     // Numbers whose pack is already stored are dropped, and the next missing one starts at once.

@@ -19,6 +19,7 @@
 #include "engine/audio/WavFile.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/Resources.h"
+#include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
 
@@ -29,26 +30,9 @@ const char* const kFiles[9] = {"musicpack_1_android",   "musicpack_2_android",  
                                "musicpack_4_2_android", "musicpack_5_android",   "musicpack_6_android",
                                "musicpack_7_2_android", "musicpack_8_2_android", "musicpack_9_android"};
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFile(const std::string& path) { return eng::readFile(path).value_or(""); }
 
-bool writeFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, p, ec);
-  return !ec;
-}
+bool writeFile(const fs::path& p, const std::string& bytes) { return eng::writeFileAtomic(p.string(), bytes); }
 
 // The audio file the song's template plays, or "".
 std::string audioFileOf(const std::string& songPath) {

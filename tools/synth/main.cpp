@@ -23,25 +23,15 @@
 #include "Songs.h"
 #include "Synth.h"
 #include "engine/audio/WavFile.h"
+#include "engine/sys/Files.h"
 
 namespace fs = std::filesystem;
 using namespace synth;
 
 namespace {
 
-bool writeFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, p, ec);  // a reader never sees half a file
-  return !ec;
-}
+// A reader never sees half a file.
+bool writeFile(const fs::path& p, const std::string& bytes) { return eng::writeFileAtomic(p.string(), bytes); }
 
 // A mono 16-bit WAV (converted here rather than through the engine, whose test build is slow at it).
 bool writeClip(const fs::path& root, const std::string& clipPath, const Track& t) {
