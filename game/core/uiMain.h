@@ -14,6 +14,9 @@ class BackgroundLoader;
 class MusicData;
 class OpponentAi;
 struct QuestData;
+class GameTournamentData;
+class GameLocationData;
+class Tournament;
 
 // The controller of the stage scene: boots the game in a fixed order, shows the loading overlay on its first
 // frame, routes the first-connection and login replies to the first screen, runs the frame loop (timers,
@@ -101,6 +104,20 @@ class uiMain : public eng::Component {
   void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp, const void* _curOppInfo,
                     float _delayToStartBattle);
   void opponentSet(std::shared_ptr<OpponentAi> _opponent);
+
+  // The tournament (uiMainTournament.cpp): the entry chosen on the tournament screens and the bracket.
+  std::shared_ptr<GameTournamentData> TourData;
+  std::shared_ptr<GameLocationData> TourlocData;
+  int TourNbPlayers = 0;
+  std::shared_ptr<::Tournament> CurTournament;
+  void setTournament(std::shared_ptr<GameTournamentData> _tourData, std::shared_ptr<GameLocationData> _locData,
+                     int _nbPlayers);
+  void startTournament();
+  void showTourKeys(bool _showLuckyCharm);
+  void tournamentRoundOver(bool _victory);
+  void showTournamentPosition();
+  void showTournamentReward();
+  void endTournament();
 
  private:
   void step(const char* name);
