@@ -26,7 +26,7 @@ BandMemberData::BandMemberData(int _id, int _type, int _rank, int _level, std::s
 void BandMemberData::setMemberLevel(int _level) {
   if (_level < 1 || _level > 5) return;
   Level = _level;
-  Bonus = GameBonus::getBonusData(BonusIds[_level - 1]);
+  GameBonus::renewBonusData(Bonus, BonusIds[_level - 1]);
 }
 
 std::shared_ptr<BonusData> BandMemberData::getNextUpgradeBonus() const {

@@ -21,18 +21,22 @@ EquipmentData::EquipmentData(int _id, int _type, int _rank, int _level, std::str
 
 std::shared_ptr<BonusData> EquipmentData::markedBonus(int level) const {
   auto b = GameBonus::getBonusData(BonusIds[level - 1]);
-  if (b) {
-    b->BonusIconType = 1;
-    b->BonusIconId = Id;
-    b->BonusIconEquipType = Type;
-  }
+  mark(b.get());
   return b;
+}
+
+void EquipmentData::mark(BonusData* b) const {
+  if (!b) return;
+  b->BonusIconType = 1;
+  b->BonusIconId = Id;
+  b->BonusIconEquipType = Type;
 }
 
 void EquipmentData::setEquipmentLevel(int _level) {
   if (_level < 1 || _level > 5) return;
   Level = _level;
-  Bonus = markedBonus(_level);
+  GameBonus::renewBonusData(Bonus, BonusIds[_level - 1]);
+  mark(Bonus.get());
 }
 
 std::shared_ptr<BonusData> EquipmentData::getNextUpgradeBonus() const {

@@ -40,4 +40,5 @@ class EquipmentData {
 
  private:
   std::shared_ptr<BonusData> markedBonus(int level) const;
+  void mark(BonusData* b) const;
 };

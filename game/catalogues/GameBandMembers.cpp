@@ -48,43 +48,53 @@ void GameBandMembers::member(int _id, int _memberType, int _memberRank, int _lev
                                                      std::move(_desc), _cost, _bonusIds, _upgradeCost, _toHireCost5x));
 }
 
-BandMemberRow GameBandMembers::getMember(int _id) {
-  // The catalogue puts each row at its id's position; the walk covers any other list.
-  if (_id >= 0 && _id < static_cast<int>(Members.size()) && Members[_id]->Id == _id) return Members[_id];
-  for (const BandMemberRow& m : Members)
-    if (m->Id == _id) return m;
+namespace {
+// The catalogue's handle of the row with that id, or null. The catalogue puts each row at its id's position;
+// the walk covers any other list. Looked up in place: the profile's readers and writers visit every row, and a
+// copy of the handle each time costs two atomic counts.
+const BandMemberRow* memberOf(int id) {
+  const auto& rows = GameBandMembers::Members;
+  if (id >= 0 && id < static_cast<int>(rows.size()) && rows[id]->Id == id) return &rows[id];
+  for (const BandMemberRow& m : rows)
+    if (m->Id == id) return &m;
   return nullptr;
+}
+}  // namespace
+
+BandMemberRow GameBandMembers::getMember(int _id) {
+  const BandMemberRow* m = memberOf(_id);
+  return m ? *m : nullptr;
 }
 
 void GameBandMembers::setMemberLevel(int _id, int _level) {
-  if (auto m = getMember(_id)) m->setMemberLevel(_level);
+  if (auto* m = memberOf(_id)) (*m)->setMemberLevel(_level);
 }
 
 int GameBandMembers::getMemberLevel(int _id) {
-  auto m = getMember(_id);
-  return m ? m->Level : 1;
+  auto* m = memberOf(_id);
+  return m ? (*m)->Level : 1;
 }
 
 int GameBandMembers::getMemberType(int _id) {
-  auto m = getMember(_id);
-  return m ? m->Type : 1;
+  auto* m = memberOf(_id);
+  return m ? (*m)->Type : 1;
 }
 
 void GameBandMembers::setMemberContractDate(int _id, eng::DateTime _expireDate) {
-  if (auto m = getMember(_id)) m->setContractDate(_expireDate);
+  if (auto* m = memberOf(_id)) (*m)->setContractDate(_expireDate);
 }
 
 void GameBandMembers::setMemberContractNbTimes(int _id, int _nbTimes) {
-  if (auto m = getMember(_id)) m->setContractNumberTimes(_nbTimes);
+  if (auto* m = memberOf(_id)) (*m)->setContractNumberTimes(_nbTimes);
 }
 
 void GameBandMembers::setMemberContract(int _id, int _type) {
-  if (auto m = getMember(_id)) m->addContract(_type);
+  if (auto* m = memberOf(_id)) (*m)->addContract(_type);
 }
 
 bool GameBandMembers::isBandMemberContractValid(int _id) {
-  auto m = getMember(_id);
-  return m && m->isContractValid();
+  auto* m = memberOf(_id);
+  return m && (*m)->isContractValid();
 }
 
 std::vector<BandMemberRow> GameBandMembers::getMembersByType(int _type) {

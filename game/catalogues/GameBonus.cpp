@@ -49,13 +49,30 @@ void GameBonus::bonus(int _id, int _type, std::string _desc, std::string _descIn
   Bonus.emplace_back(_id, _type, std::move(_desc), std::move(_descInGameCard), _multiplier);
 }
 
-std::shared_ptr<BonusData> GameBonus::getBonusData(int _id) {
-  auto copyOf = [](const BonusData& b) {
-    return std::make_shared<BonusData>(b.BonusId, b.BonusType, b.Description, b.DescInGameCard, b.MultiplierNb);
-  };
-  // The rows stand in id order, so the row at the id's position is the one; the walk covers any other list.
-  if (_id >= 0 && _id < static_cast<int>(Bonus.size()) && Bonus[_id].BonusId == _id) return copyOf(Bonus[_id]);
-  for (const BonusData& b : Bonus)
-    if (b.BonusId == _id) return copyOf(b);
+namespace {
+// The row with that id, or null. The rows stand in id order, so the row at the id's position is the one; the
+// walk covers any other list.
+const BonusData* rowOf(int id) {
+  const auto& rows = GameBonus::Bonus;
+  if (id >= 0 && id < static_cast<int>(rows.size()) && rows[id].BonusId == id) return &rows[id];
+  for (const BonusData& b : rows)
+    if (b.BonusId == id) return &b;
   return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<BonusData> GameBonus::getBonusData(int _id) {
+  const BonusData* b = rowOf(_id);
+  if (!b) return nullptr;
+  return std::make_shared<BonusData>(b->BonusId, b->BonusType, b->Description, b->DescInGameCard, b->MultiplierNb);
+}
+
+void GameBonus::renewBonusData(std::shared_ptr<BonusData>& held, int _id) {
+  const BonusData* b = rowOf(_id);
+  if (!b || !held || held.use_count() != 1) {
+    held = getBonusData(_id);
+    return;
+  }
+  *held = *b;  // assigning keeps the texts' buffers
+  held->BonusIconType = held->BonusIconId = held->BonusIconEquipType = 0;
 }

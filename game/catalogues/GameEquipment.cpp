@@ -81,47 +81,54 @@ int GameEquipment::getTotalNumber(int _equipmentType) {
 }
 
 namespace {
-// The row with that id: the one at the id's position, where the catalogue puts it, else the first match.
-EquipmentRow findRow(const std::vector<EquipmentRow>& list, int id) {
-  if (id >= 0 && id < static_cast<int>(list.size()) && list[id]->Id == id) return list[id];
+// The catalogue's handle of the row with that id, or null: the one at the id's position, where the catalogue
+// puts it, else the first match. Looked up in place: the profile's readers and writers visit every row, and a
+// copy of the handle each time costs two atomic counts.
+const EquipmentRow* findRow(const std::vector<EquipmentRow>& list, int id) {
+  if (id >= 0 && id < static_cast<int>(list.size()) && list[id]->Id == id) return &list[id];
   for (const EquipmentRow& e : list)
-    if (e->Id == id) return e;
+    if (e->Id == id) return &e;
   return nullptr;
 }
 
-EquipmentRow rowOf(int type, int id) {
-  return findRow(type == 1 ? GameEquipment::Guitars : type == 2 ? GameEquipment::Basses : GameEquipment::Drums, id);
+EquipmentData* rowOf(int type, int id) {
+  auto* row = findRow(type == 1   ? GameEquipment::Guitars
+                      : type == 2 ? GameEquipment::Basses
+                                  : GameEquipment::Drums,
+                      id);
+  return row ? row->get() : nullptr;
 }
 }  // namespace
 
 EquipmentRow GameEquipment::getEquipment(int _equipmentType, int _id) {
   if (_equipmentType < 1 || _equipmentType > 3) return nullptr;
-  return findRow(listOf(_equipmentType), _id);
+  const EquipmentRow* row = findRow(listOf(_equipmentType), _id);
+  return row ? *row : nullptr;
 }
 
 void GameEquipment::setEquipmentLevel(int _equipmentType, int _id, int _level) {
-  if (auto e = rowOf(_equipmentType, _id)) e->setEquipmentLevel(_level);
+  if (auto* e = rowOf(_equipmentType, _id)) e->setEquipmentLevel(_level);
 }
 
 int GameEquipment::getEquipmentLevel(int _equipmentType, int _id) {
-  auto e = getEquipment(_equipmentType, _id);
+  auto* e = _equipmentType < 1 || _equipmentType > 3 ? nullptr : rowOf(_equipmentType, _id);
   return e ? e->Level : 1;
 }
 
 void GameEquipment::setEquipmentContractDate(int _equipmentType, int _id, eng::DateTime _expireDate) {
-  if (auto e = rowOf(_equipmentType, _id)) e->CurContract.setContractDate(_expireDate);
+  if (auto* e = rowOf(_equipmentType, _id)) e->CurContract.setContractDate(_expireDate);
 }
 
 void GameEquipment::setEquipmentContractNbTimes(int _equipmentType, int _id, int _nbTimes) {
-  if (auto e = rowOf(_equipmentType, _id)) e->CurContract.setContractNumberTimes(_nbTimes);
+  if (auto* e = rowOf(_equipmentType, _id)) e->CurContract.setContractNumberTimes(_nbTimes);
 }
 
 void GameEquipment::setEquipRentContract(int _equipmentType, int _id, int _contractType) {
-  if (auto e = rowOf(_equipmentType, _id)) e->addContract(_contractType);
+  if (auto* e = rowOf(_equipmentType, _id)) e->addContract(_contractType);
 }
 
 bool GameEquipment::isEquipmentContractValid(int _equipmentType, int _id) {
-  auto e = rowOf(_equipmentType, _id);
+  auto* e = rowOf(_equipmentType, _id);
   return e && e->isContractValid();
 }
 

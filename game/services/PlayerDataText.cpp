@@ -11,10 +11,10 @@
 #include "services/PlayerData.h"
 #include "services/ProfileText.h"
 
-using eng::num::parseInt;
-using profiletext::appendInt;
 using profiletext::forEachItem;
+using profiletext::intOf;
 using profiletext::refuse;
+using profiletext::Writer;
 
 namespace {
 // One item of an instrument or band-member line, checked.
@@ -39,7 +39,7 @@ bool parseHoldings(std::string_view line, char sep, int rows, std::vector<Holdin
       why = "an item with fewer than 3 fields";
       return ok = false;
     }
-    auto entry = parseInt(f.at[0]), level = parseInt(f.at[1]), kind = parseInt(f.at[2]);
+    auto entry = intOf(f.at[0]), level = intOf(f.at[1]), kind = intOf(f.at[2]);
     if (!entry || !level || !kind) {
       why = "a field that is not a number";
       return ok = false;
@@ -50,7 +50,7 @@ bool parseHoldings(std::string_view line, char sep, int rows, std::vector<Holdin
     }
     HoldingItem h{*entry, *level, *kind, 0, {}};
     if (h.kind == 2) {
-      auto times = f.count >= 4 ? parseInt(f.at[3]) : std::nullopt;
+      auto times = f.count >= 4 ? intOf(f.at[3]) : std::nullopt;
       if (!times) {
         why = "a play contract without a number of plays";
         return ok = false;
@@ -70,44 +70,40 @@ bool parseHoldings(std::string_view line, char sep, int rows, std::vector<Holdin
   return ok;
 }
 
-void appendHolding(std::string& out, int entry, int level, const RentContract& c, char sep) {
-  appendInt(out, entry);
-  out += sep;
-  appendInt(out, level);
-  out += sep;
-  appendInt(out, c.Type);
-  if (c.Type == 2) {
-    out += sep;
-    appendInt(out, c.TimesLeft);
-  } else if (c.Type == 1) {
-    out += sep;
-    profiletext::appendDate(out, c.ExpireDate, sep);
-  }
+void appendHolding(Writer& out, int entry, int level, const RentContract& c, char sep) {
+  out.num(entry).put(sep).num(level).put(sep).num(c.Type);
+  if (c.Type == 2) out.put(sep).num(c.TimesLeft);
+  if (c.Type == 1) out.put(sep).date(c.ExpireDate, sep);
 }
 
 const char* instrumentReader(int type) { return type == 1 ? "parseGuitars" : type == 2 ? "parseBasses" : "parseDrums"; }
 
-void appendInts(std::string& out, const int* v, size_t n) {
+void appendInts(Writer& out, const int* v, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    if (i) out += '|';
-    appendInt(out, v[i]);
+    if (i) out.put('|');
+    out.num(v[i]);
   }
+}
+
+std::string intsText(const int* v, size_t n) {
+  Writer out;
+  appendInts(out, v, n);
+  return out.take();
 }
 }  // namespace
 
 // ---- Instruments and band members.
 
 std::string PlayerData::outputEquipment(int type) const {
-  std::string out;
   const std::vector<int>& list = *ownedList(type);
-  out.reserve(list.size() * 24);
+  Writer out(list.size() * 24);
   const RentContract none;
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-    if (i) out += '|';
+    if (i) out.put('|');
     auto row = GameEquipment::getEquipment(type, i);
     appendHolding(out, list[i], row ? row->Level : 1, row ? row->CurContract : none, ',');
   }
-  return out;
+  return out.take();
 }
 
 std::string PlayerData::outputGuitars() const { return outputEquipment(1); }
@@ -138,15 +134,14 @@ bool PlayerData::parseBasses(const std::string& line) { return parseEquipment(li
 bool PlayerData::parseDrums(const std::string& line) { return parseEquipment(line, 3, instrumentReader(3)); }
 
 std::string PlayerData::outputBandMembers() const {
-  std::string out;
-  out.reserve(HasBandMember.size() * 24);
+  Writer out(HasBandMember.size() * 24);
   const RentContract none;
   for (int i = 0; i < static_cast<int>(HasBandMember.size()); ++i) {
-    if (i) out += '|';
+    if (i) out.put('|');
     auto row = GameBandMembers::getMember(i);
     appendHolding(out, HasBandMember[i], row ? row->Level : 1, row ? row->CurContract : none, '?');
   }
-  return out;
+  return out.take();
 }
 
 bool PlayerData::parseBandMembers(const std::string& line) {
@@ -177,24 +172,25 @@ bool PlayerData::parseBandMembers(const std::string& line) {
 
 // ---- Charm stock and number lists.
 
-std::string PlayerData::outputNumbers(const std::vector<int>& list) {
-  std::string out;
-  appendInts(out, list.data(), list.size());
-  return out;
-}
+std::string PlayerData::outputNumbers(const std::vector<int>& list) { return intsText(list.data(), list.size()); }
 
 bool PlayerData::parseNumbers(const std::string& line, std::vector<int>& list, const char* reader) {
-  std::vector<int> read;
+  // Checked whole first; then read a second time straight into the list, which keeps its memory.
+  size_t count = 0;
   bool ok = true;
   forEachItem(line, [&](std::string_view item) {
     if (item.empty()) return false;
-    auto n = parseInt(item);
-    if (!n) return ok = false;
-    read.push_back(*n);
+    if (!intOf(item)) return ok = false;
+    ++count;
     return true;
   });
   if (!ok) return refuse(reader, "an item that is not a number");
-  if (!read.empty()) list = std::move(read);
+  if (count == 0) return true;
+  list.clear();
+  forEachItem(line, [&](std::string_view item) {
+    list.push_back(*intOf(item));
+    return list.size() < count;
+  });
   return true;
 }
 
@@ -202,6 +198,7 @@ std::string PlayerData::outputLuckyCharms() const { return outputNumbers(HasLuck
 
 bool PlayerData::parseLuckyCharms(const std::string& line) {
   std::vector<int> read;
+  read.reserve(GameLuckyCharms::getTotalLuckyCharmsNumber());
   if (!parseNumbers(line, read, "parseLuckyCharms")) return false;
   if (read.empty()) return true;
   size_t rows = GameLuckyCharms::getTotalLuckyCharmsNumber();
@@ -214,17 +211,16 @@ bool PlayerData::parseLuckyCharms(const std::string& line) {
 // ---- Precision record.
 
 std::string PlayerData::outputPrecision() const {
-  std::string out;
-  auto mean = [&](float v) { out += eng::num::formatGeneral(v, 7); };
-  auto whole = [&](int v) { appendInt(out, v); };
-  mean(HitPrecision_Easy), out += '|', mean(TapPrecision_Easy), out += '|', whole(NbBattlesEasy), out += '|';
-  mean(HitPrecision_Normal), out += '|', mean(TapPrecision_Normal), out += '|', whole(NbBattlesNormal), out += '|';
-  mean(HitPrecision_Hard), out += '|', mean(TapPrecision_Hard), out += '|', whole(NbBattlesHard), out += '|';
-  mean(HitPrecision_Extreme), out += '|', mean(TapPrecision_Extreme), out += '|', whole(NbBattlesExtreme);
-  out += '|';
+  Writer out;
+  auto mean = [&](float v) { out.text(eng::num::formatGeneral(v, 7)).put('|'); };
+  auto whole = [&](int v) { out.num(v).put('|'); };
+  mean(HitPrecision_Easy), mean(TapPrecision_Easy), whole(NbBattlesEasy);
+  mean(HitPrecision_Normal), mean(TapPrecision_Normal), whole(NbBattlesNormal);
+  mean(HitPrecision_Hard), mean(TapPrecision_Hard), whole(NbBattlesHard);
+  mean(HitPrecision_Extreme), mean(TapPrecision_Extreme), whole(NbBattlesExtreme);
   const int grades[4] = {TapPrecision_PERFECT, TapPrecision_great, TapPrecision_good, TapPrecision_fair};
   appendInts(out, grades, 4);
-  return out;
+  return out.take();
 }
 
 bool PlayerData::parsePrecision(const std::string& line) {
@@ -241,7 +237,7 @@ bool PlayerData::parsePrecision(const std::string& line) {
       if (!v || !std::isfinite(*v)) return refuse("parsePrecision", "an item that is not a number");
       means[k] = *v;
     } else {
-      auto v = parseInt(items.at[k]);
+      auto v = intOf(items.at[k]);
       if (!v) return refuse("parsePrecision", "an item that is not a number");
       counts[k] = *v;
     }
@@ -258,11 +254,7 @@ bool PlayerData::parsePrecision(const std::string& line) {
 // ---- Dates, counters and runs.
 
 namespace {
-std::string dateText(eng::DateTime d) {
-  std::string out;
-  profiletext::appendDate(out, d, '|');
-  return out;
-}
+std::string dateText(eng::DateTime d) { return Writer().date(d, '|').take(); }
 
 bool parseDate(const std::string& line, eng::DateTime& field, const char* reader) {
   auto items = profiletext::split<6>(line, '|');
@@ -278,7 +270,7 @@ bool parseCounters(const std::string& line, std::array<int, 4>& field, const cha
   if (items.count < 4) return true;
   std::array<int, 4> read{};
   for (int k = 0; k < 4; ++k) {
-    auto v = parseInt(items.at[k]);
+    auto v = intOf(items.at[k]);
     if (!v) return refuse(reader, "an item that is not a number");
     read[k] = *v;
   }
@@ -286,11 +278,7 @@ bool parseCounters(const std::string& line, std::array<int, 4>& field, const cha
   return true;
 }
 
-std::string countersText(const std::array<int, 4>& a) {
-  std::string out;
-  appendInts(out, a.data(), 4);
-  return out;
-}
+std::string countersText(const std::array<int, 4>& a) { return intsText(a.data(), 4); }
 }  // namespace
 
 std::string PlayerData::outputDateLastGift() const { return dateText(LastDateDailyGift); }
@@ -311,15 +299,13 @@ bool PlayerData::parseNbWinBattlesOnMode(const std::string& line) {
 
 std::string PlayerData::outputConsecutiveBattleResults() const {
   const int runs[2] = {ConsecutiveVictorys, ConsecutiveDefeats};
-  std::string out;
-  appendInts(out, runs, 2);
-  return out;
+  return intsText(runs, 2);
 }
 
 bool PlayerData::parseConsecutiveBattleResults(const std::string& line) {
   auto items = profiletext::split<2>(line, '|');
   if (items.count < 2) return true;
-  auto wins = parseInt(items.at[0]), losses = parseInt(items.at[1]);
+  auto wins = intOf(items.at[0]), losses = intOf(items.at[1]);
   if (!wins || !losses) return refuse("parseConsecutiveBattleResults", "an item that is not a number");
   ConsecutiveVictorys = *wins;
   ConsecutiveDefeats = *losses;
@@ -329,21 +315,16 @@ bool PlayerData::parseConsecutiveBattleResults(const std::string& line) {
 // ---- Quests.
 
 std::string PlayerData::outputQuests() const {
-  std::string out;
+  Writer out;
   for (size_t i = 0; i < CurQuests.size(); ++i) {
     const QuestData& q = *CurQuests[i];
-    if (i) out += '|';
-    appendInt(out, q.Type);
-    out += ',';
-    out += q.Description;
-    for (int v :
-         {q.CashReward, q.QtyX, q.QtyY, q.LocId, q.SongId, q.Difficulty, q.InitialQtyX, q.BandMemberType,
-          q.EquipmentType, q.LevelToUpgrade, q.ReadyToCollect ? 1 : 0, q.Score, q.NbPerfectNotes, q.Precision}) {
-      out += ',';
-      appendInt(out, v);
-    }
+    if (i) out.put('|');
+    out.num(q.Type).put(',').text(q.Description);
+    for (int v : {q.CashReward, q.QtyX, q.QtyY, q.LocId, q.SongId, q.Difficulty, q.InitialQtyX, q.BandMemberType,
+                  q.EquipmentType, q.LevelToUpgrade, q.ReadyToCollect ? 1 : 0, q.Score, q.NbPerfectNotes, q.Precision})
+      out.put(',').num(v);
   }
-  return out;
+  return out.take();
 }
 
 bool PlayerData::parseQuests(const std::string& line) {
@@ -359,7 +340,7 @@ bool PlayerData::parseQuests(const std::string& line) {
     int n[16]{};
     for (size_t k = 0; k < f.count; ++k) {
       if (k == 1) continue;  // the description
-      auto v = parseInt(f.at[k]);
+      auto v = intOf(f.at[k]);
       if (!v) {
         why = "a quest field that is not a number";
         return false;
@@ -433,21 +414,15 @@ void PlayerData::addToLastPlayerIds(const std::string& _playerId) {
 // ---- Line-up summary.
 
 std::string PlayerData::getSerializedItems() const {
-  std::string out;
+  Writer out;
   for (int type = 1; type <= 3; ++type) {
     int id = CurrentlyEquiped[type - 1];
-    appendInt(out, id);
-    out += ':';
-    appendInt(out, GameEquipment::getEquipmentLevel(type, id));
-    out += ':';
+    out.num(id).put(':').num(GameEquipment::getEquipmentLevel(type, id)).put(':');
   }
   for (int role = 0; role < 4; ++role) {
     int id = CurrentlyOnBand[role];
-    appendInt(out, id);
-    out += ':';
-    appendInt(out, GameBandMembers::getMemberLevel(id));
-    out += ':';
+    out.num(id).put(':').num(GameBandMembers::getMemberLevel(id)).put(':');
   }
-  appendInt(out, LuckyCharmId);
-  return out;
+  out.num(LuckyCharmId);
+  return out.take();
 }

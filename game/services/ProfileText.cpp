@@ -8,12 +8,6 @@
 
 namespace profiletext {
 
-void appendInt(std::string& out, long long v) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, static_cast<size_t>(res.ptr - buf));
-}
-
 namespace {
 // Year, month, day, hour, minute and second of a date in one pass, by H. Hinnant's civil_from_days (the dates
 // of a profile are written by the dozen at every save).
@@ -38,20 +32,18 @@ void civilOf(eng::DateTime d, int (&f)[6]) {
 }
 }  // namespace
 
-void appendDate(std::string& out, eng::DateTime d, char sep) {
+Writer& Writer::date(eng::DateTime d, char sep) {
   int f[6];
   civilOf(d, f);
-  appendInt(out, f[0]);
-  for (int k = 1; k < 6; ++k) {
-    out += sep;
-    appendInt(out, f[k]);
-  }
+  num(f[0]);
+  for (int k = 1; k < 6; ++k) put(sep).num(f[k]);
+  return *this;
 }
 
 std::optional<eng::DateTime> dateOf(const std::string_view* six) {
   int v[6];
   for (int k = 0; k < 6; ++k) {
-    auto n = eng::num::parseInt(six[k]);
+    auto n = intOf(six[k]);
     if (!n) return std::nullopt;
     v[k] = *n;
   }

@@ -74,4 +74,41 @@ TEST_F(Bonus, EveryLookupIsAFreshCopy) {
   EXPECT_EQ(GameBonus::Bonus[100].BonusIconId, 0);
 }
 
+// A renewal reads as a fresh copy, and a copy someone else still holds (a snapshot to roll back to, a song's
+// bonus list) is never changed under them.
+TEST_F(Bonus, ARenewalIsAFreshCopyAndSparesOtherHolders) {
+  auto expectCopyOf = [](const BonusData& b, int id) {
+    const BonusData& row = GameBonus::Bonus[id];
+    EXPECT_EQ(b.BonusId, row.BonusId);
+    EXPECT_EQ(b.BonusType, row.BonusType);
+    EXPECT_EQ(b.Description, row.Description);
+    EXPECT_EQ(b.DescInGameCard, row.DescInGameCard);
+    EXPECT_EQ(b.MultiplierNb, row.MultiplierNb);
+    EXPECT_EQ(b.BonusIconType, 0);
+    EXPECT_EQ(b.BonusIconId, 0);
+    EXPECT_EQ(b.BonusIconEquipType, 0);
+  };
+  auto held = GameBonus::getBonusData(300);
+  held->BonusIconType = 1, held->BonusIconId = 7, held->BonusIconEquipType = 2;
+  GameBonus::renewBonusData(held, 56);
+  ASSERT_TRUE(held);
+  expectCopyOf(*held, 56);
+
+  auto other = held;
+  other->BonusIconType = 3;
+  GameBonus::renewBonusData(held, 100);
+  ASSERT_TRUE(held);
+  EXPECT_NE(held.get(), other.get());
+  expectCopyOf(*held, 100);
+  EXPECT_EQ(other->BonusId, 56);
+  EXPECT_EQ(other->BonusIconType, 3);
+
+  std::shared_ptr<BonusData> none;
+  GameBonus::renewBonusData(none, 5);
+  ASSERT_TRUE(none);
+  expectCopyOf(*none, 5);
+  GameBonus::renewBonusData(none, 335);
+  EXPECT_FALSE(none);
+}
+
 }  // namespace
