@@ -37,20 +37,6 @@ EaseMotion::EaseMotion(Easing::EaseCallback cb, Easing::EaseFormula ease, float 
 
 void EaseMotion::pulse() { pulse(eng::Time::deltaTime(), eng::Time::unscaledDeltaTime()); }
 
-void EaseMotion::pulse(float scaledDt, float unscaledDt) {
-  CurrentTime += UseScaledTime ? scaledDt : unscaledDt;
-  if (CurrentTime >= Delay) {
-    Active = false;
-    CurrentTime = Delay;
-  }
-  // A tween without duration jumps to its end: the formulas would divide by zero.
-  float v = Delay > 0 ? Ease(CurrentTime, Val1, Delta, Delay) : Val1 + Delta;
-  if (eDelta > 0 && v > Val2 + eDelta) v = 2 * (Val2 + eDelta) - v;
-  if (eDelta < 0) v = std::fabs(v - Val1) < std::fabs(eDelta) ? 2 * Val1 - v : v - 2 * eDelta;
-  Val = v;
-  if (Callback) Callback(v, !Active);
-}
-
 void Easing::boot() {
   if (pulseState.running) {
     pulseState.limit = 0;

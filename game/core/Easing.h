@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -7,8 +8,9 @@ class EaseMotion;
 
 // Per-frame tweens, stepped right after the timers, and the easing formulas they are shaped by.
 struct Easing {
-  // (elapsed time, start value, change, duration) -> eased value.
-  using EaseFormula = std::function<float(float t, float b, float c, float d)>;
+  // (elapsed time, start value, change, duration) -> eased value. A plain function, as every formula below
+  // is: a thousand tweens call theirs each frame.
+  using EaseFormula = float (*)(float t, float b, float c, float d);
   // The value of this step; done is true on the last call only.
   using EaseCallback = std::function<void(float val, bool done)>;
   using Motion = std::shared_ptr<EaseMotion>;
@@ -72,7 +74,19 @@ class EaseMotion {
   virtual void setVal(float) {}
   void pulse();
   // The same with the frame times given (the service reads them once per frame).
-  void pulse(float scaledDt, float unscaledDt);
+  void pulse(float scaledDt, float unscaledDt) {
+    CurrentTime += UseScaledTime ? scaledDt : unscaledDt;
+    if (CurrentTime >= Delay) {
+      Active = false;
+      CurrentTime = Delay;
+    }
+    // A tween without duration jumps to its end: the formulas would divide by zero.
+    float v = Delay > 0 ? Ease(CurrentTime, Val1, Delta, Delay) : Val1 + Delta;
+    if (eDelta > 0 && v > Val2 + eDelta) v = 2 * (Val2 + eDelta) - v;
+    if (eDelta < 0) v = std::fabs(v - Val1) < std::fabs(eDelta) ? 2 * Val1 - v : v - 2 * eDelta;
+    Val = v;
+    if (Callback) Callback(v, !Active);
+  }
   // No further call, not even a last one.
   void cancel() { Active = false; }
 };
