@@ -5,9 +5,11 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "core/Game.h"
+#include "core/uiMain.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
+#include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 
@@ -98,8 +100,11 @@ void Opponents::okFindBattle(const std::vector<std::string>& reply) {
 
 void Opponents::errFindBattle(const std::string&, const std::string&) {
   eng::Log::write("Set opponent from AI");
-  // Tournament rounds fall back to the bracket's band; the bracket comes with the tournament flow.
-  setOppFromAI();
+  uiMain* main = ui::Main.get();
+  if (main && main->OnTournament && main->CurTournament)
+    handOver(main->CurTournament->getPlayerOpponent());
+  else
+    setOppFromAI();
 }
 
 void Opponents::setOppFromAI() {

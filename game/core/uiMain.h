@@ -96,7 +96,17 @@ class uiMain : public eng::Component {
   void showConfig();
   void showBandEquipToPlay();
   void showBandMembers(bool _fromPlayUi, int _typeToShow);
+  void showWearLuckyCharm(std::shared_ptr<MusicData> _song);
+  void showEnterBandName();
+  void showVictoryOffer(int _cash);
+  void showConsolationOffer(int _cash);
   void showWelcomeNextPanel();
+  void backFromGUI() {}
+
+  // The song start and the way out of a song (uiMainSong.cpp).
+  void play(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent);
+  void playPractice(std::shared_ptr<MusicData> _song);
+  void quitGame();
 
   // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
   std::shared_ptr<MusicData> battleCurSong;
@@ -135,6 +145,7 @@ class uiMain : public eng::Component {
   void measureFrameRate();
   // The screens' offline gate: true when it opened the offline screen instead.
   bool offlineGate();
-  void openGated(eng::Ref<uiWidget>& field, const char* name);
+  void openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop);
+  void startSong(std::shared_ptr<MusicData> song, bool practice, std::shared_ptr<OpponentAi> opponent);
   void wireReplies();
 };

@@ -1,10 +1,8 @@
 // The duel steps of the controller: the song of the duel being prepared, the opponent search and the versus
-// screen. The tournament steps wait for the bracket.
-#include "catalogues/GameBandMembers.h"
-#include "catalogues/GameEquipment.h"
+// screen.
 #include "catalogues/Opponents.h"
-#include "core/GameGUI.h"
 #include "core/uiMain.h"
+#include "core/uiMainScreens.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
 #include "services/GameAPI.h"
@@ -31,15 +29,9 @@ void uiMain::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<Oppo
 
 void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
   BattleOpponent = std::move(_opponent);
-  if (!Battle) Battle = GameGUI::load("uiBattle");
-  if (!Battle) {
-    eng::Log::write("no screen uiBattle");
-    return;
-  }
-  Battle->gameObject().setActive(true);
-  Battle->popIn();
-  if (!OnTournament) {
-    GameBandMembers::play();
-    GameEquipment::play();
-  }
+  // The versus screen shows both bands and starts the song when its countdown ends.
+  uiMainScreens::openScreen(Battle, "uiBattle");
+  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  // A tournament spent its one play when it started.
+  if (!OnTournament) uiMainScreens::spendPlays();
 }

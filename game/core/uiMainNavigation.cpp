@@ -5,6 +5,7 @@
 #include "core/GameGUI.h"
 #include "core/uiMain.h"
 #include "core/uiMainMenu.h"
+#include "core/uiMainScreens.h"
 #include "core/uiNewVersion.h"
 #include "core/uiOffline.h"
 #include "core/uiOfflineFirstTime.h"
@@ -15,20 +16,10 @@
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
 
+using namespace uiMainScreens;
+
 namespace {
 bool offline() { return Game::API && Game::API->Offline; }
-
-// A screen whose panel class is not part of the game yet: loaded by name, popped in.
-bool openByName(eng::Ref<uiWidget>& field, const char* name) {
-  if (!field) field = GameGUI::load(name);
-  if (!field) {
-    eng::Log::write(std::string("no screen ") + name);
-    return false;
-  }
-  field->gameObject().setActive(true);
-  field->popIn();
-  return true;
-}
 
 template <class T>
 eng::Ref<T> typed(eng::Ref<uiWidget>& field) {
@@ -43,9 +34,11 @@ bool uiMain::offlineGate() {
   return true;
 }
 
-void uiMain::openGated(eng::Ref<uiWidget>& field, const char* name) {
+void uiMain::openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop) {
   if (offlineGate()) return;
-  if (openByName(field, name)) hideMainMenu();
+  if (!openScreen(field, name)) return;
+  hideMainMenu();
+  setBackdrop(backdrop);
 }
 
 void uiMain::showMainMenu(bool _playLoop) {
@@ -77,36 +70,53 @@ void uiMain::refreshMainMenu() {
 
 void uiMain::hideGUI() {
   hideMainMenu();
-  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament})
-    if (*f) (*f)->gameObject().setActive(false);
+  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) hideScreen(*f);
 }
 
-void uiMain::showMap() { openGated(Map, "uiWorldMap"); }
-void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment"); }
-void uiMain::showTournament() { openGated(Tournament, "uiTournament"); }
-void uiMain::showShop() { openGated(Shop, "uiShop"); }
-void uiMain::showDailyGift() { openGated(DailyGift, "uiDailyGift"); }
-void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1"); }
-void uiMain::showQuests() { openGated(Quests, "uiQuests"); }
-void uiMain::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest"); }
-void uiMain::showConfig() { openGated(Config, "uiConfig"); }
-void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay"); }
-void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers"); }
+void uiMain::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
+void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment", kEquipmentBg); }
+void uiMain::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
+void uiMain::showShop() { openGated(Shop, "uiShop", kScreenBg); }
+void uiMain::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
+void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
+void uiMain::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
+void uiMain::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
+void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
+void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
+void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers", kBandBg); }
 
 // Practice stays open to offline play.
 void uiMain::showPractice() {
-  if (openByName(Practice, "uiPractice")) hideMainMenu();
+  if (!openScreen(Practice, "uiPractice")) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
 }
 
 void uiMain::showHallOfFame(bool) {
   if (offlineGate()) return;
-  if (!openByName(HallOfFame, "uiHallOfFame")) return;
+  if (!openScreen(HallOfFame, "uiHallOfFame")) return;
   hideMainMenu();
   if (!OnMenu) {
     OnMenu = true;
     nextLoop();
   }
+  setBackdrop(kScreenBg);
 }
+
+// The lucky-charm choice before a duel, or before a tournament (no song then). Outside a tournament it comes
+// from the world map, which makes way for it; a tournament's choice comes from the tournament screen.
+void uiMain::showWearLuckyCharm(std::shared_ptr<MusicData>) {
+  if (!OnTournament) hideScreen(Map);
+  if (openScreen(WearCharm, "uiWearLuckyCharm")) setBackdrop(kScreenBg);
+}
+
+void uiMain::showEnterBandName() {
+  if (openScreen(EnterBandName, "uiEnterBandName")) setBackdrop(kScreenBg);
+}
+
+// The offers keep the backdrop of the result screen behind them.
+void uiMain::showVictoryOffer(int) { openScreen(VictoryOffer, "uiVictoryOffer"); }
+void uiMain::showConsolationOffer(int) { openScreen(ConsolationOffer, "uiConsolationOffer"); }
 
 void uiMain::showWelcomeNextPanel() {
   if (auto w = typed<uiWelcome>(Welcome)) w->showCurPanel();

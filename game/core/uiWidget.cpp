@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/Registry.h"
+#include "text/Lang.h"
 
 namespace {
 constexpr float kPopSeconds = 0.4f;  // from hidden (0.1) to full size, or back
@@ -199,6 +200,18 @@ eng::Ref<eng::Object> uiWidget::getObj(const std::string& name) { return gameObj
 eng::Ref<eng::Text> uiWidget::getText(const std::string& name) {
   auto o = getObj(name);
   return o ? o->getComponent<eng::Text>() : eng::Ref<eng::Text>();
+}
+
+void uiWidget::locText(const std::string& field, const std::string& key) {
+  if (auto t = getText(field)) t->text = Lang::fetch(key);
+}
+
+void uiWidget::locTextXXX(const std::string& field, const std::string& key, int val) {
+  if (auto t = getText(field)) t->text = Lang::fetchXXX(key, val);
+}
+
+void uiWidget::locTextSTR(const std::string& field, const std::string& key, const std::string& val) {
+  if (auto t = getText(field)) t->text = Lang::fetchSTR(key, val);
 }
 
 eng::Ref<eng::InputField> uiWidget::getInput(const std::string& name) {

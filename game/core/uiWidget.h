@@ -53,6 +53,11 @@ class uiWidget : public eng::Component {
   eng::Ref<eng::InputField> getInputField(const std::string& name);
   eng::Ref<eng::Image> getImage(const std::string& name);
 
+  // Localised texts into the plain label of a child; nothing happens without such a child or label.
+  void locText(const std::string& field, const std::string& key);
+  void locTextXXX(const std::string& field, const std::string& key, int val);
+  void locTextSTR(const std::string& field, const std::string& key, const std::string& val);
+
   void popInSome(float scale, bool done);
   void popOutSome(float scale, bool done);
   void slideInSome(float r, bool done);

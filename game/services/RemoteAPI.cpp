@@ -7,10 +7,12 @@
 #include "catalogues/GameEquipment.h"
 #include "core/Clock.h"
 #include "core/Game.h"
+#include "core/uiMain.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/OpponentAi.h"
+#include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 
@@ -719,5 +721,7 @@ void RemoteAPI::increaseOfferAccepted() {
 void RemoteAPI::increaseAdSuccess() { report("set_total_adsuccess/", "", "", " okAdSuccess", "errAdError"); }
 void RemoteAPI::increaseAdFailure() { report("set_total_adfailure/", "", "", " okAdFailure", "errAdFailure"); }
 
-// The stage controller runs no tournament flow yet, so every request is a duel's.
-int RemoteAPI::tournamentRound() { return 0; }
+int RemoteAPI::tournamentRound() {
+  uiMain* main = ui::Main.get();
+  return main && main->OnTournament && main->CurTournament ? main->CurTournament->CurrentStep : 0;
+}

@@ -9,6 +9,7 @@
 //   Sprites/Cash/<id>                 256x256  cash pack <id>
 //   Sprites/SpecialPack/<id>          256x256  special offer pack <id>
 //   Sprites/Locations/<index>         1136x640 backdrop of location <index>
+//   Sprites/Backdrops/bg<id>          1136x640 backdrop <id> of the screens that are not a location's
 //
 // The sprite paths are read by the drawing backend as "<generated>/<path>.png". Colours follow the type or
 // role, darker for higher ranks, so neighbouring icons are told apart at a glance.
@@ -53,6 +54,28 @@ const Color kStageColors[5] = {{0.14f, 0.16f, 0.34f, 1},
                                {0.10f, 0.30f, 0.26f, 1},
                                {0.32f, 0.22f, 0.08f, 1},
                                {0.22f, 0.10f, 0.32f, 1}};
+
+// The backdrops that no location owns: the main menu's (0), the band screen's (1), the equipment screen's (2),
+// every other screen's (3), and the two ids between the locations' (8, 12).
+struct ScreenBackdrop {
+  int id;
+  Color fill;
+};
+const ScreenBackdrop kScreenBackdrops[] = {{0, {0.08f, 0.08f, 0.16f, 1}}, {1, {0.20f, 0.08f, 0.20f, 1}},
+                                           {2, {0.08f, 0.18f, 0.12f, 1}}, {3, {0.12f, 0.12f, 0.14f, 1}},
+                                           {8, {0.18f, 0.14f, 0.08f, 1}}, {12, {0.08f, 0.14f, 0.20f, 1}}};
+
+IconPicture backdrop(Color fill) {
+  IconPicture p;
+  p.width = kBackdropW;
+  p.height = kBackdropH;
+  p.radiusPx = 0;
+  p.borderPx = 16;
+  p.fill = fill;
+  p.background = fill;
+  p.border = Color::lerp(fill, Color{1, 1, 1, 1}, 0.35f);
+  return p;
+}
 
 // Higher ranks get a deeper shade of their colour.
 Color shade(Color c, int rank) {
@@ -135,17 +158,11 @@ int main(int argc, char** argv) {
     put(icon({0.55f, 0.15f, 0.60f, 1}, "SPECIAL", s->Name, "+" + std::to_string(s->TotalCash)),
         "SpecialPack/" + std::to_string(s->Id));
   for (const auto& l : GameLocations::getAllLocations()) {
-    IconPicture p;
-    p.width = kBackdropW;
-    p.height = kBackdropH;
-    p.radiusPx = 0;
-    p.borderPx = 16;
-    p.fill = kStageColors[l->LocIndex % 5];
-    p.background = p.fill;
-    p.border = Color::lerp(p.fill, Color{1, 1, 1, 1}, 0.35f);
+    IconPicture p = backdrop(kStageColors[l->LocIndex % 5]);
     p.lines.push_back({l->LocName, 120});
     put(p, "Locations/" + std::to_string(l->LocIndex));
   }
+  for (const auto& b : kScreenBackdrops) put(backdrop(b.fill), "Backdrops/bg" + std::to_string(b.id));
   std::cout << "icons: " << made << " sprites in " << root << "\n";
   return good ? 0 : 1;
 }

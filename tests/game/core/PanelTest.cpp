@@ -324,3 +324,22 @@ TEST_F(PanelTest, TimedOverlayFillsOverItsTimeAndCloses) {
 }
 
 }  // namespace
+
+// Localised labels go to the plain label of a child, and only there (the text table is empty).
+TEST_F(PanelTest, LocalisedTextsFillOnlyAPlainLabel) {
+  auto p = load();
+  auto label = Object::create("txtTitle", &p->gameObject())->addComponent<Text>();
+  auto rich = Object::create("txtRich", &p->gameObject())->addComponent<RichText>();
+  label->text = rich->text = "old";
+  p->locText("txtTitle", "welcome");
+  EXPECT_EQ(label->text, "");
+  label->text = "old";
+  p->locTextXXX("txtTitle", "day_xxx", 7);
+  EXPECT_EQ(label->text, "");
+  label->text = "old";
+  p->locTextSTR("txtTitle", "accept_friend", "band");
+  EXPECT_EQ(label->text, "");
+  p->locText("btnGo", "welcome");  // a child without a label: nothing happens
+  p->locText("txtRich", "welcome");
+  EXPECT_EQ(rich->text, "old");
+}

@@ -52,16 +52,7 @@ TEST_F(FirstRun, AFreshInstallRegistersOnceHandsOutTheStarterBandAndStartsTheFir
   EXPECT_EQ(p.ShowedWelcome, 1);
   EXPECT_EQ(p.ShowedTutorial, 1);
   EXPECT_EQ(p.LuckyCharmId, 0);
-  // Contract kind 0 is five plays, kind 2 ten.
-  struct Kind {
-    int id, plays;
-  } members[] = {{0, 5}, {1, 5}, {2, 10}, {3, 10}}, instruments[] = {{1, 5}, {2, 10}, {3, 10}};
-  for (auto k : members) {
-    EXPECT_NE(p.HasBandMember.at(k.id), 0) << "member " << k.id;
-    EXPECT_EQ(GameBandMembers::getMember(k.id)->CurContract.TimesLeft, k.plays) << "member " << k.id;
-  }
-  for (auto k : instruments)
-    EXPECT_EQ(GameEquipment::getEquipment(k.id, 0)->CurContract.TimesLeft, k.plays) << "type " << k.id;
+  for (int id : {0, 1, 2, 3}) EXPECT_NE(p.HasBandMember.at(id), 0) << "member " << id;
   EXPECT_EQ(p.HasGuitars.at(0), 1);
   EXPECT_EQ(p.HasBasses.at(0), 1);
   EXPECT_EQ(p.HasDrums.at(0), 1);
@@ -74,6 +65,20 @@ TEST_F(FirstRun, AFreshInstallRegistersOnceHandsOutTheStarterBandAndStartsTheFir
   EXPECT_FALSE(m->BG_MusicLoader);
   settle(1);
   EXPECT_TRUE(m->BG_MusicLoader);
+
+  // The first duel found its opponent and spent one play of the starting band and instruments: contract
+  // kind 0 is five plays, kind 2 ten.
+  ASSERT_TRUE(waitFor([&] { return static_cast<bool>(m->BattleOpponent); }));
+  struct Kind {
+    int id, plays;
+  } members[] = {{0, 4}, {1, 4}, {2, 9}, {3, 9}}, instruments[] = {{1, 4}, {2, 9}, {3, 9}};
+  for (auto k : members)
+    EXPECT_EQ(GameBandMembers::getMember(k.id)->CurContract.TimesLeft, k.plays) << "member " << k.id;
+  for (auto k : instruments)
+    EXPECT_EQ(GameEquipment::getEquipment(k.id, 0)->CurContract.TimesLeft, k.plays) << "type " << k.id;
+  EXPECT_EQ(logged("no screen uiBattle"), 1);
+  settle();
+  EXPECT_EQ(GameBandMembers::getMember(0)->CurContract.TimesLeft, 4);
 }
 
 TEST_F(FirstRun, TheWelcomeCycleWrapsBothWaysAndHidesAllOutsideIt) {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/Game.h"
+#include "core/GameGUI.h"
 #include "core/uiMain.h"
+#include "core/uiSceneBg.h"
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/DateTime.h"
@@ -71,6 +73,27 @@ class ScreensTest : public EngineTest {
   static int logged(const std::string& line) {
     const auto& l = eng::Log::captured();
     return static_cast<int>(std::count(l.begin(), l.end(), line));
+  }
+  // A bare panel standing in for a screen whose class is not part of the game yet, to put into the
+  // controller's field for that screen.
+  static eng::Ref<uiWidget> standIn(const std::string& name) {
+    auto o = eng::Object::create(name, GameGUI::CanvasRoot.get());
+    auto w = o->addComponent<uiWidget>();
+    w->initWidget();
+    o->setActive(false);
+    return w;
+  }
+  static void hideScreen(const eng::Ref<uiWidget>& w) {
+    if (w) w->gameObject().setActive(false);
+  }
+  static bool shownPanel(const eng::Ref<uiWidget>& w) { return w && w->gameObject().activeInHierarchy(); }
+  // The id of the backdrop on show, -1 when none is.
+  static int backdrop() {
+    auto bg = Game::sceneBgs;
+    if (!bg || !bg->RendererBg) return -1;
+    const auto& l = bg->BgsSpriteList;
+    auto it = std::find(l.begin(), l.end(), bg->RendererBg->sprite);
+    return it == l.end() ? -1 : static_cast<int>(it - l.begin());
   }
   // An address where nothing answers.
   static constexpr const char* kNoService = "https://127.0.0.1:9/";

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameBonus.h"
 #include "catalogues/GameCash.h"
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameLuckyCharms.h"
+
 #include "engine/scene/Resources.h"
 #include "engine/sys/Paths.h"
 
@@ -110,6 +112,23 @@ TEST_F(GeneratedIcons, NamesStayAsTemplatesKnowThem) {
       {"Sprites/Locations/0", 1136, 640},     {"Sprites/Locations/9", 1136, 640},
   };
   for (const auto& e : kFixed) EXPECT_EQ(checkPng(fileOf(e.path), e.width, e.height), "") << e.path;
+}
+
+// Every picture the stage backdrop can show is painted, so no backdrop id or line-up blanks the scene.
+TEST_F(GeneratedIcons, EveryPictureOfTheStageBackdropIsPainted) {
+  std::ifstream in(fs::path(RD_SOURCE_DIR) / "assets/Scenes/SceneStage.json");
+  auto scene = nlohmann::json::parse(in);
+  std::vector<std::string> paths;
+  auto visit = [&](auto&& self, const nlohmann::json& node) -> void {
+    for (const auto& c : node.value("components", nlohmann::json::array()))
+      if (c.value("type", "") == "uiSceneBg")
+        for (const char* list : {"BgsSpriteList", "BandMemberSprites"})
+          for (const auto& p : c["fields"][list]) paths.push_back(p.get<std::string>());
+    for (const auto& child : node.value("children", nlohmann::json::array())) self(self, child);
+  };
+  for (const auto& object : scene["objects"]) visit(visit, object);
+  ASSERT_EQ(paths.size(), 32u);
+  for (const auto& p : paths) EXPECT_FALSE(eng::Resources::fileFor(p, ".png").empty()) << p;
 }
 
 }  // namespace
