@@ -1,0 +1,32 @@
+#include "core/uiMsgCaller.h"
+
+#include "core/Game.h"
+#include "core/uiMain.h"
+
+namespace msgbox {
+
+uiMsgCaller* caller(const eng::Ref<uiWidget>& panel) { return dynamic_cast<uiMsgCaller*>(panel.get()); }
+
+uiMsgCaller* mainScreen(eng::Ref<uiWidget> uiMain::*field) {
+  uiMain* m = ui::Main.get();
+  return m ? caller(m->*field) : nullptr;
+}
+
+eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field) {
+  uiMsgCaller* s = mainScreen(field);
+  return s ? s->locationPanel() : eng::Ref<uiWidget>();
+}
+
+void clickSound() {
+  if (ui::Main) ui::Main->clickSound();
+}
+
+void setText(uiWidget& box, const std::string& path, const std::string& text) {
+  if (auto t = box.getText(path)) t->text = text;
+}
+
+void setActive(const eng::Ref<eng::Object>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+}  // namespace msgbox

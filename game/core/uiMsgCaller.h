@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "core/uiWidget.h"
+
+class uiMain;
+
+// What a message box calls on the screen that opened it. A screen that opens boxes derives from this next to
+// uiWidget and answers the calls it has; the others do nothing. A screen uses the inherited message flag
+// (MessageActive, or MsgActive on the location and practice screens) and declares no flag of its own, since some
+// boxes clear it directly.
+class uiMsgCaller {
+ public:
+  bool MessageActive = false;
+  bool MsgActive = false;
+
+  virtual ~uiMsgCaller() = default;
+  virtual void deactivateMsg() {}
+  virtual void doneLockedMsg() {}
+  virtual void tryToUpgrade() {}
+  virtual void doneMsgHireRent() {}
+  virtual void hide() {}
+  // The location panel this screen has opened: the world map's LocationPanel, the tournament screen's
+  // TourLocationPanel.
+  virtual eng::Ref<uiWidget> locationPanel() { return {}; }
+};
+
+// The cash store as the not-enough-money box opens it: it keeps the parent id and the location screen to
+// return to when it closes.
+class uiCashStore {
+ public:
+  virtual ~uiCashStore() = default;
+  virtual void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) = 0;
+  virtual void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) = 0;
+};
+
+namespace msgbox {
+// The panel as a box's caller; null when it is gone or does not answer boxes.
+uiMsgCaller* caller(const eng::Ref<uiWidget>& panel);
+// A screen the controller keeps (uiMain::Map and its like) as a box's caller.
+uiMsgCaller* mainScreen(eng::Ref<uiWidget> uiMain::*field);
+// The location panel that a screen the controller keeps has open, or nothing.
+eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field);
+void clickSound();
+// Writes the label of the box's child at `path`.
+void setText(uiWidget& box, const std::string& path, const std::string& text);
+void setActive(const eng::Ref<eng::Object>& o, bool on);
+}  // namespace msgbox
