@@ -182,6 +182,8 @@ void uiMsgSongLocked::btnClose() {
   eng::destroy(&gameObject());
 }
 
+void uiMsgSongLocked::hide() { gameObject().setActive(false); }
+
 namespace {
 eng::Class<uiMsgSongLocked> reg("uiMsgSongLocked", [](eng::Class<uiMsgSongLocked>& c) {
   c.base<uiWidget>();

@@ -27,6 +27,7 @@ class uiMsgSongLocked : public uiWidget {
   void init3(int _songId, eng::Ref<uiWidget> _uiLocDuelTour);
   void setFields(int _songId);
   void btnClose();
+  void hide();
 
  private:
   void findChildren();
