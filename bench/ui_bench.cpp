@@ -1,11 +1,15 @@
 // The start-up and the panels: the stage scene booted to its first frame headless (catalogues, songs,
-// profile), and one screen panel loaded from its template and popped in.
+// profile), one screen panel loaded from its template and popped in, and a screen opened from the main menu
+// through the stage controller.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <filesystem>
 
+#include "core/Game.h"
 #include "core/GameGUI.h"
+#include "core/uiMain.h"
+#include "core/uiOffline.h"
 #include "core/uiWidget.h"
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/SceneManager.h"
@@ -52,5 +56,25 @@ void BM_LoadAndPopInPanel(benchmark::State& state) {
   eng::Headless::boot();
 }
 BENCHMARK(BM_LoadAndPopInPanel)->Unit(benchmark::kMicrosecond);
+
+// The offline screen, which every gated menu button opens while the game plays offline; it destroys itself
+// when closed, so each opening loads it anew.
+void BM_OpenScreenFromMainMenu(benchmark::State& state) {
+  quiet();
+  eng::Headless::boot();
+  eng::SceneManager::loadScene("SceneStage");
+  eng::Headless::step();
+  ui::Main->showMainMenu(false);
+  eng::Headless::step();
+  for (auto _ : state) {
+    ui::Main->showOfflineUi();
+    state.PauseTiming();
+    if (uiOffline::Instance) eng::destroy(&uiOffline::Instance->gameObject());
+    eng::Headless::step();
+    state.ResumeTiming();
+  }
+  eng::Headless::boot();
+}
+BENCHMARK(BM_OpenScreenFromMainMenu)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -46,7 +46,7 @@ eng::Ref<eng::AudioSource> soundUnderMusicLayer(const std::string& path) {
 
 }  // namespace
 
-void uiMain::step(const char* name) { BootOrder.emplace_back(name); }
+void uiMainBase::step(const char* name) { BootOrder.emplace_back(name); }
 
 // ---- boot (creation hook) ----
 
@@ -54,23 +54,31 @@ void uiMain::Awake() {
   BootOrder.clear();
   ui::Main = self<uiMain>();
   step("ui.Main");
+  bootGame(true);
+  wireReplies();
+}
+
+void uiMainBase::bootGame(bool withSpecialPacks) {
   bootServices();
   Game::LayerFx = eng::findObject("layerFx");
   Game::LayerMusic = eng::findObject("layerMusic");
   step("layers");
   GameGUI::boot();
   step("GameGUI.boot");
-  fillCatalogues();
-  createSongManager();
-  createPurchaser();
-  createAPI();
-  wireReplies();
+  fillCatalogues(withSpecialPacks);
+  SongManager::create();
+  step("SongManager");
+  Purchaser::create()->init();
+  step("Purchaser");
+  GameAPI::create();
+  step("GameAPI");
   LastFrame = 0;
   API = Game::API;
-  fillOpponentRoster();
+  Opponents::init();
+  step("Opponents");
 }
 
-void uiMain::bootServices() {
+void uiMainBase::bootServices() {
   Clock::boot();
   step("Clock.boot");
   Events::boot();
@@ -80,7 +88,7 @@ void uiMain::bootServices() {
 }
 
 // Bonuses first: instrument, band-member and lucky-charm rows look their bonus up when they are built.
-void uiMain::fillCatalogues() {
+void uiMainBase::fillCatalogues(bool withSpecialPacks) {
   GameBonus::init();
   step("GameBonus.init");
   GameSongs::init();
@@ -95,30 +103,12 @@ void uiMain::fillCatalogues() {
   step("GameLuckyCharms.init");
   GameCash::init();
   step("GameCash.init");
-  GameSpecialPacks::init();
-  step("GameSpecialPacks.init");
+  if (withSpecialPacks) {
+    GameSpecialPacks::init();
+    step("GameSpecialPacks.init");
+  }
   GameTournaments::init();
   step("GameTournaments.init");
-}
-
-void uiMain::createSongManager() {
-  SongManager::create();
-  step("SongManager");
-}
-
-void uiMain::createPurchaser() {
-  Purchaser::create()->init();
-  step("Purchaser");
-}
-
-void uiMain::createAPI() {
-  GameAPI::create();
-  step("GameAPI");
-}
-
-void uiMain::fillOpponentRoster() {
-  Opponents::init();
-  step("Opponents");
 }
 
 // ---- first frame ----
@@ -148,7 +138,7 @@ void uiMain::reportFirstLaunch() {
   if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallLaunch();
 }
 
-void uiMain::loadClickSound() { ClickSound = soundUnderMusicLayer("Sounds/Click"); }
+void uiMainBase::loadClickSound() { ClickSound = soundUnderMusicLayer("Sounds/Click"); }
 
 // ---- replies and the roads to the first screen ----
 
@@ -203,15 +193,24 @@ void uiMain::delayedStartBackgroundLoader(float _delayToStart) {
 // ---- frame loop ----
 
 void uiMain::Update() {
+  pulseTimers();
+  if (BG_MusicLoader) BG_MusicLoader->pulse();
+  pulseRest();
+}
+
+void uiMainBase::pulseTimers() {
   Clock::pulse();
   Easing::pulse();
-  if (BG_MusicLoader) BG_MusicLoader->pulse();
+}
+
+void uiMainBase::pulseRest() {
   if (Game::songManager) Game::songManager->pulse();
   measureFrameRate();
   if (OnMenu && CurLoop && !CurLoop->isPlaying()) nextLoop();
+  if (Game::API) Game::API->pulse();
 }
 
-void uiMain::measureFrameRate() {
+void uiMainBase::measureFrameRate() {
   float t = eng::Time::realtimeSinceStartup();
   // Two reads a frame apart always differ, but a zero interval must never give an infinite rate.
   float dt = t - LastFrame;
@@ -222,13 +221,13 @@ void uiMain::measureFrameRate() {
 
 // ---- menu music and click ----
 
-void uiMain::loadingCompleted() {
+void uiMainBase::loadingCompleted() {
   for (int i = 0; i < 4; ++i) AllLoops[i] = soundUnderMusicLayer(kLoops[i]);
   OnMenu = true;
   nextLoop();
 }
 
-void uiMain::nextLoop() {
+void uiMainBase::nextLoop() {
   if (!OnMenu) return;
   if (CurLoop && CurLoop->isPlaying()) CurLoop->Stop();
   int i = static_cast<int>(eng::Random::range(0, static_cast<float>(AllLoops.size() - 1)));
@@ -236,7 +235,7 @@ void uiMain::nextLoop() {
   if (CurLoop) CurLoop->Play();
 }
 
-void uiMain::stopLoop() {
+void uiMainBase::stopLoop() {
   OnMenu = false;
   if (CurLoop) {
     eng::Log::write("stopLoop");
@@ -244,12 +243,12 @@ void uiMain::stopLoop() {
   }
 }
 
-void uiMain::playLoop() {
+void uiMainBase::playLoop() {
   OnMenu = true;
   nextLoop();
 }
 
-void uiMain::clickSound() {
+void uiMainBase::clickSound() {
   if (ClickSound) ClickSound->Play();
 }
 

@@ -27,21 +27,21 @@ eng::Ref<T> typed(eng::Ref<uiWidget>& field) {
 }
 }  // namespace
 
-bool uiMain::offlineGate() {
+bool uiMainBase::offlineGate() {
   if (!offline()) return false;
   hideMainMenu();
   showOfflineUi();
   return true;
 }
 
-void uiMain::openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop) {
+void uiMainBase::openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop) {
   if (offlineGate()) return;
   if (!openScreen(field, name)) return;
   hideMainMenu();
   setBackdrop(backdrop);
 }
 
-void uiMain::showMainMenu(bool _playLoop) {
+void uiMainBase::openMainMenu(bool music) {
   auto menu = typed<uiMainMenu>(MainMenu);
   if (!menu) {
     menu = uiMainMenu::activate();
@@ -52,13 +52,15 @@ void uiMain::showMainMenu(bool _playLoop) {
     return;
   }
   menu->init();
-  if (_playLoop) {
+  if (music) {
     OnMenu = true;
     nextLoop();
   }
 }
 
-void uiMain::hideMainMenu() {
+void uiMain::showMainMenu(bool _playLoop) { openMainMenu(_playLoop); }
+
+void uiMainBase::hideMainMenu() {
   if (auto menu = typed<uiMainMenu>(MainMenu)) menu->hide();
 }
 
@@ -68,25 +70,25 @@ void uiMain::refreshMainMenu() {
   if (menu) menu->show();
 }
 
-void uiMain::hideGUI() {
+void uiMainBase::hideGUI() {
   hideMainMenu();
   for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) hideScreen(*f);
 }
 
-void uiMain::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
+void uiMainBase::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
 void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment", kEquipmentBg); }
-void uiMain::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
-void uiMain::showShop() { openGated(Shop, "uiShop", kScreenBg); }
-void uiMain::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
+void uiMainBase::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
+void uiMainBase::showShop() { openGated(Shop, "uiShop", kScreenBg); }
+void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
 void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
-void uiMain::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
-void uiMain::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
+void uiMainBase::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
+void uiMainBase::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
 void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
 void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
 void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers", kBandBg); }
 
 // Practice stays open to offline play.
-void uiMain::showPractice() {
+void uiMainBase::showPractice() {
   if (!openScreen(Practice, "uiPractice")) return;
   hideMainMenu();
   setBackdrop(kScreenBg);
@@ -105,12 +107,12 @@ void uiMain::showHallOfFame(bool) {
 
 // The lucky-charm choice before a duel, or before a tournament (no song then). Outside a tournament it comes
 // from the world map, which makes way for it; a tournament's choice comes from the tournament screen.
-void uiMain::showWearLuckyCharm(std::shared_ptr<MusicData>) {
+void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData>) {
   if (!OnTournament) hideScreen(Map);
   if (openScreen(WearCharm, "uiWearLuckyCharm")) setBackdrop(kScreenBg);
 }
 
-void uiMain::showEnterBandName() {
+void uiMainBase::showEnterBandName() {
   if (openScreen(EnterBandName, "uiEnterBandName")) setBackdrop(kScreenBg);
 }
 
@@ -118,7 +120,7 @@ void uiMain::showEnterBandName() {
 void uiMain::showVictoryOffer(int) { openScreen(VictoryOffer, "uiVictoryOffer"); }
 void uiMain::showConsolationOffer(int) { openScreen(ConsolationOffer, "uiConsolationOffer"); }
 
-void uiMain::showWelcomeNextPanel() {
+void uiMainBase::showWelcomeNextPanel() {
   if (auto w = typed<uiWelcome>(Welcome)) w->showCurPanel();
 }
 
@@ -136,7 +138,7 @@ void uiMain::showWelcomeNewPlayer() {
   if (w) w->init();
 }
 
-void uiMain::showWelcomeBack() {
+void uiMainBase::showWelcomeBack() {
   auto w = typed<uiWelcomeBack>(WelcomeBack);
   if (!w) WelcomeBack = w = uiWelcomeBack::activate();
   if (w) w->init();
@@ -154,13 +156,13 @@ void uiMain::showNewVersionUi(bool _mandatory, std::string _urlToUpdate) {
   if (s) s->init(_mandatory, std::move(_urlToUpdate));
 }
 
-void uiMain::showOfflineUi() {
+void uiMainBase::showOfflineUi() {
   auto s = typed<uiOffline>(Offline);
   if (!s) Offline = s = uiOffline::activate();
   if (s) s->init();
 }
 
-void uiMain::playOffline() {
+void uiMainBase::playOffline() {
   if (Game::API) Game::API->playOffline();
   // A fresh menu for the offline profile; the old one goes, so no hidden copy is left behind.
   if (MainMenu) eng::destroy(&MainMenu->gameObject());

@@ -14,13 +14,13 @@ namespace {
 constexpr int kSongFrameRate = 60;
 }  // namespace
 
-void uiMain::play(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent) {
+void uiMainBase::play(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent) {
   startSong(std::move(_song), false, std::move(_opponent));
 }
 
-void uiMain::playPractice(std::shared_ptr<MusicData> _song) { startSong(std::move(_song), true, nullptr); }
+void uiMainBase::playPractice(std::shared_ptr<MusicData> _song) { startSong(std::move(_song), true, nullptr); }
 
-void uiMain::startSong(std::shared_ptr<MusicData> song, bool practice, std::shared_ptr<OpponentAi> opponent) {
+void uiMainBase::startSong(std::shared_ptr<MusicData> song, bool practice, std::shared_ptr<OpponentAi> opponent) {
   if (!song) {
     eng::Log::write("play: no song");
     return;

@@ -1,21 +1,69 @@
 // The tournament steps of the controller: entry, bracket, rounds, position screen and reward.
+#include "catalogues/Opponents.h"
+#include "core/Game.h"
 #include "core/uiMain.h"
+#include "core/uiMainScreens.h"
+#include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
+#include "gameplay/MusicData.h"
+#include "gameplay/SongManager.h"
+#include "gameplay/Tournament.h"
 
-void uiMain::setTournament(std::shared_ptr<GameTournamentData> _tourData, std::shared_ptr<GameLocationData> _locData,
-                           int _nbPlayers) {
+void uiMainBase::setTournament(std::shared_ptr<GameTournamentData> _tourData,
+                               std::shared_ptr<GameLocationData> _locData, int _nbPlayers) {
   OnTournament = true;
   TourData = std::move(_tourData);
   TourlocData = std::move(_locData);
   TourNbPlayers = _nbPlayers;
+  showWearLuckyCharm(nullptr);
 }
 
-void uiMain::startTournament() { eng::Log::write("startTournament: no bracket yet"); }
-void uiMain::showTourKeys(bool) {}
-void uiMain::tournamentRoundOver(bool) {}
-void uiMain::showTournamentPosition() {}
-void uiMain::showTournamentReward() {}
+// One play of the band is spent for the whole tournament, here and not per round.
+void uiMain::startTournament() {
+  OnTournament = true;
+  CurTournament = std::make_shared<::Tournament>(TourData, TourlocData, TourNbPlayers);
+  showTourKeys(false);
+  uiMainScreens::spendPlays();
+}
+
+void uiMain::showTourKeys(bool) {
+  if (!CurTournament) {
+    eng::Log::write("showTourKeys: no tournament");
+    return;
+  }
+  battleCurSong = CurTournament->getCurrentSong();
+  if (!battleCurSong) {
+    eng::Log::write("showTourKeys: no song for the round");
+    return;
+  }
+  Opponents::getOpponent(*battleCurSong);
+}
+
+void uiMain::tournamentRoundOver(bool _victory) {
+  if (CurTournament) CurTournament->roundOver(_victory);
+}
+
+void uiMain::showTournamentPosition() { uiMainScreens::openScreen(TourPos, "uiTourPos"); }
+
+void uiMain::showTournamentReward() {
+  if (CurTournament && CurTournament->getFameReward() >= 1) {
+    // The fame box belongs to the in-song screen of the last round; its chain ends in endTournament.
+    eng::Ref<uiWidget> inGame = Game::songManager ? Game::songManager->InGameUi : eng::Ref<uiWidget>{};
+    auto fameBox = inGame ? eng::Registry::handler(*inGame, "activateFameMsgBox") : nullptr;
+    if (!fameBox) {
+      eng::Log::write("showTournamentReward: no in-song screen");
+      return;
+    }
+    fameBox(*inGame);
+    return;
+  }
+  OnTournament = false;
+  CurTournament.reset();
+  showHallOfFame(true);
+}
+
 void uiMain::endTournament() {
   OnTournament = false;
   CurTournament.reset();
+  showHallOfFame(true);
 }

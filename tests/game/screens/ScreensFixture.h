@@ -44,6 +44,14 @@ class ScreensTest : public EngineTest {
     eng::Headless::step(1.0f / 60);
     return ui::Main;
   }
+  // A fresh install booted until the first connection has answered: the new-player question is up and the
+  // loading overlay down.
+  eng::Ref<uiMain> bootFresh() {
+    auto m = boot();
+    EXPECT_TRUE(m);
+    EXPECT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
+    return m;
+  }
   // A stored account of the local service, as a returning player's device holds it.
   void storeAccount() {
     std::string reply = svc->accounts().call("create_account/", {{"gameversion", "122"}});

@@ -19,9 +19,8 @@ class SongStart : public rdtest::ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    m = boot();
-    ASSERT_TRUE(m);
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
+    m = bootFresh();
+    ASSERT_TRUE(m && opened("uiWelcomeNewPlayer"));
     m->loadingCompleted();
     m->showMainMenu(true);
     settle();
