@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "catalogues/GameLocations.h"
+#include "catalogues/GameTournaments.h"
+#include "catalogues/Opponents.h"
+#include "core/Game.h"
+#include "core/uiMain.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sys/Random.h"
+#include "gameplay/Tournament.h"
+#include "services/RemoteAPI.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+// The real stage scene, whose controller runs an 8-band tournament.
+class StageTournament : public rdtest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    eng::Random::clearScript();
+    ASSERT_TRUE(eng::SceneManager::loadScene("SceneStage"));
+    main = ui::Main;
+    ASSERT_TRUE(main);
+  }
+  void TearDown() override {
+    eng::Random::clearScript();
+    EngineTest::TearDown();
+  }
+  std::shared_ptr<Tournament> run() {
+    main->OnTournament = true;
+    main->CurTournament =
+        std::make_shared<Tournament>(GameTournaments::getTournament(1), GameLocations::getLocation(1), 8);
+    return main->CurTournament;
+  }
+  eng::Ref<uiMain> main;
+};
+
+TEST_F(StageTournament, AccountRequestsCarryTheRoundWhileATournamentRuns) {
+  EXPECT_EQ(RemoteAPI::tournamentRound(), 0);
+  auto t = run();
+  EXPECT_EQ(RemoteAPI::tournamentRound(), 1);
+  t->CurrentStep = 3;
+  EXPECT_EQ(RemoteAPI::tournamentRound(), 3);
+  main->OnTournament = false;
+  EXPECT_EQ(RemoteAPI::tournamentRound(), 0);
+}
+
+TEST_F(StageTournament, WithoutARecordedRunTheBracketsBandIsTheOpponent) {
+  auto t = run();
+  Opponents::errFindBattle("", "");
+  EXPECT_EQ(main->BattleOpponent, t->getPlayerOpponent());
+  t->roundOver(true);
+  Opponents::errFindBattle("", "");
+  EXPECT_EQ(main->BattleOpponent, t->getPlayerOpponentForStep(2));
+  // Outside a tournament the roster band is chosen by fame instead.
+  main->OnTournament = false;
+  main->CurTournament.reset();
+  Opponents::errFindBattle("", "");
+  ASSERT_TRUE(main->BattleOpponent);
+  EXPECT_NE(std::find(Opponents::AllOpponents.begin(), Opponents::AllOpponents.end(), main->BattleOpponent),
+            Opponents::AllOpponents.end());
+}
+
+}  // namespace
