@@ -21,10 +21,6 @@ void clickSound() {
   if (ui::Main) ui::Main->clickSound();
 }
 
-void setText(uiWidget& box, const std::string& path, const std::string& text) {
-  if (auto t = box.getText(path)) t->text = text;
-}
-
 void setActive(const eng::Ref<eng::Object>& o, bool on) {
   if (o) o->setActive(on);
 }

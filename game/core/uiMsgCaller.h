@@ -42,7 +42,5 @@ uiMsgCaller* mainScreen(eng::Ref<uiWidget> uiMain::*field);
 // The location panel that a screen the controller keeps has open, or nothing.
 eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field);
 void clickSound();
-// Writes the label of the box's child at `path`.
-void setText(uiWidget& box, const std::string& path, const std::string& text);
 void setActive(const eng::Ref<eng::Object>& o, bool on);
 }  // namespace msgbox
