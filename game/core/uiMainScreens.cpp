@@ -7,7 +7,9 @@
 #include "core/Game.h"
 #include "core/GameGUI.h"
 #include "core/uiSceneBg.h"
+#include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
+#include "gameplay/SongManager.h"
 
 namespace uiMainScreens {
 
@@ -28,6 +30,17 @@ void hideScreen(eng::Ref<uiWidget>& field) {
 
 void setBackdrop(int id) {
   if (Game::sceneBgs) Game::sceneBgs->setBg(id);
+}
+
+bool openInSongFameBox() {
+  eng::Ref<uiWidget> inGame = Game::songManager ? Game::songManager->InGameUi : eng::Ref<uiWidget>{};
+  auto fameBox = inGame ? eng::Registry::handler(*inGame, "activateFameMsgBox") : nullptr;
+  if (!fameBox) {
+    eng::Log::write("showTournamentReward: no in-song screen");
+    return false;
+  }
+  fameBox(*inGame);
+  return true;
 }
 
 void spendPlays() {

@@ -12,6 +12,9 @@ constexpr int kMenuBg = 0, kBandBg = 1, kEquipmentBg = 2, kScreenBg = 3;
 bool openScreen(eng::Ref<uiWidget>& field, const char* name);
 void hideScreen(eng::Ref<uiWidget>& field);
 void setBackdrop(int id);
+// Asks the in-song screen of the last song for its fame box; without one, one line in the log and nothing
+// else. False then.
+bool openInSongFameBox();
 // One play of the band members on stage, then of the equipped instruments; each saves its part.
 void spendPlays();
 

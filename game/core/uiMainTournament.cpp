@@ -1,12 +1,9 @@
 // The tournament steps of the controller: entry, bracket, rounds, position screen and reward.
 #include "catalogues/Opponents.h"
-#include "core/Game.h"
 #include "core/uiMain.h"
 #include "core/uiMainScreens.h"
-#include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
-#include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
 
 void uiMainBase::setTournament(std::shared_ptr<GameTournamentData> _tourData,
@@ -46,15 +43,9 @@ void uiMain::tournamentRoundOver(bool _victory) {
 void uiMain::showTournamentPosition() { uiMainScreens::openScreen(TourPos, "uiTourPos"); }
 
 void uiMain::showTournamentReward() {
+  // The fame box belongs to the in-song screen of the last round; its chain ends in endTournament.
   if (CurTournament && CurTournament->getFameReward() >= 1) {
-    // The fame box belongs to the in-song screen of the last round; its chain ends in endTournament.
-    eng::Ref<uiWidget> inGame = Game::songManager ? Game::songManager->InGameUi : eng::Ref<uiWidget>{};
-    auto fameBox = inGame ? eng::Registry::handler(*inGame, "activateFameMsgBox") : nullptr;
-    if (!fameBox) {
-      eng::Log::write("showTournamentReward: no in-song screen");
-      return;
-    }
-    fameBox(*inGame);
+    uiMainScreens::openInSongFameBox();
     return;
   }
   OnTournament = false;

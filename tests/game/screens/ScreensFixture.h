@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "catalogues/GameBandMembers.h"
+#include "catalogues/GameEquipment.h"
 #include "core/Game.h"
 #include "core/GameGUI.h"
 #include "core/uiMain.h"
@@ -15,6 +17,7 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Prefs.h"
 #include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Services.h"
@@ -51,6 +54,17 @@ class ScreensTest : public EngineTest {
     EXPECT_TRUE(m);
     EXPECT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
     return m;
+  }
+  // The starting band hired and on stage (members on five plays, instruments on ten).
+  static void hireStartingBand() {
+    PlayerData* p = GameAPI::player();
+    for (int id : {0, 1, 2, 3}) p->addBandMember(*GameBandMembers::getMember(id), 0);
+    for (int type : {1, 2, 3}) p->addEquipment(*GameEquipment::getEquipment(type, 0), 2);
+  }
+  // Plays left on the singer's and the guitar's contracts.
+  static std::pair<int, int> playsLeft() {
+    return {GameBandMembers::getMember(0)->CurContract.TimesLeft,
+            GameEquipment::getEquipment(1, 0)->CurContract.TimesLeft};
   }
   // A stored account of the local service, as a returning player's device holds it.
   void storeAccount() {

@@ -4,6 +4,7 @@
 #include "catalogues/Opponents.h"
 #include "core/uiLoad.h"
 #include "core/uiMainMenu.h"
+#include "engine/scene/World.h"
 #include "engine/sys/Time.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
@@ -78,6 +79,34 @@ TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndHandsTheSongToTheEngine) {
     EXPECT_FALSE(e.Source && e.Source->isPlaying());
   }
 }
+TEST_F(SongStart, ASecondStartBeforeTheFirstHasLoadedKeepsOnlyTheSecondSong) {
+  auto first = GameSongs::getMusicData(4), second = GameSongs::getMusicData(10);
+  first->DifficultyLevel = second->DifficultyLevel = 2;
+  m->play(first, Opponents::AllOpponents.at(0));
+  m->play(second, Opponents::AllOpponents.at(1));
+  settle(0.1f);
+  auto& e = *Game::songManager;
+  EXPECT_EQ(e.Data, second);
+  ASSERT_TRUE(e.AudioPrefab);
+  // Sounds at the top of the scenes: the menu loops and the click sit under the music layer, so these are
+  // what the song starts made.
+  auto looseSounds = [] {
+    int n = 0;
+    for (Scene* sc : World::scenes())
+      for (const auto& o : sc->roots)
+        if (!o->isDestroyed() && o->getComponent<AudioSource>()) ++n;
+    return n;
+  };
+  // Only the second song's audio and one count-in are left, and the overlay is down.
+  EXPECT_EQ(looseSounds(), 2);
+  EXPECT_TRUE(e.DrumStick && e.Source);
+  EXPECT_FALSE(overlayUp());
+  // Started again once loaded: the last song's copies make way for the new ones.
+  m->play(second, Opponents::AllOpponents.at(1));
+  settle(0.1f);
+  EXPECT_EQ(looseSounds(), 2);
+}
+
 // A stage of the scene as the 3D stage would be: the normal and the Easy stage under it.
 Ref<SceneObjects> makeStage() {
   auto o = Object::create("SceneObjects");

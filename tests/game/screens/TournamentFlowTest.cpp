@@ -4,27 +4,16 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
-#include "engine/scene/Registry.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
 #include "services/PlayerData.h"
+#include "tests/game/screens/FameBoxProbe.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 using namespace eng;
 
 namespace {
-
-// Stands in for the in-song screen of the last round: counts the fame boxes it is asked to open.
-class FameBoxProbe : public uiWidget {
- public:
-  int FameBoxes = 0;
-  void activateFameMsgBox() { ++FameBoxes; }
-};
-eng::Class<FameBoxProbe> probeReg("FameBoxProbe", [](eng::Class<FameBoxProbe>& c) {
-  c.base<uiWidget>();
-  c.handler("activateFameMsgBox", &FameBoxProbe::activateFameMsgBox);
-});
 
 // The booted stage with the starting band hired and on stage, and stand-ins for the screens a tournament
 // passes through.
@@ -34,9 +23,7 @@ class TournamentFlow : public rdtest::ScreensTest {
     ScreensTest::SetUp();
     m = bootFresh();
     ASSERT_TRUE(m && opened("uiWelcomeNewPlayer"));
-    PlayerData* p = GameAPI::player();
-    for (int id : {0, 1, 2, 3}) p->addBandMember(*GameBandMembers::getMember(id), 0);
-    for (int type : {1, 2, 3}) p->addEquipment(*GameEquipment::getEquipment(type, 0), 2);
+    hireStartingBand();
     m->showMainMenu(false);
     m->Map = standIn("uiWorldMap");
     m->WearCharm = standIn("uiWearLuckyCharm");
@@ -53,11 +40,6 @@ class TournamentFlow : public rdtest::ScreensTest {
     if (!m->OnTournament) return m->CurTournament ? "a bracket left behind" : "none";
     if (!m->CurTournament) return "entered";
     return m->CurTournament->getPlayerPosition() > 0 ? "over" : "running";
-  }
-  // Plays left on the singer's and the guitar's contracts.
-  static std::pair<int, int> playsLeft() {
-    return {GameBandMembers::getMember(0)->CurContract.TimesLeft,
-            GameEquipment::getEquipment(1, 0)->CurContract.TimesLeft};
   }
   // The opponent search of the round just prepared ends in the versus screen.
   void meetOpponent() {
@@ -77,9 +59,9 @@ class TournamentFlow : public rdtest::ScreensTest {
     m->startTournament();
     meetOpponent();
   }
-  Ref<FameBoxProbe> inSongScreen() {
+  Ref<rdtest::FameBoxProbe> inSongScreen() {
     auto o = Object::create("uiInGame", GameGUI::CanvasRoot.get());
-    auto probe = o->addComponent<FameBoxProbe>();
+    auto probe = o->addComponent<rdtest::FameBoxProbe>();
     Game::songManager->InGameUi = probe;
     return probe;
   }
