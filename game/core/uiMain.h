@@ -92,6 +92,8 @@ class uiMainBase : public eng::Component {
   // The screens' offline gate: true when it opened the offline screen instead.
   bool offlineGate();
   void openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop);
+  // Whether setTournament has given the tournament to start; logs when not.
+  bool tournamentEntered() const;
 
  private:
   void bootServices();

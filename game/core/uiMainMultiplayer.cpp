@@ -61,6 +61,7 @@ void uiMainMultiplayer::showBattleUi(std::shared_ptr<MusicData>, std::shared_ptr
 }
 
 void uiMainMultiplayer::startTournament() {
+  if (!tournamentEntered()) return;
   OnTournament = true;
   CurTournament = std::make_shared<TournamentMultiplayer>(TourData, TourlocData, TourNbPlayers);
   showTourKeys(false);

@@ -15,8 +15,16 @@ void uiMainBase::setTournament(std::shared_ptr<GameTournamentData> _tourData,
   showWearLuckyCharm(nullptr);
 }
 
+// The charm choice starts only an entered tournament; without an entry there is no bracket to draw.
+bool uiMainBase::tournamentEntered() const {
+  if (TourData && TourlocData) return true;
+  eng::Log::write("startTournament: no tournament entered");
+  return false;
+}
+
 // One play of the band is spent for the whole tournament, here and not per round.
 void uiMain::startTournament() {
+  if (!tournamentEntered()) return;
   OnTournament = true;
   CurTournament = std::make_shared<::Tournament>(TourData, TourlocData, TourNbPlayers);
   showTourKeys(false);

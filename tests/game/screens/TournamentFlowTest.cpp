@@ -175,11 +175,17 @@ TEST_F(TournamentFlow, LeavingOrEndingTwiceLeavesNoTournamentBehind) {
     EXPECT_EQ(state(), "none");
     EXPECT_TRUE(shownPanel(m->HallOfFame));
   }
-  // Steps of a tournament that is not there change nothing.
+  // Steps of a tournament that is not there change nothing; a start without an entry draws no bracket.
   m->tournamentRoundOver(true);
   m->showTourKeys(false);
   EXPECT_EQ(state(), "none");
   EXPECT_EQ(logged("showTourKeys: no tournament"), 1);
+  auto plays = playsLeft();
+  m->TourData = {};
+  m->startTournament();
+  EXPECT_EQ(state(), "none");
+  EXPECT_EQ(logged("startTournament: no tournament entered"), 1);
+  EXPECT_EQ(playsLeft(), plays);
 }
 
 }  // namespace
