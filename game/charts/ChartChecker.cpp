@@ -144,19 +144,16 @@ Pairing pairCalls(const std::vector<Call>& mine, const std::vector<Call>& other,
   for (size_t i = 0; i < ref.size();) {
     size_t j = i + 1;
     while (j < ref.size() && other[ref[j]].beat == other[ref[i]].beat && mine[j].beat == mine[i].beat) ++j;
-    std::vector<bool> used(j - i, false);
+    std::vector<bool> used(j - i, false), paired(j - i, false);
     for (int pass = 0; pass < 2; ++pass)
-      for (size_t a = i; a < j; ++a) {
-        if (std::any_of(p.pairs.begin(), p.pairs.end(), [&](auto& q) { return q.first == a; })) continue;
-        for (size_t b = i; b < j; ++b) {
+      for (size_t a = i; a < j; ++a)
+        for (size_t b = i; b < j && !paired[a - i]; ++b) {
           const Call& x = mine[a];
           const Call& y = other[ref[b]];
           if (used[b - i] || x.kind != y.kind || (pass == 0 && x.lane != y.lane)) continue;
-          used[b - i] = true;
+          used[b - i] = paired[a - i] = true;
           p.pairs.push_back({a, ref[b]});
-          break;
         }
-      }
     if (std::find(used.begin(), used.end(), false) != used.end()) {
       p.error = "line " + std::to_string(mine[i].line) + " differs in kind from its call in the other set";
       p.pairs.clear();
