@@ -195,3 +195,38 @@ TEST(ChartChecker, RejectsConverterOutputWithAnUnmatchedHoldEnd) {
   EXPECT_EQ(ChartChecker::checkRules(calls, nullptr),
             std::vector<std::string>{"line 3: endHold on lane 4 with no open hold"});
 }
+
+// A set made from another fails, naming the change that cannot be made, and yields no text.
+TEST(ChartGenerator, ADerivedSetThatCannotBeMadeNamesWhy) {
+  // Set a comes out as taps N 1 1, N 2 3, N 3 4.8, N 2 5.6, N 4 6.4, N 1 7.2.
+  const std::string base =
+      "song Tiny bpm 60 offset 0 length 100\nset a\ntaps 6\nholds 0\nlanes 2 2 1 1\ngrid0 4\ngrid 4:1\n"
+      "measures 1\nset b\n";
+  struct Case {
+    const char* lines;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"plan derive c\n", "Tiny/b: the set to derive from is not built before"},
+      {"plan derive a\ndropped a N 1 3\n", "no call to drop for \"dropped a N 1 3\""},
+      {"plan derive a\nplan move N 3 1 1.5\n", "no call to move for \"plan move N 3 1 1.5\""},
+      {"plan derive a\nplan move N 2 3 5.6\n", "two notes on a lane at beat 5.6"},
+      {"plan derive a\nplan move N 1 1 4\n", "measure 1 fits no row count"},
+      {"plan derive a\nplan relane 3 4 2 0\n", "1 calls found no free lane 4 from lane 3"},
+      {"plan derive a\nrow 1 N 2 1\n", "\"row 1 N 2 1\" needs a lane change no count allows"},
+  };
+  for (const auto& c : cases) {
+    FactSheet sheet = sheetOf("Tiny", base + c.lines);
+    std::map<std::string, std::string> texts;
+    std::string error;
+    EXPECT_FALSE(ChartGenerator::generate(sheet, texts, error)) << c.lines;
+    EXPECT_NE(error.find(c.why), std::string::npos) << c.lines << error;
+    EXPECT_EQ(texts.count("b"), 0u) << c.lines;
+  }
+  FactSheet sheet = sheetOf("Tiny", base + "plan derive a\nplan relane 1 4 1 0\n");
+  std::map<std::string, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  EXPECT_EQ(texts["b"],
+            "# Tiny b, written by chartgen from facts.txt\nN 4 1\nN 2 3\nN 3 4.8\nN 2 5.6\nN 4 6.4\nN 1 7.2\n");
+}
