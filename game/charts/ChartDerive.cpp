@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "charts/ChartRng.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
@@ -23,17 +24,6 @@ std::vector<float> rowsOf(int m, int n) {
 int measureAt(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
 float num(const std::string& s) { return eng::num::parseFloat(s).value_or(-1e9f); }
 int inum(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
-
-struct Rng {  // splitmix64, as the generator's
-  uint64_t s;
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
-};
 
 struct Work {
   DerivedCall c;
@@ -56,7 +46,7 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
   const FactLine* d = fs.planned("derive");
   if (!d || d->args.empty()) return (why = "no set to derive from", false);
   const std::string& ref = d->args[0];
-  Rng rng{seed};
+  ChartRng rng{seed};
 
   // The other set, less its dropped calls.
   std::vector<bool> gone(from.size(), false);

@@ -1,6 +1,7 @@
 #include "charts/ChartGenerator.h"
 
 #include "charts/ChartDerive.h"
+#include "charts/ChartRng.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,19 +17,6 @@ namespace {
 
 const int kRowCounts[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
 constexpr float kNone = -1e9f;
-
-// A fixed pseudo-random sequence (splitmix64), the same on every machine.
-struct Rng {
-  uint64_t s;
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-};
 
 // The beat of a grid row as the data carry it: the exact value in single precision, seven digits, read back.
 float rowValue(int m, int n, int k) {
@@ -105,7 +93,7 @@ class SetBuilder {
   const FactSheet& sheet_;
   const FactSet& fs_;
   const std::map<std::string, Built>& built_;
-  Rng rng_;
+  ChartRng rng_;
 
   int taps_ = 0, holds_ = 0, notes_ = 0;
   int laneQ_[5] = {}, headQ_[5] = {}, tapQ_[5] = {};
