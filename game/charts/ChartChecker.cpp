@@ -108,6 +108,62 @@ std::string describe(const Call& c) {
   return std::string(1, c.kind) + " " + std::to_string(c.lane) + " " + str(c.beat);
 }
 
+// The calls of a set made from another call for call: the other's calls, less the dropped ones, pair with this
+// set's calls in list order; on a run of calls that shares one beat in both sets (a chord, whose lanes must
+// rise) they pair by kind, the same lane first.
+struct Pairing {
+  std::vector<std::pair<size_t, size_t>> pairs;  // (index here, index in the other set)
+  std::string error;                             // why the sets do not pair
+  const FactLine* errorFact = nullptr;           // the dropped fact that failed, if that was it
+};
+
+Pairing pairCalls(const std::vector<Call>& mine, const std::vector<Call>& other,
+                  const std::vector<const FactLine*>& dropped) {
+  Pairing p;
+  std::vector<bool> gone(other.size(), false);
+  for (const FactLine* d : dropped) {
+    bool found = false;
+    if (d->args.size() == 4)
+      for (size_t i = 0; i < other.size() && !found; ++i)
+        if (!gone[i] && kindMatches(d->args[1], other[i].kind) && laneMatches(d->args[2], other[i].lane) &&
+            other[i].beat == beatOf(d->args[3]))
+          gone[i] = found = true;
+    if (!found) {
+      p.error = "the other set has no such call";
+      p.errorFact = d;
+      return p;
+    }
+  }
+  std::vector<size_t> ref;
+  for (size_t i = 0; i < other.size(); ++i)
+    if (!gone[i]) ref.push_back(i);
+  if (ref.size() != mine.size()) {
+    p.error = "the sets have " + std::to_string(mine.size()) + " and " + std::to_string(ref.size()) + " calls to pair";
+    return p;
+  }
+  for (size_t i = 0; i < ref.size();) {
+    size_t j = i + 1;
+    while (j < ref.size() && other[ref[j]].beat == other[ref[i]].beat && mine[j].beat == mine[i].beat) ++j;
+    std::vector<bool> used(j - i, false), paired(j - i, false);
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t a = i; a < j; ++a)
+        for (size_t b = i; b < j && !paired[a - i]; ++b) {
+          const Call& x = mine[a];
+          const Call& y = other[ref[b]];
+          if (used[b - i] || x.kind != y.kind || (pass == 0 && x.lane != y.lane)) continue;
+          used[b - i] = paired[a - i] = true;
+          p.pairs.push_back({a, ref[b]});
+        }
+    if (std::find(used.begin(), used.end(), false) != used.end()) {
+      p.error = "line " + std::to_string(mine[i].line) + " differs in kind from its call in the other set";
+      p.pairs.clear();
+      return p;
+    }
+    i = j;
+  }
+  return p;
+}
+
 float secondsAt(const ChartChecker::Song& s, float beat) {
   float tpb = 60.0f / s.bpm;
   float prod = tpb * beat;
@@ -511,6 +567,89 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       if (k == "samebeat" && (same != intArg(f, 1) || far > 0))
         r.fail(std::to_string(same) + " notes on the same beat, " + std::to_string(far) + " farther apart");
       if (k == "otherlane" && lane != intArg(f, 1)) r.fail(std::to_string(lane) + " notes on another lane");
+    } else if (k == "callfor" || k == "dropped" || k == "relaned" || k == "later" || k == "laterin") {
+      auto other = sets.find(a.empty() ? "" : a[0]);
+      if (other == sets.end()) {
+        r.fail("no such set");
+        continue;
+      }
+      std::vector<const FactLine*> dropped;
+      for (const auto& g : fs.facts)
+        if (g.key == "dropped" && !g.args.empty() && g.args[0] == a[0]) dropped.push_back(&g);
+      Pairing p = pairCalls(calls, other->second, dropped);
+      if (!p.error.empty()) {
+        if (k == "callfor" || p.errorFact == &f) r.fail(p.error);
+        continue;
+      }
+      const auto& ref = other->second;
+      if (k == "callfor") {
+        std::set<std::pair<int, int>> stated;
+        for (const auto& g : fs.facts)
+          if (g.key == "relaned" && g.args.size() == 5 && g.args[0] == a[0])
+            stated.insert({intArg(g, 1), intArg(g, 2)});
+        std::map<size_t, size_t> partner;  // index in the other set -> index here
+        for (auto [x, y] : p.pairs) partner[y] = x;
+        std::string why;
+        for (auto [x, y] : p.pairs) {
+          if (calls[x].beat < ref[y].beat)
+            why = "line " + std::to_string(calls[x].line) + " lies earlier than its call in the other set";
+          else if (calls[x].lane != ref[y].lane && !stated.count({ref[y].lane, calls[x].lane}))
+            why = "line " + std::to_string(calls[x].line) + " moves from lane " + std::to_string(ref[y].lane) +
+                  " to lane " + std::to_string(calls[x].lane);
+          if (!why.empty()) break;
+        }
+        if (why.empty())
+          for (const auto& h : View(ref).holds)
+            if (calls[partner[h.head]].lane != calls[partner[h.end]].lane) {
+              why = "the hold at line " + std::to_string(calls[partner[h.head]].line) + " changes lane at its end";
+              break;
+            }
+        if (!why.empty()) r.fail(why);
+      } else if (k == "relaned") {
+        if (!need(5)) continue;
+        long taps = 0, holds = 0;
+        for (auto [x, y] : p.pairs)
+          if (ref[y].lane == intArg(f, 1) && calls[x].lane == intArg(f, 2)) {
+            if (calls[x].kind == 'N') ++taps;
+            if (calls[x].kind == 'B') ++holds;
+          }
+        if (taps != intArg(f, 3) || holds != intArg(f, 4))
+          r.fail(std::to_string(taps) + " taps and " + std::to_string(holds) + " holds move so");
+      } else if (k == "later") {
+        if (!need(7)) continue;
+        long n = 0, byKind[3] = {0, 0, 0};
+        float lo = 1e9f, hi = -1e9f;
+        for (auto [x, y] : p.pairs)
+          if (calls[x].beat > ref[y].beat) {
+            ++n;
+            ++byKind[calls[x].kind == 'E' ? 0 : calls[x].kind == 'B' ? 1 : 2];
+            lo = std::min(lo, calls[x].beat - ref[y].beat);
+            hi = std::max(hi, calls[x].beat - ref[y].beat);
+          }
+        if (n != intArg(f, 1) || byKind[0] != intArg(f, 2) || byKind[1] != intArg(f, 3) || byKind[2] != intArg(f, 4) ||
+            (n > 0 && (!matches(lo, a[5]) || !matches(hi, a[6]))))
+          r.fail(std::to_string(n) + " calls lie later (" + std::to_string(byKind[0]) + " ends, " +
+                 std::to_string(byKind[1]) + " heads, " + std::to_string(byKind[2]) + " taps), by " + str(lo) + " to " +
+                 str(hi));
+      } else if (k == "laterin") {
+        std::vector<std::pair<float, float>> ranges;
+        for (size_t i = 1; i < a.size(); ++i) {
+          auto d = a[i].find('-');
+          ranges.push_back({beatOf(a[i].substr(0, d)), beatOf(d == std::string::npos ? "" : a[i].substr(d + 1))});
+        }
+        std::vector<bool> hit(ranges.size(), false);
+        std::string why;
+        for (auto [x, y] : p.pairs) {
+          if (calls[x].beat <= ref[y].beat) continue;
+          bool in = false;
+          for (size_t i = 0; i < ranges.size(); ++i)
+            if (ref[y].beat >= ranges[i].first && calls[x].beat <= ranges[i].second) in = hit[i] = true;
+          if (!in && why.empty()) why = "line " + std::to_string(calls[x].line) + " lies later outside them";
+        }
+        for (size_t i = 0; i < ranges.size() && why.empty(); ++i)
+          if (!hit[i]) why = "no call lies later in " + a[i + 1];
+        if (!why.empty()) r.fail(why);
+      }
     } else {
       r.fail("unknown fact");
     }

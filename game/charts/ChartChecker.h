@@ -34,6 +34,12 @@
 //   notebeats <n> | shared <set> <n>         beats carrying notes; of them shared with another set
 //   lanebeats <set> <lane>                   every beat with a note on that lane in the other set has a note
 //   kindorder <set> | samebeat <set> <n> <tol> | otherlane <set> <n>   note-for-note relations
+//   callfor <set>                            call for call the other set, less its dropped calls: no call
+//                                            earlier, a hold on one lane, every lane change a relaned one
+//   dropped <set> <kind> <lane> <beat>       a call of the other set that this set lacks
+//   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another
+//   later <set> <n> <ends> <heads> <taps> <min> <max>   calls later than in the other set, by how much
+//   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
 class ChartChecker {
  public:
   struct Call {

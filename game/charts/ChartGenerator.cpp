@@ -1,5 +1,8 @@
 #include "charts/ChartGenerator.h"
 
+#include "charts/ChartDerive.h"
+#include "charts/ChartRng.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,19 +17,6 @@ namespace {
 
 const int kRowCounts[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
 constexpr float kNone = -1e9f;
-
-// A fixed pseudo-random sequence (splitmix64), the same on every machine.
-struct Rng {
-  uint64_t s;
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-};
 
 // The beat of a grid row as the data carry it: the exact value in single precision, seven digits, read back.
 float rowValue(int m, int n, int k) {
@@ -103,7 +93,7 @@ class SetBuilder {
   const FactSheet& sheet_;
   const FactSet& fs_;
   const std::map<std::string, Built>& built_;
-  Rng rng_;
+  ChartRng rng_;
 
   int taps_ = 0, holds_ = 0, notes_ = 0;
   int laneQ_[5] = {}, headQ_[5] = {}, tapQ_[5] = {};
@@ -180,7 +170,13 @@ class SetBuilder {
     auto kindOf = [](const std::string& k) { return k == "-" ? '?' : k[0]; };
     auto laneOf = [](const std::string& l) { return l == "-" ? 0 : inum(l); };
     int maxRow = 0, minRow = 0;
-    for (const auto& f : fs_.facts) {
+    std::vector<const FactLine*> lines;
+    for (const auto& f : fs_.facts) lines.push_back(&f);
+    // Calls the plan places where a set made from this one needs them.
+    for (const auto& p : fs_.plan)
+      if (p.key == "call" || p.key == "hold" || p.key == "beatsin") lines.push_back(&p);
+    for (const FactLine* line : lines) {
+      const FactLine& f = *line;
       const auto& a = f.args;
       ++order;
       if (f.key == "row" && a.size() == 4) {
@@ -1016,6 +1012,30 @@ class SetBuilder {
   }
 };
 
+std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
+  std::vector<DerivedCall> in, out;
+  for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
+  if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+  Built b;
+  std::map<int, std::vector<float>> byMeasure;
+  for (const auto& c : out) {
+    b.calls.push_back({c.kind, c.lane, c.beat, -1});
+    byMeasure[measureAt(c.beat)].push_back(c.beat);
+  }
+  for (auto& [m, beats] : byMeasure)
+    for (int n : kRowCounts) {
+      bool all = std::all_of(beats.begin(), beats.end(), [&](float x) {
+        double rel = m == 0 ? x * n / 4.0 : (x - 4.0 * m) * (n + 1) / 4.0;
+        return rowValue(m, n, static_cast<int>(std::lround(rel))) == x;
+      });
+      if (all) {
+        b.rows[m] = n;
+        break;
+      }
+    }
+  return b;
+}
+
 }  // namespace
 
 bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std::string>& texts, std::string& error,
@@ -1026,9 +1046,15 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
     if (auto p = fs.planned("seed")) base = static_cast<uint64_t>(inum(p->args.at(0)));
     std::optional<Built> got;
     std::map<std::string, int> reasons;
+    const FactLine* derive = fs.planned("derive");
+    if (derive && (derive->args.empty() || !built.count(derive->args[0]))) {
+      error = sheet.chartClass + "/" + fs.name + ": the set to derive from is not built before";
+      return false;
+    }
     for (uint64_t attempt = 0; attempt < 300 && !got; ++attempt) {
       std::string why;
-      got = SetBuilder(sheet, fs, built, base + attempt).run(why);
+      got = derive ? derived(fs, built.at(derive->args[0]), base + attempt, why)
+                   : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
       if (!got) ++reasons[why];
     }

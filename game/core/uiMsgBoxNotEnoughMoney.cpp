@@ -27,6 +27,16 @@ const Wording kWordings[] = {{kSong, false},
                              {"Not enough money to upgrade ", true},
                              {"Not enough money to upgrade this ", true}};
 
+// The controller's screens called back by ParentId 2 to 7 (1, 8 and 9 name the location screen that opened
+// the box).
+const msgbox::ScreenField kScreens[] = {nullptr,
+                                        &uiMain::Equipment,
+                                        &uiMain::Shop,
+                                        &uiMain::WearCharm,
+                                        &uiMain::BandMembers,
+                                        &uiMain::BandMembers,
+                                        &uiMain::Equipment};
+
 bool open(const eng::Ref<uiWidget>& p) { return p && p->gameObject().activeInHierarchy(); }
 }  // namespace
 
@@ -76,39 +86,11 @@ void uiMsgBoxNotEnoughMoney::init4(eng::Ref<uiWidget> _locDuelTour) {
 }
 
 uiMsgCaller* uiMsgBoxNotEnoughMoney::callBack() {
-  uiMsgCaller* screen = nullptr;
-  switch (ParentId) {
-    case 1:
-      screen = msgbox::caller(Opener);
-      break;
-    case 2:
-    case 7:
-      screen = msgbox::mainScreen(&uiMain::Equipment);
-      break;
-    case 3:
-      screen = msgbox::mainScreen(&uiMain::Shop);
-      break;
-    case 4:
-      screen = msgbox::mainScreen(&uiMain::WearCharm);
-      break;
-    case 5:
-    case 6:
-      screen = msgbox::mainScreen(&uiMain::BandMembers);
-      break;
-    case 8:
-      screen = msgbox::caller(LocAllSongs);
-      break;
-    case 9:
-      screen = msgbox::caller(LocDuelTour);
-      break;
-    default:
-      break;
-  }
-  if (!screen) return nullptr;
-  if (ParentId == 3)
-    screen->MessageActive = false;
-  else
-    screen->deactivateMsg();
+  uiMsgCaller* screen = ParentId == 1   ? msgbox::caller(Opener)
+                        : ParentId == 8 ? msgbox::caller(LocAllSongs)
+                        : ParentId == 9 ? msgbox::caller(LocDuelTour)
+                                        : msgbox::mainScreenByParent(ParentId, kScreens);
+  msgbox::handBack(screen, ParentId);
   return screen;
 }
 

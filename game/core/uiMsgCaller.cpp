@@ -17,6 +17,14 @@ eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field) {
   return s ? s->locationPanel() : eng::Ref<uiWidget>();
 }
 
+void handBack(uiMsgCaller* screen, int parentId) {
+  if (!screen) return;
+  if (parentId == 3)
+    screen->MessageActive = false;
+  else
+    screen->deactivateMsg();
+}
+
 void clickSound() {
   if (ui::Main) ui::Main->clickSound();
 }

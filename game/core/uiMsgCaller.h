@@ -39,6 +39,16 @@ namespace msgbox {
 uiMsgCaller* caller(const eng::Ref<uiWidget>& panel);
 // A screen the controller keeps (uiMain::Map and its like) as a box's caller.
 uiMsgCaller* mainScreen(eng::Ref<uiWidget> uiMain::*field);
+// The controller's screen that a ParentId names in a box's table (ids from 1; a null entry or an id past the
+// table names nobody).
+using ScreenField = eng::Ref<uiWidget> uiMain::*;
+template <size_t N>
+uiMsgCaller* mainScreenByParent(int parentId, const ScreenField (&table)[N]) {
+  if (parentId < 1 || parentId > static_cast<int>(N) || !table[parentId - 1]) return nullptr;
+  return mainScreen(table[parentId - 1]);
+}
+// Hands back to the screen: the shop (ParentId 3) has its flag cleared directly, any other screen is called.
+void handBack(uiMsgCaller* screen, int parentId);
 // The location panel that a screen the controller keeps has open, or nothing.
 eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field);
 void clickSound();

@@ -13,105 +13,67 @@ const bool kHooked = (eng::Engine::onReset(
                           },
                           "game.uiMsgPurchase"),
                       true);
+}  // namespace
+
+void uiMsgStoreReply::show(const std::string& _text) {
+  label() = getText(labelName());
+  if (label()) label()->text = _text;
+  popIn();
+}
+
+void uiMsgStoreReply::initCash(const std::string& _text, eng::Ref<uiWidget> _UICash) {
+  UICash = _UICash;
+  UIShop = UISpecialPack1 = {};
+  show(_text);
+}
+
+void uiMsgStoreReply::initShop(const std::string& _text, eng::Ref<uiWidget> _UIShop) {
+  UIShop = _UIShop;
+  UICash = UISpecialPack1 = {};
+  show(_text);
+}
+
+void uiMsgStoreReply::initSpecialPack1(const std::string& _text, eng::Ref<uiWidget> _UISpecialPack1) {
+  UISpecialPack1 = _UISpecialPack1;
+  UICash = UIShop = {};
+  show(_text);
+}
 
 // Hands back to the store screen that is set: the cash store and the special pack are called back, the
 // shop's flag is cleared directly.
-void callBackStore(const eng::Ref<uiWidget>& cash, const eng::Ref<uiWidget>& shop, const eng::Ref<uiWidget>& pack) {
-  if (cash) {
-    if (uiMsgCaller* c = msgbox::caller(cash)) c->deactivateMsg();
-  } else if (shop) {
-    if (uiMsgCaller* c = msgbox::caller(shop)) c->MessageActive = false;
-  } else if (pack) {
-    if (uiMsgCaller* c = msgbox::caller(pack)) c->deactivateMsg();
+void uiMsgStoreReply::btnClose() {
+  msgbox::clickSound();
+  if (UICash) {
+    if (uiMsgCaller* c = msgbox::caller(UICash)) c->deactivateMsg();
+  } else if (UIShop) {
+    if (uiMsgCaller* c = msgbox::caller(UIShop)) c->MessageActive = false;
+  } else if (UISpecialPack1) {
+    if (uiMsgCaller* c = msgbox::caller(UISpecialPack1)) c->deactivateMsg();
   }
+  eng::destroy(&gameObject());
 }
-}  // namespace
 
-// ---- purchase failed ----
+void uiMsgStoreReply::hide() { gameObject().setActive(false); }
 
 eng::Ref<uiMsgPurchaseFailed> uiMsgPurchaseFailed::activate() {
   Instance = GameGUI::loadAs<uiMsgPurchaseFailed>("uiMsgPurchaseFailed");
   return Instance;
 }
 
-void uiMsgPurchaseFailed::show(const std::string& _errorMsg) {
-  txtError = getText("txtError");
-  if (txtError) txtError->text = _errorMsg;
-  popIn();
-}
-
-void uiMsgPurchaseFailed::initCash(const std::string& _errorMsg, eng::Ref<uiWidget> _UICash) {
-  UICash = _UICash;
-  UIShop = UISpecialPack1 = {};
-  show(_errorMsg);
-}
-
-void uiMsgPurchaseFailed::initShop(const std::string& _errorMsg, eng::Ref<uiWidget> _UIShop) {
-  UIShop = _UIShop;
-  UICash = UISpecialPack1 = {};
-  show(_errorMsg);
-}
-
-void uiMsgPurchaseFailed::initSpecialPack1(const std::string& _errorMsg, eng::Ref<uiWidget> _UISpecialPack1) {
-  UISpecialPack1 = _UISpecialPack1;
-  UICash = UIShop = {};
-  show(_errorMsg);
-}
-
-void uiMsgPurchaseFailed::btnClose() {
-  msgbox::clickSound();
-  callBackStore(UICash, UIShop, UISpecialPack1);
-  eng::destroy(&gameObject());
-}
-
-void uiMsgPurchaseFailed::hide() { gameObject().setActive(false); }
-
-// ---- purchase succeeded ----
-
 eng::Ref<uiMsgSuccessPurchase> uiMsgSuccessPurchase::activate() {
   Instance = GameGUI::loadAs<uiMsgSuccessPurchase>("uiMsgSuccessPurchase");
   return Instance;
 }
 
-void uiMsgSuccessPurchase::show(const std::string& _prodName) {
-  txtProduct = getText("txtProduct");
-  if (txtProduct) txtProduct->text = _prodName;
-  popIn();
-}
-
-void uiMsgSuccessPurchase::initCash(const std::string& _prodName, eng::Ref<uiWidget> _UICash) {
-  UICash = _UICash;
-  UIShop = UISpecialPack1 = {};
-  show(_prodName);
-}
-
-void uiMsgSuccessPurchase::initShop(const std::string& _prodName, eng::Ref<uiWidget> _UIShop) {
-  UIShop = _UIShop;
-  UICash = UISpecialPack1 = {};
-  show(_prodName);
-}
-
-void uiMsgSuccessPurchase::initSpecialPack1(const std::string& _prodName, eng::Ref<uiWidget> _UISpecialPack1) {
-  UISpecialPack1 = _UISpecialPack1;
-  UICash = UIShop = {};
-  show(_prodName);
-}
-
-void uiMsgSuccessPurchase::btnClose() {
-  msgbox::clickSound();
-  callBackStore(UICash, UIShop, UISpecialPack1);
-  eng::destroy(&gameObject());
-}
-
-void uiMsgSuccessPurchase::hide() { gameObject().setActive(false); }
-
 namespace {
 eng::Class<uiMsgPurchaseFailed> regFailed("uiMsgPurchaseFailed", [](eng::Class<uiMsgPurchaseFailed>& c) {
   c.base<uiWidget>();
+  c.base<uiMsgStoreReply>();
   c.handler("btnClose", &uiMsgPurchaseFailed::btnClose);
 });
 eng::Class<uiMsgSuccessPurchase> regSuccess("uiMsgSuccessPurchase", [](eng::Class<uiMsgSuccessPurchase>& c) {
   c.base<uiWidget>();
+  c.base<uiMsgStoreReply>();
   c.handler("btnClose", &uiMsgSuccessPurchase::btnClose);
 });
 }  // namespace

@@ -8,6 +8,9 @@
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiMsgSuccess::Instance = {}; }, "game.uiMsgSuccess"), true);
+// The screens called back by ParentId; 1 is the world map's location panel.
+const msgbox::ScreenField kScreens[] = {nullptr, &uiMain::Equipment, &uiMain::Shop, &uiMain::WearCharm,
+                                        &uiMain::BandMembers};
 }  // namespace
 
 eng::Ref<uiMsgSuccess> uiMsgSuccess::activate() {
@@ -22,30 +25,9 @@ void uiMsgSuccess::init(int _parentId) {
 
 void uiMsgSuccess::btnClose() {
   msgbox::clickSound();
-  uiMsgCaller* screen = nullptr;
-  switch (ParentId) {
-    case 1:
-      screen = msgbox::caller(msgbox::mainSubPanel(&uiMain::Map));
-      break;
-    case 2:
-      screen = msgbox::mainScreen(&uiMain::Equipment);
-      break;
-    case 3:
-      screen = msgbox::mainScreen(&uiMain::Shop);
-      break;
-    case 4:
-      screen = msgbox::mainScreen(&uiMain::WearCharm);
-      break;
-    case 5:
-      screen = msgbox::mainScreen(&uiMain::BandMembers);
-      break;
-    default:
-      break;
-  }
-  if (screen && ParentId == 3)
-    screen->MessageActive = false;
-  else if (screen)
-    screen->deactivateMsg();
+  uiMsgCaller* screen = ParentId == 1 ? msgbox::caller(msgbox::mainSubPanel(&uiMain::Map))
+                                      : msgbox::mainScreenByParent(ParentId, kScreens);
+  msgbox::handBack(screen, ParentId);
   popOut();
 }
 

@@ -81,12 +81,15 @@ TEST(ChartData, TheLoaderReadsTheCommittedSets) {
   EXPECT_EQ(hold[1].beat, 2.166667f);
 }
 
-// A sheet that states one note more or less than the data hold (or one note elsewhere) fails on that fact.
+// A sheet that states one note more or less than the data hold (or one note elsewhere) fails on that fact; a
+// set made from another fails on the relation when one of its calls is moved or put on another lane.
 TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
   struct Case {
     const char* cls;
     const char* stated;
     const char* changed;
+    const char* set = nullptr;    // the change is to this set's data, not to the sheet,
+    const char* named = nullptr;  // and this relation fact is among the failures
   };
   const Case cases[] = {
       {"Music001_new", "lanes 143 145 113 1", "lanes 143 145 112 1"},
@@ -103,15 +106,38 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music005", "shared notesSet1 169", "shared notesSet1 170"},
       {"Music005", "notes3 402", "notes3 403"},
       {"Music005", "lanebeats notesSet1 4", "lanebeats notesSet1 3"},
+      {"Music001_new", "samebeat notesSet1 381 0.06", "samebeat notesSet1 382 0.06"},
+      {"Music001_new", "otherlane notesSet1 90", "otherlane notesSet1 89"},
+      {"Music003", "relaned notesSet1 4 3 13 4", "relaned notesSet1 4 3 12 4"},
+      {"Music003", "later notesSet1 19 10 3 6 0.0025 0.2462", "later notesSet1 20 10 3 7 0.0025 0.2462"},
+      {"Music003", "laterin notesSet1 24-28 57-72 224-234 289-291 332-336",
+       "laterin notesSet1 24-28 57-72 224-234 290-291 332-336"},
+      // One call of a derived set changed in its data.
+      {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
+      {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},
+      {"Music001_new", "N 1 7.564767", "B 1 7.564767", "notesSet2", "kindorder notesSet1"},
+      {"Music003", "N 1 6.4", "N 2 6.4", "notesSetEasy", "relaned notesSet1 4 1 36 3"},
+      {"Music003", "N 3 4.8", "N 2 4.8", "notesSetEasy", "callfor notesSet1"},
+      {"Music003", "N 3 9.6", "N 3 9.2", "notesSetEasy", "callfor notesSet1"},
+      {"Music003", "N 3 9.6", "N 3 10.4", "notesSetEasy", "later notesSet1 19 10 3 6 0.0025 0.2462"},
   };
   for (const auto& c : cases) {
-    std::string text = readAll(kCharts + "/" + c.cls + "/facts.txt");
-    auto at = text.find(std::string(c.stated) + "\n");
+    std::string text = readAll(kCharts + "/" + c.cls + "/" + (c.set ? std::string(c.set) + ".txt" : "facts.txt"));
+    auto at = text.find("\n" + std::string(c.stated) + "\n");
     ASSERT_NE(at, std::string::npos) << c.cls << ": " << c.stated;
-    FactSheet sheet = sheetOf(c.cls, text);
+    text.replace(at + 1, std::string(c.stated).size(), c.changed);
+    FactSheet sheet = sheetOf(c.cls, readAll(kCharts + "/" + c.cls + "/facts.txt"));
     auto sets = readSets(sheet);
     EXPECT_TRUE(ChartChecker::checkFacts(sheet, sets).empty()) << c.cls;
-    text.replace(at, std::string(c.stated).size(), c.changed);
+    if (c.set) {
+      std::vector<std::string> unread;
+      sets[c.set] = ChartChecker::read(text, unread);
+      std::string all = joined(ChartChecker::checkFacts(sheet, sets));
+      EXPECT_NE(all.find("\"" + std::string(c.named) + "\""), std::string::npos)
+          << c.cls << "/" << c.set << " " << c.changed << ":\n"
+          << all;
+      continue;
+    }
     auto problems = ChartChecker::checkFacts(sheetOf(c.cls, text), sets);
     ASSERT_EQ(problems.size(), 1u) << c.cls << " " << c.changed << ":\n" << joined(problems);
     EXPECT_NE(problems[0].find("\"" + std::string(c.changed) + "\""), std::string::npos) << problems[0];
@@ -168,4 +194,39 @@ TEST(ChartChecker, RejectsConverterOutputWithAnUnmatchedHoldEnd) {
   EXPECT_TRUE(problems.empty()) << joined(problems);
   EXPECT_EQ(ChartChecker::checkRules(calls, nullptr),
             std::vector<std::string>{"line 3: endHold on lane 4 with no open hold"});
+}
+
+// A set made from another fails, naming the change that cannot be made, and yields no text.
+TEST(ChartGenerator, ADerivedSetThatCannotBeMadeNamesWhy) {
+  // Set a comes out as taps N 1 1, N 2 3, N 3 4.8, N 2 5.6, N 4 6.4, N 1 7.2.
+  const std::string base =
+      "song Tiny bpm 60 offset 0 length 100\nset a\ntaps 6\nholds 0\nlanes 2 2 1 1\ngrid0 4\ngrid 4:1\n"
+      "measures 1\nset b\n";
+  struct Case {
+    const char* lines;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"plan derive c\n", "Tiny/b: the set to derive from is not built before"},
+      {"plan derive a\ndropped a N 1 3\n", "no call to drop for \"dropped a N 1 3\""},
+      {"plan derive a\nplan move N 3 1 1.5\n", "no call to move for \"plan move N 3 1 1.5\""},
+      {"plan derive a\nplan move N 2 3 5.6\n", "two notes on a lane at beat 5.6"},
+      {"plan derive a\nplan move N 1 1 4\n", "measure 1 fits no row count"},
+      {"plan derive a\nplan relane 3 4 2 0\n", "1 calls found no free lane 4 from lane 3"},
+      {"plan derive a\nrow 1 N 2 1\n", "\"row 1 N 2 1\" needs a lane change no count allows"},
+  };
+  for (const auto& c : cases) {
+    FactSheet sheet = sheetOf("Tiny", base + c.lines);
+    std::map<std::string, std::string> texts;
+    std::string error;
+    EXPECT_FALSE(ChartGenerator::generate(sheet, texts, error)) << c.lines;
+    EXPECT_NE(error.find(c.why), std::string::npos) << c.lines << error;
+    EXPECT_EQ(texts.count("b"), 0u) << c.lines;
+  }
+  FactSheet sheet = sheetOf("Tiny", base + "plan derive a\nplan relane 1 4 1 0\n");
+  std::map<std::string, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  EXPECT_EQ(texts["b"],
+            "# Tiny b, written by chartgen from facts.txt\nN 4 1\nN 2 3\nN 3 4.8\nN 2 5.6\nN 4 6.4\nN 1 7.2\n");
 }
