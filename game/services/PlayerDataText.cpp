@@ -329,6 +329,7 @@ std::string PlayerData::outputQuests() const {
 
 bool PlayerData::parseQuests(const std::string& line) {
   std::vector<std::shared_ptr<QuestData>> read;
+  read.reserve(CurQuests.size());  // a new line mostly holds as many quests as the old one
   const char* why = nullptr;
   forEachItem(line, [&](std::string_view item) {
     if (item.empty()) return false;
@@ -376,13 +377,20 @@ std::string joinIds(const std::vector<std::string>& ids, char sep) {
 }
 
 void parseIds(const std::string& line, std::vector<std::string>& list) {
-  std::vector<std::string> read;
+  // Counted first, then written over the list's own strings, which keep their memory.
+  size_t count = 0;
   forEachItem(line, [&](std::string_view item) {
     if (item.empty()) return false;
-    read.emplace_back(item);
+    ++count;
     return true;
   });
-  if (!read.empty()) list = std::move(read);
+  if (count == 0) return;
+  list.resize(count);
+  size_t i = 0;
+  forEachItem(line, [&](std::string_view item) {
+    list[i++].assign(item);
+    return i < count;
+  });
 }
 }  // namespace
 
