@@ -57,16 +57,15 @@ TEST_F(SdlAudioTest, TimeRunsWithTheClockAndNeverGoesBack) {
   double t0 = Audio::now();
   src->Play();
   float last = 0;
-  double end = t0 + 0.6;
-  while (Audio::now() < end) {
+  // At least 0.6 s, and on a loaded machine as long as the dummy driver needs to play a good part of it.
+  while (Audio::now() < t0 + 0.6 || (last <= 0.2f && Audio::now() < t0 + 4.5)) {
     float t = src->time();
     ASSERT_GE(t, last);
     last = t;
     sleep(0.002);
   }
   EXPECT_TRUE(src->isPlaying());
-  // Never more than the time gone by; and the dummy driver, slow as it may be on a loaded machine, has
-  // played a good part of it.
+  // Never more than the time gone by, and it does run.
   EXPECT_LE(last, Audio::now() - t0);
   EXPECT_GT(last, 0.2f);
 }
