@@ -64,11 +64,11 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
 
   // New beats: whole measures onto other rows, then single calls.
   if (auto p = fs.planned("regrid"))
-    for (const auto& spec : p->args) {
-      auto c1 = spec.find(':'), c2 = spec.rfind(':');
-      if (c1 == std::string::npos || c2 == c1) return (why = "regrid \"" + spec + "\" malformed", false);
-      int m = inum(spec.substr(0, c1)), n = inum(spec.substr(c1 + 1, c2 - c1 - 1));
-      bool later = spec.substr(c2 + 1) == "later";
+    for (const auto& item : p->args) {
+      auto c1 = item.find(':'), c2 = item.rfind(':');
+      if (c1 == std::string::npos || c2 == c1) return (why = "regrid \"" + item + "\" malformed", false);
+      int m = inum(item.substr(0, c1)), n = inum(item.substr(c1 + 1, c2 - c1 - 1));
+      bool later = item.substr(c2 + 1) == "later";
       auto rows = rowsOf(m, n);
       for (auto& x : w) {
         if (measureAt(x.c.beat) != m || std::binary_search(rows.begin(), rows.end(), x.c.beat)) continue;
