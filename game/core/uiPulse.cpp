@@ -45,8 +45,7 @@ void scaleTo(eng::Object* o, float s) {
 
 }  // namespace
 
-void uiGiftBtn::Start() {
-  GiftImg = childImage(gameObject(), "imgGift");
+void uiPulsingBtn::startPulse() {
   MinPos = -10;
   MaxPos = 10;
   MaxScale = 0.8f;
@@ -56,11 +55,18 @@ void uiGiftBtn::Start() {
   updateInterval = 0;
 }
 
-void uiGiftBtn::Update() {
+void uiPulsingBtn::stepPulse(const eng::Ref<eng::Image>& img) {
   if (!everyThirdFrame(updateInterval)) return;
   pulse(CurScale, ScaleUp, MinScale, MaxScale, 0.03f);
-  if (GiftImg) scaleTo(GiftImg->owner(), CurScale);
+  if (img) scaleTo(img->owner(), CurScale);
 }
+
+void uiGiftBtn::Start() {
+  GiftImg = childImage(gameObject(), "imgGift");
+  startPulse();
+}
+
+void uiGiftBtn::Update() { stepPulse(GiftImg); }
 
 void uiGiftBtn::btnGift() {
   if (!ui::Main) return;
@@ -70,20 +76,10 @@ void uiGiftBtn::btnGift() {
 
 void uiSpecialOfferBtn::Start() {
   Img = childImage(gameObject(), "img");
-  MinPos = -10;
-  MaxPos = 10;
-  MaxScale = 0.8f;
-  MinScale = 0.6f;
-  CurScale = 0.6f;
-  ScaleUp = true;
-  updateInterval = 0;
+  startPulse();
 }
 
-void uiSpecialOfferBtn::Update() {
-  if (!everyThirdFrame(updateInterval)) return;
-  pulse(CurScale, ScaleUp, MinScale, MaxScale, 0.03f);
-  if (Img) scaleTo(Img->owner(), CurScale);
-}
+void uiSpecialOfferBtn::Update() { stepPulse(Img); }
 
 void uiSpecialOfferBtn::btn_specialOffer() {
   if (!ui::Main) return;

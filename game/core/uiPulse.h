@@ -6,14 +6,25 @@ namespace eng {
 class Image;
 }
 
-// The main menu's daily-gift button: its image breathes on every third frame; a press opens the gift.
-class uiGiftBtn : public eng::Component {
+// What the two pulsing buttons of the main menu share: their image breathes on every third frame.
+class uiPulsingBtn : public eng::Component {
  public:
-  eng::Ref<eng::Image> GiftImg;
   float MinPos = 0, MaxPos = 0;  // set, not used
   float MaxScale = 0, MinScale = 0, CurScale = 0;
   bool ScaleUp = false;
   int updateInterval = 0;
+
+ protected:
+  // The starting values of the pulse.
+  void startPulse();
+  // One frame of the pulse on the button's image.
+  void stepPulse(const eng::Ref<eng::Image>& img);
+};
+
+// The main menu's daily-gift button: a press opens the gift.
+class uiGiftBtn : public uiPulsingBtn {
+ public:
+  eng::Ref<eng::Image> GiftImg;
 
   void Start() override;
   void Update() override;
@@ -21,13 +32,9 @@ class uiGiftBtn : public eng::Component {
 };
 
 // The main menu's special-offer button: the same pulse; a press opens the offer.
-class uiSpecialOfferBtn : public eng::Component {
+class uiSpecialOfferBtn : public uiPulsingBtn {
  public:
   eng::Ref<eng::Image> Img;
-  float MinPos = 0, MaxPos = 0;  // set, not used
-  float MaxScale = 0, MinScale = 0, CurScale = 0;
-  bool ScaleUp = false;
-  int updateInterval = 0;
 
   void Start() override;
   void Update() override;
