@@ -28,7 +28,7 @@ class LockedBoxes : public rdtest::MsgBoxTest {
     m->Map = map;
     m->Tournament = tour;
   }
-  Ref<uiStubScreen> map, tour, tourPanel;
+  Ref<uiStubScreen> tour, tourPanel;
 };
 }  // namespace
 

@@ -86,6 +86,22 @@ class MsgBoxTest : public EngineTest {
   static eng::Ref<uiStubScreen> screen(const std::string& name) {
     return eng::Object::create(name, GameGUI::CanvasRoot.get())->addComponent<uiStubScreen>();
   }
+  // The controller's screens that the boxes call back, as stubs in its fields; the world map with its
+  // location panel open.
+  void placeMainScreens() {
+    map = screen("uiWorldMap");
+    mapPanel = screen("mapLocationPanel");
+    map->SubPanel = mapPanel;
+    equipment = screen("uiEquipment");
+    shop = screen("uiShop");
+    wearCharm = screen("uiWearLuckyCharm");
+    bandMembers = screen("uiBandMembers");
+    m->Map = map;
+    m->Equipment = equipment;
+    m->Shop = shop;
+    m->WearCharm = wearCharm;
+    m->BandMembers = bandMembers;
+  }
   // The cash store's template, for the boxes that open it.
   void withCashStore() const { assets.put("GUI/uiCash", R"({"name":"uiCash","components":[{"type":"uiStubCash"}]})"); }
 
@@ -123,6 +139,7 @@ class MsgBoxTest : public EngineTest {
   ExtraAssets assets;
   eng::Ref<uiMain> m;
   PlayerData* p = nullptr;
+  eng::Ref<uiStubScreen> map, mapPanel, equipment, shop, wearCharm, bandMembers;
 
  private:
   std::string saved_;

@@ -21,25 +21,14 @@ class NotEnoughMoney : public rdtest::MsgBoxTest {
  protected:
   void SetUp() override {
     MsgBoxTest::SetUp();
-    map = screen("uiWorldMap");
-    mapPanel = screen("mapLocationPanel");
-    map->SubPanel = mapPanel;
+    placeMainScreens();
     tour = screen("uiTournament");
     tourPanel = screen("uiTournamentLocation");
     tourPanel->gameObject().setActive(false);
     tour->SubPanel = tourPanel;
-    equipment = screen("uiEquipment");
-    shop = screen("uiShop");
-    wearCharm = screen("uiWearLuckyCharm");
-    bandMembers = screen("uiBandMembers");
     allSongs = screen("uiLocationAllSongs");
     duelTour = screen("uiLocationDuelTour");
-    m->Map = map;
     m->Tournament = tour;
-    m->Equipment = equipment;
-    m->Shop = shop;
-    m->WearCharm = wearCharm;
-    m->BandMembers = bandMembers;
   }
   // The screens still there.
   std::vector<Ref<uiStubScreen>> all() const {
@@ -65,7 +54,7 @@ class NotEnoughMoney : public rdtest::MsgBoxTest {
     auto o = findObject("Canvas GUI/uiCash");
     return o ? o->getComponent<uiStubCash>() : Ref<uiStubCash>();
   }
-  Ref<uiStubScreen> map, mapPanel, tour, tourPanel, equipment, shop, wearCharm, bandMembers, allSongs, duelTour;
+  Ref<uiStubScreen> tour, tourPanel, allSongs, duelTour;
 };
 }  // namespace
 

@@ -18,18 +18,7 @@ class ReplyBoxes : public rdtest::MsgBoxTest {
  protected:
   void SetUp() override {
     MsgBoxTest::SetUp();
-    map = screen("uiWorldMap");
-    mapPanel = screen("mapLocationPanel");
-    map->SubPanel = mapPanel;
-    equipment = screen("uiEquipment");
-    shop = screen("uiShop");
-    wearCharm = screen("uiWearLuckyCharm");
-    bandMembers = screen("uiBandMembers");
-    m->Map = map;
-    m->Equipment = equipment;
-    m->Shop = shop;
-    m->WearCharm = wearCharm;
-    m->BandMembers = bandMembers;
+    placeMainScreens();
   }
   // Every call-back since the last look, by screen; a cleared flag shows as "<screen>.MessageActive".
   std::vector<std::string> calledBack(const std::vector<Ref<uiStubScreen>>& extra = {}) const {
@@ -45,7 +34,6 @@ class ReplyBoxes : public rdtest::MsgBoxTest {
     return out;
   }
   static std::vector<std::string> one(const std::string& s) { return s.empty() ? none() : std::vector{s}; }
-  Ref<uiStubScreen> map, mapPanel, equipment, shop, wearCharm, bandMembers;
 };
 }  // namespace
 
