@@ -5,6 +5,8 @@
 
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlTyping.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -25,10 +27,19 @@ void drawImage(SdlGraphics& g, const UIDrawItem& it, int h) {
   const Image& img = *it.image;
   SDL_FRect dst = toPixels(it.rect, h);
   if (dst.w <= 0 || dst.h <= 0) return;
-  SDL_Color c = toSdl(img.color, it.alpha);
+  Color tint = img.color;
+  const std::string* sprite = &img.sprite;
+  if (it.pressed) {
+    const Button* b = img.owner() ? img.owner()->getComponent<Button>().get() : nullptr;
+    if (b && !b->pressedSprite.empty())
+      sprite = &b->pressedSprite;
+    else
+      tint = {tint.r * 0.75f, tint.g * 0.75f, tint.b * 0.75f, tint.a};
+  }
+  SDL_Color c = toSdl(tint, it.alpha);
   if (c.a == 0) return;
   SDL_Renderer* r = g.renderer();
-  if (SDL_Texture* tex = g.sprite(img.sprite)) {
+  if (SDL_Texture* tex = g.sprite(*sprite)) {
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     SDL_Rect src{0, 0, tw, th};
