@@ -75,4 +75,16 @@ std::vector<std::string> Registry::classNames() {
   return out;
 }
 
+Color FieldCodec<Color>::hex(const std::string& s) {
+  auto digits = [&](size_t at) {
+    std::size_t used = 0;
+    int v = std::stoi(s.substr(at, 2), &used, 16);
+    if (used != 2) throw std::invalid_argument("bad colour " + s);
+    return static_cast<float>(v) / 255.0f;
+  };
+  if (s.size() != 7 && s.size() != 9) throw std::invalid_argument("bad colour " + s);
+  if (s[0] != '#') throw std::invalid_argument("bad colour " + s);
+  return {digits(1), digits(3), digits(5), s.size() == 9 ? digits(7) : 1.0f};
+}
+
 }  // namespace eng
