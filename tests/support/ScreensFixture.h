@@ -88,6 +88,14 @@ class ScreensTest : public EngineTest {
     settle();
     return tap("Canvas GUI/" + path);
   }
+  // No two labels a player sees overlap, and none leaves the screen.
+  static ::testing::AssertionResult tidy() {
+    auto bad = eng::Headless::untidyLabels();
+    if (bad.empty()) return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure();
+    for (const auto& b : bad) r << b << "; ";
+    return r;
+  }
   // The text of a screen's label as a player sees it (the test fails when it is hidden or covered).
   static std::string shown(const std::string& path) { return read("Canvas GUI/" + path); }
   // Lets pops finish.

@@ -39,7 +39,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # The sound goes nowhere, and a leak report of the sanitized build must not end a road.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 services="$work/services"
 start_server() {

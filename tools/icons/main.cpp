@@ -156,32 +156,32 @@ struct Icon {
   Color tint;
 };
 const Icon kIcons[] = {
-    {"cash", Pic::Emoji, kCoin, {}, {1, 1, 1, 1}},
-    {"fame", Pic::Emoji, kStar, {}, {1, 1, 1, 1}},
-    {"points", Pic::Emoji, kTrophy, {}, {1, 1, 1, 1}},
-    {"plays", Pic::Emoji, kGuitar, {}, {1, 1, 1, 1}},
-    {"time", Pic::Emoji, kStopwatch, {}, {1, 1, 1, 1}},
-    {"gift", Pic::Emoji, kGift, {}, {1, 1, 1, 1}},
-    {"offer", Pic::Emoji, kFire, {}, {1, 1, 1, 1}},
-    {"quests", Pic::Emoji, 0x1F4DC, {}, {1, 1, 1, 1}},
-    {"career", Pic::Emoji, 0x1F5FA, {}, {1, 1, 1, 1}},
-    {"tournament", Pic::Emoji, kTrophy, {}, {1, 1, 1, 1}},
-    {"practice", Pic::Emoji, 0x1F3A7, {}, {1, 1, 1, 1}},
-    {"shop", Pic::Emoji, 0x1F6D2, {}, {1, 1, 1, 1}},
-    {"gear", Pic::Emoji, kGuitar, {}, {1, 1, 1, 1}},
-    {"band", Pic::Emoji, kMic, {}, {1, 1, 1, 1}},
-    {"hall", Pic::Emoji, 0x1F3C5, {}, {1, 1, 1, 1}},
-    {"music", Pic::Emoji, kNote, {}, {1, 1, 1, 1}},
-    {"welcome", Pic::Emoji, kHorns, {}, {1, 1, 1, 1}},
-    {"offline", Pic::Emoji, 0x1F4E1, {}, {1, 1, 1, 1}},
-    {"update", Pic::Emoji, 0x1F680, {}, {1, 1, 1, 1}},
+    {"cash", Pic::Emoji, kCoin, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"fame", Pic::Emoji, kStar, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"points", Pic::Emoji, kTrophy, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"plays", Pic::Emoji, kGuitar, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"time", Pic::Emoji, kStopwatch, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"gift", Pic::Emoji, kGift, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"offer", Pic::Emoji, kFire, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"quests", Pic::Emoji, 0x1F4DC, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"career", Pic::Emoji, 0x1F5FA, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"tournament", Pic::Emoji, kTrophy, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"practice", Pic::Emoji, 0x1F3A7, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"shop", Pic::Emoji, 0x1F6D2, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"gear", Pic::Emoji, kGuitar, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"band", Pic::Emoji, kMic, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"hall", Pic::Emoji, 0x1F3C5, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"music", Pic::Emoji, kNote, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"welcome", Pic::Emoji, kHorns, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"offline", Pic::Emoji, 0x1F4E1, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"update", Pic::Emoji, 0x1F680, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"play", Pic::Symbols, kSymPlay, kAccent, kText},
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
     {"lock", Pic::Symbols, kSymLock, {0.12f, 0.13f, 0.2f, 0.95f}, kGold},
     {"check", Pic::Symbols, kSymCheck, kSuccess, kText},
     {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
-    {"spinner", Pic::Symbols, kSymSync, {}, kGold},
+    {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},
 };
 
 void icons() {
@@ -201,8 +201,11 @@ void icons() {
 
 const Color kTypeColors[4] = {{0.4f, 0.4f, 0.4f, 1}, kAccent, {0.16f, 0.36f, 0.80f, 1}, {0.16f, 0.62f, 0.26f, 1}};
 const char32_t kTypePictures[4] = {kNote, kGuitar, kGuitar, kDrum};
-const Color kRoleColors[5] = {
-    {0.4f, 0.4f, 0.4f, 1}, {0.72f, 0.18f, 0.58f, 1}, {0.84f, 0.42f, 0.10f, 1}, {0.10f, 0.56f, 0.64f, 1}, {0.46f, 0.52f, 0.12f, 1}};
+const Color kRoleColors[5] = {{0.4f, 0.4f, 0.4f, 1},
+                              {0.72f, 0.18f, 0.58f, 1},
+                              {0.84f, 0.42f, 0.10f, 1},
+                              {0.10f, 0.56f, 0.64f, 1},
+                              {0.46f, 0.52f, 0.12f, 1}};
 const char32_t kRolePictures[5] = {kNote, kMic, kGuitar, kGuitar, kDrum};
 // Faces of the sixteen members, one each.
 const char32_t kFaces[16] = {0x1F469, 0x1F468, 0x1F9D4, 0x1F9D1, 0x1F471, 0x1F9D2, 0x1F474, 0x1F475,
@@ -279,12 +282,10 @@ void backdrops() {
     int id;
     Color tint, light;
     char32_t mark;
-  } screens[] = {{0, {0.45f, 0.12f, 0.30f, 1}, kAccent, 0},
-                 {1, {0.40f, 0.12f, 0.45f, 1}, {0.8f, 0.4f, 0.9f, 1}, kMic},
-                 {2, {0.10f, 0.35f, 0.25f, 1}, kSuccess, kGuitar},
-                 {3, {0.15f, 0.20f, 0.45f, 1}, {0.4f, 0.6f, 1.0f, 1}, kSpeaker},
-                 {8, {0.40f, 0.30f, 0.12f, 1}, kGold, kNote},
-                 {12, {0.12f, 0.28f, 0.40f, 1}, {0.4f, 0.8f, 1.0f, 1}, kNote}};
+  } screens[] = {
+      {0, {0.45f, 0.12f, 0.30f, 1}, kAccent, 0},        {1, {0.40f, 0.12f, 0.45f, 1}, {0.8f, 0.4f, 0.9f, 1}, kMic},
+      {2, {0.10f, 0.35f, 0.25f, 1}, kSuccess, kGuitar}, {3, {0.15f, 0.20f, 0.45f, 1}, {0.4f, 0.6f, 1.0f, 1}, kSpeaker},
+      {8, {0.40f, 0.30f, 0.12f, 1}, kGold, kNote},      {12, {0.12f, 0.28f, 0.40f, 1}, {0.4f, 0.8f, 1.0f, 1}, kNote}};
   for (const auto& s : screens) {
     Pic p = stage(s.tint, s.light);
     if (s.mark) {
@@ -314,8 +315,7 @@ void catalogues() {
   for (int type = 1; type <= 3; ++type)
     for (const auto& e : GameEquipment::getAllEquipByType(type))
       tile("Instruments/" + std::to_string(type) + "_" + std::to_string(e->Id),
-           mix(kTypeColors[type], Color{0, 0, 0, 1}, 0.12f * (e->Rank - 1)), kTypePictures[type], e->Name, "",
-           e->Rank);
+           mix(kTypeColors[type], Color{0, 0, 0, 1}, 0.12f * (e->Rank - 1)), kTypePictures[type], e->Name, "", e->Rank);
   for (const auto& m : GameBandMembers::getAllMembers()) {
     int role = m->Type >= 1 && m->Type <= 4 ? m->Type : 0;
     member("Members/" + std::to_string(m->Id), m->Id, role, m->Name);

@@ -172,8 +172,8 @@ bool SdlPicture::draw(Face face, char32_t code, float x, float baseline, float p
         }
       }
       if (acc[3] <= 0) continue;
-      Color c = bm.pixel_mode == FT_PIXEL_MODE_BGRA ? Color{acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], tint.a}
-                                                    : tint;
+      Color c =
+          bm.pixel_mode == FT_PIXEL_MODE_BGRA ? Color{acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], tint.a} : tint;
       blend(static_cast<int>(left) + ox, static_cast<int>(top) + oy, c, acc[3]);
     }
   return true;
@@ -218,8 +218,8 @@ bool SdlPicture::text(Face face, const std::string& s, float cx, float cy, float
   float descent = static_cast<float>(-f->size->metrics.descender) / 64.0f;
   float baseline = cy + (ascent - descent) / 2;
   for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
-    float off = pass == 0 ? std::max(1.0f, px / 16) : 0;
-    Color tint = pass == 0 ? Color{0, 0, 0, c.a * 0.55f} : c;
+    float off = pass == 0 ? std::max(1.0f, px / 30) : 0;
+    Color tint = pass == 0 ? Color{0, 0, 0, c.a * 0.45f} : c;
     float x = cx - w / 2 + off;
     for (size_t i = 0; i < s.size();) {
       float adv = 0;
@@ -250,6 +250,22 @@ bool SdlPicture::save(const std::string& path, std::string* error) const {
   if (!ok && error) *error = IMG_GetError();
   SDL_FreeSurface(s);
   return ok;
+}
+
+bool SdlPicture::read(const std::string& path, int& width, int& height, std::vector<uint32_t>& argb) {
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return false;
+  width = s->w;
+  height = s->h;
+  argb.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch), width,
+                argb.begin() + static_cast<ptrdiff_t>(y) * width);
+  SDL_FreeSurface(s);
+  return true;
 }
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ class SdlPicture {
   // Width of a line of text at `px`.
   float textWidth(Face face, const std::string& utf8, float px);
   bool save(const std::string& path, std::string* error = nullptr) const;
+  // The pixels of a PNG file as ARGB words, row by row from the top; false when it cannot be read.
+  static bool read(const std::string& path, int& width, int& height, std::vector<uint32_t>& argb);
   // Whether the face's font file is on this machine.
   static bool hasFace(Face face);
 

@@ -26,9 +26,11 @@ class FirstRun : public rdtest::ScreensTest {
     EXPECT_FALSE(exists("uiWelcomeNewPlayer"));
     EXPECT_EQ(player().Unid, unid);
     EXPECT_EQ(shown("uiWelcomeBack/txtWelcome"), GameAPI::NameDecode(player().BandTitle));
+    EXPECT_TRUE(tidy());
     ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
     settle();
     EXPECT_TRUE(opened("uiMainMenu"));
+    EXPECT_TRUE(tidy());
     EXPECT_EQ(backdrop(), 0);
     EXPECT_EQ(player().Unid, unid);
   }
@@ -40,10 +42,13 @@ TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeToTheMenuAndIsWelcomedBackAft
   ASSERT_TRUE(m);
   ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
   EXPECT_FALSE(m->BG_MusicLoader);
+  settle();
+  EXPECT_TRUE(tidy());
   ASSERT_TRUE(press("uiWelcomeNewPlayer/btnNewPlayer"));
   settle();
   EXPECT_FALSE(exists("uiWelcomeNewPlayer"));
   ASSERT_TRUE(opened("uiWelcome"));
+  EXPECT_TRUE(tidy());
   // One page at a time: what the first page says is what a player reads.
   EXPECT_TRUE(rdtest::seen("Canvas GUI/uiWelcome/panel1/txt"));
   for (const char* other : {"panel2", "panel3", "panel4", "panel5", "panel6", "panel7"})
@@ -63,8 +68,10 @@ TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeToTheMenuAndIsWelcomedBackAft
   EXPECT_EQ(logged("register ok"), 1);
   EXPECT_EQ(player().Unid, unid);
 
+  EXPECT_TRUE(tidy());
   ASSERT_TRUE(press("uiWelcome/panel6/btnNextHowToPlay"));
   EXPECT_TRUE(opened("uiWelcome/panel7"));
+  EXPECT_TRUE(tidy());
   EXPECT_FALSE(m->BG_MusicLoader);
   ASSERT_TRUE(press("uiWelcome/panel7/btnLetsPlay"));
   settle();
@@ -88,6 +95,9 @@ TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeToTheMenuAndIsWelcomedBackAft
   settle();
   EXPECT_TRUE(opened("uiMainMenu"));
   EXPECT_EQ(backdrop(), 0);
+  EXPECT_TRUE(tidy());
+  EXPECT_EQ(shown("uiMainMenu/playerStatus1/txtBandName"), GameAPI::NameDecode(player().BandTitle));
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(player().Cash));
   struct Kind {
     int id, plays;
   } members[] = {{0, 5}, {1, 5}, {2, 10}, {3, 10}}, instruments[] = {{1, 5}, {2, 10}, {3, 10}};
