@@ -10,7 +10,8 @@ namespace eng::num {
 float roundHalfEven(float v) { return std::nearbyint(v); }
 int roundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 
-std::string formatGeneral(double v, int digits) {
+namespace {
+std::string significant(double v, int digits, bool exponentForm) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   if (v == 0) return "0";
@@ -28,7 +29,7 @@ std::string formatGeneral(double v, int digits) {
     if (c != '.') digitsOnly += c;
   while (digitsOnly.size() > 1 && digitsOnly.back() == '0') digitsOnly.pop_back();
   std::string out;
-  if (exp <= -5 || exp >= digits) {
+  if (exponentForm && (exp <= -5 || exp >= digits)) {
     out = digitsOnly.substr(0, 1);
     if (digitsOnly.size() > 1) out += "." + digitsOnly.substr(1);
     char e[16];
@@ -46,6 +47,10 @@ std::string formatGeneral(double v, int digits) {
   }
   return neg ? "-" + out : out;
 }
+}  // namespace
+
+std::string formatGeneral(double v, int digits) { return significant(v, digits, true); }
+std::string formatPlain(double v, int digits) { return significant(v, digits, false); }
 
 std::string formatFixed(double v, int decimals) {
   char buf[64];

@@ -1,7 +1,6 @@
 #include "gameplay/ParseSmFile.h"
 
 #include <cctype>
-#include <cmath>
 #include <fstream>
 
 #include "engine/scene/Registry.h"
@@ -10,20 +9,6 @@
 #include "engine/sys/Paths.h"
 
 namespace {
-
-// A beat as the chart lines carry it: seven significant digits, a decimal point only when needed, never an
-// exponent (a tiny or huge beat falls back to plain decimals).
-std::string beatText(float beat) {
-  std::string s = eng::num::formatGeneral(beat, 7);
-  if (s.find('E') == std::string::npos) return s;
-  int exp = beat == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(beat))));
-  s = eng::num::formatFixed(beat, exp >= 6 ? 0 : 6 - exp);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  return s;
-}
 
 const char* callFor(char c) {
   switch (c) {
@@ -103,7 +88,8 @@ std::string ParseSmFile::convert(std::string_view text) {
         out += call;
         out += std::to_string(lane);
         out += ", ";
-        out += beatText(beat);
+        // Seven significant digits, a decimal point only when needed, never an exponent.
+        out += eng::num::formatPlain(beat, 7);
         out += "f);\n";
       }
     }
@@ -122,7 +108,13 @@ bool ParseSmFile::convertToFile(std::string_view text) {
     return false;
   }
   f << lines;
-  return static_cast<bool>(f);
+  // What is still buffered goes out on close: a full disk shows only there.
+  f.close();
+  if (f.fail()) {
+    eng::Log::write("ParseSmFile: cannot write output.txt");
+    return false;
+  }
+  return true;
 }
 
 void ParseSmFile::Start() { convertToFile(fileToParse.text); }
