@@ -5,8 +5,8 @@
 
 #include "engine/sys/Files.h"
 #include "engine/sys/Paths.h"
-#include "text/LangCheck.h"
 #include "text/LangFile.h"
+#include "tools/langcheck/LangCheck.h"
 
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : eng::Paths::assetsDir() + "/" + Lang::kTablePath + ".tsv";

@@ -6,8 +6,8 @@
 #include "engine/sys/Files.h"
 #include "engine/sys/Paths.h"
 #include "text/Lang.h"
-#include "text/LangCheck.h"
 #include "text/LangFile.h"
+#include "tools/langcheck/LangCheck.h"
 
 namespace {
 

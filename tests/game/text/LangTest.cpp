@@ -7,7 +7,7 @@
 #include "engine/sys/Paths.h"
 #include "tests/support/Fixtures.h"
 #include "text/Lang.h"
-#include "text/LangCheck.h"
+#include "tools/langcheck/LangCheck.h"
 
 class LangTest : public rdtest::EngineTest {
  protected:

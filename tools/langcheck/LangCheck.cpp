@@ -1,4 +1,4 @@
-#include "text/LangCheck.h"
+#include "tools/langcheck/LangCheck.h"
 
 #include <algorithm>
 #include <cctype>
