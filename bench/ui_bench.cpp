@@ -7,14 +7,14 @@
 #include <filesystem>
 
 #include "core/Game.h"
-#include "core/GameGUI.h"
-#include "core/uiMain.h"
-#include "core/uiOffline.h"
-#include "core/uiWidget.h"
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
+#include "screens/menus/uiOffline.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+#include "ui/uiWidget.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "core/Game.h"
-#include "core/uiMain.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
+#include "stage/uiMain.h"
 
 namespace {
 // A float drawn between a and b, both included, truncated toward zero.

@@ -5,12 +5,12 @@
 
 #include "core/AssetLoaders.h"
 #include "core/Game.h"
-#include "core/uiLoad.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/Resources.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/OpponentAi.h"
+#include "stage/uiLoad.h"
 
 namespace {
 constexpr std::array<int, 5> kBuiltInSongs = {4, 5, 8, 10, 12};

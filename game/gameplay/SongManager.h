@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "core/uiWidget.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Object.h"
+#include "ui/uiWidget.h"
 
 class MusicData;
 class OpponentAi;

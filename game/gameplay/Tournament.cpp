@@ -2,11 +2,11 @@
 
 #include "catalogues/Opponents.h"
 #include "core/Game.h"
-#include "core/uiMain.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Random.h"
 #include "gameplay/OpponentAi.h"
 #include "services/GameAPI.h"
+#include "stage/uiMain.h"
 
 namespace {
 

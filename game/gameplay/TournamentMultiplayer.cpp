@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/Game.h"
-#include "core/uiMain.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
+#include "stage/uiMain.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "catalogues/GameEquipment.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "core/uiMain.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
@@ -15,6 +14,7 @@
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
+#include "stage/uiMain.h"
 
 namespace {
 using eng::Log;

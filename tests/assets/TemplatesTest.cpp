@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/uiWidget.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Paths.h"
 #include "tests/support/Fixtures.h"
+#include "ui/uiWidget.h"
 
 using namespace eng;
 namespace fs = std::filesystem;

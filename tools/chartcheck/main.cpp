@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "charts/ChartChecker.h"
+#include "chartkit/ChartChecker.h"
 #include "engine/sys/Paths.h"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "charts/ChartGenerator.h"
-#include "charts/FactSheet.h"
+#include "chartkit/ChartGenerator.h"
+#include "chartkit/FactSheet.h"
 #include "engine/sys/Paths.h"
 
 int main(int argc, char** argv) {

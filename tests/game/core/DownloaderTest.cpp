@@ -12,7 +12,7 @@
 #include "engine/scene/AssetBundle.h"
 #include "engine/sys/Log.h"
 #include "server/PackStorage.h"
-#include "tests/game/core/PanelFixture.h"
+#include "tests/support/PanelFixture.h"
 #include "tests/support/Services.h"
 
 using namespace eng;

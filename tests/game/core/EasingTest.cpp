@@ -7,7 +7,7 @@
 
 #include "engine/backend/headless/Headless.h"
 #include "engine/sys/Time.h"
-#include "tests/game/core/FrameDriver.h"
+#include "tests/support/FrameDriver.h"
 
 using eng::Headless;
 

@@ -8,15 +8,15 @@
 #include "catalogues/GameTournaments.h"
 #include "catalogues/Opponents.h"
 #include "core/Game.h"
-#include "core/uiMain.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/Random.h"
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "tests/game/core/PanelFixture.h"
+#include "stage/uiMain.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PanelFixture.h"
 
 namespace {
 

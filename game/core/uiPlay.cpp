@@ -1,7 +1,0 @@
-#include "core/uiPlay.h"
-
-#include "engine/scene/Registry.h"
-
-namespace {
-eng::Class<uiPlay> reg("uiPlay", [](eng::Class<uiPlay>& c) { c.base<uiWidget>(); });
-}  // namespace

@@ -1,0 +1,54 @@
+#include "screens/menus/uiNewVersion.h"
+
+#include "core/Game.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Application.h"
+#include "engine/sys/Log.h"
+#include "services/GameAPI.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiNewVersion::Instance = {}; }, "game.uiNewVersion"), true);
+
+void setActive(const eng::Ref<eng::Object>& o, bool on) {
+  if (o) o->setActive(on);
+}
+}  // namespace
+
+eng::Ref<uiNewVersion> uiNewVersion::activate() {
+  Instance = GameGUI::loadAs<uiNewVersion>("uiNewVersion");
+  return Instance;
+}
+
+void uiNewVersion::init(bool _mandatory, std::string _urlToUpdateGame) {
+  txtOption = getObj("txtOption");
+  txtMandatory = getObj("txtMandatory");
+  btnContinue = getObj("btnContinue");
+  btnUpdateOption = getObj("btnUpdateOption");
+  btnUpdateMandatory = getObj("btnUpdateMandatory");
+  setActive(txtMandatory, _mandatory);
+  setActive(btnUpdateMandatory, _mandatory);
+  setActive(txtOption, !_mandatory);
+  setActive(btnContinue, !_mandatory);
+  setActive(btnUpdateOption, !_mandatory);
+  urlToUpdateGame = std::move(_urlToUpdateGame);
+  popIn();
+}
+
+void uiNewVersion::btn_Continue() {
+  if (ui::Main) ui::Main->continueWelcome();
+  eng::destroy(&gameObject());
+}
+
+// The address comes from the service's reply: the engine opens only a plain https address.
+void uiNewVersion::btn_Update() { eng::Application::openURL(urlToUpdateGame); }
+
+namespace {
+eng::Class<uiNewVersion> regNew("uiNewVersion", [](eng::Class<uiNewVersion>& c) {
+  c.base<uiWidget>();
+  c.handler("btn_Continue", &uiNewVersion::btn_Continue);
+  c.handler("btn_Update", &uiNewVersion::btn_Update);
+});
+}  // namespace

@@ -1,0 +1,49 @@
+#include "screens/menus/uiWelcomeNewPlayer.h"
+
+#include "core/Game.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Log.h"
+#include "services/GameAPI.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiWelcomeNewPlayer::Instance = {}; }, "game.uiWelcomeNewPlayer"), true);
+}  // namespace
+
+eng::Ref<uiWelcomeNewPlayer> uiWelcomeNewPlayer::activate() {
+  Instance = GameGUI::loadAs<uiWelcomeNewPlayer>("uiWelcomeNewPlayer");
+  return Instance;
+}
+
+void uiWelcomeNewPlayer::init() { popIn(); }
+
+void uiWelcomeNewPlayer::btnNewPlayer() {
+  if (ui::Main) ui::Main->showWelcomeNewPlayer();
+  if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallNew();
+  eng::destroy(&gameObject());
+}
+
+// The recovery dialog is a later screen; until its template exists the question stays as it is.
+void uiWelcomeNewPlayer::btnTryLoadAccount() {
+  if (!LoadAccountByEmail) LoadAccountByEmail = GameGUI::load("uiLoadAccountByEmail");
+  if (!LoadAccountByEmail) {
+    eng::Log::write("uiWelcomeNewPlayer: no account-recovery dialog");
+    return;
+  }
+  LoadAccountByEmail->popIn();
+  hide();
+}
+
+void uiWelcomeNewPlayer::show() { gameObject().setActive(true); }
+void uiWelcomeNewPlayer::close() { eng::destroy(&gameObject()); }
+void uiWelcomeNewPlayer::hide() { gameObject().setActive(false); }
+
+namespace {
+eng::Class<uiWelcomeNewPlayer> reg("uiWelcomeNewPlayer", [](eng::Class<uiWelcomeNewPlayer>& c) {
+  c.base<uiWidget>();
+  c.handler("btnNewPlayer", &uiWelcomeNewPlayer::btnNewPlayer);
+  c.handler("btnTryLoadAccount", &uiWelcomeNewPlayer::btnTryLoadAccount);
+});
+}  // namespace

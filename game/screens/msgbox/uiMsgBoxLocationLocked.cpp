@@ -1,0 +1,46 @@
+#include "screens/msgbox/uiMsgBoxLocationLocked.h"
+
+#include "catalogues/GameLocations.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Numbers.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked =
+    (eng::Engine::onReset([] { uiMsgBoxLocationLocked::Instance = {}; }, "game.uiMsgBoxLocationLocked"), true);
+}  // namespace
+
+eng::Ref<uiMsgBoxLocationLocked> uiMsgBoxLocationLocked::activate() {
+  Instance = GameGUI::loadAs<uiMsgBoxLocationLocked>("uiMsgBoxLocationLocked");
+  return Instance;
+}
+
+void uiMsgBoxLocationLocked::init(std::shared_ptr<GameLocationData> _locData, int _type) {
+  txtLocationLocked = getText("txtLocationLocked");
+  txtFameNeeded = getText("txtFameNeeded");
+  if (_locData) {
+    if (txtLocationLocked) txtLocationLocked->text = _locData->LocName + " is locked";
+    if (txtFameNeeded) txtFameNeeded->text = eng::num::formatInt(_locData->FameLvlNeeded);
+  }
+  Type = _type;
+  popIn();
+}
+
+void uiMsgBoxLocationLocked::btnClose() {
+  msgbox::clickSound();
+  uiMsgCaller* screen = msgbox::mainScreen(Type == 1 ? &uiMain::Map : &uiMain::Tournament);
+  if (screen) screen->deactivateMsg();
+  eng::destroy(&gameObject());
+}
+
+void uiMsgBoxLocationLocked::hide() { gameObject().setActive(false); }
+
+namespace {
+eng::Class<uiMsgBoxLocationLocked> reg("uiMsgBoxLocationLocked", [](eng::Class<uiMsgBoxLocationLocked>& c) {
+  c.base<uiWidget>();
+  c.handler("btnClose", &uiMsgBoxLocationLocked::btnClose);
+});
+}  // namespace

@@ -1,0 +1,133 @@
+#include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Log.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked =
+    (eng::Engine::onReset([] { uiMsgBoxNotEnoughMoney::Instance = {}; }, "game.uiMsgBoxNotEnoughMoney"), true);
+
+const char* const kSong = "Not enough money to play this song";
+const char* const kCharm = "Not enough money to buy this lucky charm";
+
+// The label of ParentId 1 to 7, before the item's name; whether the name follows.
+struct Wording {
+  const char* text;
+  bool named;
+};
+const Wording kWordings[] = {{kSong, false},
+                             {"Not enough money to rent this ", true},
+                             {kCharm, false},
+                             {kCharm, false},
+                             {"Not enough money to hire ", true},
+                             {"Not enough money to upgrade ", true},
+                             {"Not enough money to upgrade this ", true}};
+
+// The controller's screens called back by ParentId 2 to 7 (1, 8 and 9 name the location screen that opened
+// the box).
+const msgbox::ScreenField kScreens[] = {nullptr,
+                                        &uiMain::Equipment,
+                                        &uiMain::Shop,
+                                        &uiMain::WearCharm,
+                                        &uiMain::BandMembers,
+                                        &uiMain::BandMembers,
+                                        &uiMain::Equipment};
+
+bool open(const eng::Ref<uiWidget>& p) { return p && p->gameObject().activeInHierarchy(); }
+}  // namespace
+
+eng::Ref<uiMsgBoxNotEnoughMoney> uiMsgBoxNotEnoughMoney::activate() {
+  Instance = GameGUI::loadAs<uiMsgBoxNotEnoughMoney>("uiMsgBoxNotEnoughMoney");
+  return Instance;
+}
+
+void uiMsgBoxNotEnoughMoney::show(const std::string& _text) {
+  txtNotEnoughCash = getText("txtNotEnoughCash");
+  if (txtNotEnoughCash) txtNotEnoughCash->text = _text;
+  popIn();
+}
+
+void uiMsgBoxNotEnoughMoney::init(int _parentId, const std::string& _name) {
+  ParentId = _parentId;
+  Opener = {};
+  if (ParentId == 1) {
+    eng::Ref<uiWidget> map = msgbox::mainSubPanel(&uiMain::Map);
+    eng::Ref<uiWidget> tour = msgbox::mainSubPanel(&uiMain::Tournament);
+    Opener = !open(map) && open(tour) ? tour : map;
+  }
+  if (ParentId < 1 || ParentId > 7) {
+    popIn();
+    return;
+  }
+  const Wording& w = kWordings[ParentId - 1];
+  show(w.named ? w.text + _name : std::string(w.text));
+}
+
+void uiMsgBoxNotEnoughMoney::init2(eng::Ref<uiWidget> _locAllSongs) {
+  ParentId = 8;
+  LocAllSongs = _locAllSongs;
+  show(kSong);
+}
+
+void uiMsgBoxNotEnoughMoney::init3(eng::Ref<uiWidget> _locDuelTour) {
+  ParentId = 9;
+  LocDuelTour = _locDuelTour;
+  show(kSong);
+}
+
+void uiMsgBoxNotEnoughMoney::init4(eng::Ref<uiWidget> _locDuelTour) {
+  ParentId = 9;
+  LocDuelTour = _locDuelTour;
+  show("Not enough money to play this tournament");
+}
+
+uiMsgCaller* uiMsgBoxNotEnoughMoney::callBack() {
+  uiMsgCaller* screen = ParentId == 1   ? msgbox::caller(Opener)
+                        : ParentId == 8 ? msgbox::caller(LocAllSongs)
+                        : ParentId == 9 ? msgbox::caller(LocDuelTour)
+                                        : msgbox::mainScreenByParent(ParentId, kScreens);
+  msgbox::handBack(screen, ParentId);
+  return screen;
+}
+
+void uiMsgBoxNotEnoughMoney::btnClose() {
+  msgbox::clickSound();
+  callBack();
+  popOut();
+}
+
+void uiMsgBoxNotEnoughMoney::btnGetMoreMoney() {
+  msgbox::clickSound();
+  if (uiMsgCaller* screen = callBack()) screen->hide();
+  openCashStore();
+  eng::destroy(&gameObject());
+}
+
+// The cash store comes with a later screen: while its template is missing nothing opens.
+void uiMsgBoxNotEnoughMoney::openCashStore() {
+  if (!CashUi) CashUi = GameGUI::load("uiCash");
+  if (!CashUi) {
+    eng::Log::write("no screen uiCash");
+    return;
+  }
+  auto* store = dynamic_cast<uiCashStore*>(CashUi.get());
+  if (!store) return;
+  if (ParentId == 9)
+    store->init2(9, LocDuelTour);
+  else
+    store->init(ParentId, ParentId == 8 ? LocAllSongs : eng::Ref<uiWidget>());
+}
+
+void uiMsgBoxNotEnoughMoney::hide() { gameObject().setActive(false); }
+
+namespace {
+eng::Class<uiMsgBoxNotEnoughMoney> reg("uiMsgBoxNotEnoughMoney", [](eng::Class<uiMsgBoxNotEnoughMoney>& c) {
+  c.base<uiWidget>();
+  c.handler("btnClose", &uiMsgBoxNotEnoughMoney::btnClose);
+  c.handler("btnGetMoreMoney", &uiMsgBoxNotEnoughMoney::btnGetMoreMoney);
+});
+}  // namespace

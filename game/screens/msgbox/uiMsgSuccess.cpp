@@ -1,0 +1,41 @@
+#include "screens/msgbox/uiMsgSuccess.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiMsgSuccess::Instance = {}; }, "game.uiMsgSuccess"), true);
+// The screens called back by ParentId; 1 is the world map's location panel.
+const msgbox::ScreenField kScreens[] = {nullptr, &uiMain::Equipment, &uiMain::Shop, &uiMain::WearCharm,
+                                        &uiMain::BandMembers};
+}  // namespace
+
+eng::Ref<uiMsgSuccess> uiMsgSuccess::activate() {
+  Instance = GameGUI::loadAs<uiMsgSuccess>("uiMsgSuccess");
+  return Instance;
+}
+
+void uiMsgSuccess::init(int _parentId) {
+  ParentId = _parentId;
+  popIn();
+}
+
+void uiMsgSuccess::btnClose() {
+  msgbox::clickSound();
+  uiMsgCaller* screen = ParentId == 1 ? msgbox::caller(msgbox::mainSubPanel(&uiMain::Map))
+                                      : msgbox::mainScreenByParent(ParentId, kScreens);
+  msgbox::handBack(screen, ParentId);
+  popOut();
+}
+
+void uiMsgSuccess::hide() { gameObject().setActive(false); }
+
+namespace {
+eng::Class<uiMsgSuccess> reg("uiMsgSuccess", [](eng::Class<uiMsgSuccess>& c) {
+  c.base<uiWidget>();
+  c.handler("btnClose", &uiMsgSuccess::btnClose);
+});
+}  // namespace

@@ -1,0 +1,57 @@
+#include "screens/msgbox/uiMsgUpgrade.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Numbers.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiMsgUpgrade::Instance = {}; }, "game.uiMsgUpgrade"), true);
+
+uiMsgCaller* parentScreen(int _parentId) {
+  if (_parentId == 2) return msgbox::mainScreen(&uiMain::Equipment);
+  if (_parentId == 1) return msgbox::mainScreen(&uiMain::BandMembers);
+  return nullptr;
+}
+}  // namespace
+
+eng::Ref<uiMsgUpgrade> uiMsgUpgrade::activate() {
+  Instance = GameGUI::loadAs<uiMsgUpgrade>("uiMsgUpgrade");
+  return Instance;
+}
+
+void uiMsgUpgrade::init(int _parentId, int _nextLevel, const std::string& _bonusDescription, int _cost) {
+  ParentId = _parentId;
+  txtNextLevel = getText("txtNextLevel");
+  txtBonus = getText("txtBonus");
+  txtCost = getText("txtCost");
+  if (txtNextLevel) txtNextLevel->text = eng::num::formatInt(_nextLevel);
+  if (txtBonus) txtBonus->text = _bonusDescription;
+  if (txtCost) txtCost->text = eng::num::formatInt(_cost);
+  popIn();
+}
+
+void uiMsgUpgrade::btnClose() {
+  msgbox::clickSound();
+  if (uiMsgCaller* screen = parentScreen(ParentId)) screen->deactivateMsg();
+  popOut();
+}
+
+// The screen pays or opens the not-enough-money box, then the success box, while this one pops out.
+void uiMsgUpgrade::btnTryToUpgrade() {
+  msgbox::clickSound();
+  if (uiMsgCaller* screen = parentScreen(ParentId)) screen->tryToUpgrade();
+  popOut();
+}
+
+void uiMsgUpgrade::hide() { gameObject().setActive(false); }
+
+namespace {
+eng::Class<uiMsgUpgrade> reg("uiMsgUpgrade", [](eng::Class<uiMsgUpgrade>& c) {
+  c.base<uiWidget>();
+  c.handler("btnClose", &uiMsgUpgrade::btnClose);
+  c.handler("btnTryToUpgrade", &uiMsgUpgrade::btnTryToUpgrade);
+});
+}  // namespace

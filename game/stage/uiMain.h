@@ -1,0 +1,176 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Text.h"
+#include "ui/uiWidget.h"
+
+class GameAPI;
+class BackgroundLoader;
+class MusicData;
+class OpponentAi;
+struct QuestData;
+class GameTournamentData;
+class GameLocationData;
+class Tournament;
+
+// What the two stage controllers share: the boot, the frame loop's steps, the menu music and the click sound,
+// and the navigation to the screens that both open the same way.
+class uiMainBase : public eng::Component {
+ public:
+  std::shared_ptr<GameAPI> API;
+  bool OfflineNotice = false, MaintenanceNotice = false;
+  bool AppPaused = false, ForceReload = false;
+
+  // The screens the controller opens; each stays empty until first opened, and a destroyed panel counts as
+  // empty.
+  eng::Ref<uiWidget> MainMenu, Map, Equipment, BandMembers, Practice, Shop, HallOfFame, WearCharm, LookingForOpp,
+      Battle, Tournament, TourPos, DailyGift, NewQuest, Quests, EnterBandName, TourKeys, Welcome, WelcomeBack, Offline;
+
+  float LastFrame = 0;
+  float FPS = 0;
+  eng::Ref<eng::Text> txt_FPS;
+  bool OnTournament = false;
+  bool OnMenu = false;
+  std::array<eng::Ref<eng::AudioSource>, 4> AllLoops;
+  eng::Ref<eng::AudioSource> CurLoop;
+  eng::Ref<eng::AudioSource> ClickSound;
+
+  // The boot steps as they ran, in order (start-up checks read it).
+  std::vector<std::string> BootOrder;
+
+  void loadingCompleted();
+  void showOfflineUi();
+  void playOffline();
+  void clickSound();
+  void playLoop();
+  void nextLoop();
+  void stopLoop();
+
+  // Navigation between the screens (uiMainNavigation.cpp).
+  void hideMainMenu();
+  void hideGUI();
+  void showMap();
+  void showPractice();
+  void showTournament();
+  void showShop();
+  void showDailyGift();
+  void showNewQuest(std::shared_ptr<QuestData> _newQuest);
+  void showQuests();
+  void showWearLuckyCharm(std::shared_ptr<MusicData> _song);
+  void showEnterBandName();
+  void showWelcomeNextPanel();
+  void backFromGUI() {}
+
+  // The song start (uiMainSong.cpp).
+  void play(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent);
+  void playPractice(std::shared_ptr<MusicData> _song);
+
+  // The tournament chosen at the entry (uiMainTournament.cpp).
+  std::shared_ptr<GameTournamentData> TourData;
+  std::shared_ptr<GameLocationData> TourlocData;
+  int TourNbPlayers = 0;
+  void setTournament(std::shared_ptr<GameTournamentData> _tourData, std::shared_ptr<GameLocationData> _locData,
+                     int _nbPlayers);
+
+ protected:
+  void step(const char* name);
+  // The creation hook's steps after the controller's own registration, in their order.
+  void bootGame(bool withSpecialPacks);
+  // The frame loop: timers and tweens first; then the song engine, the frame rate, the menu music and the web
+  // clients.
+  void pulseTimers();
+  void pulseRest();
+  void loadClickSound();
+  void showWelcomeBack();
+  // The main menu, loaded unless the field holds one, filled; with `music` the menu music comes back.
+  void openMainMenu(bool music);
+  // The screens' offline gate: true when it opened the offline screen instead.
+  bool offlineGate();
+  void openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop);
+  // Whether setTournament has given the tournament to start; logs when not.
+  bool tournamentEntered() const;
+
+ private:
+  void bootServices();
+  void fillCatalogues(bool withSpecialPacks);
+  void measureFrameRate();
+  void startSong(std::shared_ptr<MusicData> song, bool practice, std::shared_ptr<OpponentAi> opponent);
+};
+
+// The controller of the stage scene: boots the game in a fixed order, shows the loading overlay on its first
+// frame, routes the first-connection and login replies to the first screen, runs the frame loop (timers,
+// tweens, music-pack downloader, song engine, frame rate, menu music, web clients) and plays the menu music and
+// the click sound. It is the hub through which the screens open each other and the keeper of a duel's and a
+// tournament's steps.
+class uiMain : public uiMainBase {
+ public:
+  eng::Ref<uiWidget> Config, WelcomeNewPlayer, BandEquipToPlay, UIOfflineFirstTime, NewVersion, SpecialPack1,
+      VictoryOffer, ConsolationOffer;
+  std::shared_ptr<BackgroundLoader> BG_MusicLoader;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void onFirstTimeConnection(std::string rcode, std::string msg);
+  void askIfNewPlayer();
+  void loginResult(std::string _rcode, std::string _urlToUpdate);
+  void showNewVersionUi(bool _mandatory, std::string _urlToUpdate);
+  void continueWelcome();
+  void loadedAccountByEmail();
+  void showWelcomeNewPlayer();
+  void startBackgroundLoader();
+  void delayedStartBackgroundLoader(float _delayToStart);
+
+  // Whether the first frame asks the account service for a first connection: the welcome was never shown,
+  // or no account id is stored.
+  bool needsFirstConnection() const;
+
+  // The downloader's answers for the screens.
+  bool isDoneLoadingAll() const;
+  bool isDoneLoading(int _assetBundleId) const;
+  float getMusicDownloadingProgress() const;
+  void tryAgainLoading();
+
+  // Navigation between the screens (uiMainNavigation.cpp).
+  void showMainMenu(bool _playLoop);
+  void refreshMainMenu();
+  void showEquipment(bool _fromPlayUi, int _typeToShow);
+  void showSpecialOffer();
+  void showHallOfFame(bool _showMainMenu);
+  void showConfig();
+  void showBandEquipToPlay();
+  void showBandMembers(bool _fromPlayUi, int _typeToShow);
+  void showVictoryOffer(int _cash);
+  void showConsolationOffer(int _cash);
+
+  // The way out of a song from its pause box (uiMainSong.cpp).
+  void quitGame();
+
+  // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
+  std::shared_ptr<MusicData> battleCurSong;
+  std::shared_ptr<OpponentAi> BattleOpponent;
+  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp, const void* _curOppInfo,
+                    float _delayToStartBattle);
+  void opponentSet(std::shared_ptr<OpponentAi> _opponent);
+
+  // The tournament (uiMainTournament.cpp): the bracket while one runs.
+  std::shared_ptr<::Tournament> CurTournament;
+  void startTournament();
+  void showTourKeys(bool _showLuckyCharm);
+  void tournamentRoundOver(bool _victory);
+  void showTournamentPosition();
+  void showTournamentReward();
+  void endTournament();
+
+ private:
+  void askFirstConnection();
+  void reportFirstLaunch();
+  void showOfflineFirstTime();
+  void wireReplies();
+};

@@ -1,0 +1,37 @@
+// The duel steps of the controller: the song of the duel being prepared, the opponent search and the versus
+// screen.
+#include "catalogues/Opponents.h"
+#include "engine/sys/Log.h"
+#include "gameplay/MusicData.h"
+#include "services/GameAPI.h"
+#include "stage/uiMain.h"
+#include "stage/uiMainScreens.h"
+
+// The replies that reach the controller through static hooks of the services.
+void uiMain::wireReplies() {
+  eng::Ref<uiMain> me = self<uiMain>();
+  GameAPI::LoginResult = [me](const std::string& rcode, const std::string& url) {
+    if (me) me->loginResult(rcode, url);
+  };
+  Opponents::OpponentSet = [me](std::shared_ptr<OpponentAi> opp) {
+    if (me) me->opponentSet(std::move(opp));
+  };
+}
+
+void uiMain::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi>, const void*, float) {
+  battleCurSong = std::move(_song);
+  if (!battleCurSong) {
+    eng::Log::write("showBattleUi: no song");
+    return;
+  }
+  Opponents::getOpponent(*battleCurSong);
+}
+
+void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
+  BattleOpponent = std::move(_opponent);
+  // The versus screen shows both bands and starts the song when its countdown ends.
+  uiMainScreens::openScreen(Battle, "uiBattle");
+  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  // A tournament spent its one play when it started.
+  if (!OnTournament) uiMainScreens::spendPlays();
+}

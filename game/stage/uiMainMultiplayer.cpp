@@ -1,0 +1,103 @@
+#include "stage/uiMainMultiplayer.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/sys/Log.h"
+#include "gameplay/TournamentMultiplayer.h"
+#include "screens/menus/uiMainMenu.h"
+#include "screens/menus/uiWelcome.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+#include "stage/uiMainScreens.h"
+
+using namespace uiMainScreens;
+
+void uiMainMultiplayer::Awake() {
+  BootOrder.clear();
+  bootGame(false);
+}
+
+// No loading overlay and no first connection: a player who never saw the welcome gets it at once.
+void uiMainMultiplayer::Start() {
+  PlayerData* p = GameAPI::player();
+  if (p && !p->ShowedWelcome) {
+    auto w = uiWelcome::activate();
+    Welcome = w;
+    if (w) w->init();
+  }
+  loadClickSound();
+}
+
+void uiMainMultiplayer::Update() {
+  pulseTimers();
+  pulseRest();
+}
+
+void uiMainMultiplayer::loginResult(std::string _rcode) {
+  if (_rcode == "ok") {
+    eng::Log::write("Login success!!");
+    showWelcomeBack();
+  } else {
+    eng::Log::write("Login failed!!");
+    showOfflineUi();
+  }
+}
+
+void uiMainMultiplayer::showMainMenu() { openMainMenu(true); }
+
+void uiMainMultiplayer::refreshMainMenu() {
+  if (auto menu = MainMenu.as<uiMainMenu>()) menu->show();
+}
+
+void uiMainMultiplayer::showEquipment() { openGated(Equipment, "uiEquipment", kEquipmentBg); }
+void uiMainMultiplayer::showBandMembers() { openGated(BandMembers, "uiBandMembers", kBandBg); }
+
+// The menu music is left as it is.
+void uiMainMultiplayer::showHallOfFame(bool) { openGated(HallOfFame, "uiHallOfFame", kScreenBg); }
+
+// No opponent search and no plays spent: the versus screen gets what it is given, and without an opponent
+// it starts matchmaking (or, in a tournament, the online battle).
+void uiMainMultiplayer::showBattleUi(std::shared_ptr<MusicData>, std::shared_ptr<OpponentAi>, const void*, float) {
+  if (openScreen(Battle, "uiBattle")) setBackdrop(kScreenBg);
+}
+
+void uiMainMultiplayer::startTournament() {
+  if (!tournamentEntered()) return;
+  OnTournament = true;
+  CurTournament = std::make_shared<TournamentMultiplayer>(TourData, TourlocData, TourNbPlayers);
+  showTourKeys(false);
+}
+
+void uiMainMultiplayer::showTourKeys(bool) {
+  openScreen(TourKeys, "uiTourKeysMultiplayer");
+  eng::Log::write("showTourKeys");
+}
+
+void uiMainMultiplayer::tournamentRoundOver(bool _victory, const std::vector<BattleResult>& _tour_Results) {
+  if (CurTournament) CurTournament->roundOver(_victory, _tour_Results);
+}
+
+// Without a bracket (already ended) there is no reward to show: the menu comes back.
+void uiMainMultiplayer::showTournamentReward() {
+  if (CurTournament && CurTournament->getFameReward() >= 1) {
+    openInSongFameBox();
+    return;
+  }
+  clearTournament();
+  showMainMenu();
+}
+
+void uiMainMultiplayer::endTournament() {
+  clearTournament();
+  showMainMenu();
+}
+
+void uiMainMultiplayer::clearTournament() {
+  OnTournament = false;
+  CurTournament.reset();
+}
+
+namespace {
+eng::Class<uiMainMultiplayer> reg("uiMainMultiplayer", [](eng::Class<uiMainMultiplayer>& c) {
+  c.field("txt_FPS", &uiMainMultiplayer::txt_FPS);
+});
+}  // namespace

@@ -1,0 +1,172 @@
+// The hub through which the screens open each other: open or reuse a screen, hide the main menu, and the
+// offline gate. Screens of later parts of the game are opened by their template name; while a template is
+// missing the controller logs one line and stays where it is.
+#include "core/Game.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Log.h"
+#include "screens/menus/uiMainMenu.h"
+#include "screens/menus/uiNewVersion.h"
+#include "screens/menus/uiOffline.h"
+#include "screens/menus/uiOfflineFirstTime.h"
+#include "screens/menus/uiWelcome.h"
+#include "screens/menus/uiWelcomeBack.h"
+#include "screens/menus/uiWelcomeNewPlayer.h"
+#include "services/GameAPI.h"
+#include "stage/uiMain.h"
+#include "stage/uiMainScreens.h"
+#include "ui/GameGUI.h"
+
+using namespace uiMainScreens;
+
+namespace {
+bool offline() { return Game::API && Game::API->Offline; }
+
+template <class T>
+eng::Ref<T> typed(eng::Ref<uiWidget>& field) {
+  return field.as<T>();
+}
+}  // namespace
+
+bool uiMainBase::offlineGate() {
+  if (!offline()) return false;
+  hideMainMenu();
+  showOfflineUi();
+  return true;
+}
+
+void uiMainBase::openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop) {
+  if (offlineGate()) return;
+  if (!openScreen(field, name)) return;
+  hideMainMenu();
+  setBackdrop(backdrop);
+}
+
+void uiMainBase::openMainMenu(bool music) {
+  auto menu = typed<uiMainMenu>(MainMenu);
+  if (!menu) {
+    menu = uiMainMenu::activate();
+    MainMenu = menu;
+  }
+  if (!menu) {
+    eng::Log::write("no screen uiMainMenu");
+    return;
+  }
+  menu->init();
+  if (music) {
+    OnMenu = true;
+    nextLoop();
+  }
+}
+
+void uiMain::showMainMenu(bool _playLoop) { openMainMenu(_playLoop); }
+
+void uiMainBase::hideMainMenu() {
+  if (auto menu = typed<uiMainMenu>(MainMenu)) menu->hide();
+}
+
+void uiMain::refreshMainMenu() {
+  auto menu = typed<uiMainMenu>(MainMenu);
+  eng::Log::write(std::string("MainMenu ") + (menu ? "uiMainMenu" : "null"));
+  if (menu) menu->show();
+}
+
+void uiMainBase::hideGUI() {
+  hideMainMenu();
+  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) hideScreen(*f);
+}
+
+void uiMainBase::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
+void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment", kEquipmentBg); }
+void uiMainBase::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
+void uiMainBase::showShop() { openGated(Shop, "uiShop", kScreenBg); }
+void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
+void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
+void uiMainBase::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
+void uiMainBase::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
+void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
+void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
+void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers", kBandBg); }
+
+// Practice stays open to offline play.
+void uiMainBase::showPractice() {
+  if (!openScreen(Practice, "uiPractice")) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+}
+
+void uiMain::showHallOfFame(bool) {
+  if (offlineGate()) return;
+  if (!openScreen(HallOfFame, "uiHallOfFame")) return;
+  hideMainMenu();
+  if (!OnMenu) {
+    OnMenu = true;
+    nextLoop();
+  }
+  setBackdrop(kScreenBg);
+}
+
+// The lucky-charm choice before a duel, or before a tournament (no song then). Outside a tournament it comes
+// from the world map, which makes way for it; a tournament's choice comes from the tournament screen.
+void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData>) {
+  if (!OnTournament) hideScreen(Map);
+  if (openScreen(WearCharm, "uiWearLuckyCharm")) setBackdrop(kScreenBg);
+}
+
+void uiMainBase::showEnterBandName() {
+  if (openScreen(EnterBandName, "uiEnterBandName")) setBackdrop(kScreenBg);
+}
+
+// The offers keep the backdrop of the result screen behind them.
+void uiMain::showVictoryOffer(int) { openScreen(VictoryOffer, "uiVictoryOffer"); }
+void uiMain::showConsolationOffer(int) { openScreen(ConsolationOffer, "uiConsolationOffer"); }
+
+void uiMainBase::showWelcomeNextPanel() {
+  if (auto w = typed<uiWelcome>(Welcome)) w->showCurPanel();
+}
+
+// ---- the first screens ----
+
+void uiMain::askIfNewPlayer() {
+  auto q = uiWelcomeNewPlayer::activate();
+  WelcomeNewPlayer = q;
+  if (q) q->init();
+}
+
+void uiMain::showWelcomeNewPlayer() {
+  auto w = uiWelcome::activate();
+  Welcome = w;
+  if (w) w->init();
+}
+
+void uiMainBase::showWelcomeBack() {
+  auto w = typed<uiWelcomeBack>(WelcomeBack);
+  if (!w) WelcomeBack = w = uiWelcomeBack::activate();
+  if (w) w->init();
+}
+
+void uiMain::showOfflineFirstTime() {
+  auto s = typed<uiOfflineFirstTime>(UIOfflineFirstTime);
+  if (!s) UIOfflineFirstTime = s = uiOfflineFirstTime::activate();
+  if (s) s->init();
+}
+
+void uiMain::showNewVersionUi(bool _mandatory, std::string _urlToUpdate) {
+  auto s = typed<uiNewVersion>(NewVersion);
+  if (!s) NewVersion = s = uiNewVersion::activate();
+  if (s) s->init(_mandatory, std::move(_urlToUpdate));
+}
+
+void uiMainBase::showOfflineUi() {
+  auto s = typed<uiOffline>(Offline);
+  if (!s) Offline = s = uiOffline::activate();
+  if (s) s->init();
+}
+
+void uiMainBase::playOffline() {
+  if (Game::API) Game::API->playOffline();
+  // A fresh menu for the offline profile; the old one goes, so no hidden copy is left behind.
+  if (MainMenu) eng::destroy(&MainMenu->gameObject());
+  auto menu = uiMainMenu::activate();
+  MainMenu = menu;
+  if (menu) menu->init();
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "ui/uiWidget.h"
+
+// What both stage controllers do to the screens they keep in fields.
+namespace uiMainScreens {
+
+// Backdrop ids: the main menu's, the band screen's, the equipment screen's, and that of every other screen.
+constexpr int kMenuBg = 0, kBandBg = 1, kEquipmentBg = 2, kScreenBg = 3;
+
+// Loads the panel "GUI/<name>" unless the field holds a live one, then shows it and pops it in. A screen
+// whose template is not there yet logs "no screen <name>", and the caller stays where it is.
+bool openScreen(eng::Ref<uiWidget>& field, const char* name);
+void hideScreen(eng::Ref<uiWidget>& field);
+void setBackdrop(int id);
+// Asks the in-song screen of the last song for its fame box; without one, one line in the log and nothing
+// else. False then.
+bool openInSongFameBox();
+// One play of the band members on stage, then of the equipped instruments; each saves its part.
+void spendPlays();
+
+}  // namespace uiMainScreens

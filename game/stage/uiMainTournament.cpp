@@ -1,0 +1,68 @@
+// The tournament steps of the controller: entry, bracket, rounds, position screen and reward.
+#include "catalogues/Opponents.h"
+#include "engine/sys/Log.h"
+#include "gameplay/MusicData.h"
+#include "gameplay/Tournament.h"
+#include "stage/uiMain.h"
+#include "stage/uiMainScreens.h"
+
+void uiMainBase::setTournament(std::shared_ptr<GameTournamentData> _tourData,
+                               std::shared_ptr<GameLocationData> _locData, int _nbPlayers) {
+  OnTournament = true;
+  TourData = std::move(_tourData);
+  TourlocData = std::move(_locData);
+  TourNbPlayers = _nbPlayers;
+  showWearLuckyCharm(nullptr);
+}
+
+// The charm choice starts only an entered tournament; without an entry there is no bracket to draw.
+bool uiMainBase::tournamentEntered() const {
+  if (TourData && TourlocData) return true;
+  eng::Log::write("startTournament: no tournament entered");
+  return false;
+}
+
+// One play of the band is spent for the whole tournament, here and not per round.
+void uiMain::startTournament() {
+  if (!tournamentEntered()) return;
+  OnTournament = true;
+  CurTournament = std::make_shared<::Tournament>(TourData, TourlocData, TourNbPlayers);
+  showTourKeys(false);
+  uiMainScreens::spendPlays();
+}
+
+void uiMain::showTourKeys(bool) {
+  if (!CurTournament) {
+    eng::Log::write("showTourKeys: no tournament");
+    return;
+  }
+  battleCurSong = CurTournament->getCurrentSong();
+  if (!battleCurSong) {
+    eng::Log::write("showTourKeys: no song for the round");
+    return;
+  }
+  Opponents::getOpponent(*battleCurSong);
+}
+
+void uiMain::tournamentRoundOver(bool _victory) {
+  if (CurTournament) CurTournament->roundOver(_victory);
+}
+
+void uiMain::showTournamentPosition() { uiMainScreens::openScreen(TourPos, "uiTourPos"); }
+
+void uiMain::showTournamentReward() {
+  // The fame box belongs to the in-song screen of the last round; its chain ends in endTournament.
+  if (CurTournament && CurTournament->getFameReward() >= 1) {
+    uiMainScreens::openInSongFameBox();
+    return;
+  }
+  OnTournament = false;
+  CurTournament.reset();
+  showHallOfFame(true);
+}
+
+void uiMain::endTournament() {
+  OnTournament = false;
+  CurTournament.reset();
+  showHallOfFame(true);
+}

@@ -1,0 +1,7 @@
+#include "stage/uiPlay.h"
+
+#include "engine/scene/Registry.h"
+
+namespace {
+eng::Class<uiPlay> reg("uiPlay", [](eng::Class<uiPlay>& c) { c.base<uiWidget>(); });
+}  // namespace

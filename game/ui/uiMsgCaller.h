@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "ui/uiWidget.h"
+
+class uiMain;
+
+// What a message box calls on the screen that opened it. A screen that opens boxes derives from this next to
+// uiWidget and answers the calls it has; the others do nothing. A screen uses the inherited message flag
+// (MessageActive, or MsgActive on the location and practice screens) and declares no flag of its own, since some
+// boxes clear it directly.
+class uiMsgCaller {
+ public:
+  bool MessageActive = false;
+  bool MsgActive = false;
+
+  virtual ~uiMsgCaller() = default;
+  virtual void deactivateMsg() {}
+  virtual void doneLockedMsg() {}
+  virtual void tryToUpgrade() {}
+  virtual void doneMsgHireRent() {}
+  virtual void hide() {}
+  // The location panel this screen has opened: the world map's LocationPanel, the tournament screen's
+  // TourLocationPanel.
+  virtual eng::Ref<uiWidget> locationPanel() { return {}; }
+};
+
+// The cash store as the not-enough-money box opens it: it keeps the parent id and the location screen to
+// return to when it closes.
+class uiCashStore {
+ public:
+  virtual ~uiCashStore() = default;
+  virtual void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) = 0;
+  virtual void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) = 0;
+};
+
+namespace msgbox {
+// The panel as a box's caller; null when it is gone or does not answer boxes.
+uiMsgCaller* caller(const eng::Ref<uiWidget>& panel);
+// A screen the controller keeps (uiMain::Map and its like) as a box's caller.
+uiMsgCaller* mainScreen(eng::Ref<uiWidget> uiMain::*field);
+// The controller's screen that a ParentId names in a box's table (ids from 1; a null entry or an id past the
+// table names nobody).
+using ScreenField = eng::Ref<uiWidget> uiMain::*;
+template <size_t N>
+uiMsgCaller* mainScreenByParent(int parentId, const ScreenField (&table)[N]) {
+  if (parentId < 1 || parentId > static_cast<int>(N) || !table[parentId - 1]) return nullptr;
+  return mainScreen(table[parentId - 1]);
+}
+// Hands back to the screen: the shop (ParentId 3) has its flag cleared directly, any other screen is called.
+void handBack(uiMsgCaller* screen, int parentId);
+// The location panel that a screen the controller keeps has open, or nothing.
+eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field);
+void clickSound();
+void setActive(const eng::Ref<eng::Object>& o, bool on);
+}  // namespace msgbox

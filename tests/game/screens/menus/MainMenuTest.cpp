@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "catalogues/GameLocations.h"
+#include "catalogues/QuestData.h"
+#include "core/BackgroundLoader.h"
+#include "screens/menus/uiMainMenu.h"
+#include "services/PlayerData.h"
+#include "services/Purchaser.h"
+#include "tests/support/ScreensFixture.h"
+
+using namespace eng;
+
+namespace {
+const DateTime kNow = DateTime::fromCivil(2026, 6, 1, 12, 0, 0);
+
+// The menu of a booted stage, on a fixed clock, with a profile the test shapes before each show.
+class MainMenu : public rdtest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    UtcClock::setFixed(kNow);
+    m = boot();
+    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
+    p = GameAPI::player();
+    p->LastDateDailyGift = kNow;
+    p->LastSpecialOffer = kNow;
+    p->LastTimeCreatedQuest = kNow;
+    p->CurQuests = {openQuest()};
+  }
+  static std::shared_ptr<QuestData> openQuest() {
+    auto q = std::make_shared<QuestData>();
+    q->Type = 1;
+    q->QtyX = 3;
+    q->InitialQtyX = 0;
+    return q;
+  }
+  void showMenu() {
+    m->showMainMenu(false);
+    settle();
+  }
+  static bool shown(const std::string& child) { return opened("uiMainMenu/" + child); }
+  Ref<uiMain> m;
+  PlayerData* p = nullptr;
+};
+}  // namespace
+
+TEST_F(MainMenu, TheDailyGiftShowsAfterAWholeDay) {
+  struct Case {
+    double secondsAgo;
+    bool shown;
+  } cases[] = {{86400, true}, {86400 - 60, false}, {3 * 86400, true}, {-3600, false}};
+  for (const auto& c : cases) {
+    p->LastDateDailyGift = kNow.addSeconds(-c.secondsAgo);
+    showMenu();
+    EXPECT_EQ(shown("uiGiftBtn"), c.shown) << c.secondsAgo;
+  }
+}
+
+TEST_F(MainMenu, TheSpecialOfferShowsAfter31MinutesWithTheStoreReady) {
+  ASSERT_TRUE(Game::GamePurchaser && Game::GamePurchaser->IsInitialized());
+  struct Case {
+    double secondsAgo;
+    bool shown;
+  } cases[] = {{31 * 60, true}, {31 * 60 - 1, false}, {86400, true}, {-3600, false}};
+  for (const auto& c : cases) {
+    p->LastSpecialOffer = kNow.addSeconds(-c.secondsAgo);
+    showMenu();
+    EXPECT_EQ(shown("uiSpecialOfferBtn"), c.shown) << c.secondsAgo;
+  }
+  // Never while the store is not set up.
+  Game::GamePurchaser.reset();
+  p->LastSpecialOffer = kNow.addSeconds(-86400);
+  showMenu();
+  EXPECT_FALSE(shown("uiSpecialOfferBtn"));
+}
+
+TEST_F(MainMenu, ANewQuestIsOfferedAfterThreeMinutesOrAtOnceWithNoneOpen) {
+  struct Case {
+    double secondsAgo;
+    int open;
+    bool offered;
+  } cases[] = {{179, 1, false}, {180, 1, true}, {0, 0, true}, {3600, 7, false}, {3600, 6, true}, {-600, 1, false}};
+  showMenu();
+  auto menu = uiMainMenu::Instance;
+  for (const auto& c : cases) {
+    p->CurQuests.clear();
+    for (int i = 0; i < c.open; ++i) p->CurQuests.push_back(openQuest());
+    p->LastTimeCreatedQuest = kNow.addSeconds(-c.secondsAgo);
+    menu->OfferedQuest.reset();
+    menu->btnQuests->find("plus")->setActive(false);
+    menu->show();
+    EXPECT_EQ(shown("uiQuestsBtn/plus"), c.offered) << c.secondsAgo << " " << c.open;
+    EXPECT_EQ(static_cast<bool>(menu->OfferedQuest), c.offered) << c.secondsAgo << " " << c.open;
+    if (c.offered) {
+      EXPECT_EQ(p->LastTimeCreatedQuest.secondsSince(kNow), 0);
+    }
+  }
+}
+
+TEST_F(MainMenu, AReadyQuestShowsTheCheckAndHoldsTheOfferBack) {
+  p->NbWonBattles = 3;
+  p->LastTimeCreatedQuest = kNow.addSeconds(-3600);
+  showMenu();
+  EXPECT_TRUE(p->CurQuests[0]->ReadyToCollect);
+  EXPECT_TRUE(shown("uiQuestsBtn/check"));
+  EXPECT_FALSE(shown("uiQuestsBtn/plus"));
+  // A tournament quest for a size no bracket has never becomes ready.
+  auto q = openQuest();
+  q->Type = 2;
+  q->QtyX = 0;
+  q->QtyY = 5;
+  p->CurQuests = {q};
+  showMenu();
+  EXPECT_FALSE(q->ReadyToCollect);
+}
+
+TEST_F(MainMenu, WhilePacksDownloadThePlayButtonsWaitButPracticeStays) {
+  showMenu();
+  EXPECT_TRUE(shown("btnPlay"));
+  EXPECT_FALSE(shown("downloadingMusic"));
+
+  p->FameLevel = GameLocations::getLocation(1)->FameLvlNeeded;
+  showMenu();
+  auto menu = uiMainMenu::Instance;
+  EXPECT_FALSE(menu->doneDownload);
+  EXPECT_EQ(menu->CurLocMusicLoading, 1);
+  EXPECT_TRUE(shown("downloadingMusic"));
+  for (const char* b : {"btnPlay", "btnShop", "uiQuestsBtn", "uiEquipmentBtn", "uiBandBtn", "uiGiftBtn"})
+    EXPECT_FALSE(shown(b)) << b;
+  EXPECT_TRUE(shown("btnPractice"));
+  EXPECT_EQ(
+      Headless::label("Canvas GUI/uiMainMenu/downloadingMusic/txtDownloadMusic").rfind("Music download progress: ", 0),
+      0u);
+}

@@ -1,0 +1,148 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Game.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/backend/headless/Headless.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Prefs.h"
+#include "engine/ui/Button.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+#include "services/RemoteAPI.h"
+#include "stage/uiMain.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PanelFixture.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+// A screen that opens message boxes, as the later screens will: it notes every call-back it gets. Its
+// deactivateMsg only notes the call, so a flag that is cleared shows that a box cleared it directly.
+class uiStubScreen : public uiWidget, public uiMsgCaller {
+ public:
+  std::vector<std::string> calls;
+  eng::Ref<uiWidget> SubPanel;
+
+  void deactivateMsg() override { calls.emplace_back("deactivateMsg"); }
+  void doneLockedMsg() override { calls.emplace_back("doneLockedMsg"); }
+  void tryToUpgrade() override { calls.emplace_back("tryToUpgrade"); }
+  void doneMsgHireRent() override { calls.emplace_back("doneMsgHireRent"); }
+  void hide() override { calls.emplace_back("hide"); }
+  eng::Ref<uiWidget> locationPanel() override { return SubPanel; }
+};
+
+// The cash store as the not-enough-money box opens it.
+class uiStubCash : public uiStubScreen, public uiCashStore {
+ public:
+  int variant = 0, parentId = -1;
+  eng::Ref<uiWidget> screen;
+  void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) override { opened(1, _parentId, _locAllSongs); }
+  void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) override { opened(2, _parentId, _locDuelTour); }
+
+ private:
+  void opened(int v, int id, eng::Ref<uiWidget> s) {
+    variant = v;
+    parentId = id;
+    screen = s;
+    popIn();
+  }
+};
+
+namespace rdtest {
+
+// The real stage scene booted headless, without a reachable account service and with bare first screens, so
+// that only the boxes under test open over the stub screens. The click sound has a clip, so a click shows.
+class MsgBoxTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    eng::Prefs::deleteAll();
+    for (const char* s : {"uiWelcomeBack", "uiNewVersion", "uiOffline", "uiWelcomeNewPlayer", "uiOfflineFirstTime",
+                          "uiMainMenu", "uiWelcome"})
+      assets.put(std::string("GUI/") + s, std::string(R"({"name":")") + s + R"(","components":[{"type":"uiWidget"}]})");
+    saved_ = RemoteAPI::DefaultAppUrl;
+    RemoteAPI::DefaultAppUrl = "https://127.0.0.1:9/";
+    ASSERT_TRUE(eng::SceneManager::loadScene("SceneStage"));
+    eng::Headless::step();
+    m = ui::Main;
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(m->ClickSound);
+    m->ClickSound->clip = eng::AudioClip::fromSamples(std::vector<float>(4410, 0.1f), 44100, 1);
+    p = GameAPI::player();
+    ASSERT_TRUE(p);
+  }
+  void TearDown() override {
+    RemoteAPI::DefaultAppUrl = saved_;
+    EngineTest::TearDown();
+  }
+
+  // A stub screen under the GUI canvas.
+  static eng::Ref<uiStubScreen> screen(const std::string& name) {
+    return eng::Object::create(name, GameGUI::CanvasRoot.get())->addComponent<uiStubScreen>();
+  }
+  // The controller's screens that the boxes call back, as stubs in its fields; the world map with its
+  // location panel open.
+  void placeMainScreens() {
+    map = screen("uiWorldMap");
+    mapPanel = screen("mapLocationPanel");
+    map->SubPanel = mapPanel;
+    equipment = screen("uiEquipment");
+    shop = screen("uiShop");
+    wearCharm = screen("uiWearLuckyCharm");
+    bandMembers = screen("uiBandMembers");
+    m->Map = map;
+    m->Equipment = equipment;
+    m->Shop = shop;
+    m->WearCharm = wearCharm;
+    m->BandMembers = bandMembers;
+  }
+  // The cash store's template, for the boxes that open it.
+  void withCashStore() const { assets.put("GUI/uiCash", R"({"name":"uiCash","components":[{"type":"uiStubCash"}]})"); }
+
+  // Presses a button of a box, after its pop-in.
+  static bool press(uiWidget& box, const std::string& button) {
+    settle();
+    auto o = box.gameObject().find(button);
+    auto b = o ? o->getComponent<eng::Button>() : eng::Ref<eng::Button>();
+    return b && b->click();
+  }
+  static void settle(float s = 0.5f) {
+    for (float t = 0; t < s; t += 1.0f / 60) eng::Headless::step(1.0f / 60);
+  }
+  // Whether the click sound played since the last look.
+  bool clicked() const {
+    bool on = m->ClickSound->isPlaying();
+    m->ClickSound->Stop();
+    return on;
+  }
+  static std::string text(uiWidget& box, const std::string& path) {
+    auto t = box.getText(path);
+    return t ? t->text : "<no label>";
+  }
+  // Popped out: still there for reuse, inactive.
+  static bool poppedOut(const eng::Ref<uiWidget>& box) {
+    return box && !box->gameObject().activeSelf() && !box->Active;
+  }
+  static int inCanvas(const std::string& name) {
+    int n = 0;
+    for (const auto& c : GameGUI::CanvasRoot->children()) n += c->name == name;
+    return n;
+  }
+  static std::vector<std::string> none() { return {}; }
+
+  ExtraAssets assets;
+  eng::Ref<uiMain> m;
+  PlayerData* p = nullptr;
+  eng::Ref<uiStubScreen> map, mapPanel, equipment, shop, wearCharm, bandMembers;
+
+ private:
+  std::string saved_;
+};
+
+}  // namespace rdtest

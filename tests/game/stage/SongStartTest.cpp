@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "catalogues/GameSongs.h"
+#include "catalogues/Opponents.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Time.h"
+#include "gameplay/MusicData.h"
+#include "gameplay/SceneObjects.h"
+#include "gameplay/SongManager.h"
+#include "screens/menus/uiMainMenu.h"
+#include "stage/uiLoad.h"
+#include "tests/support/ScreensFixture.h"
+
+using namespace eng;
+
+namespace {
+
+// The stage booted to its main menu with the menu music playing; the loading overlay is down.
+class SongStart : public rdtest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    m = bootFresh();
+    ASSERT_TRUE(m && opened("uiWelcomeNewPlayer"));
+    m->loadingCompleted();
+    m->showMainMenu(true);
+    settle();
+    ASSERT_TRUE(opened("uiMainMenu"));
+    ASSERT_TRUE(m->CurLoop && m->CurLoop->isPlaying());
+    ASSERT_FALSE(overlayUp());
+  }
+  static bool overlayUp() { return uiLoad::Instance && uiLoad::Instance->gameObject().activeInHierarchy(); }
+  Ref<uiMain> m;
+};
+
+TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndHandsTheSongToTheEngine) {
+  struct Case {
+    const char* what;
+    int songId, difficulty;
+    bool practice;
+    int backdrop;  // of the song's location
+    bool audio;    // built in, or in a music pack not downloaded here
+  } cases[] = {{"duel, built-in song", 4, 2, false, 14, true},
+               {"practice, built-in song", 4, 1, true, 14, true},
+               {"duel, song of a music pack", 2, 3, false, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m->showMainMenu(true);
+    settle();
+    Time::setTargetFrameRate(30);
+    auto song = GameSongs::getMusicData(c.songId);
+    ASSERT_TRUE(song);
+    song->DifficultyLevel = c.difficulty;
+    song->Notes.clear();
+    auto opp = Opponents::AllOpponents.at(7);
+    if (c.practice)
+      m->playPractice(song);
+    else
+      m->play(song, opp);
+
+    EXPECT_EQ(Time::targetFrameRate(), 60);
+    EXPECT_FALSE(opened("uiMainMenu"));
+    EXPECT_FALSE(m->OnMenu);
+    EXPECT_FALSE(m->CurLoop->isPlaying());
+    EXPECT_EQ(backdrop(), c.backdrop);
+    EXPECT_TRUE(overlayUp());
+
+    auto& e = *Game::songManager;
+    EXPECT_EQ(e.Data, song);
+    EXPECT_EQ(e.IsPractice, c.practice);
+    EXPECT_EQ(e.Opponent, c.practice ? nullptr : opp);
+    EXPECT_FALSE(song->Notes.empty());
+    // The batch arrives on a later frame; the overlay goes with it, and nothing plays yet.
+    settle(0.1f);
+    EXPECT_FALSE(overlayUp());
+    EXPECT_TRUE(e.DrumStick);
+    EXPECT_EQ(static_cast<bool>(e.Source), c.audio);
+    EXPECT_FALSE(e.Active);
+    EXPECT_FALSE(e.Source && e.Source->isPlaying());
+  }
+}
+TEST_F(SongStart, ASecondStartBeforeTheFirstHasLoadedKeepsOnlyTheSecondSong) {
+  auto first = GameSongs::getMusicData(4), second = GameSongs::getMusicData(10);
+  first->DifficultyLevel = second->DifficultyLevel = 2;
+  m->play(first, Opponents::AllOpponents.at(0));
+  m->play(second, Opponents::AllOpponents.at(1));
+  settle(0.1f);
+  auto& e = *Game::songManager;
+  EXPECT_EQ(e.Data, second);
+  ASSERT_TRUE(e.AudioPrefab);
+  // Sounds at the top of the scenes: the menu loops and the click sit under the music layer, so these are
+  // what the song starts made.
+  auto looseSounds = [] {
+    int n = 0;
+    for (Scene* sc : World::scenes())
+      for (const auto& o : sc->roots)
+        if (!o->isDestroyed() && o->getComponent<AudioSource>()) ++n;
+    return n;
+  };
+  // Only the second song's audio and one count-in are left, and the overlay is down.
+  EXPECT_EQ(looseSounds(), 2);
+  EXPECT_TRUE(e.DrumStick && e.Source);
+  EXPECT_FALSE(overlayUp());
+  // Started again once loaded: the last song's copies make way for the new ones.
+  m->play(second, Opponents::AllOpponents.at(1));
+  settle(0.1f);
+  EXPECT_EQ(looseSounds(), 2);
+}
+
+// A stage of the scene as the 3D stage would be: the normal and the Easy stage under it.
+Ref<SceneObjects> makeStage() {
+  auto o = Object::create("SceneObjects");
+  Object::create("stage", o.get());
+  Object::create("stageEasy", o.get());
+  return o->addComponent<SceneObjects>();
+}
+
+TEST_F(SongStart, QuittingASongHidesTheStageAndBringsTheMenuBackWithItsMusic) {
+  for (bool withStage : {true, false}) {
+    SCOPED_TRACE(withStage ? "stage registered" : "no stage");
+    Game::sceneObjects = {};
+    if (withStage) {
+      auto stage = makeStage();
+      ASSERT_EQ(Game::sceneObjects, stage);
+      stage->Stage->setActive(true);
+      stage->StageEasy->setActive(true);
+    }
+    m->play(GameSongs::getMusicData(10), Opponents::AllOpponents.at(0));
+    settle(0.1f);
+    ASSERT_FALSE(m->OnMenu);
+    m->quitGame();
+    if (withStage) {
+      EXPECT_FALSE(Game::sceneObjects->Stage->activeSelf());
+      EXPECT_FALSE(Game::sceneObjects->StageEasy->activeSelf());
+    }
+    EXPECT_TRUE(opened("uiMainMenu"));
+    EXPECT_TRUE(m->OnMenu);
+    EXPECT_TRUE(m->CurLoop && m->CurLoop->isPlaying());
+    EXPECT_FALSE(m->OnTournament);
+  }
+}
+
+TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
+  struct Case {
+    const char* name;
+    Ref<uiWidget> uiMain::*field;
+    void (*open)(uiMain&);
+    int backdrop;  // -1: the one behind stays
+    bool hidesMenu;
+  } cases[] = {
+      {"uiWorldMap", &uiMain::Map, [](uiMain& c) { c.showMap(); }, 3, true},
+      {"uiEquipment", &uiMain::Equipment, [](uiMain& c) { c.showEquipment(false, 1); }, 2, true},
+      {"uiBandMembers", &uiMain::BandMembers, [](uiMain& c) { c.showBandMembers(false, 1); }, 1, true},
+      {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
+      {"uiHallOfFame", &uiMain::HallOfFame, [](uiMain& c) { c.showHallOfFame(true); }, 3, true},
+      {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},
+      {"uiWearLuckyCharm", &uiMain::WearCharm, [](uiMain& c) { c.showWearLuckyCharm(GameSongs::getMusicData(10)); }, 3,
+       false},
+      {"uiEnterBandName", &uiMain::EnterBandName, [](uiMain& c) { c.showEnterBandName(); }, 3, false},
+      {"uiVictoryOffer", &uiMain::VictoryOffer, [](uiMain& c) { c.showVictoryOffer(120); }, -1, false},
+      {"uiConsolationOffer", &uiMain::ConsolationOffer, [](uiMain& c) { c.showConsolationOffer(60); }, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m->showMainMenu(false);
+    settle();
+    Game::sceneBgs->setBg(0);
+    auto panel = standIn(c.name);
+    (*m).*c.field = panel;
+    c.open(*m);
+    EXPECT_TRUE(shownPanel(panel));
+    EXPECT_EQ(backdrop(), c.backdrop < 0 ? 0 : c.backdrop);
+    EXPECT_EQ(opened("uiMainMenu"), !c.hidesMenu);
+    // Opened again: the same panel. Once it has gone, a new one is loaded: until the screen's template
+    // exists that is one line in the log, and nothing else moves.
+    hideScreen(panel);
+    c.open(*m);
+    EXPECT_EQ((*m).*c.field, panel);
+    EXPECT_TRUE(shownPanel(panel));
+    destroy(&panel->gameObject());
+    m->showMainMenu(false);
+    settle();
+    Game::sceneBgs->setBg(0);
+    int before = logged(std::string("no screen ") + c.name);
+    c.open(*m);
+    EXPECT_EQ(logged(std::string("no screen ") + c.name), before + 1);
+    EXPECT_EQ(backdrop(), 0);
+    EXPECT_TRUE(opened("uiMainMenu"));
+  }
+}
+
+TEST_F(SongStart, TheCharmChoiceTakesTheWorldMapsPlaceOutsideATournamentOnly) {
+  for (bool inTournament : {false, true}) {
+    SCOPED_TRACE(inTournament ? "tournament" : "duel");
+    auto map = standIn("uiWorldMap");
+    m->Map = map;
+    m->showMap();
+    ASSERT_TRUE(shownPanel(map));
+    m->OnTournament = inTournament;
+    m->WearCharm = standIn("uiWearLuckyCharm");
+    m->showWearLuckyCharm(inTournament ? nullptr : GameSongs::getMusicData(10));
+    EXPECT_TRUE(shownPanel(m->WearCharm));
+    EXPECT_EQ(shownPanel(map), inTournament);
+  }
+}
+
+TEST_F(SongStart, HidingTheScreensForASongLeavesOthersAlone) {
+  // Nothing opened yet but the menu: only the menu goes.
+  m->hideGUI();
+  EXPECT_FALSE(opened("uiMainMenu"));
+  Ref<uiWidget> uiMain::*hidden[] = {&uiMain::Map,         &uiMain::Equipment,  &uiMain::Practice,  &uiMain::Shop,
+                                     &uiMain::BandMembers, &uiMain::HallOfFame, &uiMain::Tournament};
+  for (auto f : hidden) {
+    (*m).*f = standIn("screen");
+    ((*m).*f)->gameObject().setActive(true);
+  }
+  m->Quests = standIn("uiQuests");
+  m->Quests->gameObject().setActive(true);
+  m->hideGUI();
+  for (auto f : hidden) EXPECT_FALSE(shownPanel((*m).*f));
+  EXPECT_TRUE(shownPanel(m->Quests));
+}
+
+}  // namespace
