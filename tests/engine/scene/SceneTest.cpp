@@ -274,3 +274,42 @@ TEST_F(Scene, AsyncResourceLoadCompletesInALaterFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A style template: a node that names it changes only the fields it gives, keeps the rest, and adds its own
+// components and children; colours may be written as hex.
+TEST_F(Scene, ANodeOverATemplateMergesItsComponentsFieldByField) {
+  write("UI/StyledText", R"({ "name": "style", "rect": { "size": [200, 40] },
+    "components": [ { "type": "Text", "fields": { "fontSize": 44, "color": "#F5C542", "font": "display" } } ],
+    "children": [ { "name": "underline" } ] })");
+  write("GUI/styled", R"({ "name": "styled", "children": [
+    { "template": "UI/StyledText", "name": "txtTitle", "rect": { "anchored": [0, 90] },
+      "components": [ { "type": "Text", "fields": { "text": "Hello" } }, { "type": "Probe", "fields": { "tag": "t" } } ],
+      "children": [ { "name": "extra" } ] } ] })");
+  auto o = Resources::buildDetached(Resources::load("GUI/styled")->root, "GUI/styled");
+  ASSERT_TRUE(o);
+  auto title = o->tryFind("txtTitle");
+  ASSERT_TRUE(title);
+  auto t = title->getComponent<Text>();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->text, "Hello");
+  EXPECT_EQ(t->fontSize, 44);
+  EXPECT_EQ(t->font, "display");
+  EXPECT_EQ(t->color, (Color{245 / 255.0f, 197 / 255.0f, 66 / 255.0f, 1}));
+  EXPECT_EQ(title->getComponents<Text>().size(), 1u);
+  EXPECT_EQ(title->getComponent<Probe>()->tag, "t");
+  EXPECT_EQ(title->transform.sizeDelta, Vec2(200, 40));
+  EXPECT_EQ(title->transform.anchoredPosition, Vec2(0, 90));
+  EXPECT_TRUE(title->tryFind("underline"));
+  EXPECT_TRUE(title->tryFind("extra"));
+  // A colour that is not one is a recorded template fault, not a crash.
+  write("GUI/badColour",
+        R"({ "name": "badColour", "components": [ { "type": "Text", "fields": { "color": "#12" } } ] })");
+  LookupLog::clear();
+  EXPECT_TRUE(Resources::buildDetached(Resources::load("GUI/badColour")->root, "GUI/badColour"));
+  EXPECT_FALSE(LookupLog::misses().empty());
+  forgiveMisses();
+}
+
+}  // namespace

@@ -133,8 +133,10 @@ TEST_F(MainMenu, WhilePacksDownloadThePlayButtonsWaitButPracticeStays) {
     EXPECT_FALSE(shown(b)) << b;
   EXPECT_TRUE(shown("btnPractice"));
   EXPECT_EQ(
-      Headless::label("Canvas GUI/uiMainMenu/downloadingMusic/txtDownloadMusic").rfind("Music download progress: ", 0),
+      rdtest::read("Canvas GUI/uiMainMenu/downloadingMusic/txtDownloadMusic").rfind("Music download progress: ", 0),
       0u);
+  // Practice is still there to tap while the rest waits.
+  EXPECT_TRUE(rdtest::tap("Canvas GUI/uiMainMenu/btnPractice"));
 }
 
 // Home is the menu's own stage: backdrop 0 with the band on it, the hands and the menu's effects, whichever
