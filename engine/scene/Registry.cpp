@@ -60,10 +60,11 @@ std::function<void(Component&)> Registry::handler(const Component& c, std::strin
 }
 
 bool Registry::setField(Component& c, std::string_view name, const Json& value, Instantiation& ctx) {
-  auto setter = walk(typeid(c), [&](const ClassInfo& info) -> std::function<void(Component&, const Json&, Instantiation&)> {
-    auto it = info.fields.find(name);
-    return it == info.fields.end() ? nullptr : it->second;
-  });
+  auto setter =
+      walk(typeid(c), [&](const ClassInfo& info) -> std::function<void(Component&, const Json&, Instantiation&)> {
+        auto it = info.fields.find(name);
+        return it == info.fields.end() ? nullptr : it->second;
+      });
   if (!setter) return false;
   setter(c, value, ctx);
   return true;

@@ -123,7 +123,8 @@ struct FieldCodec<Color> {
       out = hex(j.get<std::string>());
       return;
     }
-    out = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+    out = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
+           j.size() > 3 ? j.at(3).get<float>() : 1.0f};
   }
   static Color hex(const std::string& s);
 };

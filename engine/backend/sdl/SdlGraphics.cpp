@@ -71,8 +71,8 @@ int SdlGraphics::textWidth(const std::string& utf8, int px, bool bold, bool ital
   return w;
 }
 
-SdlGraphics::TextImage SdlGraphics::text(const std::string& utf8, int px, bool bold, bool italic, int wrapPx,
-                                         int align, bool display) {
+SdlGraphics::TextImage SdlGraphics::text(const std::string& utf8, int px, bool bold, bool italic, int wrapPx, int align,
+                                         bool display) {
   if (utf8.empty()) return {};
   auto key = std::make_tuple(utf8, px, bold, italic, wrapPx, align, display);
   if (auto it = texts_.find(key); it != texts_.end()) {
