@@ -209,6 +209,8 @@ std::vector<std::string> Headless::untidyLabels() {
     const Object* o = it.text->owner();
     auto r = RectLayout::rectOnScreen(*o);
     if (!r) continue;
+    // A label under a box, behind the dim that covers the screen, is no label a player reads.
+    if (UISystem::drawnOver(*o, r->center())) continue;
     if (r->xMin < screen.xMin - 0.5f || r->yMin < screen.yMin - 0.5f || r->xMax > screen.xMax + 0.5f ||
         r->yMax > screen.yMax + 0.5f)
       out.push_back(o->path() + " leaves the screen");
