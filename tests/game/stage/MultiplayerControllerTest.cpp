@@ -122,8 +122,7 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
       {"uiBandMembers", &uiMainBase::BandMembers, [](uiMainMultiplayer& u) { u.showBandMembers(); }, 1, true, true},
       {"uiHallOfFame", &uiMainBase::HallOfFame, [](uiMainMultiplayer& u) { u.showHallOfFame(true); }, 3, true, false},
       {"uiBattle", &uiMainBase::Battle,
-       [](uiMainMultiplayer& u) { u.showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2); }, 3, false,
-       false},
+       [](uiMainMultiplayer& u) { u.showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2); }, 3, false, false},
   };
   auto plays = playsLeft();
   for (const auto& k : cases) {

@@ -118,6 +118,34 @@ TEST_F(Equipment, RentEquipAndUpgradeByTapsPayOnceAndAreReadBackAfterARestart) {
   EXPECT_EQ(shown(rentCard("rentedPanel/txtTimeLeft")), "10x duels or tournaments");
 }
 
+// The last upgrade leads to the top level; the button then says so and takes no more taps, and nothing more
+// is paid.
+TEST_F(Equipment, TheLastUpgradeReachesTheTopLevelAndTheOfferEnds) {
+  auto row = GameEquipment::getEquipment(1, 0);
+  GameEquipment::setEquipmentLevel(1, 0, 4);
+  setCash(500);
+  open();
+  EXPECT_EQ(shown(rentCard("rentedPanel/btnUpgrade")), "UPGRADE TO LV 5");
+  ASSERT_TRUE(press(rentCard("rentedPanel/btnUpgrade")));
+  EXPECT_EQ(shown("uiMsgUpgrade/txtNextLevel"), "5");
+  EXPECT_EQ(shown("uiMsgUpgrade/txtCost"), "200");
+  ASSERT_TRUE(press("uiMsgUpgrade/btnTryToUpgrade"));
+  ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
+  settle();
+  EXPECT_EQ(row->Level, 5);
+  EXPECT_EQ(p->Cash, 300);
+  EXPECT_EQ(shown(rentCard("rentedPanel/btnUpgrade")), "MAX LEVEL");
+  EXPECT_FALSE(press(rentCard("rentedPanel/btnUpgrade")));
+  settle();
+  EXPECT_FALSE(opened("uiMsgUpgrade"));
+  EXPECT_EQ(row->Level, 5);
+  EXPECT_EQ(p->Cash, 300);
+  ASSERT_TRUE(press("uiEquipment/btnClose"));
+  restart();
+  EXPECT_EQ(GameEquipment::getEquipment(1, 0)->Level, 5);
+  EXPECT_EQ(p->Cash, 300);
+}
+
 // A week's contract (as offers and packs give) shows its days, hours and minutes on the fixed clock, and
 // after its last minute the instrument is no longer owned: the screen puts it back on the rent list, and
 // its type has no instrument equipped.
