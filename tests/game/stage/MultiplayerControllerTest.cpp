@@ -134,8 +134,12 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
     Ref<uiWidget> panel = (*c).*k.field;
     EXPECT_TRUE(shownPanel(panel));
     // Filled as the first controller fills them from the main menu: the first tab.
-    if (auto e = panel.as<uiEquipment>()) EXPECT_EQ(e->tabEquipmentTypeSelected, 1);
-    if (auto b = panel.as<uiBandMembers>()) EXPECT_EQ(b->tabCurSelected, 1);
+    if (auto e = panel.as<uiEquipment>()) {
+      EXPECT_EQ(e->tabEquipmentTypeSelected, 1);
+    }
+    if (auto b = panel.as<uiBandMembers>()) {
+      EXPECT_EQ(b->tabCurSelected, 1);
+    }
     EXPECT_EQ(opened("uiMainMenu"), !k.hidesMenu);
     EXPECT_EQ(backdrop(), k.backdrop);
     EXPECT_FALSE(c->OnMenu);  // the hall of fame leaves the music off

@@ -40,7 +40,17 @@ class BandTest : public ScreensTest {
     toMenu();
     hireStartingBand();
   }
+  // The game closed a moment later, once its saves have reached the account service (whose copy the next
+  // login reads), and started again.
   void restart() {
+    auto remote = Game::API ? Game::API->Remote : nullptr;
+    ASSERT_TRUE(remote);
+    ASSERT_TRUE(waitFor([&] {
+      for (auto* list : {&remote->Pending, &remote->Requests})
+        for (auto& r : *list)
+          if (!r->Done) return false;
+      return true;
+    }));
     eng::Headless::boot();
     toMenu();
   }

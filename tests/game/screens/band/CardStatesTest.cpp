@@ -79,7 +79,9 @@ TEST_F(CardStates, AnInstrumentCardShowsItsContractAndLevel) {
       EXPECT_EQ(static_cast<bool>(press(rentCard("rentedPanel/btnUpgrade"))), k.level < 5);
       settle();
       EXPECT_EQ(opened("uiMsgUpgrade"), k.level < 5);
-      if (k.level < 5) ASSERT_TRUE(press("uiMsgUpgrade/btnClose"));
+      if (k.level < 5) {
+        ASSERT_TRUE(press("uiMsgUpgrade/btnClose"));
+      }
     } else {
       EXPECT_EQ(shown(rentCard("toRentPanel/btn5x/txtMoney")), "150");
     }
@@ -114,7 +116,9 @@ TEST_F(CardStates, AMemberCardShowsItsContractAndLevel) {
       EXPECT_EQ(static_cast<bool>(press(memberCard("hiredPanel/btnUpgrade"))), k.level < 5);
       settle();
       EXPECT_EQ(opened("uiMsgUpgrade"), k.level < 5);
-      if (k.level < 5) ASSERT_TRUE(press("uiMsgUpgrade/btnClose"));
+      if (k.level < 5) {
+        ASSERT_TRUE(press("uiMsgUpgrade/btnClose"));
+      }
     }
     EXPECT_TRUE(tidy());
     ASSERT_TRUE(press("uiBandMembers/btnClose"));

@@ -123,7 +123,9 @@ TEST_F(TooLittleCash, TheBoxNamesThePurchaseAndTheCashStoreBringsTheScreenBack) 
     const std::string cashLabel = std::string(c.screen) + "/playerStatus/txtTotalCash";
     auto pay = [&] {
       EXPECT_TRUE(press(c.tap));
-      if (c.upgradeBox) EXPECT_TRUE(press("uiMsgUpgrade/btnTryToUpgrade"));
+      if (c.upgradeBox) {
+        EXPECT_TRUE(press("uiMsgUpgrade/btnTryToUpgrade"));
+      }
       settle();
     };
     setCash(c.price - 1);
