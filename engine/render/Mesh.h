@@ -27,6 +27,7 @@ struct Mesh {
   //   "note"      a rounded gem
   //   "holdTrail" a strip, brighter along its middle
   //   "lightBand" a glow, brightest at the hit line end, fading away from it
+  //   "ring"      a thin circle, a lane's target on the hit line
   // Unknown names give nullptr.
   static std::shared_ptr<const Mesh> builtin(std::string_view name);
   static std::vector<std::string> builtinNames();

@@ -33,5 +33,5 @@ void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
   uiMainScreens::openScreen(Battle, "uiBattle");
   uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
   // A tournament spent its one play when it started.
-  if (!OnTournament) uiMainScreens::spendPlays();
+  if (!OnTournament) SongCharge = uiMainScreens::spendPlays();
 }
