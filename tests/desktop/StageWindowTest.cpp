@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "catalogues/GameSongs.h"
+#include "core/BackgroundLoader.h"
 #include "core/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlOffscreen.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/AssetBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
+#include "engine/sys/Paths.h"
 #include "gameplay/InGameReports.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
@@ -73,7 +77,7 @@ TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
   std::filesystem::remove(dir + "/stage-mid-song.png");
   eng::SdlOptions opt;
   opt.title = "RiffDuel stage test";
-  opt.maxFrames = 60 * 60;
+  opt.maxFrames = 60 * 90;
   Tally tally;
   std::vector<KeyEvent> keys;
   size_t nextKey = 0;
@@ -92,8 +96,21 @@ TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
           if (!started && frame == 20 && ui::Main && e) {
             started = true;
             sdlAudio = dynamic_cast<eng::SdlAudioDevice*>(&eng::Audio::device()) != nullptr;
-            auto s = GameSongs::getMusicData(4);
-            s->DifficultyLevel = 4;
+            // A song of a music pack, the pack as the downloader would have stored it, at the hardest
+            // difficulty whose chart holds early on.
+            auto s = GameSongs::getMusicData(3);
+            BackgroundLoader names;
+            std::string url = names.bundle_paths[static_cast<size_t>(s->AssetBundleId - 1)];
+            auto bytes = eng::readFile(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
+            ASSERT_TRUE(bytes);
+            Game::setMusicBundle(s->AssetBundleId, eng::AssetBundle::parse(*bytes));
+            for (int d = 4; d >= 1; --d) {
+              s->DifficultyLevel = d;
+              s->init();
+              if (std::any_of(s->Notes.begin(), s->Notes.end(),
+                              [](const auto& n) { return n->holdtime > 0 && n->hittime < 40; }))
+                break;
+            }
             song = s->MusicTitle;
             e->Observer = &tally;
             ui::Main->playPractice(s);
@@ -126,7 +143,7 @@ TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
             shot = true;
             eng::SdlApp::requestScreenshot(dir + "/stage-mid-song.png");
           }
-          if (shot && t > 40) eng::SdlApp::stop();
+          if (shot && t > 60) eng::SdlApp::stop();
         },
         "test.stage");
   });

@@ -57,9 +57,9 @@ Slot* slotOfKey(char key) {
       return &s;
   return nullptr;
 }
-Slot* freeSlot() {
-  for (auto& c : st().slots)
-    if (!c.used && c.cool == 0) return &c;
+Slot* freeSlot(size_t from = 0) {
+  for (size_t i = from; i < st().slots.size(); ++i)
+    if (!st().slots[i].used && st().slots[i].cool == 0) return &st().slots[i];
   return nullptr;
 }
 // The letter of a key event, or 0 for a key that is not a letter.
@@ -185,7 +185,8 @@ bool SdlInput::handle(const SDL_Event& e) {
       if (e.type == SDL_KEYDOWN) {
         if (slot || e.key.repeat) return true;  // held: the auto-repeat is not a new finger
         auto where = KeyTouches::positionOf(key);
-        slot = freeSlot();
+        // On the desktop slot 0 follows the mouse wherever a finger of it is.
+        slot = freeSlot(Application::isDesktopPreview() ? 1 : 0);
         if (!slot || !where) return true;
         slot->mouse = false;
         slot->key = key;
