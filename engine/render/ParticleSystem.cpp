@@ -241,7 +241,7 @@ float ParticleShapes::coverage(std::string_view s, float u, float v) {
     float w = 0.03f + 0.28f * std::fabs(v);
     return soft(1 - std::fabs(u) / w) * soft(1 - std::fabs(v)) * 0.9f;
   }
-  if (s == "ring") return std::exp(-(r - 0.75f) * (r - 0.75f) * 60.0f) * soft(1 - r);
+  if (s == "ring") return std::exp(-(r - 0.75f) * (r - 0.75f) * 60.0f) * soft((1 - r) * 8);
   if (s == "smoke") return 0.55f * soft(1 - r) * soft(1 - r);
   float glow = soft(1 - r) * soft(1 - r);
   if (s == "star") {
