@@ -125,7 +125,8 @@ TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndSaysWhy) {
     if (c.tournament) {
       m->SongCharge = uiMainScreens::spendPlays();  // as the tournament's start spends them
     } else {
-      m->opponentSet(opp);  // the duel's plays go here, before the versus screen
+      m->Battle = standIn("uiBattle");
+      m->opponentSet(opp);  // the duel's plays go here, as the versus screen opens
     }
     ASSERT_NE(playsLeft(), before);
     m->play(song, opp);

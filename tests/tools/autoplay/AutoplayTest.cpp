@@ -93,7 +93,7 @@ TEST(Autoplay, SeededJitterRepeatsItselfAndSongsWithoutNotesAreRefused) {
   struct Case {
     const char* args;
     const char* says;
-  } refused[] = {{"--song 7 --difficulty 2", "no notes"},
+  } refused[] = {{"--song 30 --difficulty 2", "no notes"},
                  {"--song 3 --difficulty 9", "no notes"},
                  {"--song 60 --difficulty 2", "no song"},
                  {"--song 1", "usage"},
