@@ -22,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
@@ -263,13 +264,16 @@ double memoryMiB(const char* key) {
   return 0;
 }
 
-// The game in its window (SDL's dummy video and audio drivers where no display is reachable): the main menu's
+// The game in its window (a virtual display will do; the sound on SDL's silent driver unless one is named): the main menu's
 // resident memory, then the highest while a song plays, for a built-in song and for a song of a music pack
 // (whose pack is then in memory, as the downloader keeps it).
 void residentMemory(benchmark::State& state, int songId) {
   DataDir data;
   eng::Log::setSink([](std::string_view) {});
-  if (!eng::SdlApp::displayAvailable()) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (!eng::SdlApp::displayAvailable()) {
+    state.SkipWithError("needs a display: run it under xvfb-run");
+    return;
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   double menu = 0, song = 0;
   for (auto _ : state) {
