@@ -178,9 +178,9 @@ float RowFacts::rowBeat(int m, int n, int r) {
 
 bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
                      const std::map<std::string, std::vector<Call>>& sets, Views& views, std::string& fail) {
-  static const std::set<std::string> own = {"rows",       "seq",       "callsin",  "notesin", "measurenotes",
-                                            "chordlanes", "holdcount", "pairends", "inrows",  "offsixteenth",
-                                            "fineends",   "endtaps",   "nocall",   "rowseq",  "laneorder"};
+  static const std::set<std::string> own = {"rows",      "seq",      "notesin", "measurenotes", "chordlanes",
+                                            "holdcount", "pairends", "inrows",  "offsixteenth", "fineends",
+                                            "endtaps",   "nocall",   "rowseq",  "laneorder"};
   static const std::set<std::string> relations = {
       "samemeasures", "supermeasures", "otherrows", "sharedrows", "lostrows", "ownrows",    "lanemap",     "samekinds",
       "keptpos",      "keptbeat",      "lost",      "lostin",     "gained",   "gainedgrid", "sharedholds", "pairkept"};
@@ -236,11 +236,10 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       }
       if (fail.empty()) fail = "the calls do not stand one after another";
     }
-  } else if (k == "callsin" || k == "notesin") {
+  } else if (k == "notesin") {
     std::set<int> span = measureSet({a[0]}, 0);
     if (a.size() != 2) return (fail = "needs measures and a count", true);
-    is(std::count_if(g.lines.begin(), g.lines.end(),
-                     [&](const Line& l) { return span.count(l.m) && (k == "callsin" || l.kind != 'E'); }),
+    is(std::count_if(g.lines.begin(), g.lines.end(), [&](const Line& l) { return span.count(l.m) && l.kind != 'E'; }),
        1);
   } else if (k == "measurenotes") {
     int last = g.rows.empty() ? -1 : g.rows.rbegin()->first;

@@ -14,7 +14,7 @@
 //   laneorder                                lines of one beat stand in rising lanes, whatever their kinds
 //   rows <R>[/<R>...] <measures>...          exactly these measures have that row count (or one of them)
 //   seq <kind> <lane> <beat>[@<r>]...        these calls stand one after another; @r: on row r of its measure
-//   callsin|notesin <measures> <n>           calls (notes) in those measures
+//   notesin <measures> <n>                   notes in those measures
 //   measurenotes <min> <max>                 notes in every measure from 0 to the last
 //   chordlanes <kind> <lanes> <n>            chords of exactly these lanes, all notes of that kind
 //   holdcount <from> <below> <n>             holds at least <from> and less than <below> beats long ("-": open)
