@@ -178,12 +178,14 @@ float RowFacts::rowBeat(int m, int n, int r) {
 
 bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
                      const std::map<std::string, std::vector<Call>>& sets, Views& views, std::string& fail) {
-  static const std::set<std::string> own = {"rows",      "seq",      "notesin", "measurenotes", "chordlanes",
-                                            "holdcount", "pairends", "inrows",  "offsixteenth", "fineends",
-                                            "endtaps",   "nocall",   "rowseq",  "laneorder"};
+  static const std::set<std::string> own = {
+      "rows",      "seq",          "notesin",      "chordsin", "measurenotes", "chordlanes", "holdcount",
+      "pairends",  "inrows",       "offsixteenth", "fineends", "endtaps",      "nocall",     "rowseq",
+      "laneorder", "measurecount", "emptyrows",    "offrows",  "rowsin",       "closest",    "lanegap"};
   static const std::set<std::string> relations = {
-      "samemeasures", "supermeasures", "otherrows", "sharedrows", "lostrows", "ownrows",    "lanemap",     "samekinds",
-      "keptpos",      "keptbeat",      "lost",      "lostin",     "gained",   "gainedgrid", "sharedholds", "pairkept"};
+      "samemeasures", "supermeasures", "otherrows",   "sharedrows", "lostrows", "ownrows",
+      "lanemap",      "samekinds",     "keptpos",     "keptbeat",   "lost",     "lostin",
+      "gained",       "gainedgrid",    "sharedholds", "pairkept",   "gainedin"};
   const std::string& k = f.key;
   if (!own.count(k) && !relations.count(k)) return false;
   const auto& a = f.args;
@@ -236,18 +238,34 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       }
       if (fail.empty()) fail = "the calls do not stand one after another";
     }
+  } else if (k == "chordsin") {
+    std::set<int> span = measureSet({a[0]}, 0);
+    if (a.size() != 2) return (fail = "needs measures and a count", true);
+    is(std::count_if(g.on.begin(), g.on.end(),
+                     [&](const auto& p) { return p.second.size() > 1 && span.count(measureOf(p.first)); }),
+       1);
   } else if (k == "notesin") {
     std::set<int> span = measureSet({a[0]}, 0);
     if (a.size() != 2) return (fail = "needs measures and a count", true);
     is(std::count_if(g.lines.begin(), g.lines.end(), [&](const Line& l) { return span.count(l.m) && l.kind != 'E'; }),
        1);
-  } else if (k == "measurenotes") {
+  } else if (k == "measurenotes" || k == "measurecount") {
     int last = g.rows.empty() ? -1 : g.rows.rbegin()->first;
     std::map<int, long> per;
     for (const auto& l : g.lines)
       if (l.kind != 'E') per[l.m]++;
+    if (k == "measurecount") {
+      if (a.size() != 3) return (fail = "needs rows, notes and a count", true);
+      long n = 0;
+      for (int m = 0; m <= last; ++m)
+        if (per[m] == want(1) && (a[0] == "all" || g.rowsOf(m) == toInt(a[0]))) ++n;
+      is(n, 2);
+      return true;
+    }
+    std::set<int> span = a.size() > 2 ? measureSet(a, 2) : std::set<int>{};
     for (int m = 0; m <= last && fail.empty(); ++m)
-      if (per[m] < want(0) || per[m] > want(1)) fail = "measure " + num(m) + " holds " + num(per[m]) + " notes";
+      if ((span.empty() || span.count(m)) && (per[m] < want(0) || per[m] > want(1)))
+        fail = "measure " + num(m) + " holds " + num(per[m]) + " notes";
   } else if (k == "chordlanes") {
     long n = 0;
     for (auto& [b, idx] : g.on) {
@@ -301,7 +319,10 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     if (a.size() != 4) return (fail = "needs rows and three counts", true);
     long n[3] = {0, 0, 0};
     for (const auto& l : g.lines) {
-      if (a[0] != "all" && g.rowsOf(l.m) != toInt(a[0])) continue;
+      bool shifted = !a[0].empty() && a[0].back() == 's';
+      if (a[0] != "all" &&
+          (g.rowsOf(l.m) != toInt(shifted ? a[0].substr(0, a[0].size() - 1) : a[0]) || (shifted && l.m == 0)))
+        continue;
       if (k == "offsixteenth" && l.pos >= 0 && l.pos % 12 == 0) continue;
       ++n[l.kind == 'N' ? 0 : l.kind == 'B' ? 1 : 2];
     }
@@ -347,6 +368,89 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     if (a.size() != 3) return (fail = "needs kind, lane and beat", true);
     for (const auto& l : g.lines)
       if (kindOk(a[0], l.kind) && laneOk(a[1], l.lane) && l.beat == toBeat(a[2])) fail = "there is such a call";
+  } else if (k == "emptyrows" || k == "offrows") {
+    // Rows of the shifted measures of R rows: those without a line, or the lines off the named rows.
+    int n = toInt(a[0]);
+    std::set<int> named;
+    if (k == "offrows" && a.size() > 1)
+      for (size_t p = 0, q; p <= a[1].size(); p = q + 1) {
+        q = a[1].find(',', p);
+        if (q == std::string::npos) q = a[1].size();
+        named.insert(toInt(a[1].substr(p, q - p)));
+      }
+    std::multiset<std::string> got, wanted(a.begin() + (k == "offrows" ? 2 : 1), a.end());
+    for (auto& [m, rows] : g.rows) {
+      if (m == 0 || rows != n) continue;
+      std::set<int> used;
+      for (const auto& l : g.lines)
+        if (l.m == m) {
+          used.insert(l.r);
+          if (k == "offrows" && !named.count(l.r)) got.insert(num(m) + ":" + num(l.r));
+        }
+      if (k == "emptyrows")
+        for (int r = 0; r < n; ++r)
+          if (!used.count(r)) got.insert(num(m) + ":" + num(r));
+    }
+    if (got != wanted) {
+      std::string s;
+      for (const auto& x : got) s += " " + x;
+      fail = "they are" + (s.empty() ? std::string(" none") : s);
+    }
+  } else if (k == "rowsin") {
+    // The note rows of one measure, each with its lanes ("r:14") or its number of notes ("r:x2") where given.
+    int m = toInt(a[0]);
+    std::vector<std::pair<int, std::string>> got;
+    for (auto& [pos, idx] : g.at)
+      if (pos >= 0 && pos / 192 == m) {
+        std::string lanes = g.lanesAt(pos);
+        lanes.erase(std::remove(lanes.begin(), lanes.end(), '+'), lanes.end());
+        got.push_back({g.lines[idx[0]].r, lanes});
+      }
+    bool ok = got.size() + 1 == a.size();
+    for (size_t i = 1; ok && i < a.size(); ++i) {
+      auto c = a[i].find(':');
+      ok = toInt(a[i].substr(0, c)) == got[i - 1].first;
+      if (ok && c != std::string::npos) {
+        std::string w = a[i].substr(c + 1);
+        ok = w[0] == 'x' ? toInt(w.substr(1)) == static_cast<int>(got[i - 1].second.size()) : w == got[i - 1].second;
+      }
+    }
+    if (!ok) {
+      std::string s;
+      for (const auto& [r, ls] : got) s += " " + num(r) + ":" + ls;
+      fail = "the rows are" + s;
+    }
+  } else if (k == "closest" || k == "lanegap") {
+    // The shortest step between successive notes (on one lane), read at the digits given, and how often.
+    std::vector<float> steps;
+    if (k == "closest") {
+      float prev = 0;
+      bool first = true;
+      for (auto& [b, idx] : g.on) {
+        if (!first) steps.push_back(b - prev);
+        prev = b, first = false;
+      }
+    } else {
+      std::map<int, float> last;
+      for (const auto& l : g.lines) {
+        if (l.kind == 'E') continue;
+        if (last.count(l.lane)) steps.push_back(l.beat - last[l.lane]);
+        last[l.lane] = l.beat;
+      }
+    }
+    if (steps.empty()) return (fail = "fewer than two notes", true);
+    float lo = *std::min_element(steps.begin(), steps.end());
+    auto same = [&](float x, const std::string& t) {
+      // A fraction of a beat ("8/17") matches within the rounding of two stored beats.
+      if (auto slash = t.find('/'); slash != std::string::npos)
+        return std::fabs(x - static_cast<double>(toInt(t.substr(0, slash))) / toInt(t.substr(slash + 1))) < 3e-4;
+      int d = 0;
+      for (char c : t) d += (c >= '1' && c <= '9') || (d > 0 && c == '0');
+      return eng::num::formatGeneral(x, std::max(d, 1)) == eng::num::formatGeneral(toBeat(t), std::max(d, 1));
+    };
+    long n = std::count_if(steps.begin(), steps.end(), [&](float x) { return same(x, a[0]); });
+    if (!same(lo, a[0]) || (a.size() > 1 && n != want(1)))
+      fail = "the shortest step is " + str(lo) + ", " + num(n) + " steps read " + a[0];
   } else if (k == "rowseq") {
     std::set<int> span = measureSet({a[0]}, 0);
     std::vector<std::string> got;
@@ -474,6 +578,17 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
           for (const auto& x : got) s += " " + x;
           fail = "lost per measure:" + s;
         }
+      }
+    } else if (k == "gainedin") {
+      std::map<int, long> per;
+      for (const auto& l : g.lines)
+        if (l.kind != 'E' && o.noteAt(l.pos, l.lane, l.kind) < 0) per[l.m]++;
+      std::set<std::string> got, wanted(a.begin() + 1, a.end());
+      for (auto& [m, n] : per) got.insert(num(m) + ":" + num(n));
+      if (got != wanted) {
+        std::string s;
+        for (const auto& x : got) s += " " + x;
+        fail = "gained per measure:" + s;
       }
     } else if (k == "gained" || k == "gainedgrid") {
       Tally t;

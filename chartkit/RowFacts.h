@@ -14,14 +14,20 @@
 //   laneorder                                lines of one beat stand in rising lanes, whatever their kinds
 //   rows <R>[/<R>...] <measures>...          exactly these measures have that row count (or one of them)
 //   seq <kind> <lane> <beat>[@<r>]...        these calls stand one after another; @r: on row r of its measure
-//   notesin <measures> <n>                   notes in those measures
-//   measurenotes <min> <max>                 notes in every measure from 0 to the last
+//   notesin|chordsin <measures> <n>          notes (chords) in those measures
+//   measurenotes <min> <max> [<measures>]    notes in every measure from 0 to the last (or of those named)
+//   measurecount <R|all> <notes> <n>         measures (of R rows) that hold exactly that many notes
+//   emptyrows <R> <m>:<r>...                 the rows of the shifted R-row measures that carry no line
+//   offrows <R> <r>,<r>... <m>:<r>...        the lines of the shifted R-row measures off the rows named
+//   rowsin <m> <r>[:<lanes>|:x<n>]...        the note rows of a measure, with their lanes or note counts
+//   closest|lanegap <beats> [<n>]            shortest step between successive notes (on one lane), as read at
+//                                            the digits given ("8/17": that fraction of a beat), and how often
 //   chordlanes <kind> <lanes> <n>            chords of exactly these lanes, all notes of that kind
 //   holdcount <from> <below> <n>             holds at least <from> and less than <below> beats long ("-": open)
 //   pairends <same> <lo> <hi> <atlo> <lowerlater>   pairs of holds begun on one beat: ends on one row; the
 //                                            others lo to hi 192ths of a measure apart, atlo of them lo apart;
 //                                            of those, the lower lane ends later in lowerlater
-//   inrows <R> <taps> <heads> <ends>         calls of each kind in measures of R rows
+//   inrows <R> <taps> <heads> <ends>         calls of each kind in measures of R rows ("16s": shifted only)
 //   offsixteenth <R|all> <taps> <heads> <ends>   of those, calls off the sixteenths of their measure
 //   fineends <R>                             every measure of more than R rows holds a hold end
 //   endtaps <taps> <beats> [<beat>:<n>...]   taps on beats where a hold of another lane ends
@@ -41,7 +47,7 @@
 //   keptpos <set> <n> | keptbeat <set> <n>   notes here with a note of the other set of the same lane and
 //                                            kind at the same position (of the same lane on the same beat)
 //   lost <set> <taps> <heads> <l1> <l2> <l3> <l4>   notes of the other set with no such note here
-//   lostin <set> <m>:<n>...                  of them, per measure (the others have none)
+//   lostin|gainedin <set> <m>:<n>...         lost (gained) notes per measure (the others have none)
 //   gained <set> <taps> <heads> <l1> <l2> <l3> <l4> <beside>   notes here with none such there; of them on
 //                                            rows where the other set has a note
 //   gainedgrid <set> <quarter> <eighth> <sixteenth> <finer>   gained notes by the finest grid they need

@@ -14,8 +14,8 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004",
-                                "Music005",     "Music006", "Music007", "Music008", "Music011"};
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005",
+                                "Music006",     "Music007", "Music008", "Music011", "Music015"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -142,6 +142,15 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music011", "samemeasures notesSet1 3 31 75-77 79 80 89 97 98", "samemeasures notesSet1 3 31 75-77 79 80 89 97"},
       {"Music011", "endtaps 9 5 49.33333:2 109.0155:2 114.0408:2 180.5181:2 325.5129:1",
        "endtaps 9 5 49.33333:2 109.0155:2 114.0408:2 180.5181:2 325.5129:2"},
+      {"Music015", "emptyrows 4 6:2 87:0 92:2 92:3", "emptyrows 4 6:2 87:0 92:2"},
+      {"Music015", "offrows 16 0,1,4,5,8,9,12,13 1:7 53:14 54:2 66:11 66:11 129:3 132:3 132:10 132:10",
+       "offrows 16 0,1,4,5,8,9,12,13 1:7 53:14 54:2 66:11 129:3 132:3 132:10 132:10"},
+      {"Music015", "rowsin 47 0 4:x2 8 13", "rowsin 47 0 4:x1 8 13"},
+      {"Music015", "measurecount 4 4 29", "measurecount 4 4 28"},
+      {"Music015", "chordsin 0-53 29", "chordsin 0-53 30"},
+      {"Music015", "lanegap 12/17", "lanegap 16/17"},
+      {"Music015", "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6 137:2",
+       "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6"},
       // One call of a derived set changed in its data.
       {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
       {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},
