@@ -336,11 +336,12 @@ struct GameServer::Impl {
       nextUpdate = after(nextUpdate, 1 / cfg.updateHz);
       if (nextUpdate < now) nextUpdate = after(now, 1 / cfg.updateHz);
     }
-    if (cfg.killEvery > 0 && now >= nextKill) {
+    bool deaths = cfg.deathsFor <= 0 || now - started < std::chrono::duration<double>(cfg.deathsFor);
+    if (deaths && cfg.killEvery > 0 && now >= nextKill) {
       killLocked(0);
       nextKill = after(now, cfg.killEvery);
     }
-    if (cfg.dropEvery > 0 && now >= nextDrop) {
+    if (deaths && cfg.dropEvery > 0 && now >= nextDrop) {
       dropLocked(0);
       nextDrop = after(now, cfg.dropEvery);
     }

@@ -14,6 +14,7 @@ struct GameServerConfig {
   double updateHz = 10;   // world updates to every joined player, carrying the kills since the last
   double killEvery = 0;   // seconds between kills of a random player; 0: none
   double dropEvery = 0;   // seconds between dropped connections of a random player; 0: none
+  double deathsFor = 0;   // the kill and drop schedules stop this many seconds after the start; 0: never
   double killGrace = 10;  // a killed player's connection is closed if its client keeps it longer
   uint32_t seed = 1;
   size_t maxConnections = 8192;

@@ -13,10 +13,12 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: riffduel-gameserver [--host H] [--port N] [--key K] [--update-hz F] [--kill-every S]\n"
-               "                           [--drop-every S] [--kill-grace S] [--seed N] [--for S] [--stats]\n"
+               "                           [--drop-every S] [--deaths-for S] [--kill-grace S] [--seed N] [--for S]\n"
+               "                           [--stats]\n"
                "  --port N        0 picks a free port; the port is printed as \"game server: HOST:PORT\"\n"
                "  --kill-every S  kill a random player every S seconds (world updates carry the kill)\n"
                "  --drop-every S  close a random player's connection every S seconds\n"
+               "  --deaths-for S  kill and drop only in the first S seconds\n"
                "  --for S         stop after S seconds (else on SIGINT or SIGTERM)\n"
                "  --stats         print one line a second\n");
 }
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
       cfg.killEvery = d;
     else if (a == "--drop-every" && isNum)
       cfg.dropEvery = d;
+    else if (a == "--deaths-for" && isNum)
+      cfg.deathsFor = d;
     else if (a == "--kill-grace" && isNum)
       cfg.killGrace = d;
     else if (a == "--seed" && isNum)

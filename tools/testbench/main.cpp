@@ -59,16 +59,17 @@ struct Totals {
 };
 
 void report(const std::string& tag, const Multi& multi, const Totals& last, double seconds, long late) {
-  int up = 0, placed = 0;
+  int up = 0, placed = 0, dead = 0;
   for (const auto& c : multi.Clients) {
     if (c->tcpm->active && c->tcpm->connection()) ++up;
     if (c->Alive && c->Id != 0) ++placed;
+    if (!c->Alive) ++dead;
   }
   Totals t = Totals::now();
   std::printf(
-      "%s clients %zu up %d placed %d | connected %llu joined %llu killed %llu lost %llu replaced %llu | "
+      "%s clients %zu up %d placed %d dead %d | connected %llu joined %llu killed %llu lost %llu replaced %llu | "
       "in %.0f/s out %.0f/s | dropped %llu failed writes %llu refused %llu | late frames %ld\n",
-      tag.c_str(), multi.Clients.size(), up, placed, (unsigned long long)BenchStats::connected.load(),
+      tag.c_str(), multi.Clients.size(), up, placed, dead, (unsigned long long)BenchStats::connected.load(),
       (unsigned long long)BenchStats::placed.load(), (unsigned long long)BenchStats::killed.load(),
       (unsigned long long)BenchStats::lost.load(), (unsigned long long)BenchStats::replaced.load(),
       (t.in - last.in) / seconds, (t.out - last.out) / seconds, (unsigned long long)BenchStats::sendsDropped.load(),

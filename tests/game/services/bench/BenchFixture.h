@@ -61,6 +61,8 @@ class BenchTest : public rdtest::EngineTest {
     BenchStats::reset();
     host_ = TestClient::ServerHost;
     port_ = TestClient::ServerPort;
+    // A sanitizer's runtime may start a thread of its own with the first one the program makes.
+    std::thread([] {}).join();
     threadsBefore_ = otherThreads();
   }
   void TearDown() override {

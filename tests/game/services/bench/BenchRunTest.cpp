@@ -13,7 +13,8 @@
 #include "tests/game/services/bench/BenchFixture.h"
 
 // The bench against the local test game server, scaled down from the by-hand run (100 players for 60 s,
-// tools/testbench): the server kills some players and drops others, and every death is seen and replaced.
+// tools/testbench/soak.sh) to 40 players for a few seconds: the server kills some players and drops others,
+// and every death is seen and replaced.
 
 namespace {
 
@@ -35,12 +36,12 @@ class BenchRun : public benchtest::BenchTest {
     server.reset();
     BenchTest::TearDown();
   }
-  // Frames in real time at 240 a second, so 500 frames (a replacement round) take about 2 s.
-  void runFor(double seconds, const std::function<void()>& eachFrame = {}) {
+  // Frames of 1/240 s, no faster than real time, so 500 frames (a replacement round) take about 2 s. A
+  // slower build (ThreadSanitizer) takes longer over the same frames.
+  static void runFrames(int frames, const std::function<void()>& eachFrame = {}) {
     const float dt = 1.0f / 240;
     auto next = Clock::now();
-    auto end = next + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    while (Clock::now() < end) {
+    for (int i = 0; i < frames; ++i) {
       eng::Headless::step(dt);
       if (eachFrame) eachFrame();
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
@@ -53,7 +54,7 @@ class BenchRun : public benchtest::BenchTest {
 }  // namespace
 
 TEST_F(BenchRun, EveryDeathIsSeenAndEveryDeadClientReplaced) {
-  constexpr int kPlayers = 100;
+  constexpr int kPlayers = 40;
   ASSERT_TRUE(eng::SceneManager::loadScene("SceneBench"));
   eng::Headless::step(1.0f / 240);
   auto multi = eng::findObject("Testbench")->getComponent<Multi>();
@@ -71,16 +72,15 @@ TEST_F(BenchRun, EveryDeathIsSeenAndEveryDeadClientReplaced) {
     for (auto& c : multi->Clients) n += c->Alive && c->Id != 0;
     return n;
   };
-  runFor(1.0);
+  for (int i = 0; i < 600 && placed() < kPlayers; ++i) runFrames(10);
   ASSERT_EQ(placed(), kPlayers);
 
-  // Every tenth of a second the server kills or drops a placed player, for 2.5 s.
+  // Every 12 frames (a twentieth of a second) the server kills or drops a placed player, for 300 frames.
   std::mt19937 rng(11);
   std::set<uint16_t> killed, dropped;
-  auto nextDeath = Clock::now();
-  runFor(2.5, [&] {
-    if (Clock::now() < nextDeath) return;
-    nextDeath += std::chrono::milliseconds(100);
+  int frame = 0;
+  runFrames(300, [&] {
+    if (frame++ % 12) return;
     std::vector<uint16_t> ids;
     for (auto& c : multi->Clients)
       if (c->Alive && c->Id != 0) ids.push_back(c->Id);
@@ -97,7 +97,7 @@ TEST_F(BenchRun, EveryDeathIsSeenAndEveryDeadClientReplaced) {
 
   // With the deaths over, the next rounds replace the last of the dead and the fresh clients join.
   auto allBack = [&] { return placed() == kPlayers && BenchStats::replaced == killed.size() + dropped.size(); };
-  for (int i = 0; i < 30 && !allBack(); ++i) runFor(0.5);
+  for (int i = 0; i < 300 && !allBack(); ++i) runFrames(10);
   ASSERT_TRUE(allBack()) << placed() << " placed, " << BenchStats::replaced << " replaced";
 
   for (uint16_t id : killed) EXPECT_EQ(benchtest::logged("Player is killed #" + std::to_string(id)), 1) << id;
