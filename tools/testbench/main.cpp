@@ -121,6 +121,9 @@ int main(int argc, char** argv) {
   }
   if (quiet) eng::Log::setSink([](std::string_view) {});
 
+  // A sanitizer's runtime may start a thread of its own with the program's first one; it is not the bench's.
+  std::thread([] {}).join();
+  const int baseline = otherThreads();
   eng::Headless::boot();
   const float dt = 1.0f / static_cast<float>(fps);
   if (!eng::SceneManager::loadScene("SceneBench")) {
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
   multi = {};
   // The bench goes with its scene, closing every client and joining every thread.
   eng::Engine::reset();
-  int left = otherThreads();
+  int left = otherThreads() - baseline;
   std::printf("frames %ld, threads left %d\n", frames, left);
   return left == 0 ? 0 : 1;
 }

@@ -16,7 +16,7 @@ trap 'kill $server 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 100); do grep -q '^game server: ' "$log" && break; sleep 0.05; done
 port=$(sed -n 's/^game server: .*:\([0-9]*\)$/\1/p' "$log")
 rc=0
-"$build/tools/testbench/testbench" --port "$port" --players "$players" --seconds "$seconds" --quiet || rc=$?
+"$build/tools/testbench" --port "$port" --players "$players" --seconds "$seconds" --quiet || rc=$?
 kill -TERM $server
 wait $server || true
 grep '^summary:' "$log"
