@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,12 @@ struct GameServerProcess {
   ~GameServerProcess() { stop(); }
 };
 
+double mainThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double cpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -138,7 +145,7 @@ void BM_TestbenchPlayers(benchmark::State& state) {
     long frames = 0, late = 0;
     double worst = 0;
     uint64_t out0 = BenchStats::messagesOut, in0 = BenchStats::messagesIn;
-    double cpu0 = cpuSeconds();
+    double cpu0 = cpuSeconds(), main0 = mainThreadSeconds();
     auto start = Clock::now();
     next = start;
     while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
@@ -155,7 +162,7 @@ void BM_TestbenchPlayers(benchmark::State& state) {
       }
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    double cpu = cpuSeconds() - cpu0;
+    double cpu = cpuSeconds() - cpu0, mainCpu = mainThreadSeconds() - main0;
     uint64_t out = BenchStats::messagesOut - out0, in = BenchStats::messagesIn - in0;
     state.SetIterationTime(wall);
 
@@ -172,6 +179,8 @@ void BM_TestbenchPlayers(benchmark::State& state) {
     state.counters["players"] = players;
     state.counters["cpu_per_player_pct"] = 100.0 * cpu / wall / players;
     state.counters["cpu_cores"] = cpu / wall;
+    // The frame loop's own share: it starts a writer thread for every message.
+    state.counters["frame_loop_cpu_pct"] = 100.0 * mainCpu / wall;
     state.counters["out_per_s"] = static_cast<double>(out) / wall;
     state.counters["out_wanted_per_s"] = players / 0.02;
     state.counters["in_per_s"] = static_cast<double>(in) / wall;

@@ -40,8 +40,10 @@ void TcpManager::connect(const std::string& host, int port, connCallback cb) {
   active = true;
   connecting = true;
   std::string err;
-  if (!threads_.spawn([self = shared_from_this()] { self->tConnect(); }, err))
+  if (!threads_.spawn([self = shared_from_this()] { self->tConnect(); }, err)) {
     eng::Log::write("TcpManager.connect exception >> " + err);
+    lost();
+  }
 }
 
 void TcpManager::tConnect() {
@@ -121,11 +123,6 @@ bool TcpManager::received(int count, std::string& error) {
     mleft = 4;
   }
   return true;
-}
-
-size_t TcpManager::waiting() const {
-  std::lock_guard<std::mutex> lock(incomingLock_);
-  return Incoming.size();
 }
 
 void TcpManager::tRead() {

@@ -73,7 +73,6 @@ class TcpManager : public std::enable_shared_from_this<TcpManager> {
   // Takes the `count` bytes just read into the buffer at ri. False with the reason when the frame's length
   // is impossible (below the 5 bytes of header and type, or above MaxBuffer).
   bool received(int count, std::string& error);
-  size_t waiting() const;
 
  private:
   void tConnect();
