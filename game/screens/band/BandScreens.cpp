@@ -6,6 +6,7 @@
 #include "engine/sys/Numbers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "gameplay/SceneObjects.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
@@ -79,7 +80,12 @@ bool openQuestProgress(eng::Ref<uiWidget>& field, std::shared_ptr<QuestData> que
   return true;
 }
 
-// The stage's glow comes with the stage's effects; until then the screens stand on their backdrop alone.
-void presentation(bool) {}
+void presentation(bool on) {
+  if (!Game::sceneObjects) return;
+  if (on)
+    Game::sceneObjects->showPresentationFx();
+  else
+    Game::sceneObjects->hidePresentationFx();
+}
 
 }  // namespace band
