@@ -13,7 +13,6 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
-#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 
 namespace {
