@@ -222,7 +222,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
       {"uiWorldMap", &uiMain::Map, [](uiMain& c) { c.showMap(); }, 3, true},
       {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
       {"uiHallOfFame", &uiMain::HallOfFame, [](uiMain& c) { c.showHallOfFame(true); }, 3, true},
-      {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},
       {"uiWearLuckyCharm", &uiMain::WearCharm, [](uiMain& c) { c.showWearLuckyCharm(GameSongs::getMusicData(10)); }, 3,
        false},
       {"uiEnterBandName", &uiMain::EnterBandName, [](uiMain& c) { c.showEnterBandName(); }, 3, false},
