@@ -34,7 +34,7 @@ Purchaser* purchaser() { return Game::GamePurchaser.get(); }
 void uiBuyCashCard::init(std::shared_ptr<CashData> _data) {
   Data = std::move(_data);
   txtName = getText("txtName");
-  txtCash = getText("txtCash");
+  txtCash = getText("cashPlate/txtCash");
   txtPrice = getText("txtPrice");
   txtWatchVideo = getText("txtWatchVideo");
   btnBuy = getObj("btnBuy");
