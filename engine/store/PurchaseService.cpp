@@ -112,6 +112,10 @@ void Controller::InitiatePurchase(const Product& product) {
     }
     deliver(p);
     if (s.behaviour.deliverTwice) deliver(p);
+    if (s.behaviour.confirmationLost) {
+      s.confirmed.erase(p.transactionID);
+      deliver(p);
+    }
   });
 }
 

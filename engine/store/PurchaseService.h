@@ -77,6 +77,8 @@ struct Behaviour {
   std::vector<PurchaseFailure> failNext;
   // Deliver a successful purchase twice (as a store may after a crash before it was confirmed).
   bool deliverTwice = false;
+  // The game's confirmation of a delivered purchase goes missing, so the store delivers it once more.
+  bool confirmationLost = false;
   // Prices shown for the products, by id ("" gives a default "$0.99").
   std::vector<std::pair<std::string, std::string>> prices;
   int framesToAnswer = 1;

@@ -84,6 +84,14 @@ TEST_F(Store, AnUnconfirmedPurchaseComesAgain) {
   EXPECT_EQ(rec->events, (std::vector<std::string>{"init", "bought cash1 T1", "bought cash1 T1"}));
 }
 
+TEST_F(Store, APurchaseWhoseConfirmationGoesMissingComesAgain) {
+  initStore();
+  Service::behaviour().confirmationLost = true;
+  rec->controller->InitiatePurchase(*rec->controller->withID("cash1"));
+  Headless::step();
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"init", "bought cash1 T1", "bought cash1 T1"}));
+}
+
 TEST_F(Store, FailuresCarryTheirReason) {
   initStore();
   Service::behaviour().failNext = {PurchaseFailure::UserCancelled, PurchaseFailure::DuplicateTransaction};

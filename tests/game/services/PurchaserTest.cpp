@@ -116,10 +116,11 @@ TEST_F(Purchases, TheSpecialPackGrantsWhatWasKeptWhenItsPurchaseStarted) {
 
 TEST_F(Purchases, ADeliveryRepeatedByTheStoreGrantsOnce) {
   ready();
-  Service::behaviour().deliverTwice = true;
+  Service::behaviour().confirmationLost = true;
   int before = Game::API->Data->Cash;
   purchaser->BuyProductFromUICash("cash1", screen);
   eng::Headless::step();
+  EXPECT_EQ(Service::deliveredTransactions().size(), 2u);
   EXPECT_EQ(Game::API->Data->Cash, before + 2000);
   EXPECT_EQ(screen->told.size(), 1u);
 }
