@@ -80,6 +80,7 @@ start_server
 road player first      # a fresh install to the main menu
 road player back       # the same device started again
 road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
+road player shop       # the cash store from too little cash, the shop's tabs and video, the special pack
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down
