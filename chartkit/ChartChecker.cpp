@@ -1,5 +1,7 @@
 #include "chartkit/ChartChecker.h"
 
+#include "chartkit/ChartTraits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -269,6 +271,22 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       if (got != intArg(f, 0)) r.fail("the set has " + std::to_string(got));
     };
     const std::string& k = f.key;
+    // A fact over a stretch of beats, or over the set as level 1 builds it: the same fact on those calls.
+    if (k == "in" || k == "nolane4") {
+      size_t skip = k == "in" ? 2 : 0;
+      if (a.size() <= skip) {
+        r.fail("names no fact");
+        continue;
+      }
+      FactLine inner = f;
+      inner.key = a[skip];
+      inner.args.assign(a.begin() + static_cast<long>(skip) + 1, a.end());
+      std::map<std::string, std::vector<Call>> part;
+      for (const auto& [name, cs] : sets)
+        part[name] = k == "in" ? charttraits::cut(cs, beatOf(a[0]), beatOf(a[1])) : charttraits::withoutLane4(cs);
+      checkSetFacts(FactSet{fs.name, {inner}, {}}, part, song, prefix, out);
+      continue;
+    }
     if (k == "calls")
       wantInt(static_cast<long>(calls.size()));
     else if (k == "taps")
@@ -698,7 +716,11 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
         if (!why.empty()) r.fail(why);
       }
     } else {
-      r.fail("unknown fact");
+      std::string why;
+      if (!charttraits::check(f, calls, sets, song, why))
+        r.fail("unknown fact");
+      else if (!why.empty())
+        r.fail(why);
     }
   }
   // Named calls on one beat stand in the order the sheet gives them.

@@ -46,6 +46,9 @@
 //   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another
 //   later <set> <n> <ends> <heads> <taps> <min> <max>   calls later than in the other set, by how much
 //   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
+//   in <from> <to> <fact> | nolane4 <fact>   a fact over a stretch of beats (every set cut to it, a hold
+//                                            going with its head), or over the calls off lane 4
+// Facts about stretches, passages, pauses, lane patterns and more relations: ChartTraits.h.
 class ChartChecker {
  public:
   struct Call {

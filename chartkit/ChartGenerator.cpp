@@ -1,5 +1,6 @@
 #include "chartkit/ChartGenerator.h"
 
+#include "chartkit/ChartCompose.h"
 #include "chartkit/ChartDerive.h"
 #include "chartkit/ChartRng.h"
 
@@ -1018,10 +1019,7 @@ class SetBuilder {
   }
 };
 
-std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
-  std::vector<DerivedCall> in, out;
-  for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
-  if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+Built builtOf(const std::vector<DerivedCall>& out) {
   Built b;
   std::map<int, std::vector<float>> byMeasure;
   for (const auto& c : out) {
@@ -1042,6 +1040,23 @@ std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed
   return b;
 }
 
+std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
+  std::vector<DerivedCall> in, out;
+  for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
+  if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
+std::optional<Built> composed(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, Built>& built,
+                              uint64_t seed, std::string& why) {
+  std::map<std::string, std::vector<DerivedCall>> before;
+  for (const auto& [name, b] : built)
+    for (const auto& c : b.calls) before[name].push_back({c.kind, c.lane, c.beat});
+  std::vector<DerivedCall> out;
+  if (!composeSet(sheet, fs, before, seed, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
 }  // namespace
 
 bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std::string>& texts, std::string& error,
@@ -1057,10 +1072,13 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       error = sheet.chartClass + "/" + fs.name + ": the set to derive from is not built before";
       return false;
     }
-    for (uint64_t attempt = 0; attempt < 300 && !got; ++attempt) {
+    // A composed set is checked whole at every try, so it may take more of them.
+    const bool compose = fs.planned("compose") != nullptr;
+    for (uint64_t attempt = 0; attempt < (compose ? 5000u : 300u) && !got; ++attempt) {
       std::string why;
-      got = derive ? derived(fs, built.at(derive->args[0]), base + attempt, why)
-                   : SetBuilder(sheet, fs, built, base + attempt).run(why);
+      got = derive    ? derived(fs, built.at(derive->args[0]), base + attempt, why)
+            : compose ? composed(sheet, fs, built, base + attempt, why)
+                      : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
       if (!got) ++reasons[why];
     }

@@ -1,0 +1,1104 @@
+#include "chartkit/ChartCompose.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <set>
+
+#include "chartkit/ChartChecker.h"
+#include "chartkit/ChartGrid.h"
+#include "chartkit/ChartRng.h"
+#include "engine/sys/Numbers.h"
+
+namespace {
+
+using namespace chartgrid;
+constexpr float kNone = -1e9f;
+
+float num(const std::string& s) { return eng::num::parseFloat(s).value_or(kNone); }
+int inum(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
+std::string str(float v) { return eng::num::formatGeneral(v, 7); }
+
+// One note of the set being made: a tap or a hold head (with its end).
+struct Note {
+  float beat = 0;
+  int lane = 0;  // 0: still to deal
+  char kind = 'N';
+  float end = 0;         // of a hold
+  bool fixed = false;    // named by a fact or the plan: beat and kind stay
+  bool kept = false;     // taken over from the base set as it stands
+  std::string notLanes;  // lanes this note must not take
+};
+
+// Keyword options after the positional arguments of a plan line: "len 0.5 3 gap 0.1 1".
+struct Options {
+  std::map<std::string, std::vector<std::string>> values;
+  std::set<std::string> flags;
+  Options(const std::vector<std::string>& args, size_t from, const std::map<std::string, int>& arity) {
+    for (size_t i = from; i < args.size(); ++i) {
+      auto it = arity.find(args[i]);
+      if (it == arity.end()) {
+        flags.insert(args[i]);
+        continue;
+      }
+      auto& v = values[args[i]];
+      for (int j = 0; j < it->second && i + 1 < args.size(); ++j) v.push_back(args[++i]);
+    }
+  }
+  float f(const std::string& k, size_t i, float d) const {
+    auto it = values.find(k);
+    return it == values.end() || i >= it->second.size() ? d : num(it->second[i]);
+  }
+};
+
+class Composer {
+ public:
+  Composer(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,
+           uint64_t seed)
+      : sheet_(sheet), fs_(fs), built_(built), rng_{seed} {}
+
+  bool run(std::vector<DerivedCall>& out, std::string& why) {
+    if (!readQuotas(why) || !takeBase(why) || !readAnchors(why) || !planRows(why) || !place(why) || !dealLanes(why))
+      return false;
+    emit(out);
+    return verify(out, why);
+  }
+
+ private:
+  const FactSheet& sheet_;
+  const FactSet& fs_;
+  const std::map<std::string, std::vector<DerivedCall>>& built_;
+  ChartRng rng_;
+  std::vector<Note> notes_;
+  std::map<int, int> rows_;
+  int tapQ_[5] = {}, headQ_[5] = {};
+
+  // ---- quotas ----
+  bool readQuotas(std::string& why) {
+    auto lanes = [&](const char* key, int* q) {
+      const FactLine* f = fs_.fact(key);
+      const FactLine* p = fs_.planned(key);
+      for (int l = 1; l <= 4; ++l) {
+        const std::string* a = f && f->args.size() == 4 && f->args[l - 1] != "-" ? &f->args[l - 1] : nullptr;
+        if (!a && p && p->args.size() == 4) a = &p->args[l - 1];
+        q[l] = a ? inum(*a) : -1;
+      }
+    };
+    int all[5], heads[5], taps[5];
+    lanes("lanes", all);
+    lanes("heads", heads);
+    lanes("taplanes", taps);
+    const FactLine* h = fs_.fact("holds");
+    for (int l = 1; l <= 4; ++l) {
+      if (h && inum(h->args.at(0)) == 0) heads[l] = 0;
+      if (heads[l] < 0 && taps[l] >= 0 && all[l] >= 0) heads[l] = all[l] - taps[l];
+      if (taps[l] < 0 && heads[l] >= 0 && all[l] >= 0) taps[l] = all[l] - heads[l];
+      if (taps[l] < 0 || heads[l] < 0) return why = "lane " + std::to_string(l) + " counts open without a plan", false;
+      tapQ_[l] = taps[l];
+      headQ_[l] = heads[l];
+    }
+    return true;
+  }
+
+  // ---- the base set ----
+  bool takeBase(std::string& why) {
+    const FactLine* b = fs_.planned("base");
+    if (!b) return true;
+    auto it = b->args.empty() ? built_.end() : built_.find(b->args[0]);
+    if (it == built_.end()) return why = "the base set is not built before", false;
+    std::vector<std::pair<float, float>> ranges;
+    for (size_t i = 1; i + 1 < b->args.size(); i += 2) ranges.push_back({num(b->args[i]), num(b->args[i + 1])});
+    auto inRanges = [&](float x) {
+      if (ranges.empty()) return true;
+      return std::any_of(ranges.begin(), ranges.end(), [&](auto r) { return x >= r.first && x <= r.second; });
+    };
+    std::map<int, size_t> open;
+    for (const auto& c : it->second) {
+      if (c.kind == 'E') {
+        auto o = open.find(c.lane);
+        if (o != open.end()) notes_[o->second].end = c.beat, open.erase(o);
+        continue;
+      }
+      if (!inRanges(c.beat)) continue;
+      Note n;
+      n.beat = c.beat;
+      n.lane = c.lane;
+      n.kind = c.kind;
+      n.kept = true;
+      if (c.kind == 'B') open[c.lane] = notes_.size();
+      notes_.push_back(n);
+    }
+    return baseOps(why);
+  }
+
+  std::vector<size_t> keptIn(float from, float to, bool tapsOnly) {
+    std::vector<size_t> v;
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (notes_[i].kept && !notes_[i].fixed && notes_[i].beat >= from && notes_[i].beat <= to &&
+          (!tapsOnly || notes_[i].kind == 'N'))
+        v.push_back(i);
+    return v;
+  }
+  void shuffle(std::vector<size_t>& v) {
+    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
+  }
+  bool occupied(int lane, float beat, size_t self) const {
+    for (size_t i = 0; i < notes_.size(); ++i) {
+      if (i == self) continue;
+      const Note& n = notes_[i];
+      if (n.beat == beat && (lane == 0 || n.lane == lane)) return true;
+      if (n.kind == 'B' && n.lane == lane && beat > n.beat && beat <= n.end) return true;
+    }
+    return false;
+  }
+
+  bool baseOps(std::string& why) {
+    std::vector<bool> gone;
+    for (const auto& p : fs_.plan) {
+      const auto& a = p.args;
+      if (p.key == "drop" && a.size() >= 3) {
+        auto v = keptIn(num(a[0]), num(a[1]), true);
+        shuffle(v);
+        int n = inum(a[2]);
+        if (n > static_cast<int>(v.size())) return why = "too few taps to drop for \"" + p.text + "\"", false;
+        std::vector<size_t> drop(v.begin(), v.begin() + n);
+        std::sort(drop.rbegin(), drop.rend());
+        for (size_t i : drop) notes_.erase(notes_.begin() + static_cast<long>(i));
+      } else if (p.key == "move" && a.size() >= 4) {
+        bool found = false;
+        for (auto& n : notes_)
+          if (n.kept && n.kind == a[0][0] && std::to_string(n.lane) == a[1] && n.beat == num(a[2])) {
+            float d = num(a[3]) - n.beat;
+            n.beat = num(a[3]);
+            if (n.kind == 'B' && a.size() > 4)
+              n.end = num(a[4]);
+            else if (n.kind == 'B')
+              n.end += d;
+            if (a.size() > 5) n.lane = inum(a[5]);
+            found = true;
+            break;
+          }
+        if (!found) return why = "no call to move for \"" + p.text + "\"", false;
+      } else if (p.key == "relane" && a.size() >= 5) {
+        auto v = keptIn(num(a[0]), num(a[1]), false);
+        shuffle(v);
+        int from = inum(a[2]), to = inum(a[3]), n = inum(a[4]);
+        for (size_t i : v) {
+          if (n == 0) break;
+          Note& x = notes_[i];
+          if (x.lane != from) continue;
+          if (x.kind == 'B' ? laneBusy(to, x.beat, x.end, i) : occupied(to, x.beat, i)) continue;
+          x.lane = to;
+          --n;
+        }
+        if (n > 0) return why = std::to_string(n) + " notes found no free lane for \"" + p.text + "\"", false;
+      } else if (p.key == "regrid" && a.size() >= 3) {
+        if (!regrid(num(a[0]), num(a[1]), inum(a[2]), a.size() > 3 ? a[3] : "near", why)) return false;
+      } else if (p.key == "thin" && a.size() >= 4) {
+        if (!thin(num(a[0]), num(a[1]), inum(a[2]), inum(a[3]), why)) return false;
+      } else if (p.key == "nudge" && a.size() >= 4) {
+        if (!nudge(num(a[0]), num(a[1]), inum(a[2]), num(a[3]), why)) return false;
+      }
+    }
+    return true;
+  }
+  bool laneBusy(int lane, float from, float to, size_t self) const {
+    for (size_t i = 0; i < notes_.size(); ++i) {
+      if (i == self) continue;
+      const Note& n = notes_[i];
+      if (n.lane != lane) continue;
+      float e = n.kind == 'B' ? n.end : n.beat;
+      if (n.beat <= to && e >= from) return true;
+    }
+    return false;
+  }
+
+  // The calls of the base set's measures in from..to take `n` rows: each moves to a row of that count on
+  // its lane (the next later, the next earlier or the nearest).
+  bool regrid(float from, float to, int n, const std::string& mode, std::string& why) {
+    for (int m = measureOf(from); m <= measureOf(to); ++m) {
+      std::vector<size_t> in;
+      for (size_t i = 0; i < notes_.size(); ++i)
+        if (notes_[i].kept && measureOf(notes_[i].beat) == m) in.push_back(i);
+      std::set<std::pair<int, int>> taken;
+      for (size_t i : in) {
+        Note& x = notes_[i];
+        auto toRow = [&](float b) {
+          double rel = m == 0 ? b * n / 4.0 : (b - 4.0 * m) * (n + 1) / 4.0;
+          int k = mode == "later"     ? static_cast<int>(std::ceil(rel - 1e-6))
+                  : mode == "earlier" ? static_cast<int>(std::floor(rel + 1e-6))
+                                      : static_cast<int>(std::lround(rel));
+          return std::clamp(k, firstRow(m), lastRow(m, n));
+        };
+        int k = toRow(x.beat);
+        if (!taken.insert({x.lane, k}).second)
+          return why = "two calls meet on one row in measure " + std::to_string(m), false;
+        x.beat = rowBeat(m, n, k);
+        if (x.kind == 'B' && measureOf(x.end) == m) x.end = rowBeat(m, n, toRow(x.end));
+      }
+      if (!in.empty()) rows_[m] = n;
+    }
+    return true;
+  }
+
+  // Thins the base set's notes in from..to to `keep` of them; `one` of the gaps between kept note beats hold
+  // exactly one left-out note beat. Chords and holds stay whole: a beat is kept or left out with all its notes.
+  bool thin(float from, float to, int keep, int one, std::string& why) {
+    std::map<float, std::vector<size_t>> at;
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (notes_[i].kept && notes_[i].beat >= from && notes_[i].beat <= to) at[notes_[i].beat].push_back(i);
+    std::vector<float> beats;
+    for (auto& [b, v] : at) beats.push_back(b);
+    std::vector<bool> must(beats.size(), false);
+    for (size_t i = 0; i < beats.size(); ++i)
+      for (size_t j : at[beats[i]]) must[i] = must[i] || notes_[j].kind == 'B' || notes_[j].fixed;
+    // Skips between kept beats: 1 for `one` of the gaps, 0 or 2 for the others.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::vector<bool> kept(beats.size(), false);
+      int notes = 0, ones = 0;
+      size_t i = 0;
+      int lastKept = -1;
+      while (i < beats.size()) {
+        bool take = must[i];
+        if (!take && lastKept >= 0) {
+          int skipped = static_cast<int>(i) - lastKept - 1;
+          int wantOne = one - ones;
+          double pOne = wantOne > 0 ? 0.7 : 0;
+          if (skipped == 0)
+            take = rng_.unit() > pOne + 0.15;
+          else if (skipped == 1)
+            take = rng_.unit() < (wantOne > 0 ? 0.9 : 0.1);
+          else
+            take = true;
+        } else if (!take) {
+          take = true;
+        }
+        if (take) {
+          if (lastKept >= 0 && i - static_cast<size_t>(lastKept) == 2) ++ones;
+          kept[i] = true;
+          lastKept = static_cast<int>(i);
+          notes += static_cast<int>(at[beats[i]].size());
+        }
+        ++i;
+      }
+      if (notes != keep || ones != one) continue;
+      std::vector<size_t> drop;
+      for (size_t x = 0; x < beats.size(); ++x)
+        if (!kept[x])
+          for (size_t j : at[beats[x]]) drop.push_back(j);
+      std::sort(drop.rbegin(), drop.rend());
+      for (size_t j : drop) notes_.erase(notes_.begin() + static_cast<long>(j));
+      return true;
+    }
+    return why = "no thinning of " + str(from) + " to " + str(to) + " keeps " + std::to_string(keep), false;
+  }
+
+  // Moves n of the base set's taps in from..to to another row of their measure within tol beats, on a beat
+  // the set has no note on.
+  bool nudge(float from, float to, int n, float tol, std::string& why) {
+    auto v = keptIn(from, to, true);
+    shuffle(v);
+    for (size_t i : v) {
+      if (n == 0) break;
+      Note& x = notes_[i];
+      int m = measureOf(x.beat);
+      std::vector<float> options;
+      for (int rows : kRowCounts)
+        for (int k = firstRow(m); k <= lastRow(m, rows); ++k) {
+          float b = rowBeat(m, rows, k);
+          if (b == x.beat || std::fabs(b - x.beat) > tol) continue;
+          bool fitsAll = true;
+          for (size_t j = 0; j < notes_.size() && fitsAll; ++j)
+            if (j != i && measureOf(notes_[j].beat) == m && rowOf(m, rows, notes_[j].beat) < 0) fitsAll = false;
+          if (fitsAll && !occupied(0, b, i) && !insideAnyHold(b)) options.push_back(b);
+        }
+      if (options.empty()) continue;
+      x.beat = options[static_cast<size_t>(rng_.below(static_cast<int>(options.size())))];
+      x.kept = false;
+      x.fixed = true;
+      --n;
+    }
+    if (n > 0) return why = std::to_string(n) + " taps found no row to move to", false;
+    return true;
+  }
+  bool insideAnyHold(float b) const {
+    return std::any_of(notes_.begin(), notes_.end(),
+                       [&](const Note& n) { return n.kind == 'B' && b > n.beat && b < n.end; });
+  }
+
+  // ---- calls named by the facts and the plan ----
+  struct Anchor {
+    char kind;  // N, B, E, '?' a note of open kind, '*' any call
+    int lane;   // 0: open
+    float beat;
+  };
+  std::vector<Anchor> anchors_;
+
+  void anchor(char kind, int lane, float beat) {
+    for (auto& a : anchors_) {
+      if (a.beat != beat) continue;
+      if (kind == '*' || a.kind == '*') {
+        if (a.kind == '*') a = {kind, lane, beat};
+        return;
+      }
+      bool kindOk = a.kind == kind || (kind == '?' && a.kind != 'E') || (a.kind == '?' && kind != 'E');
+      bool laneOk = a.lane == lane || a.lane == 0 || lane == 0;
+      if (!kindOk || !laneOk) continue;
+      if (a.kind == '?') a.kind = kind;
+      if (a.lane == 0) a.lane = lane;
+      return;
+    }
+    anchors_.push_back({kind, lane, beat});
+  }
+  void anchorsOf(const std::string& key, const std::vector<std::string>& a) {
+    auto kindOf = [](const std::string& k) { return k == "-" || k == "note" ? '?' : k[0]; };
+    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : inum(l); };
+    if (key == "in" && a.size() > 2) return anchorsOf(a[2], {a.begin() + 3, a.end()});
+    if (key == "nolane4" && !a.empty()) return anchorsOf(a[0], {a.begin() + 1, a.end()});
+    if ((key == "row" || key == "noterow") && a.size() == 4) anchor(kindOf(a[1]), laneOf(a[2]), num(a[3]));
+    if ((key == "call" || key == "first" || key == "last" || key == "lastcall") && a.size() == 3)
+      anchor(key == "call" && a[0] == "-" && a[1] == "-" ? '*' : kindOf(a[0]), laneOf(a[1]), num(a[2]));
+    if (key == "run")
+      for (size_t i = 0; i + 2 < a.size(); i += 3) anchor(kindOf(a[i]), laneOf(a[i + 1]), num(a[i + 2]));
+    if ((key == "hold" || key == "firsthold") && a.size() == 3) {
+      anchor('B', laneOf(a[0]), num(a[1]));
+      anchor('E', laneOf(a[0]), num(a[2]));
+    }
+    if (key == "chordat" && a.size() == 2 && a[1] != "-")
+      for (char l : a[1]) anchor('?', l - '0', num(a[0]));
+    if ((key == "notetime" || key == "timeleft") && a.size() == 2) anchor('*', 0, num(a[0]));
+    if ((key == "gap" || key == "callgap") && a.size() == 3) {
+      anchor(key == "gap" ? '?' : '*', 0, num(a[0]));
+      anchor(key == "gap" ? '?' : '*', 0, num(a[1]));
+    }
+    if (key == "pauseat" && a.size() >= 3) anchor('?', 0, num(a[1]));
+  }
+
+  bool readAnchors(std::string& why) {
+    for (const auto& f : fs_.facts) anchorsOf(f.key, f.args);
+    for (const auto& p : fs_.plan)
+      if (p.key == "call" || p.key == "hold") anchorsOf(p.key, p.args);
+    std::stable_sort(anchors_.begin(), anchors_.end(),
+                     [](const Anchor& x, const Anchor& y) { return x.beat < y.beat; });
+    // Anchors the base set already holds mark its notes as named.
+    std::vector<bool> used(anchors_.size(), false);
+    for (size_t i = 0; i < anchors_.size(); ++i) {
+      const Anchor& a = anchors_[i];
+      for (auto& n : notes_) {
+        bool isEnd = a.kind == 'E' && n.kind == 'B' && n.end == a.beat;
+        bool isNote = a.kind != 'E' && n.beat == a.beat && (a.kind == '?' || a.kind == '*' || a.kind == n.kind);
+        if (!(isEnd || isNote) || (a.lane && a.lane != n.lane)) continue;
+        n.fixed = true;
+        used[i] = true;
+        break;
+      }
+      if (!used[i] && a.kind == '*')
+        used[i] =
+            std::any_of(notes_.begin(), notes_.end(), [&](const Note& n) { return n.kind == 'B' && n.end == a.beat; });
+    }
+    std::map<int, size_t> openHead;  // lane -> anchor index of a head still to close
+    for (size_t i = 0; i < anchors_.size(); ++i) {
+      if (used[i]) continue;
+      const Anchor& a = anchors_[i];
+      if (a.kind == 'E') {
+        auto o = openHead.find(a.lane);
+        if (o == openHead.end()) return why = "an end at " + str(a.beat) + " without its head", false;
+        notes_[o->second].end = a.beat;
+        openHead.erase(o);
+        continue;
+      }
+      Note n;
+      n.beat = a.beat;
+      n.lane = a.lane;
+      n.kind = a.kind == 'B' ? 'B' : 'N';
+      n.fixed = true;
+      if (n.kind == 'B') {
+        if (!a.lane) return why = "a head at " + str(a.beat) + " without a lane", false;
+        openHead[a.lane] = notes_.size();
+      }
+      notes_.push_back(n);
+    }
+    if (!openHead.empty())
+      return why = "a head at " + str(notes_[openHead.begin()->second].beat) + " without an end", false;
+    return true;
+  }
+
+  // ---- rows ----
+  bool planRows(std::string& why) {
+    std::map<int, std::vector<float>> beatsIn;
+    float top = 0;
+    for (const auto& n : notes_) {
+      beatsIn[measureOf(n.beat)].push_back(n.beat);
+      if (n.kind == 'B') beatsIn[measureOf(n.end)].push_back(n.end);
+      top = std::max(top, n.kind == 'B' ? n.end : n.beat);
+    }
+    for (const auto& p : fs_.plan)
+      if (p.key == "rows" && p.args.size() >= 2) top = std::max(top, num(p.args[1]));
+    auto fits = [&](int m, int n) {
+      return std::all_of(beatsIn[m].begin(), beatsIn[m].end(), [&](float b) { return rowOf(m, n, b) >= 0; });
+    };
+    for (int m = 0; m <= measureOf(top); ++m) {
+      if (rows_.count(m) && fits(m, rows_[m])) continue;
+      std::vector<int> wanted;
+      for (const auto& p : fs_.plan)
+        if (p.key == "rows" && p.args.size() >= 3 && 4.0f * m + 3.99f >= num(p.args[0]) && 4.0f * m <= num(p.args[1])) {
+          wanted.clear();
+          std::string list = p.args[2];
+          for (size_t q = 0; q <= list.size();) {
+            size_t c = std::min(list.find(',', q), list.size());
+            wanted.push_back(inum(list.substr(q, c - q)));
+            q = c + 1;
+          }
+        }
+      int chosen = 0;
+      for (int n : wanted)
+        if (fits(m, n)) {
+          chosen = n;
+          break;
+        }
+      if (!chosen && !beatsIn[m].empty())
+        for (int n : kRowCounts)
+          if (fits(m, n)) {
+            chosen = n;
+            break;
+          }
+      if (!chosen && !beatsIn[m].empty()) return why = "measure " + std::to_string(m) + " fits no row count", false;
+      if (chosen) rows_[m] = chosen;
+    }
+    return true;
+  }
+  // Every row of the grid from..to, rising.
+  std::vector<float> rowsBetween(float from, float to) const {
+    std::vector<float> v;
+    for (int m = std::max(0, measureOf(from)); m <= measureOf(to); ++m) {
+      auto r = rows_.find(m);
+      if (r == rows_.end()) continue;
+      for (int k = firstRow(m); k <= lastRow(m, r->second); ++k) {
+        float b = rowBeat(m, r->second, k);
+        if (b >= from && b <= to) v.push_back(b);
+      }
+    }
+    return v;
+  }
+
+  // ---- laying out ----
+  std::set<float> noteBeats() const {
+    std::set<float> s;
+    for (const auto& n : notes_) s.insert(n.beat);
+    return s;
+  }
+  std::set<float> holdBeats() const {
+    std::set<float> s;
+    for (const auto& n : notes_)
+      if (n.kind == 'B') s.insert(n.beat), s.insert(n.end);
+    return s;
+  }
+  bool freeForTap(float b, const std::set<float>& notes, const std::set<float>& holds, bool inside) const {
+    return !notes.count(b) && !holds.count(b) && insideAnyHold(b) == inside;
+  }
+
+  bool place(std::string& why) {
+    for (const auto& p : fs_.plan) {
+      if (p.key == "seq" && !seq(p, why)) return false;
+      if (p.key == "fill" && !fill(p, why)) return false;
+      if (p.key == "overlay" && !overlay(p, why)) return false;
+    }
+    return true;
+  }
+
+  void addTap(float b, bool chord) {
+    Note n;
+    n.beat = b;
+    notes_.push_back(n);
+    if (chord) notes_.push_back(n);
+  }
+
+  // Taps and holds one after another over from..to, around what is already there.
+  bool seq(const FactLine& p, std::string& why) {
+    const auto& a = p.args;
+    if (a.size() < 4) return why = "seq needs a stretch and counts", false;
+    float from = num(a[0]), to = num(a[1]);
+    int taps = inum(a[2]), holds = inum(a[3]);
+    Options o(a, 4, {{"len", 2}, {"gap", 2}, {"chords", 1}});
+    float lmin = o.f("len", 0, 0.5f), lmax = o.f("len", 1, 2.0f), gmin = o.f("gap", 0, 0.2f),
+          gmax = o.f("gap", 1, 1.0f);
+    int chords = static_cast<int>(o.f("chords", 0, 0));
+    int tapBeats = taps - chords;
+    // What stands there already, as stretches of time.
+    std::vector<std::pair<float, float>> busy;
+    for (const auto& n : notes_) {
+      float e = n.kind == 'B' ? n.end : n.beat;
+      if (e >= from && n.beat <= to) busy.push_back({n.beat, e});
+    }
+    std::sort(busy.begin(), busy.end());
+    std::vector<std::pair<float, float>> merged;
+    for (auto b : busy)
+      if (!merged.empty() && b.first <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, b.second);
+      else
+        merged.push_back(b);
+    struct Seg {
+      float s, e;
+      bool softS, softE;
+      int holds = 0, taps = 0;
+    };
+    std::vector<Seg> segs;
+    float cur = from;
+    bool soft = true;
+    for (auto b : merged) {
+      if (b.first > cur) segs.push_back({cur, b.first, soft, false});
+      cur = std::max(cur, b.second);
+      soft = false;
+    }
+    if (to > cur) segs.push_back({cur, to, soft, true});
+    if (segs.empty()) return why = "no room for \"" + p.text + "\"", false;
+    // Share the holds, then the taps, by length; then move taps until every stretch can be laid out.
+    float total = 0;
+    for (auto& s : segs) total += s.e - s.s;
+    auto share = [&](int count, bool isHold) {
+      std::vector<double> want(segs.size());
+      int given = 0;
+      for (size_t i = 0; i < segs.size(); ++i) {
+        want[i] = count * (segs[i].e - segs[i].s) / total;
+        int w = static_cast<int>(std::floor(want[i]));
+        (isHold ? segs[i].holds : segs[i].taps) += w;
+        given += w;
+      }
+      std::vector<size_t> order(segs.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::sort(order.begin(), order.end(),
+                [&](size_t x, size_t y) { return want[x] - std::floor(want[x]) > want[y] - std::floor(want[y]); });
+      for (size_t i = 0; given < count; ++i, ++given)
+        (isHold ? segs[order[i % order.size()]].holds : segs[order[i % order.size()]].taps)++;
+    };
+    share(holds, true);
+    share(tapBeats, false);
+    auto bounds = [&](const Seg& s, int h, int t) {
+      int items = h + t;
+      int gaps = items + 1 - (s.softS ? 1 : 0) - (s.softE ? 1 : 0);
+      double lo = std::max(gaps, 0) * gmin + h * lmin;
+      double hi = (items + 1) * gmax + h * lmax;
+      if (items == 0 && (s.softS || s.softE)) hi = 1e9;
+      return std::make_pair(lo, hi);
+    };
+    for (int round = 0; round < 4000; ++round) {
+      long bad = -1;
+      int dir = 0;
+      for (size_t i = 0; i < segs.size() && bad < 0; ++i) {
+        auto [lo, hi] = bounds(segs[i], segs[i].holds, segs[i].taps);
+        double len = segs[i].e - segs[i].s;
+        if (len > hi) bad = static_cast<long>(i), dir = 1;
+        if (len < lo) bad = static_cast<long>(i), dir = -1;
+      }
+      if (bad < 0) break;
+      Seg& s = segs[static_cast<size_t>(bad)];
+      // Move a tap (or, failing that, a hold) to or from the stretch with the most room.
+      long best = -1;
+      double bestRoom = -1e9;
+      bool moveHold = false;
+      for (int pass = 0; pass < 2 && best < 0; ++pass)
+        for (size_t i = 0; i < segs.size(); ++i) {
+          if (static_cast<long>(i) == bad) continue;
+          Seg& x = segs[i];
+          int dh = pass, dt = 1 - pass;
+          if (dir > 0 && (pass ? x.holds : x.taps) == 0) continue;
+          auto [lo, hi] = bounds(x, x.holds - dir * dh, x.taps - dir * dt);
+          double len = x.e - x.s;
+          if (len < lo || len > hi) continue;
+          double room = dir > 0 ? len - lo : hi - len;
+          if (room > bestRoom) bestRoom = room, best = static_cast<long>(i), moveHold = pass == 1;
+        }
+      if (best < 0) return why = "the stretch " + str(s.s) + " to " + str(s.e) + " cannot be laid out", false;
+      Seg& x = segs[static_cast<size_t>(best)];
+      if (moveHold)
+        x.holds -= dir, s.holds += dir;
+      else
+        x.taps -= dir, s.taps += dir;
+    }
+    // Lay out each stretch: items in a random order, gaps and lengths drawn, then fitted to its length.
+    std::vector<std::pair<float, float>> items;  // (beat, end) per item; end == beat for a tap
+    std::vector<bool> isChord;
+    for (const auto& s : segs) {
+      int n = s.holds + s.taps;
+      if (n == 0) continue;
+      std::vector<char> hold(static_cast<size_t>(n), 0);
+      for (int i = 0; i < s.holds; ++i) hold[static_cast<size_t>(i)] = 1;
+      for (size_t i = hold.size(); i > 1; --i)
+        std::swap(hold[i - 1], hold[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
+      std::vector<double> gap(static_cast<size_t>(n) + 1), len(static_cast<size_t>(n), 0);
+      std::vector<double> gLo(gap.size(), gmin), gHi(gap.size(), gmax);
+      if (s.softS) gLo.front() = 0;
+      if (s.softE) gLo.back() = 0, gHi.back() = std::max<double>(gmax, s.e - s.s);
+      for (size_t i = 0; i < gap.size(); ++i) gap[i] = gLo[i] + rng_.unit() * (gHi[i] - gLo[i]);
+      if (s.softS) gap.front() = gLo.front() + rng_.unit() * 0.5 * (gmax - 0);
+      if (s.softE) gap.back() = rng_.unit() * gmax * 0.5;
+      for (size_t i = 0; i < len.size(); ++i)
+        if (hold[i]) len[i] = lmin + rng_.unit() * (lmax - lmin);
+      // Fit: spread the difference over what can still give or take, in proportion to that room.
+      double want = s.e - s.s;
+      for (int it = 0; it < 8; ++it) {
+        double sum = std::accumulate(gap.begin(), gap.end(), 0.0) + std::accumulate(len.begin(), len.end(), 0.0);
+        double diff = want - sum;
+        if (std::fabs(diff) < 1e-6) break;
+        double room = 0;
+        for (size_t i = 0; i < gap.size(); ++i) room += diff > 0 ? gHi[i] - gap[i] : gap[i] - gLo[i];
+        for (size_t i = 0; i < len.size(); ++i)
+          if (hold[i]) room += diff > 0 ? lmax - len[i] : len[i] - lmin;
+        if (room <= 1e-9) return why = "the stretch " + str(s.s) + " to " + str(s.e) + " does not fit", false;
+        double k = std::min(1.0, std::fabs(diff) / room) * (diff > 0 ? 1 : -1);
+        for (size_t i = 0; i < gap.size(); ++i) gap[i] += k * (diff > 0 ? gHi[i] - gap[i] : gap[i] - gLo[i]);
+        for (size_t i = 0; i < len.size(); ++i)
+          if (hold[i]) len[i] += k * (diff > 0 ? lmax - len[i] : len[i] - lmin);
+      }
+      double t = s.s;
+      for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        t += gap[i];
+        items.push_back({static_cast<float>(t), static_cast<float>(t + len[i])});
+        t += len[i];
+      }
+    }
+    // Chords among the taps.
+    std::vector<size_t> tapItems;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].second == items[i].first) tapItems.push_back(i);
+    shuffle(tapItems);
+    isChord.assign(items.size(), false);
+    if (chords > static_cast<int>(tapItems.size())) return why = "more chords than taps in \"" + p.text + "\"", false;
+    for (int i = 0; i < chords; ++i) isChord[tapItems[static_cast<size_t>(i)]] = true;
+    // Snap each time to a free row, in order.
+    auto rowsHere = rowsBetween(from, to);
+    std::set<float> taken = noteBeats(), holdB = holdBeats();
+    float last = from - 1e-3f;
+    for (size_t i = 0; i < items.size(); ++i) {
+      bool hold = items[i].second != items[i].first;
+      float limit = i + 1 < items.size() ? items[i + 1].first : to + 1e-3f;
+      auto snap = [&](float target, float lo, float hi) -> std::optional<float> {
+        std::optional<float> best;
+        for (float r : rowsHere) {
+          if (r <= lo || r >= hi || taken.count(r) || holdB.count(r) || insideAnyHold(r)) continue;
+          if (!best || std::fabs(r - target) < std::fabs(*best - target)) best = r;
+        }
+        return best;
+      };
+      auto head = snap(items[i].first, last, hold ? items[i].second : limit);
+      if (!head) return why = "no free row near " + str(items[i].first), false;
+      if (!hold) {
+        addTap(*head, isChord[i]);
+        taken.insert(*head);
+        last = *head;
+        continue;
+      }
+      auto end = snap(items[i].second, *head, limit);
+      if (!end) return why = "no free row for a hold end near " + str(items[i].second), false;
+      Note n;
+      n.beat = *head;
+      n.kind = 'B';
+      n.end = *end;
+      notes_.push_back(n);
+      taken.insert(*head);
+      holdB.insert(*head);
+      holdB.insert(*end);
+      last = *end;
+    }
+    return true;
+  }
+
+  // Notes spread evenly over the free rows of from..to.
+  bool fill(const FactLine& p, std::string& why) {
+    const auto& a = p.args;
+    if (a.size() < 3) return why = "fill needs a stretch and a count", false;
+    float from = num(a[0]), to = num(a[1]);
+    int notes = inum(a[2]);
+    Options o(a, 3, {{"chords", 1}, {"inside", 1}});
+    int chords = static_cast<int>(o.f("chords", 0, 0)), inside = static_cast<int>(o.f("inside", 0, 0));
+    std::set<float> taken = noteBeats(), holdB = holdBeats();
+    std::vector<float> out, in;
+    for (float r : rowsBetween(from, to)) {
+      if (freeForTap(r, taken, holdB, false)) out.push_back(r);
+      if (freeForTap(r, taken, holdB, true)) in.push_back(r);
+    }
+    int beats = notes - chords;
+    auto pick = [&](const std::vector<float>& c, int n, std::vector<float>& got) {
+      if (n > static_cast<int>(c.size())) return false;
+      if (n == 0) return true;
+      double step = static_cast<double>(c.size()) / n;
+      long prev = -1;
+      for (int i = 0; i < n; ++i) {
+        double jitter = (rng_.unit() - 0.5) * 0.6 * (step - 1);
+        long idx = static_cast<long>(std::floor((i + 0.5) * step + jitter));
+        idx = std::clamp(idx, prev + 1, static_cast<long>(c.size()) - (n - i));
+        got.push_back(c[static_cast<size_t>(idx)]);
+        prev = idx;
+      }
+      return true;
+    };
+    std::vector<float> got;
+    if (!pick(out, beats - inside, got) || !pick(in, inside, got))
+      return why = "too few free rows for \"" + p.text + "\"", false;
+    std::vector<size_t> order(got.size());
+    std::iota(order.begin(), order.end(), 0);
+    shuffle(order);
+    std::set<size_t> chordAt(order.begin(), order.begin() + std::min<long>(chords, static_cast<long>(order.size())));
+    for (size_t i = 0; i < got.size(); ++i) addTap(got[i], chordAt.count(i) > 0);
+    return true;
+  }
+
+  // Turns taps of from..to into hold heads, each with a number of taps under it.
+  bool overlay(const FactLine& p, std::string& why) {
+    const auto& a = p.args;
+    if (a.size() < 3) return why = "overlay needs a stretch and a count", false;
+    float from = num(a[0]), to = num(a[1]);
+    int holds = inum(a[2]);
+    Options o(a, 3, {{"len", 2}, {"under", 3}});
+    float lmin = o.f("len", 0, 0.5f), lmax = o.f("len", 1, 4.0f);
+    int total = static_cast<int>(o.f("under", 0, 0)), umin = static_cast<int>(o.f("under", 1, 0)),
+        umax = static_cast<int>(o.f("under", 2, 0));
+    // Taps under each hold: umin..umax, summing to total.
+    std::vector<int> under(static_cast<size_t>(holds), umin);
+    int left = total - umin * holds;
+    if (left < 0 || left > (umax - umin) * holds) return why = "under counts cannot sum for \"" + p.text + "\"", false;
+    while (left > 0) {
+      size_t i = static_cast<size_t>(rng_.below(holds));
+      if (under[i] < umax) ++under[i], --left;
+    }
+    // Single taps of the stretch that are free to become heads.
+    std::map<float, std::vector<size_t>> at;
+    for (size_t i = 0; i < notes_.size(); ++i) at[notes_[i].beat].push_back(i);
+    std::vector<float> beats;
+    for (auto& [b, v] : at) beats.push_back(b);
+    std::set<float> holdB = holdBeats();
+    std::vector<size_t> cand;
+    for (size_t i = 0; i < beats.size(); ++i) {
+      float b = beats[i];
+      if (b < from || b > to || at[b].size() != 1) continue;
+      const Note& n = notes_[at[b][0]];
+      if (n.kind != 'N' || n.fixed || n.kept || holdB.count(b) || insideAnyHold(b)) continue;
+      cand.push_back(i);
+    }
+    // Spread the heads: one in each of `holds` equal parts of the candidates, then find the end.
+    std::vector<float> rowsHere = rowsBetween(from, to + lmax);
+    size_t done = 0;
+    float lastEnd = kNone;
+    double part = static_cast<double>(cand.size()) / std::max(1, holds);
+    for (int h = 0; h < holds; ++h) {
+      bool placed = false;
+      size_t lo = static_cast<size_t>(h * part), hi = static_cast<size_t>((h + 1) * part);
+      std::vector<size_t> tries;
+      for (size_t c = lo; c < hi && c < cand.size(); ++c) tries.push_back(cand[c]);
+      shuffle(tries);
+      for (size_t bi : tries) {
+        float b = beats[bi];
+        if (b <= lastEnd) continue;
+        // The end lies after `under[h]` further note beats and before the next.
+        size_t u = static_cast<size_t>(under[static_cast<size_t>(h)]);
+        if (bi + u >= beats.size()) continue;
+        bool clear = true;
+        for (size_t q = bi + 1; q <= bi + u && clear; ++q)
+          for (size_t j : at[beats[q]]) clear = clear && notes_[j].kind == 'N' && !holdB.count(beats[q]);
+        if (!clear) continue;
+        float after = beats[bi + u];
+        float before = bi + u + 1 < beats.size() ? beats[bi + u + 1] : to + lmax;
+        std::vector<float> ends;
+        for (float r : rowsHere)
+          if (r > after && r < before && r - b >= lmin && r - b <= lmax && !holdB.count(r) && !insideAnyHold(r))
+            ends.push_back(r);
+        if (ends.empty()) continue;
+        float e = ends[static_cast<size_t>(rng_.below(static_cast<int>(ends.size())))];
+        Note& n = notes_[at[b][0]];
+        n.kind = 'B';
+        n.end = e;
+        holdB.insert(b);
+        holdB.insert(e);
+        lastEnd = e;
+        placed = true;
+        ++done;
+        break;
+      }
+      if (!placed) return why = "hold " + std::to_string(h + 1) + " of \"" + p.text + "\" found no place", false;
+    }
+    return done == static_cast<size_t>(holds) || (why = "holds left over", false);
+  }
+
+  // ---- lanes ----
+  bool blocked(size_t i, int lane) const {
+    const Note& x = notes_[i];
+    if (x.notLanes.find(static_cast<char>('0' + lane)) != std::string::npos) return true;
+    float from = x.beat, to = x.kind == 'B' ? x.end : x.beat;
+    for (size_t j = 0; j < notes_.size(); ++j) {
+      if (j == i || notes_[j].lane != lane) continue;
+      const Note& y = notes_[j];
+      if (y.beat == x.beat) return true;
+      float yEnd = y.kind == 'B' ? y.end : y.beat;
+      // A call on the lane while a hold of the lane runs; a note may stand on the beat where the hold ends.
+      if (y.kind == 'B' && x.beat > y.beat && x.beat < y.end) return true;
+      if (x.kind == 'B' && y.beat > from && y.beat < to) return true;
+      if (x.kind == 'B' && y.kind == 'B' && y.beat < from && yEnd >= from) return true;
+      if (x.kind == 'B' && y.beat == to) return true;
+    }
+    return false;
+  }
+  int pickLane(size_t i, int* quota) {
+    int total = 0;
+    for (int l = 1; l <= 4; ++l)
+      if (quota[l] > 0 && !blocked(i, l)) total += quota[l];
+    if (total == 0) return 0;
+    int r = rng_.below(total);
+    for (int l = 1; l <= 4; ++l)
+      if (quota[l] > 0 && !blocked(i, l)) {
+        if (r < quota[l]) return l;
+        r -= quota[l];
+      }
+    return 0;
+  }
+
+  // Chord lane specs "14:3", for the chords of a stretch.
+  struct ChordPlan {
+    float from, to;
+    std::vector<std::string> pool;
+    bool alternate = false;
+  };
+
+  bool dealLanes(std::string& why) {
+    std::sort(notes_.begin(), notes_.end(),
+              [](const Note& x, const Note& y) { return x.beat != y.beat ? x.beat < y.beat : x.lane < y.lane; });
+    int tapLeft[5], headLeft[5];
+    for (int l = 1; l <= 4; ++l) tapLeft[l] = tapQ_[l], headLeft[l] = headQ_[l];
+    for (const auto& n : notes_)
+      if (n.lane) --(n.kind == 'B' ? headLeft : tapLeft)[n.lane];
+    for (int l = 1; l <= 4; ++l)
+      if (tapLeft[l] < 0 || headLeft[l] < 0)
+        return why = "the named notes exceed the counts of lane " + std::to_string(l), false;
+    // Holds first: they keep a lane busy for a while.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (!notes_[i].lane && notes_[i].kind == 'B') order.push_back(i);
+    shuffle(order);
+    for (size_t i : order) {
+      int l = pickLane(i, headLeft);
+      if (!l) return why = "no lane for the hold at " + str(notes_[i].beat), false;
+      notes_[i].lane = l;
+      --headLeft[l];
+    }
+    // Alternating stretches.
+    for (const auto& p : fs_.plan) {
+      if (p.key != "alt" || p.args.size() < 4) continue;
+      float from = num(p.args[0]), to = num(p.args[1]);
+      int lanes[2] = {inum(p.args[2]), inum(p.args[3])};
+      int k = 0;
+      std::map<float, int> count;
+      for (const auto& n : notes_) ++count[n.beat];
+      for (size_t i = 0; i < notes_.size(); ++i) {
+        Note& n = notes_[i];
+        if (n.beat < from || n.beat > to || count[n.beat] > 1) continue;
+        int want = lanes[k++ % 2];
+        if (n.lane && n.lane != want) return why = "the alternation of " + p.text + " meets a named note", false;
+        if (n.lane) continue;
+        int* left = n.kind == 'B' ? headLeft : tapLeft;
+        if (left[want] <= 0 || blocked(i, want))
+          return why = "lane " + std::to_string(want) + " is not free at " + str(n.beat), false;
+        n.lane = want;
+        --left[want];
+      }
+    }
+    // Chords.
+    std::vector<ChordPlan> plans;
+    for (const auto& p : fs_.plan)
+      if (p.key == "chordlanes" && p.args.size() >= 3) {
+        ChordPlan c{num(p.args[0]), num(p.args[1]), {}, false};
+        for (size_t i = 2; i < p.args.size(); ++i) {
+          if (p.args[i] == "alt") {
+            c.alternate = true;
+            continue;
+          }
+          auto colon = p.args[i].find(':');
+          for (int k = 0; k < inum(p.args[i].substr(colon + 1)); ++k) c.pool.push_back(p.args[i].substr(0, colon));
+        }
+        plans.push_back(c);
+      }
+    ChordPlan global{kNone, kNone, {}, false};
+    if (const FactLine* f = fs_.fact("chordlanes"))
+      for (const auto& item : f->args) {
+        auto colon = item.find(':');
+        std::string lanes = item.substr(0, colon);
+        if (lanes.find('+') != std::string::npos) continue;
+        for (int k = 0; k < inum(item.substr(colon + 1)); ++k) global.pool.push_back(lanes);
+      }
+    std::map<float, std::vector<size_t>> at;
+    for (size_t i = 0; i < notes_.size(); ++i) at[notes_[i].beat].push_back(i);
+    auto lanesOf = [&](const std::vector<size_t>& v) {
+      std::string s;
+      std::vector<int> l;
+      for (size_t i : v) l.push_back(notes_[i].lane);
+      std::sort(l.begin(), l.end());
+      for (int x : l) s += static_cast<char>('0' + x);
+      return s;
+    };
+    auto take = [](std::vector<std::string>& pool, const std::string& s) {
+      auto it = std::find(pool.begin(), pool.end(), s);
+      if (it == pool.end()) return false;
+      pool.erase(it);
+      return true;
+    };
+    // Chords whose lanes are all named use up their share first.
+    for (auto& [b, v] : at) {
+      if (v.size() < 2) continue;
+      if (std::any_of(v.begin(), v.end(), [&](size_t i) { return notes_[i].lane == 0; })) continue;
+      std::string s = lanesOf(v);
+      auto c = std::find_if(plans.begin(), plans.end(), [&](const ChordPlan& x) { return b >= x.from && b <= x.to; });
+      take(c != plans.end() ? c->pool : global.pool, s);
+    }
+    for (auto& c : plans) shuffleStrings(c.pool);
+    shuffleStrings(global.pool);
+    std::string prevSet;
+    for (auto& [b, v] : at) {
+      if (v.size() < 2 || std::none_of(v.begin(), v.end(), [&](size_t i) { return notes_[i].lane == 0; })) continue;
+      ChordPlan* c = &global;
+      for (auto& x : plans)
+        if (b >= x.from && b <= x.to) c = &x;
+      bool done = false;
+      for (size_t pi = 0; pi < c->pool.size() && !done; ++pi) {
+        std::string s = c->pool[pi];
+        if (c->alternate && s == prevSet &&
+            std::any_of(c->pool.begin(), c->pool.end(), [&](const std::string& x) { return x != prevSet; }))
+          continue;
+        if (s.size() != v.size() || !dealChord(v, s, tapLeft, headLeft)) continue;
+        prevSet = s;
+        c->pool.erase(c->pool.begin() + static_cast<long>(pi));
+        done = true;
+      }
+      if (!done && c == &global && global.pool.empty() && !fs_.fact("chordlanes")) {
+        // No lanes stated: any free lanes.
+        for (size_t i : v) {
+          if (notes_[i].lane) continue;
+          int l = pickLane(i, notes_[i].kind == 'B' ? headLeft : tapLeft);
+          if (!l) return why = "no lanes for the chord at " + str(b), false;
+          notes_[i].lane = l;
+          --(notes_[i].kind == 'B' ? headLeft : tapLeft)[l];
+        }
+        done = true;
+      }
+      if (!done) return why = "no chord lanes left for the chord at " + str(b), false;
+    }
+    // Single notes, in a random order, each lane as likely as its count left.
+    order.clear();
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (!notes_[i].lane) order.push_back(i);
+    shuffle(order);
+    for (size_t i : order) {
+      int* left = notes_[i].kind == 'B' ? headLeft : tapLeft;
+      int l = pickLane(i, left);
+      if (!l && !swapFor(i, left, l)) return why = "no lane left for the note at " + str(notes_[i].beat), false;
+      notes_[i].lane = l;
+      --left[l];
+    }
+    return true;
+  }
+  void shuffleStrings(std::vector<std::string>& v) {
+    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
+  }
+  bool dealChord(const std::vector<size_t>& v, const std::string& lanes, int* tapLeft, int* headLeft) {
+    std::vector<int> want;
+    for (char ch : lanes) want.push_back(ch - '0');
+    for (size_t i : v)
+      if (notes_[i].lane) {
+        auto it = std::find(want.begin(), want.end(), notes_[i].lane);
+        if (it == want.end()) return false;
+        want.erase(it);
+      }
+    std::vector<size_t> free;
+    for (size_t i : v)
+      if (!notes_[i].lane) free.push_back(i);
+    std::sort(want.begin(), want.end());
+    do {
+      bool ok = true;
+      for (size_t q = 0; q < free.size() && ok; ++q) {
+        int* left = notes_[free[q]].kind == 'B' ? headLeft : tapLeft;
+        ok = left[want[q]] > 0 && !blocked(free[q], want[q]);
+      }
+      if (!ok) continue;
+      for (size_t q = 0; q < free.size(); ++q) {
+        notes_[free[q]].lane = want[q];
+        --(notes_[free[q]].kind == 'B' ? headLeft : tapLeft)[want[q]];
+      }
+      return true;
+    } while (std::next_permutation(want.begin(), want.end()));
+    return false;
+  }
+  // A note that finds no lane takes one from a dealt single note of its kind, which moves to a lane left.
+  bool swapFor(size_t i, int* left, int& lane) {
+    std::map<float, int> count;
+    for (const auto& n : notes_) ++count[n.beat];
+    std::vector<size_t> order(notes_.size());
+    std::iota(order.begin(), order.end(), 0);
+    shuffle(order);
+    for (size_t j : order) {
+      Note& y = notes_[j];
+      if (j == i || !y.lane || y.fixed || y.kept || y.kind != notes_[i].kind || count[y.beat] > 1) continue;
+      int m = y.lane;
+      if (blocked(i, m)) continue;
+      for (int l = 1; l <= 4; ++l) {
+        if (left[l] <= 0 || l == m) continue;
+        y.lane = 0;
+        bool ok = !blocked(j, l);
+        y.lane = m;
+        if (!ok) continue;
+        y.lane = l;
+        --left[l];
+        ++left[m];
+        lane = m;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // ---- the result ----
+  void emit(std::vector<DerivedCall>& out) const {
+    struct C {
+      char kind;
+      int lane;
+      float beat;
+    };
+    std::vector<C> calls;
+    for (const auto& n : notes_) {
+      calls.push_back({n.kind, n.lane, n.beat});
+      if (n.kind == 'B') calls.push_back({'E', n.lane, n.end});
+    }
+    // Rising lanes on one beat; on one lane an end before a new note.
+    std::stable_sort(calls.begin(), calls.end(), [](const C& x, const C& y) {
+      if (x.beat != y.beat) return x.beat < y.beat;
+      if (x.lane != y.lane) return x.lane < y.lane;
+      return x.kind == 'E' && y.kind != 'E';
+    });
+    out.clear();
+    for (const auto& c : calls) out.push_back({c.kind, c.lane, c.beat});
+  }
+
+  bool verify(const std::vector<DerivedCall>& out, std::string& why) const {
+    auto toCalls = [](const std::vector<DerivedCall>& v) {
+      std::vector<ChartChecker::Call> calls;
+      int line = 2;  // after the heading comment
+      for (const auto& c : v) calls.push_back({c.kind, c.lane, c.beat, str(c.beat), line++});
+      return calls;
+    };
+    std::map<std::string, std::vector<ChartChecker::Call>> sets;
+    for (const auto& [name, v] : built_) sets[name] = toCalls(v);
+    sets[fs_.name] = toCalls(out);
+    ChartChecker::Song song{sheet_.bpm, sheet_.offset, sheet_.length};
+    auto rules = ChartChecker::checkRules(sets[fs_.name], &song);
+    if (!rules.empty()) return why = rules.front(), false;
+    FactSheet one = sheet_;
+    one.sets = {fs_};
+    auto facts = ChartChecker::checkFacts(one, sets);
+    if (!facts.empty()) return why = facts.front(), false;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool composeSet(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,
+                uint64_t seed, std::vector<DerivedCall>& out, std::string& why) {
+  return Composer(sheet, fs, built, seed).run(out, why);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chartkit/ChartDerive.h"
+#include "chartkit/FactSheet.h"
+
+// Builds a note set stretch by stretch ("plan compose"), for sets whose facts describe passages, pauses and
+// lane patterns rather than row counts. The calls the facts name are placed first; the plan then lays out
+// the rest and deals the lanes; the set is kept only when the checker passes every rule and fact of it.
+//   plan base <set> [<from> <to>]...          start from the calls of a set built before (of these stretches)
+//   plan drop <from> <to> <n>                 leave out n of its taps there
+//   plan move <kind> <lane> <beat> <beat>     one of its calls to another beat (lane "-" keeps; a number: to)
+//   plan regrid <from> <to> <rows> [later|earlier|near]   its measures there take that row count, its calls
+//                                             the next later (earlier, nearest) row on their lane
+//   plan relane <from> <to> <lane> <lane> <n> n of its notes change lane
+//   plan thin <from> <to> <keep> <one>        keep that many of its notes there, so that `one` of the gaps
+//                                             between kept note beats have exactly one left-out beat between
+//   plan nudge <from> <to> <n> <tol>          n of its taps there move up to tol beats on their lane
+//   plan rows <from> <to> <n>[,<n>...]        row counts for the measures from..to (the first that fits the
+//                                             beats already there)
+//   plan call <kind> <lane> <beat> | plan hold <lane> <head> <end>   calls of our own choosing
+//   plan seq <from> <to> <taps> <holds> [len <min> <max>] [gap <min> <max>] [chords <n>]   lays taps and
+//                                             holds one after another, gaps from the end of one to the next
+//   plan fill <from> <to> <notes> [chords <n>] [inside <n>] [all]   spreads notes over the free rows
+//   plan overlay <from> <to> <holds> len <min> <max> under <total> <min> <max>   makes notes there hold heads,
+//                                             with taps already there lying under them
+//   plan alt <from> <to> <A> <B>              single notes there alternate between two lanes
+//   plan chordlanes <from> <to> <lanes>:<n>... [alt]   the lanes of the chords there
+//   plan heads|taplanes <l1> <l2> <l3> <l4>   per-lane counts the facts leave open
+bool composeSet(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,
+                uint64_t seed, std::vector<DerivedCall>& out, std::string& why);
