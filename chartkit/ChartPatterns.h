@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chartkit/ChartChecker.h"
+
+// Facts about lane runs, steps, measures, hold starts and rates, for the facts that neither the checker nor
+// ChartTraits.h knows. "-" leaves an argument open; a stated number matches at the digits it is written with.
+//
+//   lanesum <lanes> <n>                    notes on the lanes named, together ("23")
+//   holdseq <lane>...                      the lane of each hold, in order of their heads
+//   holdsabove <beats> <n>                 holds longer than so many beats
+//   holdstarts <kind> <n> [<beat>...]      holds whose head is called while a hold on another lane is open,
+//                                          and (when given) their head beats: "under" (after that hold's
+//                                          head, before its end), "within" (under, ending no later than it),
+//                                          "outlast" (under, ending after it), "pair" (on its head's beat),
+//                                          "touch" (on its end's beat, called before that end), "all"
+//   underof <lane> <head> <min> [<max>]    notes (taps and heads) of other lanes strictly within that hold
+//   undernotes <with> <min> <max> <total>  holds with notes of other lanes within them, the fewest and most
+//                                          under one of those, and all of them summed
+//   underlanes <lane> <head> <A> <B>       the taps within that hold stand one at a time and alternate A, B, ...
+//   lanerun <from> <to> <n> <lane>         the n single notes from..to lie on that lane, and the notes around
+//                                          them do not carry the run on
+//   laneruns <min> <n> | lanerunmax <n>    runs of at least min successive single notes on one lane; the
+//                                          longest such run
+//   altruns <min> <n> [<lanes>:<n>...]     runs of at least min single notes alternating between two lanes
+//                                          (counted as altmax counts them), and of them on these lanes ("23")
+//   stepcount <beats> <n>                  steps between successive note beats of that size
+//   notesteps <beats> <n> <total>          steps from one note to the next (the notes of a chord: a step of 0)
+//   lanesteps <lanes> <n> <total> [most]   steps from one note to the next between the two lanes, either way;
+//                                          "most": more than between any other two lanes or within one lane
+//   pattern <n> <pos>...                   measures whose notes are single notes at exactly these positions
+//                                          (beats into the measure)
+//   distinct <span> <form>                 no run of span successive measures that all hold calls recurs
+//                                          elsewhere alike: "lanepos" (the lanes and positions of the calls),
+//                                          "calls" (kinds, lanes and positions), "kindlane" (kinds and lanes
+//                                          in order), "kindpos" (kinds and positions)
+//   rate <from> <to> <per beat> [holds]    notes (hold heads) per beat over from..to
+//   rates <from> <to> <size> <lo> <hi> [<mean>]   notes per beat in each window, the windows as "windows"
+//                                          makes them; and over the whole stretch
+//   chordrun <n>                           the longest run of successive note beats that each hold a chord
+//   chordgroups <gap> <size>:<n>...        chords whose beats lie within gap beats of the next form a group;
+//                                          the groups by their size
+namespace chartpatterns {
+
+// Checks one fact; false when its kind is none of the above. `failure` is empty when the fact holds.
+bool check(const FactLine& f, const std::vector<ChartChecker::Call>& calls, std::string& failure);
+
+}  // namespace chartpatterns
