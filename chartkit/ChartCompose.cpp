@@ -334,6 +334,7 @@ class Composer {
     float beat;
   };
   std::vector<Anchor> anchors_;
+  std::set<float> chordAt_;  // planned chords of lanes still open
 
   void anchor(char kind, int lane, float beat) {
     for (auto& a : anchors_) {
@@ -377,8 +378,11 @@ class Composer {
 
   bool readAnchors(std::string& why) {
     for (const auto& f : fs_.facts) anchorsOf(f.key, f.args);
-    for (const auto& p : fs_.plan)
+    for (const auto& p : fs_.plan) {
       if (p.key == "call" || p.key == "hold") anchorsOf(p.key, p.args);
+      if (p.key == "chord")
+        for (const auto& b : p.args) chordAt_.insert(num(b));
+    }
     std::stable_sort(anchors_.begin(), anchors_.end(),
                      [](const Anchor& x, const Anchor& y) { return x.beat < y.beat; });
     // Anchors the base set already holds mark its notes as named.
@@ -421,6 +425,15 @@ class Composer {
     }
     if (!openHead.empty())
       return why = "a head at " + str(notes_[openHead.begin()->second].beat) + " without an end", false;
+    for (float b : chordAt_) {
+      long have = std::count_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.beat == b; });
+      for (long i = have; i < 2; ++i) {
+        Note n;
+        n.beat = b;
+        n.fixed = true;
+        notes_.push_back(n);
+      }
+    }
     return true;
   }
 
@@ -719,17 +732,20 @@ class Composer {
       if (freeForTap(r, taken, holdB, true)) in.push_back(r);
     }
     int beats = notes - chords;
+    // Even in time: the k-th of n notes aims at from + k/(n + 1) of the stretch (a little jittered) and takes
+    // the free row nearest to that, leaving enough rows for the notes after it.
     auto pick = [&](const std::vector<float>& c, int n, std::vector<float>& got) {
       if (n > static_cast<int>(c.size())) return false;
-      if (n == 0) return true;
-      double step = static_cast<double>(c.size()) / n;
+      double step = (to - from) / (n + 1.0);
       long prev = -1;
       for (int i = 0; i < n; ++i) {
-        double jitter = (rng_.unit() - 0.5) * 0.6 * (step - 1);
-        long idx = static_cast<long>(std::floor((i + 0.5) * step + jitter));
-        idx = std::clamp(idx, prev + 1, static_cast<long>(c.size()) - (n - i));
-        got.push_back(c[static_cast<size_t>(idx)]);
-        prev = idx;
+        double target = from + (i + 1) * step + (rng_.unit() - 0.5) * 0.6 * step;
+        long last = static_cast<long>(c.size()) - (n - i), best = prev + 1;
+        for (long j = prev + 1; j <= last; ++j)
+          if (std::fabs(c[static_cast<size_t>(j)] - target) < std::fabs(c[static_cast<size_t>(best)] - target))
+            best = j;
+        got.push_back(c[static_cast<size_t>(best)]);
+        prev = best;
       }
       return true;
     };
@@ -923,6 +939,12 @@ class Composer {
         std::string lanes = item.substr(0, colon);
         if (lanes.find('+') != std::string::npos) continue;
         for (int k = 0; k < inum(item.substr(colon + 1)); ++k) global.pool.push_back(lanes);
+      }
+    // What the stretches plan comes out of the set's whole.
+    for (const auto& c : plans)
+      for (const auto& lanes : c.pool) {
+        auto it = std::find(global.pool.begin(), global.pool.end(), lanes);
+        if (it != global.pool.end()) global.pool.erase(it);
       }
     std::map<float, std::vector<size_t>> at;
     for (size_t i = 0; i < notes_.size(); ++i) at[notes_[i].beat].push_back(i);

@@ -1074,7 +1074,9 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
     }
     // A composed set is checked whole at every try, so it may take more of them.
     const bool compose = fs.planned("compose") != nullptr;
-    for (uint64_t attempt = 0; attempt < (compose ? 5000u : 300u) && !got; ++attempt) {
+    uint64_t tries = compose ? 5000 : 300;
+    if (auto t = fs.planned("tries"); t && !t->args.empty()) tries = static_cast<uint64_t>(inum(t->args[0]));
+    for (uint64_t attempt = 0; attempt < tries && !got; ++attempt) {
       std::string why;
       got = derive    ? derived(fs, built.at(derive->args[0]), base + attempt, why)
             : compose ? composed(sheet, fs, built, base + attempt, why)

@@ -366,6 +366,11 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (need(2) && !matches(seconds(song, beatOf(a[0])), a[1])) why = "it is " + str(seconds(song, beatOf(a[0])));
     return true;
   }
+  if (k == "duration") {
+    if (need(2) && !matches(beatOf(a[0]) * (60.0f / song.bpm), a[1]))
+      why = "it lasts " + str(beatOf(a[0]) * (60.0f / song.bpm)) + " s";
+    return true;
+  }
   if (k == "timeleft") {
     if (!need(2)) return true;
     float b = beatOf(a[0]);
@@ -570,10 +575,12 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       return why = "the busiest " + a[0] + " beats, from " + str(at) + ", hold " + std::to_string(most) + " notes",
              true;
     if (a.size() >= 4) {
-      float from = beatOf(a[2]), to = beatOf(a[3]);
-      long n = std::count_if(s.notes.begin(), s.notes.end(),
-                             [&](size_t i) { return calls[i].beat >= from && calls[i].beat <= to; });
-      if (!intIs(n, a[1]) || to - from >= len) why = "beats " + a[2] + " to " + a[3] + " hold " + std::to_string(n);
+      // Notes from..to, or over the whole stretch from `from` when `to` is open.
+      float from = beatOf(a[2]), to = open(a[3]) ? from + len : beatOf(a[3]);
+      long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
+        return calls[i].beat >= from && (open(a[3]) ? calls[i].beat < to : calls[i].beat <= to);
+      });
+      if (!intIs(n, a[1]) || to - from > len) why = "beats " + a[2] + " to " + a[3] + " hold " + std::to_string(n);
     }
     return true;
   }
@@ -638,14 +645,15 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
   // ---- lane patterns ----
   if (k == "alternate") {
     if (!need(2)) return true;
-    bool mostly = a.size() > 2 && a[2] == "mostly";
+    bool mostly = a.size() > 2 && a[2] == "mostly", either = a.size() > 2 && a[2] == "either";
+    size_t startB = either && !s.beats.empty() && s.lanesAt(s.beats[0]) == a[1] ? 1 : 0;
     long turns = 0;
     for (size_t i = 0; i < s.beats.size(); ++i) {
       std::string l = s.lanesAt(s.beats[i]);
       if (mostly) {
         if (l != a[0] && l != a[1]) return why = "beat " + str(s.beats[i]) + " has lanes " + l, true;
         if (i > 0 && l != s.lanesAt(s.beats[i - 1])) ++turns;
-      } else if (l != a[i % 2]) {
+      } else if (l != a[(i + startB) % 2]) {
         return why = "beat " + str(s.beats[i]) + " has lanes " + l, true;
       }
     }

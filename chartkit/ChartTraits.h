@@ -17,6 +17,7 @@
 //   chordat <beat> <lanes>                    the notes on that beat lie on exactly these lanes ("14")
 //   chordlanes <lanes>[+<lanes>]:<n>...       chord beats by their lanes; every chord is in one item
 //   beattime <beat> <s> | timeleft <beat> <s> the time of a beat; the song left after a call on that beat
+//   duration <beats> <s>                      so many beats last so long at the song's tempo
 // Holds (in order of their heads):
 //   holdlanes <lane>...                       the lane of each hold
 //   holdsteps <min> <max> [within] [<pause>...]   beats from a hold's end to the next hold's head: the
@@ -40,13 +41,14 @@
 //   windows <from> <to> <size> <min> <max>    notes per window of size beats from `from` (a rest shorter
 //                                             than size joins the last window, which ends at `to`)
 //   busiest <beats> <n> [<from> <to>]         no stretch of that many beats holds more than n notes; the
-//                                             notes from..to are n of them
+//                                             notes from..to (the stretch from `from`, to open) are n of them
 //   pause <beats> [<from>:<to>...] | pausesec <s>   the longest pause (and every pause of that length)
 //   pauseat <from> <to> <beats> [<s>]         a pause from..to
 //   callgap <from> <to> <beats>               the longest step between successive call beats, alone
 // Lane patterns (a note group is the notes of one beat, named by its lanes):
-//   alternate <A> <B> [mostly]                the groups run A, B, A, ...; "mostly": every group is A or B
-//                                             and more than half of the steps change between them
+//   alternate <A> <B> [mostly|either]         the groups run A, B, A, ... ("either": or B, A, ...);
+//                                             "mostly": every group is A or B and more than half of the steps
+//                                             change between them
 //   altrun <from> <to> <n> <A> <B>            n single notes from..to alternate A, B, ..., and the notes
 //                                             around them do not carry on the alternation
 //   altmax <n>                                the longest run of single notes alternating between two lanes
