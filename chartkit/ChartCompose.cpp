@@ -725,6 +725,11 @@ class Composer {
     int notes = inum(a[2]);
     Options o(a, 3, {{"chords", 1}, {"inside", 1}});
     int chords = static_cast<int>(o.f("chords", 0, 0)), inside = static_cast<int>(o.f("inside", 0, 0));
+    // "upto": the stretch holds that many notes once filled, counting those already there.
+    if (o.flags.count("upto"))
+      notes -= static_cast<int>(
+          std::count_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.beat >= from && n.beat <= to; }));
+    if (notes < 0) return why = "more notes than \"" + p.text + "\" allows", false;
     std::set<float> taken = noteBeats(), holdB = holdBeats();
     std::vector<float> out, in;
     for (float r : rowsBetween(from, to)) {
@@ -885,7 +890,8 @@ class Composer {
     for (int l = 1; l <= 4; ++l)
       if (tapLeft[l] < 0 || headLeft[l] < 0)
         return why = "the named notes exceed the counts of lane " + std::to_string(l), false;
-    // Holds first: they keep a lane busy for a while.
+    // Holds first: they keep a lane busy for a while; a stretch may give its holds' lanes in order.
+    if (!holdLanes(headLeft, why)) return false;
     std::vector<size_t> order;
     for (size_t i = 0; i < notes_.size(); ++i)
       if (!notes_[i].lane && notes_[i].kind == 'B') order.push_back(i);
@@ -917,6 +923,7 @@ class Composer {
         --left[want];
       }
     }
+    if (!plannedRuns(tapLeft, why)) return false;
     // Chords.
     std::vector<ChordPlan> plans;
     for (const auto& p : fs_.plan)
@@ -1002,6 +1009,8 @@ class Composer {
       }
       if (!done) return why = "no chord lanes left for the chord at " + str(b), false;
     }
+    // Single notes in beat order where runs are limited or stretches count their lanes.
+    if (fs_.planned("runs") || fs_.planned("lanes")) return dealInOrder(tapLeft, why);
     // Single notes, in a random order, each lane as likely as its count left.
     order.clear();
     for (size_t i = 0; i < notes_.size(); ++i)
@@ -1016,6 +1025,205 @@ class Composer {
     }
     return true;
   }
+  // "plan holdlanes <from> <to> <lane>...": the holds from..to, in order of their heads, take these lanes.
+  bool holdLanes(int* headLeft, std::string& why) {
+    for (const auto& p : fs_.plan) {
+      if (p.key != "holdlanes" || p.args.size() < 3) continue;
+      float from = num(p.args[0]), to = num(p.args[1]);
+      std::vector<size_t> in;
+      for (size_t i = 0; i < notes_.size(); ++i)
+        if (notes_[i].kind == 'B' && notes_[i].beat >= from && notes_[i].beat <= to) in.push_back(i);
+      if (in.size() != p.args.size() - 2)
+        return why = std::to_string(in.size()) + " holds for \"" + p.text + "\"", false;
+      for (size_t j = 0; j < in.size(); ++j) {
+        Note& n = notes_[in[j]];
+        int want = inum(p.args[j + 2]);
+        if (n.lane) {
+          if (n.lane != want) return why = "\"" + p.text + "\" meets a named hold at " + str(n.beat), false;
+          continue;
+        }
+        if (headLeft[want] <= 0 || blocked(in[j], want))
+          return why = "lane " + std::to_string(want) + " is not free for the hold at " + str(n.beat), false;
+        n.lane = want;
+        --headLeft[want];
+      }
+    }
+    return true;
+  }
+
+  // The note beats in order, each with its notes, for runs of single notes.
+  struct Groups {
+    std::vector<float> beats;
+    std::vector<std::vector<size_t>> notes;
+  };
+  Groups groups() const {
+    Groups g;
+    for (size_t i = 0; i < notes_.size(); ++i) {
+      if (g.beats.empty() || g.beats.back() != notes_[i].beat)
+        g.beats.push_back(notes_[i].beat), g.notes.emplace_back();
+      g.notes.back().push_back(i);
+    }
+    return g;
+  }
+  // The lane of a single note's beat, 0 for a chord or a note still to deal.
+  int singleLane(const Groups& g, long j) const {
+    if (j < 0 || j >= static_cast<long>(g.beats.size()) || g.notes[static_cast<size_t>(j)].size() != 1) return 0;
+    return notes_[g.notes[static_cast<size_t>(j)][0]].lane;
+  }
+  // The longest run through beat j, on one lane and alternating between two, were its note on `lane`.
+  std::pair<long, long> runsThrough(const Groups& g, long j, int lane) const {
+    auto at = [&](long x) { return x == j ? lane : singleLane(g, x); };
+    long left = 0, right = 0;
+    while (at(j - left - 1) == lane) ++left;
+    while (at(j + right + 1) == lane) ++right;
+    long same = left + right + 1;
+    auto alt = [&](long dir) {
+      long n = 0;
+      for (long x = j + dir; at(x) != 0 && at(x) != at(x - dir) && (n == 0 || at(x) == at(x - 2 * dir)); x += dir) ++n;
+      return n;
+    };
+    long l = alt(-1), r = alt(1);
+    long both = l > 0 && r > 0 && at(j - 1) == at(j + 1) ? l + r + 1 : std::max(l, r) + 1;
+    return {same, both};
+  }
+
+  // "plan sameruns <from> <to> <n> <len> [<lane>...]" and "plan altruns <from> <to> <n> <len> [<lanes>...]":
+  // n runs of len single notes still to deal, on one lane or alternating between two ("23"), the lanes
+  // given in turn or drawn by the counts left; each run stands apart from what lies around it.
+  bool plannedRuns(int* tapLeft, std::string& why) {
+    for (const auto& p : fs_.plan) {
+      if ((p.key != "sameruns" && p.key != "altruns") || p.args.size() < 4) continue;
+      bool alt = p.key == "altruns";
+      float from = num(p.args[0]), to = num(p.args[1]);
+      int n = inum(p.args[2]), len = inum(p.args[3]);
+      Groups g = groups();
+      std::vector<long> starts;
+      for (long j = 0; j + len <= static_cast<long>(g.beats.size()); ++j)
+        if (g.beats[static_cast<size_t>(j)] >= from && g.beats[static_cast<size_t>(j + len - 1)] <= to)
+          starts.push_back(j);
+      std::vector<size_t> order(starts.size());
+      std::iota(order.begin(), order.end(), 0);
+      shuffle(order);
+      int made = 0;
+      for (size_t oi : order) {
+        if (made == n) break;
+        long j0 = starts[oi];
+        bool free = true;
+        for (long j = j0 - 1; j <= j0 + len && free; ++j) {
+          if (j < 0 || j >= static_cast<long>(g.beats.size())) continue;
+          const auto& v = g.notes[static_cast<size_t>(j)];
+          bool inside = j >= j0 && j < j0 + len;
+          if (inside && (v.size() != 1 || notes_[v[0]].lane || notes_[v[0]].kind != 'N')) free = false;
+        }
+        if (!free) continue;
+        // Lanes: the ones given in turn, else drawn by the counts left.
+        size_t given = p.args.size() - 4;
+        std::string lanes = given ? p.args[4 + static_cast<size_t>(made) % given] : "";
+        if (lanes.empty()) {
+          int a = pickLaneBy(tapLeft, 0), b = alt ? pickLaneBy(tapLeft, a) : a;
+          if (!a || !b) continue;
+          lanes = std::string(1, static_cast<char>('0' + a)) + static_cast<char>('0' + b);
+        }
+        if (lanes.size() == 1) lanes += lanes;
+        if (rng_.below(2) && alt) std::swap(lanes[0], lanes[1]);
+        int want[2] = {lanes[0] - '0', lanes[1] - '0'};
+        int need[5] = {};
+        for (int q = 0; q < len; ++q) ++need[want[q % 2]];
+        bool ok = true;
+        for (int l = 1; l <= 4; ++l) ok = ok && tapLeft[l] >= need[l];
+        for (long q = 0; q < len && ok; ++q) ok = !blocked(g.notes[static_cast<size_t>(j0 + q)][0], want[q % 2]);
+        if (!ok) continue;
+        for (long q = 0; q < len; ++q) notes_[g.notes[static_cast<size_t>(j0 + q)][0]].lane = want[q % 2];
+        // The run must not join what lies around it.
+        auto [same, both] = runsThrough(g, j0, want[0]);
+        auto [same2, both2] = runsThrough(g, j0 + len - 1, want[(len - 1) % 2]);
+        bool apart = alt ? std::max(both, both2) == len && std::max(same, same2) < 3 : std::max(same, same2) == len;
+        if (!apart) {
+          for (long q = 0; q < len; ++q) notes_[g.notes[static_cast<size_t>(j0 + q)][0]].lane = 0;
+          continue;
+        }
+        for (int l = 1; l <= 4; ++l) tapLeft[l] -= need[l];
+        ++made;
+      }
+      if (made < n) return why = std::to_string(n - made) + " runs of \"" + p.text + "\" found no place", false;
+    }
+    return true;
+  }
+  int pickLaneBy(const int* left, int not_) {
+    int total = 0;
+    for (int l = 1; l <= 4; ++l)
+      if (l != not_) total += std::max(left[l], 0);
+    if (total == 0) return 0;
+    int r = rng_.below(total);
+    for (int l = 1; l <= 4; ++l) {
+      if (l == not_ || left[l] <= 0) continue;
+      if (r < left[l]) return l;
+      r -= left[l];
+    }
+    return 0;
+  }
+
+  // Singles in beat order. "plan runs <same> <alt>": no new run of `same` notes on one lane nor of `alt`
+  // notes alternating between two; "plan lanes <from> <to> <l1> <l2> <l3> <l4>": the notes of that stretch
+  // per lane. Each lane is as likely as its count left in the note's stretch.
+  bool dealInOrder(int* tapLeft, std::string& why) {
+    long maxSame = 1 << 20, maxAlt = 1 << 20;
+    if (auto r = fs_.planned("runs"); r && r->args.size() >= 2) maxSame = inum(r->args[0]), maxAlt = inum(r->args[1]);
+    struct Region {
+      float from, to;
+      int left[5];
+    };
+    std::vector<Region> regions;
+    for (const auto& p : fs_.plan)
+      if (p.key == "lanes" && p.args.size() == 6) {
+        Region r{num(p.args[0]), num(p.args[1]), {}};
+        for (int l = 1; l <= 4; ++l) r.left[l] = inum(p.args[static_cast<size_t>(l + 1)]);
+        regions.push_back(r);
+      }
+    auto regionOf = [&](float b) -> Region* {
+      for (auto& r : regions)
+        if (b >= r.from && b <= r.to) return &r;
+      return nullptr;
+    };
+    int outside[5];
+    for (int l = 1; l <= 4; ++l) outside[l] = tapLeft[l];
+    for (const auto& n : notes_) {
+      Region* r = regionOf(n.beat);
+      if (r && n.lane) --r->left[n.lane];
+    }
+    for (auto& r : regions)
+      for (int l = 1; l <= 4; ++l) {
+        if (r.left[l] < 0)
+          return why = "the stretch from " + str(r.from) + " has too many notes on lane " + std::to_string(l), false;
+        outside[l] -= r.left[l];
+        if (outside[l] < 0) return why = "the stretches ask more of lane " + std::to_string(l) + " than is left", false;
+      }
+    Groups g = groups();
+    for (size_t j = 0; j < g.beats.size(); ++j)
+      for (size_t i : g.notes[j]) {
+        if (notes_[i].lane) continue;
+        Region* r = regionOf(notes_[i].beat);
+        int* pool = r ? r->left : outside;
+        int total = 0, weight[5] = {};
+        for (int l = 1; l <= 4; ++l) {
+          if (pool[l] <= 0 || blocked(i, l)) continue;
+          if (g.notes[j].size() == 1) {
+            auto [same, alt] = runsThrough(g, static_cast<long>(j), l);
+            if (same >= maxSame || alt >= maxAlt) continue;
+          }
+          weight[l] = pool[l];
+          total += pool[l];
+        }
+        if (total == 0) return why = "no lane left for the note at " + str(notes_[i].beat), false;
+        int pick = rng_.below(total), l = 1;
+        while (pick >= weight[l]) pick -= weight[l++];
+        notes_[i].lane = l;
+        --pool[l];
+        --tapLeft[l];
+      }
+    return true;
+  }
+
   void shuffleStrings(std::vector<std::string>& v) {
     for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
   }

@@ -30,5 +30,12 @@
 //   plan alt <from> <to> <A> <B>              single notes there alternate between two lanes
 //   plan chordlanes <from> <to> <lanes>:<n>... [alt]   the lanes of the chords there
 //   plan heads|taplanes <l1> <l2> <l3> <l4>   per-lane counts the facts leave open
+//   plan holdlanes <from> <to> <lane>...      the lanes of the holds there, in order of their heads
+//   plan sameruns|altruns <from> <to> <n> <len> [<lanes>...]   n runs of len single notes on one lane (or
+//                                             alternating between two, "23"), apart from what lies around
+//   plan runs <same> <alt>                    single notes dealt in order make no further run of `same` on one
+//                                             lane nor of `alt` alternating between two
+//   plan lanes <from> <to> <l1> <l2> <l3> <l4>   the notes of that stretch per lane
+// "plan fill ... upto" counts the notes already in the stretch among its notes.
 bool composeSet(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,
                 uint64_t seed, std::vector<DerivedCall>& out, std::string& why);

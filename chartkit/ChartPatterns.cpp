@@ -167,10 +167,10 @@ std::string position(float beat) {
 }  // namespace
 
 bool check(const FactLine& f, const std::vector<Call>& calls, std::string& why) {
-  static const std::set<std::string> kinds = {
-      "lanesum",   "holdseq",  "holdsabove", "holdstarts", "underof",   "undernotes", "underlanes",
-      "lanerun",   "laneruns", "lanerunmax", "altruns",    "stepcount", "notesteps",  "lanesteps",
-      "pattern",   "distinct", "rate",       "rates",      "chordrun",  "chordgroups"};
+  static const std::set<std::string> kinds = {"lanesum",    "holdseq",    "holdsabove", "holdstarts", "underof",
+                                              "undernotes", "underlanes", "lanerun",    "laneruns",   "lanerunmax",
+                                              "altruns",    "stepcount",  "notesteps",  "lanesteps",  "pattern",
+                                              "distinct",   "rate",       "rates",      "chordrun",   "chordgroups"};
   const std::string& k = f.key;
   if (!kinds.count(k)) return false;
   const auto& a = f.args;
@@ -200,7 +200,8 @@ bool check(const FactLine& f, const std::vector<Call>& calls, std::string& why) 
   if (k == "holdsabove") {
     if (!need(2)) return true;
     float limit = beatOf(a[0]);
-    long n = std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) { return h.to - h.from > limit + 1e-4f; });
+    long n =
+        std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) { return h.to - h.from > limit + 1e-4f; });
     if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
     return true;
   }

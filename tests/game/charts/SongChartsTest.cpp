@@ -16,7 +16,7 @@ struct Note {
   float beat;
 };
 
-// What songs 0 to 7 and the older chart of song 0 play at each difficulty, from their charts' own facts.
+// What the songs with chart data play at each difficulty, from their charts' own facts.
 struct SongCase {
   std::unique_ptr<MusicData> (*construct)();
   const char* className;
@@ -69,6 +69,10 @@ const SongCase kSongs[] = {
     {make<Music021>, "Music021", {437, 569, 569, 569}, {3, 4, 4, 4},
      {{3, 2}, {3, 2}, {3, 2}, {3, 2}},
      {{3, 438.8235f}, {3, 438.8235f}, {3, 438.8235f}, {3, 438.8235f}}, 0},
+    // songs 24 to 33
+    {make<Music025>, "Music025", {424, 526, 526, 526}, {11, 15, 15, 15},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{2, 343.5555f}, {2, 343.5555f}, {2, 343.5555f}, {2, 343.5555f}}, 0},
 };
 // clang-format on
 
