@@ -718,7 +718,7 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       }
     } else {
       std::string why;
-      if (!charttraits::check(f, calls, sets, song, why) && !chartpatterns::check(f, calls, why))
+      if (!charttraits::check(f, calls, sets, song, why) && !chartpatterns::check(f, calls, song, why))
         r.fail("unknown fact");
       else if (!why.empty())
         r.fail(why);

@@ -359,7 +359,9 @@ class Composer {
     if (key == "nolane4" && !a.empty()) return anchorsOf(a[0], {a.begin() + 1, a.end()});
     if ((key == "row" || key == "noterow") && a.size() == 4) anchor(kindOf(a[1]), laneOf(a[2]), num(a[3]));
     if ((key == "call" || key == "first" || key == "last" || key == "lastcall") && a.size() == 3)
-      anchor(key == "call" && a[0] == "-" && a[1] == "-" ? '*' : kindOf(a[0]), laneOf(a[1]), num(a[2]));
+      // Any call, or for the last call of open kind, which may be a hold's end.
+      anchor((key == "call" || key == "lastcall") && a[0] == "-" && a[1] == "-" ? '*' : kindOf(a[0]), laneOf(a[1]),
+             num(a[2]));
     if (key == "run")
       for (size_t i = 0; i + 2 < a.size(); i += 3) anchor(kindOf(a[i]), laneOf(a[i + 1]), num(a[i + 2]));
     if ((key == "hold" || key == "firsthold") && a.size() == 3) {
@@ -804,10 +806,15 @@ class Composer {
     double part = static_cast<double>(cand.size()) / std::max(1, holds);
     for (int h = 0; h < holds; ++h) {
       bool placed = false;
-      size_t lo = static_cast<size_t>(h * part), hi = static_cast<size_t>((h + 1) * part);
+      // The candidates after the hold before, nearest to this hold's share of them first (a little jittered),
+      // so that one hold running long does not leave the next without a place.
+      double target = (h + 0.5) * part;
+      std::vector<std::pair<double, size_t>> near;
+      for (size_t c = 0; c < cand.size(); ++c)
+        if (beats[cand[c]] > lastEnd) near.push_back({std::fabs(c - target) + rng_.unit() * part, cand[c]});
+      std::sort(near.begin(), near.end());
       std::vector<size_t> tries;
-      for (size_t c = lo; c < hi && c < cand.size(); ++c) tries.push_back(cand[c]);
-      shuffle(tries);
+      for (size_t c = 0; c < near.size() && c < 3 * static_cast<size_t>(part + 1); ++c) tries.push_back(near[c].second);
       for (size_t bi : tries) {
         float b = beats[bi];
         if (b <= lastEnd) continue;
@@ -816,7 +823,8 @@ class Composer {
         if (bi + u >= beats.size()) continue;
         bool clear = true;
         for (size_t q = bi + 1; q <= bi + u && clear; ++q)
-          for (size_t j : at[beats[q]]) clear = clear && notes_[j].kind == 'N' && !holdB.count(beats[q]);
+          for (size_t j : at[beats[q]])
+            clear = clear && notes_[j].kind == 'N' && at[beats[q]].size() == 1 && !holdB.count(beats[q]);
         if (!clear) continue;
         float after = beats[bi + u];
         float before = bi + u + 1 < beats.size() ? beats[bi + u + 1] : to + lmax;

@@ -1085,12 +1085,14 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       if (!got) ++reasons[why];
     }
     if (!got) {
-      std::string most;
-      int n = 0;
-      for (auto& [w, c] : reasons)
-        if (c > n) most = w, n = c;
-      error = sheet.chartClass + "/" + fs.name + ": " + most + " (" + std::to_string(n) + " of " +
-              std::to_string(reasons.size()) + " kinds)";
+      // The most frequent reasons, the commonest first.
+      std::vector<std::pair<int, std::string>> ranked;
+      for (auto& [w, c] : reasons) ranked.push_back({c, w});
+      std::sort(ranked.rbegin(), ranked.rend());
+      error = sheet.chartClass + "/" + fs.name + ":";
+      for (size_t i = 0; i < ranked.size() && i < 3; ++i)
+        error += (i ? "; " : " ") + ranked[i].second + " (" + std::to_string(ranked[i].first) + ")";
+      error += ", of " + std::to_string(reasons.size()) + " kinds";
       return false;
     }
     std::string text = "# " + sheet.chartClass + " " + fs.name + ", written by chartgen from facts.txt\n";

@@ -166,11 +166,11 @@ std::string position(float beat) {
 
 }  // namespace
 
-bool check(const FactLine& f, const std::vector<Call>& calls, std::string& why) {
-  static const std::set<std::string> kinds = {"lanesum",    "holdseq",    "holdsabove", "holdstarts", "underof",
-                                              "undernotes", "underlanes", "lanerun",    "laneruns",   "lanerunmax",
-                                              "altruns",    "stepcount",  "notesteps",  "lanesteps",  "pattern",
-                                              "distinct",   "rate",       "rates",      "chordrun",   "chordgroups"};
+bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker::Song& song, std::string& why) {
+  static const std::set<std::string> kinds = {
+      "lanesum",  "holdseq",    "holdsabove", "holdstarts",  "underof",   "undernotes", "underlanes", "lanerun",
+      "laneruns", "lanerunmax", "altruns",    "stepcount",   "notesteps", "lanesteps",  "pattern",    "distinct",
+      "rate",     "rates",      "chordrun",   "chordgroups", "endlenof",  "endsecof",   "pairends"};
   const std::string& k = f.key;
   if (!kinds.count(k)) return false;
   const auto& a = f.args;
@@ -235,6 +235,23 @@ bool check(const FactLine& f, const std::vector<Call>& calls, std::string& why) 
       for (size_t i = 2; i < a.size(); ++i) want.insert(beatOf(a[i]));
       if (want != got) why = "they begin at" + list;
     }
+    return true;
+  }
+  if (k == "endlenof" || k == "endsecof") {
+    if (!need(3)) return true;
+    auto h = std::find_if(s.holds.begin(), s.holds.end(),
+                          [&](const Hold& x) { return laneIs(a[0], x.lane) && x.to == beatOf(a[1]); });
+    if (h == s.holds.end()) return why = "no hold ends there", true;
+    double len = (h->to - h->from) * (k == "endsecof" ? 60.0f / song.bpm : 1.0f);
+    if (!matches(len, a[2])) why = "it lasts " + str(len);
+    return true;
+  }
+  if (k == "pairends") {
+    if (!need(1)) return true;
+    for (const auto& h : s.holds)
+      for (const auto& o : s.holds)
+        if (&o != &h && o.from == h.from && o.head > h.head && (o.to == h.to || std::fabs(o.to - h.to) >= beatOf(a[0])))
+          return why = "the holds from " + str(h.from) + " end at " + str(h.to) + " and " + str(o.to), true;
     return true;
   }
   if (k == "underof") {

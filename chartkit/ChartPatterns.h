@@ -16,6 +16,8 @@
 //                                          head, before its end), "within" (under, ending no later than it),
 //                                          "outlast" (under, ending after it), "pair" (on its head's beat),
 //                                          "touch" (on its end's beat, called before that end), "all"
+//   endlenof|endsecof <lane> <end> <x>     the length in beats (seconds) of the hold that ends there
+//   pairends <max>                         two holds that begin on one beat end apart, less than max beats
 //   underof <lane> <head> <min> [<max>]    notes (taps and heads) of other lanes strictly within that hold
 //   undernotes <with> <min> <max> <total>  holds with notes of other lanes within them, the fewest and most
 //                                          under one of those, and all of them summed
@@ -45,6 +47,7 @@
 namespace chartpatterns {
 
 // Checks one fact; false when its kind is none of the above. `failure` is empty when the fact holds.
-bool check(const FactLine& f, const std::vector<ChartChecker::Call>& calls, std::string& failure);
+bool check(const FactLine& f, const std::vector<ChartChecker::Call>& calls, const ChartChecker::Song& song,
+           std::string& failure);
 
 }  // namespace chartpatterns
