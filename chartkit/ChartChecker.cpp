@@ -778,7 +778,7 @@ std::vector<Call> ChartChecker::read(std::string_view text, std::vector<std::str
     }
     c.lane = *l;
     c.beat = *b;
-    if (eng::num::formatGeneral(c.beat, 7) != c.beatText)
+    if (eng::num::formatPlain(c.beat, 7) != c.beatText)
       problems.push_back("line " + std::to_string(no) + ": beat \"" + c.beatText +
                          "\" is not written with seven digits");
     out.push_back(c);

@@ -262,8 +262,8 @@ bool uiMain::isDoneLoading(int _assetBundleId) const {
 
 float uiMain::getMusicDownloadingProgress() const { return BG_MusicLoader ? BG_MusicLoader->getProgress() : 0; }
 
-void uiMain::tryAgainLoading() {
-  if (BG_MusicLoader) BG_MusicLoader->tryAgain();
+void uiMain::tryAgainLoading(int _assetBundleId) {
+  if (BG_MusicLoader) BG_MusicLoader->tryAgain(_assetBundleId);
 }
 
 namespace {

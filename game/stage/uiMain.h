@@ -135,7 +135,8 @@ class uiMain : public uiMainBase {
   bool isDoneLoadingAll() const;
   bool isDoneLoading(int _assetBundleId) const;
   float getMusicDownloadingProgress() const;
-  void tryAgainLoading();
+  // A song list found the pack of a song missing: the downloader fetches that pack next.
+  void tryAgainLoading(int _assetBundleId);
 
   // Navigation between the screens (uiMainNavigation.cpp).
   void showMainMenu(bool _playLoop);

@@ -83,10 +83,21 @@ class ScreensTest : public EngineTest {
     return o && o->activeInHierarchy();
   }
   static bool exists(const std::string& name) { return static_cast<bool>(eng::findObject("Canvas GUI/" + name)); }
-  static bool press(const std::string& path) {
+  // Taps a button of a screen where it shows, once its pop has finished.
+  static ::testing::AssertionResult press(const std::string& path) {
     settle();
-    return eng::Headless::pressButton("Canvas GUI/" + path);
+    return tap("Canvas GUI/" + path);
   }
+  // No two labels a player sees overlap, and none leaves the screen.
+  static ::testing::AssertionResult tidy() {
+    auto bad = eng::Headless::untidyLabels();
+    if (bad.empty()) return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure();
+    for (const auto& b : bad) r << b << "; ";
+    return r;
+  }
+  // The text of a screen's label as a player sees it (the test fails when it is hidden or covered).
+  static std::string shown(const std::string& path) { return read("Canvas GUI/" + path); }
   // Lets pops finish.
   static void settle(float s = 0.5f) {
     for (float t = 0; t < s; t += 1.0f / 60) eng::Headless::step(1.0f / 60);

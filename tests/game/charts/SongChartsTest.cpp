@@ -155,7 +155,8 @@ TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
 INSTANTIATE_TEST_SUITE_P(Songs, SongCharts, ::testing::ValuesIn(kSongs),
                          [](const auto& info) { return std::string(info.param.className); });
 
-// Song 0's first hold and last tap at the seconds its chart gives.
+// Song 0 plays 82 beats a minute from 0.017 s: its first note, a hold from beat 1.25 to 2.166667, comes at
+// 0.017 + 1.25 * 60/82 = 0.9316342 s and lasts 0.670732 s; its last, a tap at beat 295.8788, at 216.5137 s.
 TEST(SongCharts, SongZeroTimesInSeconds) {
   if (NoteSets::get("Music001_new", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 0 yet";
   Music001_new song;
