@@ -1085,6 +1085,12 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
         if (c > n) most = w, n = c;
       error = sheet.chartClass + "/" + fs.name + ": " + most + " (" + std::to_string(n) + " of " +
               std::to_string(reasons.size()) + " kinds)";
+      // The next most frequent reason, which often shows what the first one hides.
+      std::string next;
+      int m = 0;
+      for (auto& [w, c] : reasons)
+        if (w != most && c > m) next = w, m = c;
+      if (m > 0) error += "; then " + next + " (" + std::to_string(m) + ")";
       return false;
     }
     std::string text = "# " + sheet.chartClass + " " + fs.name + ", written by chartgen from facts.txt\n";
