@@ -691,7 +691,7 @@ class Composer {
         }
         return best;
       };
-      auto head = snap(items[i].first, last, hold ? items[i].second : limit);
+      auto head = snap(items[i].first, last, hold ? std::min(items[i].second, limit - lmin) : limit);
       if (!head) return why = "no free row near " + str(items[i].first), false;
       if (!hold) {
         addTap(*head, isChord[i]);
@@ -699,7 +699,12 @@ class Composer {
         last = *head;
         continue;
       }
-      auto end = snap(items[i].second, *head, limit);
+      // The end on the row nearest its time that keeps the hold's length within bounds, else the nearest.
+      std::optional<float> end;
+      for (float r : rowsHere)
+        if (r > *head && r < limit && r - *head >= lmin && r - *head <= lmax && !taken.count(r) && !holdB.count(r) &&
+            !insideAnyHold(r) && (!end || std::fabs(r - items[i].second) < std::fabs(*end - items[i].second)))
+          end = r;
       if (!end) return why = "no free row for a hold end near " + str(items[i].second), false;
       Note n;
       n.beat = *head;
