@@ -384,10 +384,16 @@ class SetBuilder {
   bool extremeHolds(std::string& why) {
     const FactLine* f = fact("holdlen");
     if (!f) f = plan("holdlen");
+    std::string maxText;
     if (f && f->args.size() == 2) {
       minLen_ = num(f->args[0]);
       maxLen_ = num(f->args[1]);
+      maxText = f->args[1];
     }
+    // A stated longest length is rounded: a hold that reads as it at its digits is not longer.
+    auto tooLong = [&](float len) {
+      return len > maxLen_ * 1.0001f && (maxText.empty() || !sameAtDigits(len, maxText));
+    };
     // Pair the named heads and ends; heads with a stated length get their end now.
     std::map<int, size_t> open;
     std::vector<float> achieved;
@@ -415,7 +421,7 @@ class SetBuilder {
       if (a.kind == 'E') {
         auto o = open.find(a.lane);
         // An end too far from the lane's named head belongs to a head of its own.
-        if (o == open.end() || a.beat - anchors_[o->second].beat > maxLen_ * 1.0001f) {
+        if (o == open.end() || tooLong(a.beat - anchors_[o->second].beat)) {
           pendingHeads_.push_back(a);
           continue;
         }

@@ -12,8 +12,8 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004",
-                                "Music005",     "Music020", "Music021", "Music022", "Music023"};
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
+                                "Music007",     "Music008", "Music020", "Music021", "Music022", "Music023"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -83,14 +83,15 @@ TEST(ChartData, TheLoaderReadsTheCommittedSets) {
 }
 
 // A sheet that states one note more or less than the data hold (or one note elsewhere) fails on that fact; a
-// set made from another fails on the relation when one of its calls is moved or put on another lane.
+// set made from another fails on the relation when one of its calls is moved or put on another lane, and a
+// set whose hold chord loses a hold fails on the chord.
 TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
   struct Case {
     const char* cls;
     const char* stated;
     const char* changed;
     const char* set = nullptr;    // the change is to this set's data, not to the sheet,
-    const char* named = nullptr;  // and this relation fact is among the failures
+    const char* named = nullptr;  // and this fact is among the failures
   };
   const Case cases[] = {
       {"Music001_new", "lanes 143 145 113 1", "lanes 143 145 112 1"},
@@ -113,6 +114,15 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music003", "later notesSet1 19 10 3 6 0.0025 0.2462", "later notesSet1 20 10 3 7 0.0025 0.2462"},
       {"Music003", "laterin notesSet1 24-28 57-72 224-234 289-291 332-336",
        "laterin notesSet1 24-28 57-72 224-234 290-291 332-336"},
+      {"Music006", "holdlanes 1 2 3", "holdlanes 1 2 3 4"},
+      {"Music006", "holdpair 252.0207 3 2", "holdpair 252.0207 2 3"},
+      {"Music006", "holdpair 256.0207 3 -", "holdpair 256.0207 1 -"},
+      {"Music006", "holdpairs 4 3", "holdpairs 3 3"},
+      {"Music006", "hold - 331.9184 337.658", "hold 3 331.9184 337.658"},
+      {"Music006", "callsin 0 7", "callsin 0 6"},
+      {"Music007", "holdspan 2 165.0155 7", "holdspan 2 165.0155 6"},
+      {"Music007", "notesat 144.701 3", "notesat 144.701 4"},
+      {"Music007", "notesat 59.07692 4", "notesat 59.09023 4"},
       // One call of a derived set changed in its data.
       {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
       {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},
@@ -121,6 +131,8 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music003", "N 3 4.8", "N 2 4.8", "notesSetEasy", "callfor notesSet1"},
       {"Music003", "N 3 9.6", "N 3 9.2", "notesSetEasy", "callfor notesSet1"},
       {"Music003", "N 3 9.6", "N 3 10.4", "notesSetEasy", "later notesSet1 19 10 3 6 0.0025 0.2462"},
+      // A hold of a two-lane hold chord moved to another lane in the data.
+      {"Music006", "B 3 256.0207", "B 1 256.0207", "notesSetEasy", "holdpair 256.0207 3 -"},
   };
   for (const auto& c : cases) {
     std::string text = readAll(kCharts + "/" + c.cls + "/" + (c.set ? std::string(c.set) + ".txt" : "facts.txt"));
@@ -230,4 +242,22 @@ TEST(ChartGenerator, ADerivedSetThatCannotBeMadeNamesWhy) {
   ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
   EXPECT_EQ(texts["b"],
             "# Tiny b, written by chartgen from facts.txt\nN 4 1\nN 2 3\nN 3 4.8\nN 2 5.6\nN 4 6.4\nN 1 7.2\n");
+}
+
+// A named hold whose length reads as the stated longest at the stated digits (0.5181 as 0.518) is that hold,
+// not an end waiting for another head.
+TEST(ChartGenerator, ANamedHoldAtTheRoundedLongestLengthKeepsItsHead) {
+  FactSheet sheet = sheetOf("Tiny",
+                            "song Tiny bpm 60 offset 0 length 100\nset a\ntaps 5\nholds 1\nlanes 2 1 2 1\n"
+                            "heads 0 0 1 0\nhold 3 4.186529 4.704663\nholdlen 0.518 0.518\ngrid0 4\n"
+                            "grid 192:1\nmeasures 1\n");
+  std::map<std::string, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  std::vector<std::string> problems;
+  auto calls = ChartChecker::read(texts["a"], problems);
+  EXPECT_TRUE(problems.empty()) << joined(problems);
+  EXPECT_TRUE(ChartChecker::checkRules(calls, nullptr).empty()) << texts["a"];
+  EXPECT_TRUE(ChartChecker::checkFacts(sheet, {{"a", calls}}).empty()) << texts["a"];
+  EXPECT_NE(texts["a"].find("B 3 4.186529\n"), std::string::npos) << texts["a"];
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,7 +16,7 @@ struct Note {
   float beat;
 };
 
-// What songs 0 to 4 and the older chart of song 0 play at each difficulty, from their charts' own facts.
+// What songs 0 to 7 and the older chart of song 0 play at each difficulty, from their charts' own facts.
 struct SongCase {
   std::unique_ptr<MusicData> (*construct)();
   const char* className;
@@ -50,6 +51,15 @@ const SongCase kSongs[] = {
     {make<Music005>, "Music005", {281, 547, 547, 547}, {48, 11, 11, 11},
      {{-1, 1.333333f}, {-1, 1.333333f}, {-1, 1.333333f}, {-1, 1.333333f}},
      {{3, 282.6736f}, {4, 282.7692f}, {4, 282.7692f}, {4, 282.7692f}}, -1},
+    {make<Music006>, "Music006", {370, 752, 868, 868}, {24, 15, 17, 17},
+     {{3, 0}, {4, 0}, {2, 0.75f}, {2, 0.75f}},
+     {{3, 331.9184f}, {2, 333.0155f}, {2, 333.0155f}, {2, 333.0155f}}, 0},
+    {make<Music007>, "Music007", {361, 473, 680, 680}, {13, 15, 15, 15},
+     {{2, 2}, {4, 1}, {3, 0.6666667f}, {3, 0.6666667f}},
+     {{1, 308.0615f}, {4, 308.0615f}, {4, 308.0615f}, {4, 308.0615f}}, 0},
+    {make<Music008>, "Music008", {716, 941, 941, 941}, {1, 1, 1, 1},
+     {{3, 0.5f}, {3, 0.5f}, {3, 0.5f}, {3, 0.5f}},
+     {{2, 307.04f}, {2, 307.04f}, {2, 307.04f}, {2, 307.04f}}, 0},
     {make<Music001>, "Music001", {333, 415, 774, 774}, {-1, 11, 11, 11},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
      {{1, 373.6f}, {1, 373.6f}, {1, 373.3333f}, {1, 373.3333f}}, 0},
@@ -141,10 +151,11 @@ TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SongsZeroToFour, SongCharts, ::testing::ValuesIn(kSongs),
+INSTANTIATE_TEST_SUITE_P(Songs, SongCharts, ::testing::ValuesIn(kSongs),
                          [](const auto& info) { return std::string(info.param.className); });
 
-// Song 0's first hold and last tap at the seconds its chart gives.
+// Song 0 plays 82 beats a minute from 0.017 s: its first note, a hold from beat 1.25 to 2.166667, comes at
+// 0.017 + 1.25 * 60/82 = 0.9316342 s and lasts 0.670732 s; its last, a tap at beat 295.8788, at 216.5137 s.
 TEST(SongCharts, SongZeroTimesInSeconds) {
   if (NoteSets::get("Music001_new", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 0 yet";
   Music001_new song;
@@ -154,6 +165,58 @@ TEST(SongCharts, SongZeroTimesInSeconds) {
   EXPECT_EQ(eng::num::formatGeneral(song.Notes.front()->hittime), "0.9316342");
   EXPECT_EQ(eng::num::formatGeneral(song.Notes.front()->holdtime), "0.670732");
   EXPECT_EQ(eng::num::formatGeneral(song.Notes.back()->hittime), "216.5137");
+}
+
+// Songs 5 to 7 in seconds, as their charts give them: the seconds of a beat, the last hold end of the
+// song's sets, and the holds their charts name.
+TEST(SongCharts, SongsFiveToSevenInSeconds) {
+  if (NoteSets::get("Music007", "notesSet2").empty()) GTEST_SKIP() << "no chart data for songs 5 to 7 yet";
+  using eng::num::formatGeneral;
+  // The end of a note's hold, in seconds of the audio.
+  auto endOf = [](const NoteData& n) { return n.hittime + n.holdtime; };
+
+  Music006 five;
+  EXPECT_EQ(formatGeneral(five.TimePerBeat), "0.6315789");
+  five.DifficultyLevel = 2;
+  five.addNote(1, 4.8f);
+  EXPECT_EQ(formatGeneral(five.Notes.back()->hittime, 5), "3.4116");
+  five.DifficultyLevel = 1;
+  five.init();
+  // The last chord's lane-2 hold ends last, 5.7396 beats after its head.
+  EXPECT_EQ(formatGeneral(endOf(*five.Notes[five.Notes.size() - 2]), 5), "213.64");
+  EXPECT_EQ(five.Notes[five.Notes.size() - 2]->index, 2);
+
+  Music007 six;
+  EXPECT_EQ(formatGeneral(six.TimePerBeat), "0.625");
+  for (int d : {1, 2, 3}) {
+    SCOPED_TRACE("difficulty " + std::to_string(d));
+    six.DifficultyLevel = d;
+    six.init();
+    // The closing chord: lane 1 held 0.8 beats (0.5 s), lane 4's shorter hold gone at difficulty 1.
+    const auto& notes = six.Notes;
+    size_t lane1 = notes.size() - (d == 1 ? 1 : 2);
+    EXPECT_EQ(notes[lane1]->index, 1);
+    EXPECT_EQ(notes[lane1]->holdtime, (308.8615f - 308.0615f) * six.TimePerBeat);
+    EXPECT_EQ(formatGeneral(notes[lane1]->holdtime, 1), "0.5");
+    EXPECT_EQ(formatGeneral(endOf(*notes[lane1]), 5), "193.15");
+    if (d > 1) {
+      EXPECT_EQ(notes.back()->index, 4);
+      EXPECT_LT(notes.back()->holdtime, notes[lane1]->holdtime);
+    }
+  }
+  // At difficulty 3 the lane-2 hold from beat 165.0155 takes its length from its own head, though seven
+  // calls of other lanes lie between head and end.
+  float head = six.Offset + six.TimePerBeat * 165.0155f;
+  auto hold = std::find_if(six.Notes.begin(), six.Notes.end(),
+                           [&](const auto& n) { return n->index == 2 && n->hittime == head; });
+  ASSERT_NE(hold, six.Notes.end());
+  EXPECT_EQ((*hold)->holdtime, (166.4456f - 165.0155f) * six.TimePerBeat);
+
+  Music008 seven;
+  EXPECT_EQ(formatGeneral(seven.TimePerBeat), "0.6593407");
+  seven.DifficultyLevel = 4;
+  seven.init();
+  EXPECT_EQ(formatGeneral(seven.Notes.back()->hittime, 5), "202.68");
 }
 
 }  // namespace
