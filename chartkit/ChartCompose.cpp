@@ -419,10 +419,7 @@ class Composer {
       n.lane = a.lane;
       n.kind = a.kind == 'B' ? 'B' : 'N';
       n.fixed = true;
-      if (n.kind == 'B') {
-        if (!a.lane) return why = "a head at " + str(a.beat) + " without a lane", false;
-        openHead[a.lane] = notes_.size();
-      }
+      if (n.kind == 'B') openHead[a.lane] = notes_.size();  // a head of open lane pairs with an end of open lane
       notes_.push_back(n);
     }
     if (!openHead.empty())
@@ -696,7 +693,7 @@ class Composer {
         }
         return best;
       };
-      auto head = snap(items[i].first, last, hold ? items[i].second : limit);
+      auto head = snap(items[i].first, last, hold ? std::min(items[i].second, limit - lmin) : limit);
       if (!head) return why = "no free row near " + str(items[i].first), false;
       if (!hold) {
         addTap(*head, isChord[i]);
@@ -704,7 +701,12 @@ class Composer {
         last = *head;
         continue;
       }
-      auto end = snap(items[i].second, *head, limit);
+      // The end on the row nearest its time that keeps the hold's length within bounds, else the nearest.
+      std::optional<float> end;
+      for (float r : rowsHere)
+        if (r > *head && r < limit && r - *head >= lmin && r - *head <= lmax && !taken.count(r) && !holdB.count(r) &&
+            !insideAnyHold(r) && (!end || std::fabs(r - items[i].second) < std::fabs(*end - items[i].second)))
+          end = r;
       if (!end) return why = "no free row for a hold end near " + str(items[i].second), false;
       Note n;
       n.beat = *head;
@@ -739,14 +741,43 @@ class Composer {
       if (freeForTap(r, taken, holdB, true)) in.push_back(r);
     }
     int beats = notes - chords;
-    // Even in time: the k-th of n notes aims at from + k/(n + 1) of the stretch (a little jittered) and takes
-    // the free row nearest to that, leaving enough rows for the notes after it.
-    auto pick = [&](const std::vector<float>& c, int n, std::vector<float>& got) {
+    // The time the notes spread over: the stretch outside the holds, or inside them.
+    auto spans = [&](bool inHolds) {
+      std::vector<std::pair<float, float>> holds, out;
+      for (const auto& n : notes_)
+        if (n.kind == 'B' && n.end > from && n.beat < to)
+          holds.push_back({std::max(n.beat, from), std::min(n.end, to)});
+      std::sort(holds.begin(), holds.end());
+      if (inHolds) return holds;
+      float cur = from;
+      for (auto [h, e] : holds) {
+        if (h > cur) out.push_back({cur, h});
+        cur = std::max(cur, e);
+      }
+      if (to > cur) out.push_back({cur, to});
+      return out;
+    };
+    // Even in that time: each note aims at its share of it (a little jittered) and takes the free row nearest
+    // to that, leaving enough rows for the notes after it.
+    auto pick = [&](const std::vector<float>& c, int n, bool inHolds, std::vector<float>& got) {
       if (n > static_cast<int>(c.size())) return false;
-      double step = (to - from) / (n + 1.0);
+      if (n == 0) return true;
+      auto sp = spans(inHolds);
+      double total = 0;
+      for (auto [x, y] : sp) total += y - x;
+      auto at = [&](double t) {
+        for (auto [x, y] : sp) {
+          if (t <= y - x) return x + t;
+          t -= y - x;
+        }
+        return static_cast<double>(to);
+      };
+      // A note on an end of the stretch stands a whole step from the first note; an open end, half a step.
+      double lead = taken.count(from) ? 1 : 0.5, trail = taken.count(to) ? 1 : 0.5;
+      double step = total / (n - 1 + lead + trail);
       long prev = -1;
       for (int i = 0; i < n; ++i) {
-        double target = from + (i + 1) * step + (rng_.unit() - 0.5) * 0.6 * step;
+        double target = at((i + lead) * step + (rng_.unit() - 0.5) * 0.6 * step);
         long last = static_cast<long>(c.size()) - (n - i), best = prev + 1;
         for (long j = prev + 1; j <= last; ++j)
           if (std::fabs(c[static_cast<size_t>(j)] - target) < std::fabs(c[static_cast<size_t>(best)] - target))
@@ -757,12 +788,17 @@ class Composer {
       return true;
     };
     std::vector<float> got;
-    if (!pick(out, beats - inside, got) || !pick(in, inside, got))
+    if (!pick(out, beats - inside, false, got) || !pick(in, inside, true, got))
       return why = "too few free rows for \"" + p.text + "\"", false;
-    std::vector<size_t> order(got.size());
-    std::iota(order.begin(), order.end(), 0);
-    shuffle(order);
-    std::set<size_t> chordAt(order.begin(), order.begin() + std::min<long>(chords, static_cast<long>(order.size())));
+    std::sort(got.begin(), got.end());
+    // Chords spread evenly among the notes too.
+    std::set<size_t> chordAt;
+    for (int j = 0; j < chords && !got.empty(); ++j) {
+      double slot = static_cast<double>(got.size()) / chords;
+      size_t i = static_cast<size_t>(std::clamp((j + 0.2 + 0.6 * rng_.unit()) * slot, 0.0, got.size() - 1.0));
+      while (chordAt.count(i)) i = (i + 1) % got.size();
+      chordAt.insert(i);
+    }
     for (size_t i = 0; i < got.size(); ++i) addTap(got[i], chordAt.count(i) > 0);
     return true;
   }
@@ -802,32 +838,32 @@ class Composer {
     // Spread the heads: one in each of `holds` equal parts of the candidates, then find the end.
     std::vector<float> rowsHere = rowsBetween(from, to + lmax);
     size_t done = 0;
-    float lastEnd = kNone;
     double part = static_cast<double>(cand.size()) / std::max(1, holds);
     for (int h = 0; h < holds; ++h) {
       bool placed = false;
-      // The candidates after the hold before, nearest to this hold's share of them first (a little jittered),
-      // so that one hold running long does not leave the next without a place.
-      double target = (h + 0.5) * part;
-      std::vector<std::pair<double, size_t>> near;
-      for (size_t c = 0; c < cand.size(); ++c)
-        if (beats[cand[c]] > lastEnd) near.push_back({std::fabs(c - target) + rng_.unit() * part, cand[c]});
-      std::sort(near.begin(), near.end());
-      std::vector<size_t> tries;
-      for (size_t c = 0; c < near.size() && c < 3 * static_cast<size_t>(part + 1); ++c) tries.push_back(near[c].second);
+      size_t lo = static_cast<size_t>(h * part), hi = static_cast<size_t>((h + 1) * part);
+      // Its own part of the stretch first, then anywhere in it.
+      std::vector<size_t> tries, rest;
+      for (size_t c = 0; c < cand.size(); ++c) (c >= lo && c < hi ? tries : rest).push_back(cand[c]);
+      shuffle(tries);
+      shuffle(rest);
+      tries.insert(tries.end(), rest.begin(), rest.end());
       for (size_t bi : tries) {
         float b = beats[bi];
-        if (b <= lastEnd) continue;
-        // The end lies after `under[h]` further note beats and before the next.
-        size_t u = static_cast<size_t>(under[static_cast<size_t>(h)]);
-        if (bi + u >= beats.size()) continue;
+        if (insideAnyHold(b) || holdB.count(b)) continue;
+        // The end lies after the next `under[h]` taps (a chord counts its notes) and before the note after.
+        int u = under[static_cast<size_t>(h)], taps = 0;
+        size_t q = bi;
         bool clear = true;
-        for (size_t q = bi + 1; q <= bi + u && clear; ++q)
-          for (size_t j : at[beats[q]])
-            clear = clear && notes_[j].kind == 'N' && at[beats[q]].size() == 1 && !holdB.count(beats[q]);
-        if (!clear) continue;
-        float after = beats[bi + u];
-        float before = bi + u + 1 < beats.size() ? beats[bi + u + 1] : to + lmax;
+        while (clear && taps < u && ++q < beats.size())
+          for (size_t j : at[beats[q]]) {
+            clear = clear && notes_[j].kind == 'N' && !notes_[j].fixed && !holdB.count(beats[q]);
+            ++taps;
+          }
+        if (!clear || taps != u || q >= beats.size()) continue;
+        float after = beats[q];
+        if (u == 0) after = b;
+        float before = q + 1 < beats.size() ? beats[q + 1] : to + lmax;
         std::vector<float> ends;
         for (float r : rowsHere)
           if (r > after && r < before && r - b >= lmin && r - b <= lmax && !holdB.count(r) && !insideAnyHold(r))
@@ -839,7 +875,6 @@ class Composer {
         n.end = e;
         holdB.insert(b);
         holdB.insert(e);
-        lastEnd = e;
         placed = true;
         ++done;
         break;

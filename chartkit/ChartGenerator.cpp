@@ -1085,14 +1085,18 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       if (!got) ++reasons[why];
     }
     if (!got) {
-      // The most frequent reasons, the commonest first.
-      std::vector<std::pair<int, std::string>> ranked;
-      for (auto& [w, c] : reasons) ranked.push_back({c, w});
-      std::sort(ranked.rbegin(), ranked.rend());
-      error = sheet.chartClass + "/" + fs.name + ":";
-      for (size_t i = 0; i < ranked.size() && i < 3; ++i)
-        error += (i ? "; " : " ") + ranked[i].second + " (" + std::to_string(ranked[i].first) + ")";
-      error += ", of " + std::to_string(reasons.size()) + " kinds";
+      std::string most;
+      int n = 0;
+      for (auto& [w, c] : reasons)
+        if (c > n) most = w, n = c;
+      error = sheet.chartClass + "/" + fs.name + ": " + most + " (" + std::to_string(n) + " of " +
+              std::to_string(reasons.size()) + " kinds)";
+      // The next most frequent reason, which often shows what the first one hides.
+      std::string next;
+      int m = 0;
+      for (auto& [w, c] : reasons)
+        if (w != most && c > m) next = w, m = c;
+      if (m > 0) error += "; then " + next + " (" + std::to_string(m) + ")";
       return false;
     }
     std::string text = "# " + sheet.chartClass + " " + fs.name + ", written by chartgen from facts.txt\n";

@@ -382,7 +382,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
   }
 
   // ---- holds ----
-  if (k == "holdlanes") {
+  if (k == "holdorder") {
     std::string want, got;
     for (const auto& x : a) want += x + " ";
     for (const auto& h : s.holds) got += std::to_string(h.lane) + " ";

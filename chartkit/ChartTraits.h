@@ -19,7 +19,7 @@
 //   beattime <beat> <s> | timeleft <beat> <s> the time of a beat; the song left after a call on that beat
 //   duration <beats> <s>                      so many beats last so long at the song's tempo
 // Holds (in order of their heads):
-//   holdlanes <lane>...                       the lane of each hold
+//   holdorder <lane>...                       the lane of each hold, in order
 //   holdsteps <min> <max> [within] [<pause>...]   beats from a hold's end to the next hold's head: the
 //                                             least and most (only bounds with "within"); each pause named
 //                                             occurs once and stands outside the range
