@@ -168,7 +168,7 @@ std::string position(float beat) {
 
 bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker::Song& song, std::string& why) {
   static const std::set<std::string> kinds = {
-      "lanesum",  "holdseq",    "holdsabove", "holdstarts",  "underof",   "undernotes", "underlanes", "lanerun",
+      "lanesum",  "holdalt",    "holdsabove", "holdstarts",  "underof",   "undernotes", "underlanes", "lanerun",
       "laneruns", "lanerunmax", "altruns",    "stepcount",   "notesteps", "lanesteps",  "pattern",    "distinct",
       "rate",     "rates",      "chordrun",   "chordgroups", "endlenof",  "endsecof",   "pairends"};
   const std::string& k = f.key;
@@ -190,11 +190,16 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!intIs(n, a[1])) why = "those lanes carry " + std::to_string(n) + " notes";
     return true;
   }
-  if (k == "holdseq") {
-    std::string want, got;
-    for (const auto& x : a) want += x + " ";
-    for (const auto& h : s.holds) got += std::to_string(h.lane) + " ";
-    if (want != got) why = "the holds lie on lanes " + got;
+  if (k == "holdalt") {
+    if (!need(2)) return true;
+    int x = static_cast<int>(intOf(a[0])), y = static_cast<int>(intOf(a[1]));
+    std::vector<int> lanes;
+    for (const auto& h : s.holds)
+      if (h.lane == x || h.lane == y) lanes.push_back(h.lane);
+    long turns = 0;
+    for (size_t i = 1; i < lanes.size(); ++i) turns += lanes[i] != lanes[i - 1];
+    if (lanes.size() < 2 || 2 * turns <= static_cast<long>(lanes.size()) - 1)
+      why = std::to_string(turns) + " of " + std::to_string(lanes.size() > 0 ? lanes.size() - 1 : 0) + " steps change";
     return true;
   }
   if (k == "holdsabove") {

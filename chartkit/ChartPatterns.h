@@ -9,7 +9,8 @@
 // ChartTraits.h knows. "-" leaves an argument open; a stated number matches at the digits it is written with.
 //
 //   lanesum <lanes> <n>                    notes on the lanes named, together ("23")
-//   holdseq <lane>...                      the lane of each hold, in order of their heads
+//   holdalt <A> <B>                        of the holds on these lanes, in order of their heads, more than
+//                                          half change lane from one to the next
 //   holdsabove <beats> <n>                 holds longer than so many beats
 //   holdstarts <kind> <n> [<beat>...]      holds whose head is called while a hold on another lane is open,
 //                                          and (when given) their head beats: "under" (after that hold's
