@@ -80,10 +80,16 @@ struct Shape {
   }
   bool single(float b) const { return at.at(b).size() == 1; }
   int laneAt(float b) const { return calls[at.at(b).front()].lane; }
+  // The hold of that lane and head; with the head open, the lane's only hold.
   const Hold* hold(const std::string& lane, const std::string& head) const {
+    const Hold* found = nullptr;
     for (const auto& h : holds)
-      if (laneIs(lane, h.lane) && h.from == beatOf(head)) return &h;
-    return nullptr;
+      if (laneIs(lane, h.lane) && (open(head) || h.from == beatOf(head))) {
+        if (found && open(head)) return nullptr;
+        found = &h;
+        if (!open(head)) break;
+      }
+    return found;
   }
   std::vector<size_t> under(const Hold& h, bool tapsOnly) const {
     std::vector<size_t> v;
@@ -170,7 +176,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
   static const std::set<std::string> kinds = {
       "lanesum",  "holdalt",    "holdsabove", "holdstarts",  "underof",   "undernotes", "underlanes", "lanerun",
       "laneruns", "lanerunmax", "altruns",    "stepcount",   "notesteps", "lanesteps",  "pattern",    "distinct",
-      "rate",     "rates",      "chordrun",   "chordgroups", "endlenof",  "endsecof",   "pairends"};
+      "rate",     "rates",      "chordrun",   "chordgroups", "chordseq",  "endlenof",   "endsecof",   "pairends"};
   const std::string& k = f.key;
   if (!kinds.count(k)) return false;
   const auto& a = f.args;
@@ -442,16 +448,31 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
       ++all;
     }
     std::string list;
-    bool ok = true;
+    double lo = 1e9, hi = -1e9;
     for (int w = 0; w < n; ++w) {
       double len = w + 1 < n ? size : to - (from + size * static_cast<float>(n - 1));
       double r = static_cast<double>(count[static_cast<size_t>(w)]) / len;
       list += " " + eng::num::formatGeneral(r, 3);
-      ok = ok && within(r, a[3], a[4]);
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
     }
     double mean = static_cast<double>(all) / (to - from);
-    if (a.size() > 5 && !matches(mean, a[5])) ok = false;
+    bool ok = matches(lo, a[3]) && matches(hi, a[4]) && (a.size() <= 5 || matches(mean, a[5]));
     if (!ok) why = "the windows hold" + list + " notes a beat, " + str(mean) + " over all";
+    return true;
+  }
+  if (k == "chordseq") {
+    std::string want, got;
+    for (const auto& x : a) want += x + " ";
+    for (float b : s.beats)
+      if (!s.single(b)) {
+        std::vector<int> l;
+        for (size_t i : s.at.at(b)) l.push_back(calls[i].lane);
+        std::sort(l.begin(), l.end());
+        for (int x : l) got += static_cast<char>('0' + x);
+        got += " ";
+      }
+    if (want != got) why = "the chords lie on " + got;
     return true;
   }
   if (k == "chordrun") {

@@ -23,6 +23,7 @@
 //   undernotes <with> <min> <max> <total>  holds with notes of other lanes within them, the fewest and most
 //                                          under one of those, and all of them summed
 //   underlanes <lane> <head> <A> <B>       the taps within that hold stand one at a time and alternate A, B, ...
+//                                          (a head of "-" names the lane's only hold, here and in underof)
 //   lanerun <from> <to> <n> <lane>         the n single notes from..to lie on that lane, and the notes around
 //                                          them do not carry the run on
 //   laneruns <min> <n> | lanerunmax <n>    runs of at least min successive single notes on one lane; the
@@ -40,8 +41,9 @@
 //                                          "calls" (kinds, lanes and positions), "kindlane" (kinds and lanes
 //                                          in order), "kindpos" (kinds and positions)
 //   rate <from> <to> <per beat> [holds]    notes (hold heads) per beat over from..to
-//   rates <from> <to> <size> <lo> <hi> [<mean>]   notes per beat in each window, the windows as "windows"
-//                                          makes them; and over the whole stretch
+//   rates <from> <to> <size> <lo> <hi> [<mean>]   notes per beat in windows made as "windows" makes them:
+//                                          the least and the most of the windows, and over the whole stretch
+//   chordseq <lanes>...                    the lanes of every chord, in order ("23")
 //   chordrun <n>                           the longest run of successive note beats that each hold a chord
 //   chordgroups <gap> <size>:<n>...        chords whose beats lie within gap beats of the next form a group;
 //                                          the groups by their size
