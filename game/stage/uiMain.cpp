@@ -114,7 +114,7 @@ void uiMainBase::fillCatalogues(bool withSpecialPacks) {
 // ---- first frame ----
 
 void uiMain::Start() {
-  uiLoad::activate();
+  if (!FirstScreenUp) uiLoad::activate();
   if (needsFirstConnection()) askFirstConnection();
   loadClickSound();
 }
@@ -144,6 +144,7 @@ void uiMainBase::loadClickSound() { ClickSound = soundUnderMusicLayer("Sounds/Cl
 
 void uiMain::onFirstTimeConnection(std::string rcode, std::string /*msg*/) {
   uiLoad::hide();
+  FirstScreenUp = true;
   if (rcode == "ok") {
     askIfNewPlayer();
     reportFirstLaunch();
@@ -154,6 +155,7 @@ void uiMain::onFirstTimeConnection(std::string rcode, std::string /*msg*/) {
 
 void uiMain::loginResult(std::string _rcode, std::string _urlToUpdate) {
   uiLoad::hide();
+  FirstScreenUp = true;
   if (_rcode == "ok") {
     eng::Log::write("Login success!!");
     showWelcomeBack();
@@ -177,6 +179,7 @@ void uiMain::continueWelcome() {
 
 void uiMain::loadedAccountByEmail() {
   uiLoad::hide();
+  FirstScreenUp = true;
   eng::Log::write("Login success!!");
   showWelcomeBack();
   startBackgroundLoader();

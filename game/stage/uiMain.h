@@ -112,6 +112,9 @@ class uiMain : public uiMainBase {
   eng::Ref<uiWidget> Config, WelcomeNewPlayer, BandEquipToPlay, UIOfflineFirstTime, NewVersion, SpecialPack1,
       VictoryOffer, ConsolationOffer;
   std::shared_ptr<BackgroundLoader> BG_MusicLoader;
+  // Set once a reply has put the first screen up; a login answered before the first frame must not be covered
+  // by the overlay that frame shows.
+  bool FirstScreenUp = false;
 
   void Awake() override;
   void Start() override;

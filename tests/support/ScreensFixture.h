@@ -83,10 +83,15 @@ class ScreensTest : public EngineTest {
     return o && o->activeInHierarchy();
   }
   static bool exists(const std::string& name) { return static_cast<bool>(eng::findObject("Canvas GUI/" + name)); }
-  // Taps a button of a screen where it shows, once its pop has finished.
+  // Taps a button of a screen where it shows, once its pop has finished and the loading overlay, which a
+  // player waits out, has gone (a login reply can open a screen while the overlay still fades).
   static ::testing::AssertionResult press(const std::string& path) {
     settle();
+    waitOutLoading();
     return tap("Canvas GUI/" + path);
+  }
+  static void waitOutLoading() {
+    stepUntilReal([] { return !eng::Headless::exists("Canvas Loading/uiLoad"); }, 5.0);
   }
   // No two labels a player sees overlap, and none leaves the screen.
   static ::testing::AssertionResult tidy() {
@@ -97,7 +102,10 @@ class ScreensTest : public EngineTest {
     return r;
   }
   // The text of a screen's label as a player sees it (the test fails when it is hidden or covered).
-  static std::string shown(const std::string& path) { return read("Canvas GUI/" + path); }
+  static std::string shown(const std::string& path) {
+    waitOutLoading();
+    return read("Canvas GUI/" + path);
+  }
   // Lets pops finish.
   static void settle(float s = 0.5f) {
     for (float t = 0; t < s; t += 1.0f / 60) eng::Headless::step(1.0f / 60);
