@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -59,7 +60,8 @@ class Composer {
       : sheet_(sheet), fs_(fs), built_(built), rng_{seed} {}
 
   bool run(std::vector<DerivedCall>& out, std::string& why) {
-    if (!readQuotas(why) || !takeBase(why) || !readAnchors(why) || !planRows(why) || !place(why) || !dealLanes(why))
+    if (!readQuotas(why) || !collectAnchors() || !takeBase(why) || !readAnchors(why) || !planRows(why) || !place(why) ||
+        !dealLanes(why))
       return false;
     emit(out);
     return verify(out, why);
@@ -73,6 +75,7 @@ class Composer {
   std::vector<Note> notes_;
   std::map<int, int> rows_;
   int tapQ_[5] = {}, headQ_[5] = {};
+  int moved_ = 0;  // base taps moved by regridding
 
   // ---- quotas ----
   bool readQuotas(std::string& why) {
@@ -193,6 +196,15 @@ class Composer {
           --n;
         }
         if (n > 0) return why = std::to_string(n) + " notes found no free lane for \"" + p.text + "\"", false;
+      } else if (p.key == "remove" && a.size() >= 3) {
+        auto it = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) {
+          return n.kept && n.kind == a[0][0] && std::to_string(n.lane) == a[1] && n.beat == num(a[2]);
+        });
+        if (it == notes_.end()) return why = "no call to remove for \"" + p.text + "\"", false;
+        notes_.erase(it);
+      } else if (p.key == "regridcount" && a.size() >= 5) {
+        if (!regridCount(num(a[0]), num(a[1]), inum(a[2]), a[3], inum(a[4]), a.size() > 5 && a[5] == "atmost", why))
+          return false;
       } else if (p.key == "regrid" && a.size() >= 3) {
         if (!regrid(num(a[0]), num(a[1]), inum(a[2]), a.size() > 3 ? a[3] : "near", why)) return false;
       } else if (p.key == "thin" && a.size() >= 4) {
@@ -217,28 +229,84 @@ class Composer {
   // The calls of the base set's measures in from..to take `n` rows: each moves to a row of that count on
   // its lane (the next later, the next earlier or the nearest).
   bool regrid(float from, float to, int n, const std::string& mode, std::string& why) {
+    for (int m = measureOf(from); m <= measureOf(to); ++m)
+      if (!regridMeasure(m, n, mode, false))
+        return why = "two calls meet on one row in measure " + std::to_string(m), false;
+    return true;
+  }
+  // Regrids measures of from..to, in a drawn order, until `target` taps have moved in all (or, "atmost", as
+  // near as whole measures come below it): only measures that hold taps of the base set alone and no call
+  // the sheet names.
+  bool regridCount(float from, float to, int n, const std::string& mode, int target, bool atMost, std::string& why) {
+    // The measures that can move, each with the taps it would move, in a drawn order.
+    std::vector<std::pair<int, int>> can;
     for (int m = measureOf(from); m <= measureOf(to); ++m) {
-      std::vector<size_t> in;
-      for (size_t i = 0; i < notes_.size(); ++i)
-        if (notes_[i].kept && measureOf(notes_[i].beat) == m) in.push_back(i);
-      std::set<std::pair<int, int>> taken;
-      for (size_t i : in) {
-        Note& x = notes_[i];
-        auto toRow = [&](float b) {
-          double rel = m == 0 ? b * n / 4.0 : (b - 4.0 * m) * (n + 1) / 4.0;
-          int k = mode == "later"     ? static_cast<int>(std::ceil(rel - 1e-6))
-                  : mode == "earlier" ? static_cast<int>(std::floor(rel + 1e-6))
-                                      : static_cast<int>(std::lround(rel));
-          return std::clamp(k, firstRow(m), lastRow(m, n));
-        };
-        int k = toRow(x.beat);
-        if (!taken.insert({x.lane, k}).second)
-          return why = "two calls meet on one row in measure " + std::to_string(m), false;
-        x.beat = rowBeat(m, n, k);
-        if (x.kind == 'B' && measureOf(x.end) == m) x.end = rowBeat(m, n, toRow(x.end));
+      if (anchoredMeasure(m)) continue;
+      int taps = 0;
+      bool plain = true;
+      for (const auto& x : notes_) {
+        if (measureOf(x.beat) != m && !(x.kind == 'B' && measureOf(x.end) == m)) continue;
+        if (x.kind != 'N' || !x.kept) plain = false;
+        ++taps;
       }
-      if (!in.empty()) rows_[m] = n;
+      if (!plain || taps == 0) continue;
+      auto saved = notes_;
+      int before = moved_;
+      bool ok = regridMeasure(m, n, mode, true) && moved_ - before == taps;
+      notes_ = saved;
+      moved_ = before;
+      if (ok) can.push_back({m, taps});
     }
+    for (size_t i = can.size(); i > 1; --i)
+      std::swap(can[i - 1], can[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
+    // A choice of them that moves exactly what is wanted (or the most not above it): sums reachable so far.
+    int want = target - moved_;
+    if (want < 0) return why = std::to_string(moved_) + " taps moved already, above " + std::to_string(target), false;
+    // reach[sum]: the measure that first made that sum, the rest of it made by measures drawn before.
+    std::vector<int> reach(static_cast<size_t>(want) + 1, -2);
+    reach[0] = -1;
+    for (size_t i = 0; i < can.size(); ++i)
+      for (int sum = want; sum >= can[i].second; --sum)
+        if (reach[static_cast<size_t>(sum)] == -2 && reach[static_cast<size_t>(sum - can[i].second)] != -2)
+          reach[static_cast<size_t>(sum)] = static_cast<int>(i);
+    int best = want;
+    while (best > 0 && reach[static_cast<size_t>(best)] == -2) --best;
+    if (best != want && !atMost)
+      return why = std::to_string(moved_ + best) + " taps can move, not " + std::to_string(target), false;
+    for (int sum = best; sum > 0;) {
+      const auto& [m, taps] = can[static_cast<size_t>(reach[static_cast<size_t>(sum)])];
+      regridMeasure(m, n, mode, true);
+      sum -= taps;
+    }
+    return true;
+  }
+  bool regridMeasure(int m, int n, const std::string& mode, bool keepChords) {
+    auto toRow = [&](float b) {
+      double rel = m == 0 ? b * n / 4.0 : (b - 4.0 * m) * (n + 1) / 4.0;
+      int k = mode == "later"     ? static_cast<int>(std::ceil(rel - 1e-6))
+              : mode == "earlier" ? static_cast<int>(std::floor(rel + 1e-6))
+                                  : static_cast<int>(std::lround(rel));
+      return std::clamp(k, firstRow(m), lastRow(m, n));
+    };
+    std::set<std::pair<int, int>> taken;
+    std::map<int, float> fromBeat;  // row -> the beat that went there
+    bool any = false;
+    for (auto& x : notes_) {
+      if (!x.kept) continue;
+      if (measureOf(x.beat) == m) {
+        int k = toRow(x.beat);
+        if (!taken.insert({x.lane, k}).second) return false;
+        // Notes of two beats do not meet on one row, so chords stay as they are.
+        auto [it, fresh] = fromBeat.emplace(k, x.beat);
+        if (keepChords && !fresh && it->second != x.beat) return false;
+        float b = rowBeat(m, n, k);
+        if (b != x.beat && x.kind == 'N') ++moved_;
+        x.beat = b;
+        any = true;
+      }
+      if (x.kind == 'B' && measureOf(x.end) == m) x.end = rowBeat(m, n, toRow(x.end)), any = true;
+    }
+    if (any) rows_[m] = n;
     return true;
   }
 
@@ -368,8 +436,10 @@ class Composer {
       anchor('B', laneOf(a[0]), num(a[1]));
       anchor('E', laneOf(a[0]), num(a[2]));
     }
-    if (key == "chordat" && a.size() == 2 && a[1] != "-")
-      for (char l : a[1]) anchor('?', l - '0', num(a[0]));
+    if (key == "chordat" && a.size() == 2) {
+      if (a[1] == "-") anchor('*', 0, num(a[0]));
+      for (char l : a[1] == "-" ? std::string() : a[1]) anchor('?', l - '0', num(a[0]));
+    }
     if ((key == "notetime" || key == "timeleft") && a.size() == 2) anchor('*', 0, num(a[0]));
     if ((key == "gap" || key == "callgap") && a.size() == 3) {
       anchor(key == "gap" ? '?' : '*', 0, num(a[0]));
@@ -378,7 +448,7 @@ class Composer {
     if (key == "pauseat" && a.size() >= 3) anchor('?', 0, num(a[1]));
   }
 
-  bool readAnchors(std::string& why) {
+  bool collectAnchors() {
     for (const auto& f : fs_.facts) anchorsOf(f.key, f.args);
     for (const auto& p : fs_.plan) {
       if (p.key == "call" || p.key == "hold") anchorsOf(p.key, p.args);
@@ -387,6 +457,14 @@ class Composer {
     }
     std::stable_sort(anchors_.begin(), anchors_.end(),
                      [](const Anchor& x, const Anchor& y) { return x.beat < y.beat; });
+    return true;
+  }
+  bool anchoredMeasure(int m) const {
+    return std::any_of(anchors_.begin(), anchors_.end(), [&](const Anchor& a) { return measureOf(a.beat) == m; }) ||
+           std::any_of(chordAt_.begin(), chordAt_.end(), [&](float b) { return measureOf(b) == m; });
+  }
+
+  bool readAnchors(std::string& why) {
     // Anchors the base set already holds mark its notes as named.
     std::vector<bool> used(anchors_.size(), false);
     for (size_t i = 0; i < anchors_.size(); ++i) {
@@ -727,8 +805,9 @@ class Composer {
     if (a.size() < 3) return why = "fill needs a stretch and a count", false;
     float from = num(a[0]), to = num(a[1]);
     int notes = inum(a[2]);
-    Options o(a, 3, {{"chords", 1}, {"inside", 1}});
-    int chords = static_cast<int>(o.f("chords", 0, 0)), inside = static_cast<int>(o.f("inside", 0, 0));
+    Options o(a, 3, {{"chords", 1}, {"inside", 1}, {"join", 1}});
+    int chords = static_cast<int>(o.f("chords", 0, 0)), inside = static_cast<int>(o.f("inside", 0, 0)),
+        join = static_cast<int>(o.f("join", 0, 0));
     // "upto": the stretch holds that many notes once filled, counting those already there.
     if (o.flags.count("upto"))
       notes -= static_cast<int>(
@@ -740,7 +819,25 @@ class Composer {
       if (freeForTap(r, taken, holdB, false)) out.push_back(r);
       if (freeForTap(r, taken, holdB, true)) in.push_back(r);
     }
-    int beats = notes - chords;
+    int beats = notes - chords - join;
+    // Taps that join a single tap already there, making a chord, spread over those taps.
+    if (join > 0) {
+      std::map<float, int> count;
+      for (const auto& n : notes_) ++count[n.beat];
+      std::vector<float> singles;
+      for (const auto& n : notes_)
+        if (n.kind == 'N' && count[n.beat] == 1 && n.beat >= from && n.beat <= to) singles.push_back(n.beat);
+      std::sort(singles.begin(), singles.end());
+      if (join > static_cast<int>(singles.size())) return why = "too few taps to join for \"" + p.text + "\"", false;
+      double slot = static_cast<double>(singles.size()) / join;
+      std::set<size_t> picked;
+      for (int j = 0; j < join; ++j) {
+        size_t i = static_cast<size_t>(std::clamp((j + 0.2 + 0.6 * rng_.unit()) * slot, 0.0, singles.size() - 1.0));
+        while (picked.count(i)) i = (i + 1) % singles.size();
+        picked.insert(i);
+      }
+      for (size_t i : picked) addTap(singles[i], false);
+    }
     // The time the notes spread over: the stretch outside the holds, or inside them.
     auto spans = [&](bool inHolds) {
       std::vector<std::pair<float, float>> holds, out;
@@ -1022,6 +1119,54 @@ class Composer {
     }
     for (auto& c : plans) shuffleStrings(c.pool);
     shuffleStrings(global.pool);
+    // Chords of a pool that does not alternate: lanes matched to chords all at once (a chord may take an entry
+    // of the pool whose lanes hold its named ones and are free), so that no chord is left without lanes.
+    for (ChordPlan* c : [&] {
+           std::vector<ChordPlan*> all{&global};
+           for (auto& x : plans)
+             if (!x.alternate) all.push_back(&x);
+           return all;
+         }()) {
+      std::vector<float> chords;
+      for (auto& [b, v] : at) {
+        if (v.size() < 2 || std::none_of(v.begin(), v.end(), [&](size_t i) { return notes_[i].lane == 0; })) continue;
+        ChordPlan* home = &global;
+        for (auto& x : plans)
+          if (b >= x.from && b <= x.to) home = &x;
+        if (home == c) chords.push_back(b);
+      }
+      std::vector<std::vector<size_t>> fits(chords.size());
+      for (size_t k = 0; k < chords.size(); ++k)
+        for (size_t e = 0; e < c->pool.size(); ++e)
+          if (c->pool[e].size() == at[chords[k]].size() &&
+              dealChord(at[chords[k]], c->pool[e], tapLeft, headLeft, false))
+            fits[k].push_back(e);
+      std::vector<long> owner(c->pool.size(), -1);
+      std::vector<size_t> order(chords.size());
+      std::iota(order.begin(), order.end(), 0);
+      shuffle(order);
+      std::function<bool(size_t, std::vector<bool>&)> claim = [&](size_t k, std::vector<bool>& seen) {
+        for (size_t e : fits[k]) {
+          if (seen[e]) continue;
+          seen[e] = true;
+          if (owner[e] < 0 || claim(static_cast<size_t>(owner[e]), seen)) {
+            owner[e] = static_cast<long>(k);
+            return true;
+          }
+        }
+        return false;
+      };
+      for (size_t k : order) {
+        std::vector<bool> seen(c->pool.size(), false);
+        claim(k, seen);
+      }
+      std::vector<size_t> used;
+      for (size_t e = 0; e < c->pool.size(); ++e)
+        if (owner[e] >= 0 && dealChord(at[chords[static_cast<size_t>(owner[e])]], c->pool[e], tapLeft, headLeft))
+          used.push_back(e);
+      std::sort(used.rbegin(), used.rend());
+      for (size_t e : used) c->pool.erase(c->pool.begin() + static_cast<long>(e));
+    }
     std::string prevSet;
     for (auto& [b, v] : at) {
       if (v.size() < 2 || std::none_of(v.begin(), v.end(), [&](size_t i) { return notes_[i].lane == 0; })) continue;
@@ -1270,7 +1415,8 @@ class Composer {
   void shuffleStrings(std::vector<std::string>& v) {
     for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
   }
-  bool dealChord(const std::vector<size_t>& v, const std::string& lanes, int* tapLeft, int* headLeft) {
+  bool dealChord(const std::vector<size_t>& v, const std::string& lanes, int* tapLeft, int* headLeft,
+                 bool apply = true) {
     std::vector<int> want;
     for (char ch : lanes) want.push_back(ch - '0');
     for (size_t i : v)
@@ -1290,7 +1436,7 @@ class Composer {
         ok = left[want[q]] > 0 && !blocked(free[q], want[q]);
       }
       if (!ok) continue;
-      for (size_t q = 0; q < free.size(); ++q) {
+      for (size_t q = 0; q < free.size() && apply; ++q) {
         notes_[free[q]].lane = want[q];
         --(notes_[free[q]].kind == 'B' ? headLeft : tapLeft)[want[q]];
       }

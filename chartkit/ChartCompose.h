@@ -13,8 +13,11 @@
 //   plan base <set> [<from> <to>]...          start from the calls of a set built before (of these stretches)
 //   plan drop <from> <to> <n>                 leave out n of its taps there
 //   plan move <kind> <lane> <beat> <beat>     one of its calls to another beat (lane "-" keeps; a number: to)
+//   plan remove <kind> <lane> <beat>          leave out that call of it
 //   plan regrid <from> <to> <rows> [later|earlier|near]   its measures there take that row count, its calls
 //                                             the next later (earlier, nearest) row on their lane
+//   plan regridcount <from> <to> <rows> <mode> <taps> [atmost]   so regrids drawn measures of its taps
+//                                             alone there until that many of its taps have moved in all
 //   plan relane <from> <to> <lane> <lane> <n> n of its notes change lane
 //   plan thin <from> <to> <keep> <one>        keep that many of its notes there, so that `one` of the gaps
 //                                             between kept note beats have exactly one left-out beat between
@@ -24,7 +27,9 @@
 //   plan call <kind> <lane> <beat> | plan hold <lane> <head> <end>   calls of our own choosing
 //   plan seq <from> <to> <taps> <holds> [len <min> <max>] [gap <min> <max>] [chords <n>]   lays taps and
 //                                             holds one after another, gaps from the end of one to the next
-//   plan fill <from> <to> <notes> [chords <n>] [inside <n>] [all]   spreads notes over the free rows
+//   plan fill <from> <to> <notes> [chords <n>] [inside <n>] [join <n>]   spreads notes over the free rows
+//                                             (chords of two new notes; notes inside holds; taps on the beat of
+//                                             a single tap there)
 //   plan overlay <from> <to> <holds> len <min> <max> under <total> <min> <max>   makes notes there hold heads,
 //                                             with taps already there lying under them
 //   plan alt <from> <to> <A> <B>              single notes there alternate between two lanes

@@ -43,6 +43,16 @@ bool within(double value, const std::string& lo, const std::string& hi) {
   return (value >= *l || matches(value, lo)) && (value <= *h || matches(value, hi));
 }
 
+// A step between two beats as written (seven digits) carries their rounding: it matches a stated size when
+// it lies within half a unit of the stated last digit and two units of the beats' own.
+bool stepIs(double step, const std::string& stated) {
+  auto v = eng::num::parseDouble(stated);
+  if (!v) return false;
+  auto dot = stated.find('.');
+  int decimals = dot == std::string::npos ? 0 : static_cast<int>(stated.size() - dot - 1);
+  return std::fabs(step - *v) <= 0.5 * std::pow(10.0, -decimals) + 2e-4;
+}
+
 float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
 long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
 bool intIs(long got, const std::string& stated) { return open(stated) || got == intOf(stated); }
@@ -514,7 +524,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
   if (k == "moststeps") {
     if (!need(1)) return true;
     auto st = s.steps();
-    long n = std::count_if(st.begin(), st.end(), [&](float x) { return matches(x, a[0]); });
+    long n = std::count_if(st.begin(), st.end(), [&](float x) { return stepIs(x, a[0]); });
     if (2 * n <= static_cast<long>(st.size()))
       return why = std::to_string(n) + " of " + std::to_string(st.size()) + " steps", true;
     if (a.size() > 1 && !matches(beatOf(a[0]) * (60.0f / song.bpm), a[1]))
