@@ -593,6 +593,42 @@ class Composer {
       if (p.key == "seq" && !seq(p, why)) return false;
       if (p.key == "fill" && !fill(p, why)) return false;
       if (p.key == "overlay" && !overlay(p, why)) return false;
+      if (p.key == "pattern" && !pattern(p, why)) return false;
+    }
+    return true;
+  }
+
+  // "plan pattern <pos>,<pos>... <m>|<m>-<m>...": taps at these places (beats into the measure) of each
+  // measure named, on rows of its grid; fills leave those measures alone.
+  std::set<int> patterned_;
+  bool pattern(const FactLine& p, std::string& why) {
+    if (p.args.size() < 2) return why = "pattern needs places and measures", false;
+    std::vector<float> at;
+    for (size_t q = 0; q <= p.args[0].size();) {
+      size_t c = std::min(p.args[0].find(',', q), p.args[0].size());
+      at.push_back(num(p.args[0].substr(q, c - q)));
+      q = c + 1;
+    }
+    std::set<float> taken = noteBeats();
+    for (size_t i = 1; i < p.args.size(); ++i) {
+      const std::string& item = p.args[i];
+      auto dash = item.find('-');
+      int lo = inum(item.substr(0, dash)), hi = dash == std::string::npos ? lo : inum(item.substr(dash + 1));
+      for (int m = lo; m <= hi; ++m) {
+        auto r = rows_.find(m);
+        if (r == rows_.end() || patterned_.count(m))
+          return why = "measure " + std::to_string(m) + " of \"" + p.text + "\" has no rows or a pattern", false;
+        for (float x : at) {
+          int d = m == 0 ? r->second : r->second + 1;
+          int k = static_cast<int>(std::lround(x * d / 4.0));
+          if (k < firstRow(m) || k > lastRow(m, r->second)) return why = "no row for \"" + p.text + "\"", false;
+          float b = rowBeat(m, r->second, k);
+          if (std::fabs(b - (4.0 * m + x)) > 1e-3)
+            return why = "no row at " + str(x) + " in measure " + std::to_string(m), false;
+          if (taken.insert(b).second) addTap(b, false);
+        }
+        patterned_.insert(m);
+      }
     }
     return true;
   }
@@ -816,6 +852,7 @@ class Composer {
     std::set<float> taken = noteBeats(), holdB = holdBeats();
     std::vector<float> out, in;
     for (float r : rowsBetween(from, to)) {
+      if (patterned_.count(measureOf(r))) continue;
       if (freeForTap(r, taken, holdB, false)) out.push_back(r);
       if (freeForTap(r, taken, holdB, true)) in.push_back(r);
     }

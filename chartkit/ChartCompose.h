@@ -41,6 +41,8 @@
 //   plan runs <same> <alt>                    single notes dealt in order make no further run of `same` on one
 //                                             lane nor of `alt` alternating between two
 //   plan lanes <from> <to> <l1> <l2> <l3> <l4>   the notes of that stretch per lane
+//   plan pattern <pos>,<pos>... <m>|<m>-<m>...   taps at these places of each measure named (beats into the
+//                                             measure); fills leave those measures alone
 // "plan fill ... upto" counts the notes already in the stretch among its notes.
 bool composeSet(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,
                 uint64_t seed, std::vector<DerivedCall>& out, std::string& why);
