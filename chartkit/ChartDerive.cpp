@@ -183,7 +183,19 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     } else if ((f.key == "hold" || f.key == "firsthold") && a.size() == 3) {
       ok = pin(findCall('B', num(a[1])), "B", a[0], f);
     } else if (f.key == "call" && a.size() == 3) {
-      ok = pin(findCall(a[0][0], num(a[2])), a[0], a[1], f);
+      // On a chord's beat, the note already on that lane, else one that may move there.
+      long at = findCall(a[0][0], num(a[2]));
+      if (a[1] != "-")
+        for (size_t i = 0; i < w.size(); ++i) {
+          const auto& c = w[i];
+          if (c.c.beat != num(a[2]) || (a[0] != "-" && c.c.kind != a[0][0]) || c.c.kind == 'E') continue;
+          if (c.c.lane == inum(a[1])) {
+            at = static_cast<long>(i);
+            break;
+          }
+          if (quota[{c.c.lane, inum(a[1]), c.c.kind}] > 0) at = static_cast<long>(i);
+        }
+      ok = pin(at, a[0], a[1], f);
     }
     if (!ok) return false;
   }

@@ -16,7 +16,7 @@ const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music00
                                 "Music007", "Music008", "Music018", "Music020", "Music021", "Music022", "Music023",
                                 "Music024",
                                 // songs 24 to 33
-                                "Music025", "Music026", "Music027", "Music028", "Music029", "Music030"};
+                                "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
