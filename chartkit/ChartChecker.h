@@ -52,6 +52,7 @@
 //                                            going with its head), or over the calls off lane 4
 // Facts about stretches, passages, pauses, lane patterns and more relations: ChartTraits.h; about lane runs,
 // steps, measures, hold starts and rates: ChartPatterns.h.
+// Facts by row position, and relations between sets by row position: RowFacts.h.
 class ChartChecker {
  public:
   struct Call {

@@ -176,7 +176,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
   static const std::set<std::string> kinds = {
       "lanesum",  "holdalt",    "holdsabove", "holdstarts",  "underof",   "undernotes", "underlanes", "lanerun",
       "laneruns", "lanerunmax", "altruns",    "stepcount",   "notesteps", "lanesteps",  "pattern",    "distinct",
-      "rate",     "rates",      "chordrun",   "chordgroups", "chordseq",  "endlenof",   "endsecof",   "pairends"};
+      "rate",     "rates",      "chordrun",   "chordgroups", "chordseq",  "endlenof",   "endsecof",   "pairendgap"};
   const std::string& k = f.key;
   if (!kinds.count(k)) return false;
   const auto& a = f.args;
@@ -257,7 +257,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!matches(len, a[2])) why = "it lasts " + str(len);
     return true;
   }
-  if (k == "pairends") {
+  if (k == "pairendgap") {
     if (!need(1)) return true;
     for (const auto& h : s.holds)
       for (const auto& o : s.holds)

@@ -18,7 +18,7 @@
 //                                          "outlast" (under, ending after it), "pair" (on its head's beat),
 //                                          "touch" (on its end's beat, called before that end), "all"
 //   endlenof|endsecof <lane> <end> <x>     the length in beats (seconds) of the hold that ends there
-//   pairends <max>                         two holds that begin on one beat end apart, less than max beats
+//   pairendgap <max>                         two holds that begin on one beat end apart, less than max beats
 //   underof <lane> <head> <min> [<max>]    notes (taps and heads) of other lanes strictly within that hold
 //   undernotes <with> <min> <max> <total>  holds with notes of other lanes within them, the fewest and most
 //                                          under one of those, and all of them summed
