@@ -1,5 +1,6 @@
 #include "chartkit/ChartChecker.h"
 
+#include "chartkit/ChartMatch.h"
 #include "chartkit/ChartPatterns.h"
 #include "chartkit/ChartTraits.h"
 
@@ -35,26 +36,8 @@ bool onGrid(int m, int n, float b) {
 
 int measureOf(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
 
-// Significant digits that a number text gives.
-int digitsOf(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t) {
-    if (c < '0' || c > '9') continue;
-    if (lead && c == '0') continue;
-    lead = false;
-    ++n;
-  }
-  return std::max(n, 1);
-}
-
 // A computed value matches a stated one when both read the same at the stated digits.
-bool matches(double value, const std::string& stated) {
-  auto s = eng::num::parseDouble(stated);
-  if (!s) return false;
-  int d = digitsOf(stated);
-  return eng::num::formatGeneral(value, d) == eng::num::formatGeneral(*s, d);
-}
+bool matches(double value, const std::string& stated) { return chartmatch::matchesStated(value, stated); }
 
 float beatOf(const std::string& t) {
   auto v = eng::num::parseFloat(t);

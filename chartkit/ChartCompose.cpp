@@ -174,7 +174,7 @@ class Composer {
           if (n.kept && n.kind == a[0][0] && std::to_string(n.lane) == a[1] && n.beat == num(a[2])) {
             float d = num(a[3]) - n.beat;
             n.beat = num(a[3]);
-            if (n.kind == 'B' && a.size() > 4)
+            if (n.kind == 'B' && a.size() > 4 && a[4] != "-")
               n.end = num(a[4]);
             else if (n.kind == 'B')
               n.end += d;
@@ -187,10 +187,15 @@ class Composer {
         auto v = keptIn(num(a[0]), num(a[1]), false);
         shuffle(v);
         int from = inum(a[2]), to = inum(a[3]), n = inum(a[4]);
+        // "chords" or "singles": only notes that share their beat, or only those that do not.
+        std::string only = a.size() > 5 ? a[5] : "";
+        std::map<float, int> count;
+        for (const auto& x : notes_) ++count[x.beat];
         for (size_t i : v) {
           if (n == 0) break;
           Note& x = notes_[i];
-          if (x.lane != from) continue;
+          if (x.lane != from || (only == "chords" && count[x.beat] < 2) || (only == "singles" && count[x.beat] > 1))
+            continue;
           if (x.kind == 'B' ? laneBusy(to, x.beat, x.end, i) : occupied(to, x.beat, i)) continue;
           x.lane = to;
           --n;

@@ -12,13 +12,15 @@
 // the rest and deals the lanes; the set is kept only when the checker passes every rule and fact of it.
 //   plan base <set> [<from> <to>]...          start from the calls of a set built before (of these stretches)
 //   plan drop <from> <to> <n>                 leave out n of its taps there
-//   plan move <kind> <lane> <beat> <beat>     one of its calls to another beat (lane "-" keeps; a number: to)
+//   plan move <kind> <lane> <beat> <beat> [<end>|-] [<lane>]   one of its calls to another beat (a hold's end
+//                                             and the lane too, where given)
 //   plan remove <kind> <lane> <beat>          leave out that call of it
 //   plan regrid <from> <to> <rows> [later|earlier|near]   its measures there take that row count, its calls
 //                                             the next later (earlier, nearest) row on their lane
 //   plan regridcount <from> <to> <rows> <mode> <taps> [atmost]   so regrids drawn measures of its taps
 //                                             alone there until that many of its taps have moved in all
-//   plan relane <from> <to> <lane> <lane> <n> n of its notes change lane
+//   plan relane <from> <to> <lane> <lane> <n> [chords|singles]   n of its notes there change lane (only notes
+//                                             of chords, or only single notes)
 //   plan thin <from> <to> <keep> <one>        keep that many of its notes there, so that `one` of the gaps
 //                                             between kept note beats have exactly one left-out beat between
 //   plan nudge <from> <to> <n> <tol>          n of its taps there move up to tol beats on their lane

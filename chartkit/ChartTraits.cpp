@@ -1,5 +1,7 @@
 #include "chartkit/ChartTraits.h"
 
+#include "chartkit/ChartMatch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -14,27 +16,11 @@ using Sets = std::map<std::string, std::vector<Call>>;
 
 std::string str(double v) { return eng::num::formatGeneral(v, 7); }
 
-int digitsOf(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t) {
-    if (c < '0' || c > '9') continue;
-    if (lead && c == '0') continue;
-    lead = false;
-    ++n;
-  }
-  return std::max(n, 1);
-}
-
 bool open(const std::string& a) { return a == "-"; }
 
 // A value matches a stated number when both read the same at the stated digits ("-" matches anything).
 bool matches(double value, const std::string& stated) {
-  if (open(stated)) return true;
-  auto s = eng::num::parseDouble(stated);
-  if (!s) return false;
-  int d = digitsOf(stated);
-  return eng::num::formatGeneral(value, d) == eng::num::formatGeneral(*s, d);
+  return open(stated) || chartmatch::matchesStated(value, stated);
 }
 // Within a stated range, each end read at its own digits.
 bool within(double value, const std::string& lo, const std::string& hi) {
@@ -55,7 +41,12 @@ bool stepIs(double step, const std::string& stated) {
 
 float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
 long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
-bool intIs(long got, const std::string& stated) { return open(stated) || got == intOf(stated); }
+// A stated count: "-" open, "5+" at least five.
+bool intIs(long got, const std::string& stated) {
+  if (open(stated)) return true;
+  if (!stated.empty() && stated.back() == '+') return got >= intOf(stated.substr(0, stated.size() - 1));
+  return got == intOf(stated);
+}
 
 bool kindIs(const std::string& want, char got) {
   if (open(want)) return true;
@@ -533,7 +524,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
   }
   if (k == "topsteps") {
     if (!need(3)) return true;
-    int d = digitsOf(a[2]);
+    int d = chartmatch::digitsOf(a[2]);
     std::map<std::string, long> byStep;
     auto st = s.steps();
     for (float x : st) ++byStep[eng::num::formatGeneral(x, d)];

@@ -6,10 +6,10 @@
 #include "chartkit/ChartChecker.h"
 
 // Facts about the shape of a note set beyond its counts: stretches, passages, pauses, steps, lane patterns
-// and how a set is made from another. ChartChecker hands every fact it does not know itself to check();
-// "-" leaves an argument open. A stated number matches at the digits it is written with, so a fact keeps the
-// precision of its statement.
-// A step size (moststeps) allows for the rounding of the two beats it lies between.
+// and how a set is made from another. ChartChecker hands every fact it does not know itself to check().
+// "-" leaves an argument open, and a count "5+" means five or more. A stated number matches at the digits it
+// is written with, so a fact keeps the precision of its statement; a step size (moststeps) allows for the
+// rounding of the two beats it lies between.
 //
 // Calls and chords:
 //   run <kind> <lane> <beat>...               these calls stand one after another in this order
