@@ -174,9 +174,10 @@ std::string position(float beat) {
 
 bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker::Song& song, std::string& why) {
   static const std::set<std::string> kinds = {
-      "lanesum",  "holdalt",    "holdsabove", "holdstarts",  "underof",   "undernotes", "underlanes", "lanerun",
-      "laneruns", "lanerunmax", "altruns",    "stepcount",   "notesteps", "lanesteps",  "pattern",    "distinct",
-      "rate",     "rates",      "chordrun",   "chordgroups", "chordseq",  "endlenof",   "endsecof",   "pairendgap"};
+      "lanesum",  "holdalt",  "holdsabove", "holdstarts", "underof",   "undernotes",  "underlanes",
+      "lanerun",  "laneruns", "lanerunmax", "altruns",    "stepcount", "notesteps",   "lanesteps",
+      "pattern",  "distinct", "rate",       "rates",      "chordrun",  "chordgroups", "chordseq",
+      "endlenof", "endsecof", "pairendgap", "holdgroup",  "overlapby"};
   const std::string& k = f.key;
   if (!kinds.count(k)) return false;
   const auto& a = f.args;
@@ -263,6 +264,37 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
       for (const auto& o : s.holds)
         if (&o != &h && o.from == h.from && o.head > h.head && (o.to == h.to || std::fabs(o.to - h.to) >= beatOf(a[0])))
           return why = "the holds from " + str(h.from) + " end at " + str(h.to) + " and " + str(o.to), true;
+    return true;
+  }
+  if (k == "holdgroup") {
+    if (!need(5)) return true;
+    double lo = 1e9, hi = -1e9;
+    long ulo = 1L << 30, uhi = -1;
+    for (size_t i = 4; i < a.size(); ++i) {
+      const Hold* h = s.hold("-", a[i]);
+      if (!h) return why = "no hold begins at " + a[i], true;
+      lo = std::min(lo, static_cast<double>(h->to - h->from));
+      hi = std::max(hi, static_cast<double>(h->to - h->from));
+      long u = static_cast<long>(s.under(*h, false).size());
+      ulo = std::min(ulo, u);
+      uhi = std::max(uhi, u);
+    }
+    if (!matches(lo, a[0]) || !matches(hi, a[1]) || !intIs(ulo, a[2]) || !intIs(uhi, a[3]))
+      why = "they last " + str(lo) + " to " + str(hi) + " beats with " + std::to_string(ulo) + " to " +
+            std::to_string(uhi) + " notes under them";
+    return true;
+  }
+  if (k == "overlapby") {
+    if (!need(2)) return true;
+    double lo = 1e9, hi = -1e9;
+    for (const auto& h : s.holds)
+      for (const auto& o : s.holds)
+        if (&o != &h && o.lane != h.lane && o.from < h.from && h.from < o.to && h.to > o.to) {
+          lo = std::min(lo, static_cast<double>(o.to - h.from));
+          hi = std::max(hi, static_cast<double>(o.to - h.from));
+        }
+    if (hi < 0) return why = "no hold begins under another and outlasts it", true;
+    if (!matches(lo, a[0]) || !matches(hi, a[1])) why = "they overlap by " + str(lo) + " to " + str(hi) + " beats";
     return true;
   }
   if (k == "underof") {

@@ -19,6 +19,10 @@
 //                                          "touch" (on its end's beat, called before that end), "all"
 //   endlenof|endsecof <lane> <end> <x>     the length in beats (seconds) of the hold that ends there
 //   pairendgap <max>                         two holds that begin on one beat end apart, less than max beats
+//   holdgroup <len lo> <len hi> <lo> <hi> <head>...   the holds that begin on these beats: the shortest and
+//                                          longest of them, and the fewest and most notes of other lanes under one
+//   overlapby <min> <max>                  of holds that begin under another and outlast it, by how much the two
+//                                          overlap, the least and the most
 //   underof <lane> <head> <min> [<max>]    notes (taps and heads) of other lanes strictly within that hold
 //   undernotes <with> <min> <max> <total>  holds with notes of other lanes within them, the fewest and most
 //                                          under one of those, and all of them summed
