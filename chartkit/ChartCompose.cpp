@@ -1213,7 +1213,7 @@ class Composer {
     // Chords.
     std::vector<ChordPlan> plans;
     for (const auto& p : fs_.plan)
-      if (p.key == "chordlanes" && p.args.size() >= 3) {
+      if (p.key == "chordsets" && p.args.size() >= 3) {
         ChordPlan c{num(p.args[0]), num(p.args[1]), {}, false};
         for (size_t i = 2; i < p.args.size(); ++i) {
           if (p.args[i] == "alt") {
@@ -1226,7 +1226,7 @@ class Composer {
         plans.push_back(c);
       }
     ChordPlan global{kNone, kNone, {}, false};
-    if (const FactLine* f = fs_.fact("chordlanes"))
+    if (const FactLine* f = fs_.fact("chordsets"))
       for (const auto& item : f->args) {
         auto colon = item.find(':');
         std::string lanes = item.substr(0, colon);
@@ -1332,7 +1332,7 @@ class Composer {
         c->pool.erase(c->pool.begin() + static_cast<long>(pi));
         done = true;
       }
-      if (!done && c == &global && global.pool.empty() && !fs_.fact("chordlanes")) {
+      if (!done && c == &global && global.pool.empty() && !fs_.fact("chordsets")) {
         // No lanes stated: any free lanes.
         for (size_t i : v) {
           if (notes_[i].lane) continue;

@@ -40,7 +40,7 @@
 //                                             beats of a set built before: so many beats, `one` of its gaps
 //                                             ending with exactly one of them, no stretch left longer than pause
 //   plan alt <from> <to> <A> <B>              single notes there alternate between two lanes
-//   plan chordlanes <from> <to> <lanes>[|<lanes>]:<n>... [alt]   the lanes of the chords there (of each
+//   plan chordsets <from> <to> <lanes>[|<lanes>]:<n>... [alt]   the lanes of the chords there (of each
 //                                             entry, one of those given)
 //   plan heads|taplanes <l1> <l2> <l3> <l4>   per-lane counts the facts leave open
 bool composeSet(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,

@@ -3,6 +3,7 @@
 #include "chartkit/ChartCompose.h"
 #include "chartkit/ChartDerive.h"
 #include "chartkit/ChartRng.h"
+#include "chartkit/WrittenSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1057,6 +1058,12 @@ std::optional<Built> composed(const FactSheet& sheet, const FactSet& fs, const s
   return builtOf(out);
 }
 
+std::optional<Built> written(const FactSet& fs, std::string& why) {
+  std::vector<DerivedCall> out;
+  if (!writtenSet(fs, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
 }  // namespace
 
 bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std::string>& texts, std::string& error,
@@ -1072,15 +1079,17 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       error = sheet.chartClass + "/" + fs.name + ": the set to derive from is not built before";
       return false;
     }
-    // A composed set is checked whole at every try, so it may take more of them.
-    const bool compose = fs.planned("compose") != nullptr;
-    uint64_t tries = compose ? 5000 : 300;
+    // A composed set is checked whole at every try, so it may take more of them; a written one takes one.
+    const bool isWritten = !derive && fs.planned("measure");
+    const bool compose = !derive && !isWritten && fs.planned("compose") != nullptr;
+    uint64_t tries = isWritten ? 1 : compose ? 5000 : 300;
     if (auto t = fs.planned("tries"); t && !t->args.empty()) tries = static_cast<uint64_t>(inum(t->args[0]));
     for (uint64_t attempt = 0; attempt < tries && !got; ++attempt) {
       std::string why;
-      got = derive    ? derived(fs, built.at(derive->args[0]), base + attempt, why)
-            : compose ? composed(sheet, fs, built, base + attempt, why)
-                      : SetBuilder(sheet, fs, built, base + attempt).run(why);
+      got = derive      ? derived(fs, built.at(derive->args[0]), base + attempt, why)
+            : isWritten ? written(fs, why)
+            : compose   ? composed(sheet, fs, built, base + attempt, why)
+                        : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
       if (!got) ++reasons[why];
     }
