@@ -208,13 +208,6 @@ std::map<int, int> rowCounts(const std::vector<Call>& calls) {
   return out;
 }
 
-// Facts whose names the row facts and the traits share, told apart by their form: lane items ("23:17",
-// "4:1:68") or a tolerance and bounds belong to the traits.
-bool traitsForm(const FactLine& f) {
-  bool items = std::any_of(f.args.begin(), f.args.end(), [](const std::string& x) { return x.find(':') != x.npos; });
-  return ((f.key == "chordlanes" || f.key == "lanemap") && items) || (f.key == "lost" && f.args.size() == 4);
-}
-
 void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Call>>& sets,
                    const ChartChecker::Song& song, const std::string& prefix, std::vector<std::string>& out) {
   auto it = sets.find(fs.name);
@@ -734,14 +727,14 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
           if (!hit[i]) why = "no call lies later in " + a[i + 1];
         if (!why.empty()) r.fail(why);
       }
-    } else if (std::string why; !traitsForm(f) && RowFacts::check(f, calls, sets, views, why)) {
+    } else if (std::string why; RowFacts::check(f, calls, sets, views, why)) {
+      if (!why.empty()) r.fail(why);
+    } else if (charttraits::check(f, calls, sets, song, why)) {
+      if (!why.empty()) r.fail(why);
+    } else if (chartpatterns::check(f, calls, song, why)) {
       if (!why.empty()) r.fail(why);
     } else {
-      why.clear();
-      if (!charttraits::check(f, calls, sets, song, why) && !chartpatterns::check(f, calls, song, why))
-        r.fail("unknown fact");
-      else if (!why.empty())
-        r.fail(why);
+      r.fail("unknown fact");
     }
   }
   // Named calls on one beat stand in the order the sheet gives them.

@@ -50,9 +50,9 @@
 //   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
 //   in <from> <to> <fact> | nolane4 <fact>   a fact over a stretch of beats (every set cut to it, a hold
 //                                            going with its head), or over the calls off lane 4
+// Facts by row position, and relations between sets by row position: RowFacts.h.
 // Facts about stretches, passages, pauses, lane patterns and more relations: ChartTraits.h; about lane runs,
 // steps, measures, hold starts and rates: ChartPatterns.h.
-// Facts by row position, and relations between sets by row position: RowFacts.h.
 class ChartChecker {
  public:
   struct Call {

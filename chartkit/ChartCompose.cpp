@@ -135,11 +135,14 @@ class Composer {
     return baseOps(why);
   }
 
+  // The base set's notes in from..to still as it has them; with tapsOnly its single taps (a chord stays whole).
   std::vector<size_t> keptIn(float from, float to, bool tapsOnly) {
+    std::map<float, int> count;
+    for (const auto& n : notes_) ++count[n.beat];
     std::vector<size_t> v;
     for (size_t i = 0; i < notes_.size(); ++i)
       if (notes_[i].kept && !notes_[i].fixed && notes_[i].beat >= from && notes_[i].beat <= to &&
-          (!tapsOnly || notes_[i].kind == 'N'))
+          (!tapsOnly || (notes_[i].kind == 'N' && count[notes_[i].beat] == 1)))
         v.push_back(i);
     return v;
   }
@@ -382,8 +385,11 @@ class Composer {
           float b = rowBeat(m, rows, k);
           if (b == x.beat || std::fabs(b - x.beat) > tol) continue;
           bool fitsAll = true;
-          for (size_t j = 0; j < notes_.size() && fitsAll; ++j)
-            if (j != i && measureOf(notes_[j].beat) == m && rowOf(m, rows, notes_[j].beat) < 0) fitsAll = false;
+          for (size_t j = 0; j < notes_.size() && fitsAll; ++j) {
+            const Note& y = notes_[j];
+            if (j != i && measureOf(y.beat) == m && rowOf(m, rows, y.beat) < 0) fitsAll = false;
+            if (y.kind == 'B' && measureOf(y.end) == m && rowOf(m, rows, y.end) < 0) fitsAll = false;
+          }
           if (fitsAll && !occupied(0, b, i) && !insideAnyHold(b)) options.push_back(b);
         }
       if (options.empty()) continue;
@@ -599,6 +605,7 @@ class Composer {
       if (p.key == "fill" && !fill(p, why)) return false;
       if (p.key == "overlay" && !overlay(p, why)) return false;
       if (p.key == "pattern" && !pattern(p, why)) return false;
+      if (p.key == "gapfill" && !gapfill(p, why)) return false;
     }
     return true;
   }
@@ -942,6 +949,149 @@ class Composer {
     return true;
   }
 
+  // New taps in the gaps between the note beats of another set over from..to: `beats` of them, so that `one`
+  // of the gaps end with exactly one note beat of this set inside, and (as far as rows allow) no stretch of a
+  // gap without a note or a running hold lasts more than `pause` beats.
+  bool gapfill(const FactLine& p, std::string& why) {
+    const auto& a = p.args;
+    if (a.size() < 5) return why = "gapfill needs a stretch, a set and two counts", false;
+    float from = num(a[0]), to = num(a[1]);
+    auto other = built_.find(a[2]);
+    if (other == built_.end()) return why = "gapfill: " + a[2] + " is not built before", false;
+    int beats = inum(a[3]), one = inum(a[4]);
+    Options o(a, 5, {{"pause", 1}, {"chords", 1}, {"skip", 1}});
+    float pmax = o.f("pause", 0, 1e9f);
+    int chords = static_cast<int>(o.f("chords", 0, 0));
+    // "skip <from>:<to>": a stretch that takes no tap.
+    std::vector<std::pair<float, float>> skip;
+    for (size_t i = 5; i + 1 < a.size(); ++i)
+      if (a[i] == "skip") {
+        auto c = a[i + 1].find(':');
+        skip.push_back({num(a[i + 1].substr(0, c)), num(c == std::string::npos ? "" : a[i + 1].substr(c + 1))});
+      }
+    std::vector<float> gb;
+    for (const auto& c : other->second)
+      if (c.kind != 'E' && c.beat >= from && c.beat <= to && (gb.empty() || gb.back() != c.beat)) gb.push_back(c.beat);
+    std::sort(gb.begin(), gb.end());
+    gb.erase(std::unique(gb.begin(), gb.end()), gb.end());
+    if (gb.size() < 2) return why = "gapfill: no gaps", false;
+    std::set<float> taken = noteBeats(), holdB = holdBeats();
+    struct Gap {
+      float s = 0, e = 0;
+      int have = 0, need = 0, add = 0;
+      std::vector<float> rows;
+      std::vector<std::pair<float, float>> open;  // uncovered stretches
+    };
+    std::vector<Gap> gaps;
+    for (size_t i = 1; i < gb.size(); ++i) {
+      Gap g;
+      g.s = gb[i - 1];
+      g.e = gb[i];
+      for (float b : taken)
+        if (b > g.s && b < g.e) ++g.have;
+      for (float r : rowsBetween(g.s, g.e))
+        if (r > g.s && r < g.e && freeForTap(r, taken, holdB, false) &&
+            std::none_of(skip.begin(), skip.end(), [&](auto k) { return r >= k.first && r <= k.second; }))
+          g.rows.push_back(r);
+      // What the holds and the notes already there leave uncovered between the two beats.
+      std::vector<std::pair<float, float>> cover;
+      for (const auto& n : notes_)
+        if (n.kind == 'B' && n.end > g.s && n.beat < g.e) cover.push_back({n.beat, n.end});
+      for (float b : taken)
+        if (b > g.s && b < g.e) cover.push_back({b, b});
+      std::sort(cover.begin(), cover.end());
+      float cur = g.s;
+      for (auto [h, e] : cover) {
+        if (h > cur) g.open.push_back({cur, h});
+        cur = std::max(cur, e);
+      }
+      if (g.e > cur) g.open.push_back({cur, g.e});
+      for (auto [x, y] : g.open) g.need += std::max(0, static_cast<int>(std::ceil((y - x) / pmax - 1e-6)) - 1);
+      gaps.push_back(g);
+    }
+    // Which gaps end with exactly one: those that need one anyway first, then empty ones with a free row.
+    std::vector<size_t> cheap, empty;
+    for (size_t i = 0; i < gaps.size(); ++i) {
+      const Gap& g = gaps[i];
+      if (g.have + g.need == 1 && static_cast<int>(g.rows.size()) >= g.need) cheap.push_back(i);
+      if (g.have + g.need == 0 && !g.rows.empty()) empty.push_back(i);
+    }
+    shuffle(cheap);
+    shuffle(empty);
+    // A gap that cannot take the second tap "not one" would need ends with one: those come first.
+    std::stable_partition(cheap.begin(), cheap.end(),
+                          [&](size_t i) { return static_cast<int>(gaps[i].rows.size()) < 2 - gaps[i].have; });
+    std::vector<char> isOne(gaps.size(), 0);
+    int chosen = 0;
+    for (size_t i : cheap)
+      if (chosen < one) isOne[i] = 1, ++chosen;
+    for (size_t i : empty)
+      if (chosen < one) isOne[i] = 1, ++chosen;
+    if (chosen < one) return why = "gapfill: only " + std::to_string(chosen) + " gaps can hold one", false;
+    int total = 0;
+    for (size_t i = 0; i < gaps.size(); ++i) {
+      Gap& g = gaps[i];
+      g.add = isOne[i] ? 1 - g.have : g.need;
+      if (!isOne[i] && g.have + g.add == 1) ++g.add;  // two, not one
+      if (g.add > static_cast<int>(g.rows.size()))
+        return why = "gapfill: too few rows between " + str(g.s) + " and " + str(g.e), false;
+      total += g.add;
+    }
+    // Spread what is left over the gaps that do not end with one: a gap of two or more takes one more, an
+    // empty gap two.
+    std::vector<size_t> more(gaps.size());
+    std::iota(more.begin(), more.end(), 0);
+    for (int round = 0; total < beats && round < 50; ++round) {
+      shuffle(more);
+      for (size_t i : more) {
+        Gap& g = gaps[i];
+        if (isOne[i] || total >= beats) continue;
+        int step = g.have + g.add == 0 ? 2 : 1;
+        if (total + step > beats || g.add + step > static_cast<int>(g.rows.size())) continue;
+        g.add += step;
+        total += step;
+      }
+    }
+    if (total != beats)
+      return why = "gapfill: " + std::to_string(total) + " beats, not " + std::to_string(beats), false;
+    // Each gap's taps go to its uncovered stretches, the longest share first, evenly within each, on free rows.
+    std::vector<float> added;
+    for (auto& g : gaps) {
+      std::vector<int> in(g.open.size(), 0);
+      for (int k = 0; k < g.add; ++k) {
+        size_t best = 0;
+        for (size_t q = 1; q < g.open.size(); ++q)
+          if ((g.open[q].second - g.open[q].first) / (in[q] + 1) >
+              (g.open[best].second - g.open[best].first) / (in[best] + 1))
+            best = q;
+        ++in[best];
+      }
+      for (size_t q = 0; q < g.open.size(); ++q) {
+        auto [x, y] = g.open[q];
+        std::vector<float> rows;
+        for (float r : g.rows)
+          if (r > x && r < y && std::find(added.begin(), added.end(), r) == added.end()) rows.push_back(r);
+        long prev = -1;
+        for (int k = 0; k < in[q]; ++k) {
+          double target = x + (y - x) * (k + 1) / (in[q] + 1.0) + (rng_.unit() - 0.5) * 0.4 * (y - x) / (in[q] + 1.0);
+          long last = static_cast<long>(rows.size()) - (in[q] - k), best = prev + 1;
+          if (best > last) return why = "gapfill: too few rows between " + str(x) + " and " + str(y), false;
+          for (long j = prev + 1; j <= last; ++j)
+            if (std::fabs(rows[static_cast<size_t>(j)] - target) < std::fabs(rows[static_cast<size_t>(best)] - target))
+              best = j;
+          added.push_back(rows[static_cast<size_t>(best)]);
+          prev = best;
+        }
+      }
+    }
+    std::vector<size_t> order(added.size());
+    std::iota(order.begin(), order.end(), 0);
+    shuffle(order);
+    std::set<size_t> chordAt(order.begin(), order.begin() + std::min<long>(chords, static_cast<long>(order.size())));
+    for (size_t i = 0; i < added.size(); ++i) addTap(added[i], chordAt.count(i) > 0);
+    return true;
+  }
+
   // Turns taps of from..to into hold heads, each with a number of taps under it.
   bool overlay(const FactLine& p, std::string& why) {
     const auto& a = p.args;
@@ -1109,7 +1259,7 @@ class Composer {
     // Chords.
     std::vector<ChordPlan> plans;
     for (const auto& p : fs_.plan)
-      if (p.key == "chordlanes" && p.args.size() >= 3) {
+      if (p.key == "chordsets" && p.args.size() >= 3) {
         ChordPlan c{num(p.args[0]), num(p.args[1]), {}, false};
         for (size_t i = 2; i < p.args.size(); ++i) {
           if (p.args[i] == "alt") {
@@ -1122,7 +1272,7 @@ class Composer {
         plans.push_back(c);
       }
     ChordPlan global{kNone, kNone, {}, false};
-    if (const FactLine* f = fs_.fact("chordlanes"))
+    if (const FactLine* f = fs_.fact("chordsets"))
       for (const auto& item : f->args) {
         auto colon = item.find(':');
         std::string lanes = item.substr(0, colon);
@@ -1146,7 +1296,9 @@ class Composer {
       return s;
     };
     auto take = [](std::vector<std::string>& pool, const std::string& s) {
-      auto it = std::find(pool.begin(), pool.end(), s);
+      auto it = std::find_if(pool.begin(), pool.end(), [&](const std::string& e) {
+        return ("|" + e + "|").find("|" + s + "|") != std::string::npos;
+      });
       if (it == pool.end()) return false;
       pool.erase(it);
       return true;
@@ -1221,12 +1373,12 @@ class Composer {
         if (c->alternate && s == prevSet &&
             std::any_of(c->pool.begin(), c->pool.end(), [&](const std::string& x) { return x != prevSet; }))
           continue;
-        if (s.size() != v.size() || !dealChord(v, s, tapLeft, headLeft)) continue;
+        if (!dealChord(v, s, tapLeft, headLeft)) continue;
         prevSet = s;
         c->pool.erase(c->pool.begin() + static_cast<long>(pi));
         done = true;
       }
-      if (!done && c == &global && global.pool.empty() && !fs_.fact("chordlanes")) {
+      if (!done && c == &global && global.pool.empty() && !fs_.fact("chordsets")) {
         // No lanes stated: any free lanes.
         for (size_t i : v) {
           if (notes_[i].lane) continue;
@@ -1457,8 +1609,18 @@ class Composer {
   void shuffleStrings(std::vector<std::string>& v) {
     for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
   }
-  bool dealChord(const std::vector<size_t>& v, const std::string& lanes, int* tapLeft, int* headLeft,
+  // Lanes for a chord from one pool entry: its lanes ("14"), or one of several ("14|23").
+  bool dealChord(const std::vector<size_t>& v, const std::string& entry, int* tapLeft, int* headLeft,
                  bool apply = true) {
+    for (size_t p = 0; p <= entry.size();) {
+      size_t bar = std::min(entry.find('|', p), entry.size());
+      if (dealChordLanes(v, entry.substr(p, bar - p), tapLeft, headLeft, apply)) return true;
+      p = bar + 1;
+    }
+    return false;
+  }
+  bool dealChordLanes(const std::vector<size_t>& v, const std::string& lanes, int* tapLeft, int* headLeft, bool apply) {
+    if (lanes.size() != v.size()) return false;
     std::vector<int> want;
     for (char ch : lanes) want.push_back(ch - '0');
     for (size_t i : v)
@@ -1549,8 +1711,31 @@ class Composer {
     ChartChecker::Song song{sheet_.bpm, sheet_.offset, sheet_.length};
     auto rules = ChartChecker::checkRules(sets[fs_.name], &song);
     if (!rules.empty()) return why = rules.front(), false;
+    // This set's facts, but those about a set not built yet; and the facts of the sets built before that are
+    // about this one, which it can still break.
+    auto about = [&](const FactLine& f) -> std::string {
+      std::vector<std::string> args = f.args;
+      std::string key = f.key;
+      while ((key == "in" && args.size() > 2) || (key == "nolane4" && !args.empty())) {
+        size_t skip = key == "in" ? 2 : 0;
+        key = args[skip];
+        args.erase(args.begin(), args.begin() + static_cast<long>(skip) + 1);
+      }
+      return !args.empty() && sheet_.find(args[0]) ? args[0] : "";
+    };
     FactSheet one = sheet_;
-    one.sets = {fs_};
+    one.sets.clear();
+    FactSet mine{fs_.name, {}, {}};
+    for (const auto& f : fs_.facts)
+      if (std::string other = about(f); other.empty() || sets.count(other)) mine.facts.push_back(f);
+    one.sets.push_back(mine);
+    for (const auto& earlier : sheet_.sets) {
+      if (earlier.name == fs_.name || !built_.count(earlier.name)) continue;
+      FactSet back{earlier.name, {}, {}};
+      for (const auto& f : earlier.facts)
+        if (about(f) == fs_.name) back.facts.push_back(f);
+      if (!back.facts.empty()) one.sets.push_back(back);
+    }
     auto facts = ChartChecker::checkFacts(one, sets);
     if (!facts.empty()) return why = facts.front(), false;
     return true;

@@ -9,7 +9,8 @@
 
 // Builds a note set stretch by stretch ("plan compose"), for sets whose facts describe passages, pauses and
 // lane patterns rather than row counts. The calls the facts name are placed first; the plan then lays out
-// the rest and deals the lanes; the set is kept only when the checker passes every rule and fact of it.
+// the rest and deals the lanes; the set is kept only when the checker passes every rule and fact of it (a
+// fact about a set built later is checked when that set is built).
 //   plan base <set> [<from> <to>]...          start from the calls of a set built before (of these stretches)
 //   plan drop <from> <to> <n>                 leave out n of its taps there
 //   plan move <kind> <lane> <beat> <beat> [<end>|-] [<lane>]   one of its calls to another beat (a hold's end
@@ -34,8 +35,13 @@
 //                                             a single tap there)
 //   plan overlay <from> <to> <holds> len <min> <max> under <total> <min> <max>   makes notes there hold heads,
 //                                             with taps already there lying under them
+//   plan gapfill <from> <to> <set> <beats> <one> [pause <beats>] [chords <n>] [skip <a>:<b>]...   new taps
+//                                             between the note
+//                                             beats of a set built before: so many beats, `one` of its gaps
+//                                             ending with exactly one of them, no stretch left longer than pause
 //   plan alt <from> <to> <A> <B>              single notes there alternate between two lanes
-//   plan chordlanes <from> <to> <lanes>:<n>... [alt]   the lanes of the chords there
+//   plan chordsets <from> <to> <lanes>[|<lanes>]:<n>... [alt]   the lanes of the chords there (of each
+//                                             entry, one of those given)
 //   plan heads|taplanes <l1> <l2> <l3> <l4>   per-lane counts the facts leave open
 //   plan holdlanes <from> <to> <lane>...      the lanes of the holds there, in order of their heads
 //   plan sameruns|altruns <from> <to> <n> <len> [<lanes>...]   n runs of len single notes on one lane (or

@@ -1079,9 +1079,9 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       error = sheet.chartClass + "/" + fs.name + ": the set to derive from is not built before";
       return false;
     }
-    // A composed set is checked whole at every try, so it may take more of them; a written one needs one.
-    const bool compose = fs.planned("compose") != nullptr;
+    // A composed set is checked whole at every try, so it may take more of them; a written one takes one.
     const bool isWritten = !derive && fs.planned("measure");
+    const bool compose = !derive && !isWritten && fs.planned("compose") != nullptr;
     uint64_t tries = isWritten ? 1 : compose ? 5000 : 300;
     if (auto t = fs.planned("tries"); t && !t->args.empty()) tries = static_cast<uint64_t>(inum(t->args[0]));
     for (uint64_t attempt = 0; attempt < tries && !got; ++attempt) {

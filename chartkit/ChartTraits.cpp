@@ -330,19 +330,13 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!callIs(c, a[1], a[2], a[3])) why = "it is " + describe(c);
     return true;
   }
-  if (k == "nocall") {
-    if (!need(3)) return true;
-    for (const auto& c : calls)
-      if (callIs(c, a[0], a[1], a[2])) return why = "line " + std::to_string(c.line) + " is such a call", true;
-    return true;
-  }
   if (k == "chordat") {
     if (!need(2)) return true;
     std::string got = s.lanesAt(beatOf(a[0]));
     if (open(a[1]) ? got.size() < 2 : got != a[1]) why = "the notes on that beat are on lanes \"" + got + "\"";
     return true;
   }
-  if (k == "chordlanes") {
+  if (k == "chordsets") {
     std::map<std::string, long> byLanes;
     for (float b : s.beats)
       if (s.at.at(b).size() > 1) ++byLanes[s.lanesAt(b)];
@@ -739,7 +733,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
   // ---- relations ----
   static const std::set<std::string> relations = {
       "same", "repeats",  "sameholds", "nearby",  "between",  "samenotes", "ownnotes",   "covers", "added",
-      "lost", "keptruns", "follows",   "lanemap", "kinddiff", "beatshift", "samechords", "ratio"};
+      "missing", "keptruns", "follows",   "lanemoves", "kinddiff", "beatshift", "samechords", "ratio"};
   if (!relations.count(k)) return false;
   if (a.empty()) return why = "names no set", true;
   const std::vector<Call>* op = other(a[0]);
@@ -834,7 +828,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
             " in chords";
     return true;
   }
-  if (k == "lost") {
+  if (k == "missing") {
     if (!need(4)) return true;
     float tol = beatOf(a[1]);
     long n = 0;
@@ -874,14 +868,14 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!ok) why = "the runs are" + list;
     return true;
   }
-  if (k == "follows" || k == "lanemap" || k == "kinddiff" || k == "beatshift") {
+  if (k == "follows" || k == "lanemoves" || k == "kinddiff" || k == "beatshift") {
     if (s.notes.size() != o.notes.size())
       return why = "the sets have " + std::to_string(s.notes.size()) + " and " + std::to_string(o.notes.size()) +
                    " notes",
              true;
     auto pairs = pairNotes(s, o);
     if (k == "follows") return true;
-    if (k == "lanemap") {
+    if (k == "lanemoves") {
       std::map<std::string, long> moves;
       for (auto [x, y] : pairs)
         if (calls[x].lane != oc[y].lane) ++moves[std::to_string(oc[y].lane) + ":" + std::to_string(calls[x].lane)];

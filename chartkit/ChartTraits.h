@@ -14,9 +14,8 @@
 // Calls and chords:
 //   run <kind> <lane> <beat>...               these calls stand one after another in this order
 //   noterow <i> <kind> <lane> <beat>          the i-th note (from 1; -1 is the last note)
-//   nocall <kind> <lane> <beat>               no such call
 //   chordat <beat> <lanes>                    the notes on that beat lie on exactly these lanes ("14")
-//   chordlanes <lanes>[+<lanes>]:<n>...       chord beats by their lanes; every chord is in one item
+//   chordsets <lanes>[+<lanes>]:<n>...        chord beats by their lanes; every chord is in one item
 //   beattime <beat> <s> | timeleft <beat> <s> the time of a beat; the song left after a call on that beat
 //   duration <beats> <s>                      so many beats last so long at the song's tempo
 // Holds (in order of their heads):
@@ -69,12 +68,12 @@
 //   covers <set> <same> <near> <tol>          every note of the other set has one here on its lane, on its
 //                                             beat or (near) within tol beats; added <set> <tol> <taps>
 //                                             <heads> <inchords>: the notes here left over, and of them in chords
-//   lost <set> <tol> <min> <max>              notes of the other set with none here on their lane within tol
+//   missing <set> <tol> <min> <max>           notes of the other set with none here on their lane within tol
 //   keptruns <set> <min> <max> <span min> <span max> <first> <last>   maximal runs of successive calls that
 //                                             stand alike and in a row in the other set: calls per run, beats
 //                                             spanned, the first run's first beat and the last run's last
 //   follows <set>                             note for note (chord notes paired on their lane first), with
-//   lanemap <set> <from>:<to>:<n>...          every lane change of a paired note,
+//   lanemoves <set> <from>:<to>:<n>...        every lane change of a paired note,
 //   kinddiff <set> <n>                        paired notes of another kind,
 //   beatshift <set> <same> <later>:<min>:<max> <earlier>:<min>:<max>   paired notes on, after, before
 //                                             their beat there
