@@ -1188,9 +1188,14 @@ class Composer {
       if (x.kind == 'B' && y.beat > from && y.beat < to) return true;
       if (x.kind == 'B' && y.kind == 'B' && y.beat < from && yEnd >= from) return true;
       if (x.kind == 'B' && y.beat == to) return true;
+      // "plan lanegap <beats>": no two calls on one lane closer than that, so a finger can lift between them.
+      if (laneGap_ > 0 && (std::fabs(y.beat - to) < laneGap_ || std::fabs(yEnd - from) < laneGap_ ||
+                           std::fabs(y.beat - from) < laneGap_ || std::fabs(yEnd - to) < laneGap_))
+        return true;
     }
     return false;
   }
+  float laneGap_ = fs_.planned("lanegap") ? num(fs_.planned("lanegap")->args.at(0)) : 0;
   int pickLane(size_t i, int* quota) {
     int total = 0;
     for (int l = 1; l <= 4; ++l)

@@ -49,6 +49,7 @@
 //   plan runs <same> <alt>                    single notes dealt in order make no further run of `same` on one
 //                                             lane nor of `alt` alternating between two
 //   plan lanes <from> <to> <l1> <l2> <l3> <l4>   the notes of that stretch per lane
+//   plan lanegap <beats>                      notes dealt to a lane keep that far from its other calls
 //   plan pattern <pos>,<pos>... <m>|<m>-<m>...   taps at these places of each measure named (beats into the
 //                                             measure); fills leave those measures alone
 // "plan fill ... upto" counts the notes already in the stretch among its notes.
