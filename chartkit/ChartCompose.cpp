@@ -606,6 +606,7 @@ class Composer {
       if (p.key == "overlay" && !overlay(p, why)) return false;
       if (p.key == "pattern" && !pattern(p, why)) return false;
       if (p.key == "gapfill" && !gapfill(p, why)) return false;
+      if (p.key == "stepfill" && !stepfill(p, why)) return false;
     }
     return true;
   }
@@ -853,7 +854,7 @@ class Composer {
     if (a.size() < 3) return why = "fill needs a stretch and a count", false;
     float from = num(a[0]), to = num(a[1]);
     int notes = inum(a[2]);
-    Options o(a, 3, {{"chords", 1}, {"inside", 1}, {"join", 1}});
+    Options o(a, 3, {{"chords", 1}, {"inside", 1}, {"join", 1}, {"avoid", 1}});
     int chords = static_cast<int>(o.f("chords", 0, 0)), inside = static_cast<int>(o.f("inside", 0, 0)),
         join = static_cast<int>(o.f("join", 0, 0));
     // "upto": the stretch holds that many notes once filled, counting those already there.
@@ -862,6 +863,12 @@ class Composer {
           std::count_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.beat >= from && n.beat <= to; }));
     if (notes < 0) return why = "more notes than \"" + p.text + "\" allows", false;
     std::set<float> taken = noteBeats(), holdB = holdBeats();
+    // "avoid <set>": the beats of another set count as taken.
+    if (auto it = o.values.find("avoid"); it != o.values.end() && !it->second.empty()) {
+      auto other = built_.find(it->second[0]);
+      if (other == built_.end()) return why = "fill: " + it->second[0] + " is not built before", false;
+      for (const auto& c : other->second) taken.insert(c.beat);
+    }
     std::vector<float> out, in;
     for (float r : rowsBetween(from, to)) {
       if (patterned_.count(measureOf(r))) continue;
@@ -1089,6 +1096,88 @@ class Composer {
     shuffle(order);
     std::set<size_t> chordAt(order.begin(), order.begin() + std::min<long>(chords, static_cast<long>(order.size())));
     for (size_t i = 0; i < added.size(); ++i) addTap(added[i], chordAt.count(i) > 0);
+    return true;
+  }
+
+  // Taps from..to one after another at steps of a pattern ("5,3": five rows of the measure, then three), each
+  // on the first free row from there; a beat of another set named by "avoid" counts as taken.
+  bool stepfill(const FactLine& p, std::string& why) {
+    const auto& a = p.args;
+    if (a.size() < 3) return why = "stepfill needs a stretch and a pattern", false;
+    float from = num(a[0]), to = num(a[1]);
+    std::vector<int> steps;
+    for (size_t q = 0; q <= a[2].size();) {
+      size_t c = std::min(a[2].find(',', q), a[2].size());
+      steps.push_back(inum(a[2].substr(q, c - q)));
+      q = c + 1;
+    }
+    if (steps.empty() || std::any_of(steps.begin(), steps.end(), [](int x) { return x < 1; }))
+      return why = "stepfill: a bad pattern in \"" + p.text + "\"", false;
+    std::set<float> taken = noteBeats(), holdB = holdBeats();
+    Options o(a, 3, {{"avoid", 1}, {"chords", 1}, {"n", 1}});
+    if (auto it = o.values.find("avoid"); it != o.values.end() && !it->second.empty()) {
+      auto other = built_.find(it->second[0]);
+      if (other == built_.end()) return why = "stepfill: " + it->second[0] + " is not built before", false;
+      for (const auto& c : other->second) taken.insert(c.beat);
+    }
+    int chords = static_cast<int>(o.f("chords", 0, 0));
+    std::vector<float> rows = rowsBetween(from, to), got;
+    // The taps the pattern lays: the first on the first free row from `from`, unless a note stands there already
+    // to step from.
+    auto lay = [&](const std::vector<int>& pattern) {
+      std::vector<float> out;
+      std::set<float> busy = taken;
+      bool first = !busy.count(from);
+      float cursor = from;
+      size_t i = 0;
+      for (;;) {
+        int m = measureOf(cursor);
+        auto r = rows_.find(m);
+        float slot = r == rows_.end() ? 0.25f : 4.0f / (m == 0 ? r->second : r->second + 1);
+        float target = first ? from : cursor + static_cast<float>(pattern[i % pattern.size()]) * slot - 1e-4f;
+        auto it = std::lower_bound(rows.begin(), rows.end(), target);
+        while (it != rows.end() && !freeForTap(*it, busy, holdB, false)) ++it;
+        if (it == rows.end() || *it > to) break;
+        out.push_back(*it);
+        busy.insert(*it);
+        cursor = *it;
+        if (!first) ++i;
+        first = false;
+      }
+      return out;
+    };
+    got = lay(steps);
+    // "fit": the pattern's last step grows as far as the taps it lays still reach n, so few are left out.
+    auto n = o.values.find("n");
+    if (o.flags.count("fit") && n != o.values.end() && !n->second.empty())
+      for (int last = steps.back() + 1; last <= 9; ++last) {
+        std::vector<int> wider = steps;
+        wider.back() = last;
+        auto more = lay(wider);
+        if (static_cast<int>(more.size()) < inum(n->second[0])) break;
+        got = more;
+      }
+    // "n <count>": as many taps, the ones over taken out evenly along the stretch.
+    if (n != o.values.end() && !n->second.empty()) {
+      size_t want = static_cast<size_t>(inum(n->second[0]));
+      if (want > got.size())
+        return why = "stepfill: " + std::to_string(got.size()) + " taps, fewer than " + n->second[0], false;
+      size_t drop = got.size() - want;
+      std::vector<float> kept;
+      for (size_t j = 0, d = 0; j < got.size(); ++j) {
+        // The d-th tap to go is the one at (d + 0.5) / drop of the way along.
+        if (d < drop && j == static_cast<size_t>((d + 0.5) * static_cast<double>(got.size()) / drop)) {
+          ++d;
+          continue;
+        }
+        kept.push_back(got[j]);
+      }
+      got = kept;
+    }
+    std::set<size_t> chordAt;
+    for (int j = 0; j < chords && !got.empty(); ++j)
+      chordAt.insert(static_cast<size_t>((j + 0.5) * static_cast<double>(got.size()) / chords));
+    for (size_t j = 0; j < got.size(); ++j) addTap(got[j], chordAt.count(j) > 0);
     return true;
   }
 
@@ -1716,6 +1805,8 @@ class Composer {
     ChartChecker::Song song{sheet_.bpm, sheet_.offset, sheet_.length};
     auto rules = ChartChecker::checkRules(sets[fs_.name], &song);
     if (!rules.empty()) return why = rules.front(), false;
+    // A draft keeps to the rules alone, for chartcheck to list every fact it misses.
+    if (fs_.planned("draft")) return true;
     // This set's facts, but those about a set not built yet; and the facts of the sets built before that are
     // about this one, which it can still break.
     auto about = [&](const FactLine& f) -> std::string {

@@ -30,19 +30,26 @@
 //   plan call <kind> <lane> <beat> | plan hold <lane> <head> <end>   calls of our own choosing
 //   plan seq <from> <to> <taps> <holds> [len <min> <max>] [gap <min> <max>] [chords <n>]   lays taps and
 //                                             holds one after another, gaps from the end of one to the next
-//   plan fill <from> <to> <notes> [chords <n>] [inside <n>] [join <n>]   spreads notes over the free rows
-//                                             (chords of two new notes; notes inside holds; taps on the beat of
-//                                             a single tap there)
+//   plan fill <from> <to> <notes> [chords <n>] [inside <n>] [join <n>] [avoid <set>]   spreads notes over the
+//                                             free rows (chords of two new notes; notes inside holds; taps on
+//                                             the beat of a single tap there; not on a beat of that set)
 //   plan overlay <from> <to> <holds> len <min> <max> under <total> <min> <max>   makes notes there hold heads,
 //                                             with taps already there lying under them
 //   plan gapfill <from> <to> <set> <beats> <one> [pause <beats>] [chords <n>] [skip <a>:<b>]...   new taps
 //                                             between the note
 //                                             beats of a set built before: so many beats, `one` of its gaps
 //                                             ending with exactly one of them, no stretch left longer than pause
+//   plan stepfill <from> <to> <rows>,<rows>... [avoid <set>] [chords <n>] [n <taps> [fit]]   taps one after
+//                                             another at steps of that many rows, each on the first free row
+//                                             from there (with n: that many, those over left out evenly; with
+//                                             fit, the last step of the pattern as long as still gives n, at
+//                                             most 9)
 //   plan alt <from> <to> <A> <B>              single notes there alternate between two lanes
 //   plan chordsets <from> <to> <lanes>[|<lanes>]:<n>... [alt]   the lanes of the chords there (of each
 //                                             entry, one of those given)
 //   plan heads|taplanes <l1> <l2> <l3> <l4>   per-lane counts the facts leave open
+//   plan draft                                while writing a sheet: keep the first set that keeps the rules,
+//                                             for chartcheck to list the facts it misses
 //   plan holdlanes <from> <to> <lane>...      the lanes of the holds there, in order of their heads
 //   plan sameruns|altruns <from> <to> <n> <len> [<lanes>...]   n runs of len single notes on one lane (or
 //                                             alternating between two, "23"), apart from what lies around

@@ -516,6 +516,30 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       why = "that is " + str(beatOf(a[0]) * (60.0f / song.bpm)) + " s";
     return true;
   }
+  if (k == "offsets") {
+    // Notes at these beats past a multiple of four.
+    if (!need(2)) return true;
+    long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
+      double past = calls[i].beat - 4.0 * std::floor(calls[i].beat / 4.0);
+      for (size_t j = 1; j < a.size(); ++j)
+        if (std::fabs(past - beatOf(a[j])) <= 2e-4) return true;
+      return false;
+    });
+    if (!intIs(n, a[0])) why = std::to_string(n) + " notes";
+    return true;
+  }
+  if (k == "crossing") {
+    // Steps from one measure of four beats into the next: most of them of that size.
+    if (!need(1)) return true;
+    long cross = 0, n = 0;
+    for (size_t i = 1; i < s.beats.size(); ++i) {
+      if (std::floor(s.beats[i] / 4.0f) == std::floor(s.beats[i - 1] / 4.0f)) continue;
+      ++cross;
+      if (stepIs(s.beats[i] - s.beats[i - 1], a[0])) ++n;
+    }
+    if (2 * n <= cross) why = std::to_string(n) + " of " + std::to_string(cross) + " steps across";
+    return true;
+  }
   if (k == "topsteps") {
     if (!need(3)) return true;
     int d = chartmatch::digitsOf(a[2]);
@@ -732,7 +756,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
 
   // ---- relations ----
   static const std::set<std::string> relations = {
-      "same", "repeats",  "sameholds", "nearby",  "between",  "samenotes", "ownnotes",   "covers", "added",
+      "same",    "repeats",  "sameholds", "nearby",    "between",  "samenotes", "ownnotes",   "covers", "added",
       "missing", "keptruns", "follows",   "lanemoves", "kinddiff", "beatshift", "samechords", "ratio"};
   if (!relations.count(k)) return false;
   if (a.empty()) return why = "names no set", true;

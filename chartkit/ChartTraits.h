@@ -36,6 +36,8 @@
 // Steps, density and pauses (a pause: a stretch with no note head and no running hold, between notes):
 //   steprange <min> <max> | moststeps <beats> [<s>]   steps between successive note beats: their least
 //                                             and most; more than half of them of that size
+//   offsets <n> <beats>...                    notes that lie so many beats past a multiple of four
+//   crossing <beats>                          most steps from one four-beat measure into the next are so long
 //   topsteps <total> <count> <step>...        the most frequent step sizes are these, together count steps
 //                                             of total
 //   windows <from> <to> <size> <min> <max>    notes per window of size beats from `from` (a rest shorter
