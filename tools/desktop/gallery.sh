@@ -75,6 +75,7 @@ road() {
 start_server
 road player first      # a fresh install to the main menu
 road player back       # the same device started again
+road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down
