@@ -19,6 +19,8 @@ class uiMsgCaller {
   virtual void doneLockedMsg() {}
   virtual void tryToUpgrade() {}
   virtual void doneMsgHireRent() {}
+  // The line-up offer has ended (declined, or the video's result is in).
+  virtual void doneSpecialOffer() {}
   virtual void hide() {}
   // The location panel this screen has opened: the world map's LocationPanel, the tournament screen's
   // TourLocationPanel.
@@ -32,6 +34,13 @@ class uiCashStore {
   virtual ~uiCashStore() = default;
   virtual void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) = 0;
   virtual void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) = 0;
+};
+
+// The rewarded-video line-up offer as the line-up check opens it: it keeps the line-up check to call back.
+class uiLineUpOffer {
+ public:
+  virtual ~uiLineUpOffer() = default;
+  virtual void init(eng::Ref<uiWidget> _bandEquip) = 0;
 };
 
 namespace msgbox {
