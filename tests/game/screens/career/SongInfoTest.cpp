@@ -63,7 +63,10 @@ TEST_F(SongInfo, AGoPlayWritesTheShownRewardAndTheNextBoxShowsTheSame) {
   struct Case {
     int level;
     const char *word, *cash, *fame;
-  } cases[] = {{2, "Medium", "165", "6"}, {3, "Hard", "180", "7"}, {4, "Expert", "202", "10"}, {1, "Easy", "150", "5"},
+  } cases[] = {{2, "Medium", "165", "6"},
+               {3, "Hard", "180", "7"},
+               {4, "Expert", "202", "10"},
+               {1, "Easy", "150", "5"},
                {2, "Medium", "165", "6"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
