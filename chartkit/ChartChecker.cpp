@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "chartkit/RowFacts.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
@@ -213,6 +214,7 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
   const auto& calls = it->second;
   View v(calls);
   Reporter r{out, prefix};
+  RowFacts::Views views;
   auto count = [&](char k) {
     return std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.kind == k; });
   };
@@ -697,6 +699,8 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
           if (!hit[i]) why = "no call lies later in " + a[i + 1];
         if (!why.empty()) r.fail(why);
       }
+    } else if (std::string why; RowFacts::check(f, calls, sets, views, why)) {
+      if (!why.empty()) r.fail(why);
     } else {
       r.fail("unknown fact");
     }

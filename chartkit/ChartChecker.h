@@ -46,6 +46,7 @@
 //   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another
 //   later <set> <n> <ends> <heads> <taps> <min> <max>   calls later than in the other set, by how much
 //   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
+// Facts by row position, and relations between sets by row position: RowFacts.h.
 class ChartChecker {
  public:
   struct Call {

@@ -2,6 +2,7 @@
 
 #include "chartkit/ChartDerive.h"
 #include "chartkit/ChartRng.h"
+#include "chartkit/WrittenSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1018,10 +1019,7 @@ class SetBuilder {
   }
 };
 
-std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
-  std::vector<DerivedCall> in, out;
-  for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
-  if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+Built builtOf(const std::vector<DerivedCall>& out) {
   Built b;
   std::map<int, std::vector<float>> byMeasure;
   for (const auto& c : out) {
@@ -1042,6 +1040,19 @@ std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed
   return b;
 }
 
+std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
+  std::vector<DerivedCall> in, out;
+  for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
+  if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
+std::optional<Built> written(const FactSet& fs, std::string& why) {
+  std::vector<DerivedCall> out;
+  if (!writtenSet(fs, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
 }  // namespace
 
 bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std::string>& texts, std::string& error,
@@ -1057,10 +1068,12 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       error = sheet.chartClass + "/" + fs.name + ": the set to derive from is not built before";
       return false;
     }
-    for (uint64_t attempt = 0; attempt < 300 && !got; ++attempt) {
+    const bool isWritten = !derive && fs.planned("measure");
+    for (uint64_t attempt = 0; attempt < (isWritten ? 1 : 300) && !got; ++attempt) {
       std::string why;
-      got = derive ? derived(fs, built.at(derive->args[0]), base + attempt, why)
-                   : SetBuilder(sheet, fs, built, base + attempt).run(why);
+      got = derive      ? derived(fs, built.at(derive->args[0]), base + attempt, why)
+            : isWritten ? written(fs, why)
+                        : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
       if (!got) ++reasons[why];
     }

@@ -10,7 +10,8 @@
 // ones), the sheet's "plan" lines and a fixed pseudo-random sequence decide. Sets are built in sheet order;
 // a set that shares beats with another names one built before it, and a set with "plan derive <set>" is made
 // from that set call for call (ChartDerive.h). "plan call", "plan hold" and "plan beatsin" lines place calls as
-// the facts of those names would, where a set made from this one needs them.
+// the facts of those names would, where a set made from this one needs them. A set with "plan measure" lines
+// is written out as they give it (WrittenSet.h).
 class ChartGenerator {
  public:
   // The data text of every set of the sheet, keyed by set name; false with a message naming the set.

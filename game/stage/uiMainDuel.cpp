@@ -43,5 +43,5 @@ void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
   uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
   versus->init(battleCurSong, BattleOpponent, nullptr, 0);
   // A tournament spent its one play when it started.
-  if (!OnTournament) uiMainScreens::spendPlays();
+  if (!OnTournament) SongCharge = uiMainScreens::spendPlays();
 }

@@ -142,6 +142,47 @@ TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
 INSTANTIATE_TEST_SUITE_P(Songs, SongCharts, ::testing::ValuesIn(kSongs),
                          [](const auto& info) { return std::string(info.param.className); });
 
+// Songs 8 to 14, from their charts' own facts.
+// clang-format off
+const SongCase kSongsEightToFourteen[] = {
+    {make<Music011>, "Music011", {437, 557, 905, 905}, {82, 111, 115, 115},
+     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
+     {{3, 397.2643f}, {3, 397.2643f}, {3, 397.2643f}, {3, 397.2643f}}, 0},
+    {make<Music015>, "Music015", {466, 633, 682, 682}, {4, 5, 5, 5},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{1, 549.4117f}, {4, 549.4117f}, {4, 549.4117f}, {4, 549.4117f}}, 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(SongsEightToFourteen, SongCharts, ::testing::ValuesIn(kSongsEightToFourteen),
+                         [](const auto& info) { return std::string(info.param.className); });
+
+// Song 10 at each level: the lane-4 taps that level 1 leaves out, the longest and the shortest hold, the end.
+TEST(SongCharts, SongTenHoldsAndLevelOne) {
+  if (NoteSets::get("Music011", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 10 yet";
+  Music011 song;
+  const float shortest[4] = {0.3637f, 0.3523f, 0.2694f, 0.2694f};
+  for (int d = 1; d <= 4; ++d) {
+    SCOPED_TRACE("difficulty " + std::to_string(d));
+    song.DifficultyLevel = d;
+    song.init();
+    float lo = 1e9f, hi = 0, lastEnd = 0;
+    bool laneFour = false;
+    for (const auto& n : song.Notes) {
+      laneFour = laneFour || n->index == 4;
+      if (n->holdtime > 0) lo = std::min(lo, n->holdtime), hi = std::max(hi, n->holdtime);
+      lastEnd = std::max(lastEnd, n->hittime + n->holdtime);
+    }
+    EXPECT_EQ(laneFour, d > 1);
+    EXPECT_EQ(eng::num::formatGeneral(hi, 4), "1.886");
+    EXPECT_EQ(eng::num::formatGeneral(lo / song.TimePerBeat, 4), eng::num::formatGeneral(shortest[d - 1], 4));
+    EXPECT_EQ(eng::num::formatGeneral(song.Notes.front()->hittime, 4), "0.098");
+    EXPECT_EQ(eng::num::formatGeneral(song.Notes.back()->hittime, 6), "202.097");
+    EXPECT_EQ(eng::num::formatGeneral(lastEnd, 6), "202.761");
+    EXPECT_LT(lastEnd, song.musicTotalTime);
+  }
+}
+
 // Song 0 plays 82 beats a minute from 0.017 s: its first note, a hold from beat 1.25 to 2.166667, comes at
 // 0.017 + 1.25 * 60/82 = 0.9316342 s and lasts 0.670732 s; its last, a tap at beat 295.8788, at 216.5137 s.
 TEST(SongCharts, SongZeroTimesInSeconds) {
