@@ -150,6 +150,9 @@ TEST_F(DuelRoad, TheMenuLeadsToASongAgainstTheRecordedRunOfTheService) {
   EXPECT_EQ(Game::songManager->Opponent, m->BattleOpponent);
   EXPECT_FALSE(opened("uiWorldMap"));
   EXPECT_EQ(backdrop(), GameLocations::getLocation(0)->SceneBgId);
+  // The stage loads behind the overlay, then the song runs.
+  ASSERT_TRUE(waitFor([] { return Game::songManager->Active; }));
+  EXPECT_TRUE(Game::songManager->Source);
 }
 
 TEST_F(DuelRoad, TheHowToPlayShowsOnceAndARosterBandStandsInWhenTheServiceHasNoRun) {

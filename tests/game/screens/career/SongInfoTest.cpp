@@ -72,7 +72,9 @@ TEST_F(SongInfo, AGoPlayWritesTheShownRewardAndTheNextBoxShowsTheSame) {
     SCOPED_TRACE(c.word);
     for (int press_ = 0; press_ < 2; ++press_) {
       ASSERT_TRUE(press(row(10) + "/unlockObjs/btnSelect"));
-      if (song->DifficultyLevel != c.level) ASSERT_TRUE(press(diffButton(c.level)));
+      if (song->DifficultyLevel != c.level) {
+        ASSERT_TRUE(press(diffButton(c.level)));
+      }
       EXPECT_EQ(song->DifficultyLevel, c.level);
       EXPECT_EQ(shown("uiSongInfo/txtDiffSelected"), c.word);
       EXPECT_EQ(shown("uiSongInfo/reward/txtRewardCash"), c.cash);

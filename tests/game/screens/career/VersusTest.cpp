@@ -86,8 +86,8 @@ TEST_F(Versus, WithoutAnOpponentTheScreenWaitsAndTheBattleStartSetsTheCountdown)
   std::string dots;
   for (int frame = 0; frame < 92; ++frame) {
     Headless::step(1.0f / 60);
-    std::string now = Headless::label("Canvas GUI/uiBattle/lookingForOpponent/comasTxt");
-    if (dots.empty() || dots.back() != now.size() + '0') dots += static_cast<char>(now.size() + '0');
+    char count = static_cast<char>('0' + Headless::label("Canvas GUI/uiBattle/lookingForOpponent/comasTxt").size());
+    if (dots.empty() || dots.back() != count) dots += count;
   }
   EXPECT_EQ(dots, "1231");
   EXPECT_TRUE(opened("uiBattle/lookingForOpponent"));
