@@ -12,16 +12,12 @@ namespace {
 void setActive(const eng::Ref<eng::Object>& o, bool on) {
   if (o) o->setActive(on);
 }
-eng::Ref<eng::Object> child(eng::Object& o, const char* name) {
-  auto c = o.find(name);
-  return c;
-}
 }  // namespace
 
 void uiMapPin::init(std::shared_ptr<GameLocationData> _locationData, int _type) {
-  UnlockedImg = child(gameObject(), "unlockedImg");
-  LockedImg = child(gameObject(), "lockedImg");
-  NextToUnockImg = child(gameObject(), "nextToUnlockImg");
+  UnlockedImg = gameObject().find("unlockedImg");
+  LockedImg = gameObject().find("lockedImg");
+  NextToUnockImg = gameObject().find("nextToUnlockImg");
   setActive(NextToUnockImg, false);
   Type = _type;
   const PlayerData* p = GameAPI::player();

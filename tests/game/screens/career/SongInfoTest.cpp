@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "catalogues/GameLocations.h"
 #include "screens/career/uiLocSong.h"
 #include "screens/career/uiLocationDuelTour.h"
 #include "screens/career/uiSongInfo.h"
@@ -168,4 +169,19 @@ TEST_F(SongInfo, APreviewLeftBehindDoesNothingOnceItsRowIsGone) {
     ASSERT_TRUE(press("uiWorldMap/btnClose"));
     ASSERT_TRUE(opened("uiMainMenu"));
   }
+}
+
+// London's songs come with a music pack: until it is here a row offers neither a preview nor the song, locked
+// or not, and says so.
+TEST_F(SongInfo, ASongOfAPackNotYetHereOffersOnlyItsLoadingNote) {
+  p->FameLevel = GameLocations::getLocation(1)->FameLvlNeeded;
+  ASSERT_FALSE(m->isDoneLoading(GameSongs::getMusicData(2)->AssetBundleId));
+  toDuelList(1);
+  for (int id : GameLocations::getLocation(1)->MusicIds) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(opened(row(id) + "/unlockObjs"));
+    EXPECT_EQ(shown(row(id) + "/txtLoading"), "Downloading...");
+    EXPECT_EQ(opened(row(id) + "/lockObjs"), !GameSongs::isSongUnlocked(id));
+  }
+  EXPECT_TRUE(tidy());
 }
