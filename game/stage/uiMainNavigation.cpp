@@ -5,6 +5,8 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "screens/band/uiBandEquipToPlay.h"
+#include "screens/band/uiBandMembers.h"
+#include "screens/band/uiEquipment.h"
 #include "screens/career/uiWearLuckyCharm.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/menus/uiMainMenu.h"
@@ -96,7 +98,29 @@ void uiMainBase::showMap() {
   setBackdrop(kScreenBg);
   map->init();
 }
-void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment", kEquipmentBg); }
+void uiMain::showEquipment(bool _fromPlayUi, int _typeToShow) { openEquipment(_fromPlayUi, _typeToShow); }
+void uiMain::showBandMembers(bool _fromPlayUi, int _typeToShow) { openBandMembers(_fromPlayUi, _typeToShow); }
+
+void uiMainBase::openEquipment(bool _fromPlayUi, int _typeToShow) {
+  if (offlineGate()) return;
+  auto s = typed<uiEquipment>(Equipment);
+  if (!s) Equipment = s = uiEquipment::activate();
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kEquipmentBg);
+  s->init(_fromPlayUi, _typeToShow);
+}
+
+void uiMainBase::openBandMembers(bool _fromPlayUi, int _typeToShow) {
+  if (offlineGate()) return;
+  auto s = typed<uiBandMembers>(BandMembers);
+  if (!s) BandMembers = s = uiBandMembers::activate();
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kBandBg);
+  s->init(_fromPlayUi, _typeToShow);
+}
+
 void uiMainBase::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
 void uiMainBase::showShop() { openGated(Shop, "uiShop", kScreenBg); }
 void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
@@ -112,7 +136,6 @@ void uiMain::showBandEquipToPlay() {
   setBackdrop(kScreenBg);
   check->init();
 }
-void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers", kBandBg); }
 
 // Practice stays open to offline play.
 void uiMainBase::showPractice() {

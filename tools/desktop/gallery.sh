@@ -74,6 +74,7 @@ road() {
 
 start_server
 road player first      # a fresh install through the welcome into its first duel
+road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
 road player back       # the same device started again, on the duel road from the main menu
 # A player whose first duel from a location is still to come: the how-to-play shows before it.
 cp -r "$work/player" "$work/unseen"

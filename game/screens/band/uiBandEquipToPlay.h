@@ -39,7 +39,7 @@ class uiBandEquipToPlay : public uiWidget, public uiMsgCaller {
   static eng::Ref<uiBandEquipToPlay> activate();
   void init();
   void setInfo();
-  void show();
+  void show() override;
   void hide() override;
 
   void btnShowBandMember(int _index);

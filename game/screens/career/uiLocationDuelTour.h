@@ -72,8 +72,8 @@ class uiLocationDuelTour : public uiWidget, public uiMsgCaller, public uiTutoria
   void showTourCostRewardCard(int _nbPlayers);
   void deactivateMsg() override;
   void doneLockedMsg() override;
-  void refresh();
-  void show();
+  void refresh() override;
+  void show() override;
   void hide() override;
   void destroy();
   void btn_close();

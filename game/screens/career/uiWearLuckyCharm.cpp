@@ -26,18 +26,11 @@ eng::Ref<uiWearLuckyCharm> uiWearLuckyCharm::activate() {
   return Instance;
 }
 
-uiCharmGrid* uiWearLuckyCharm::grid() const {
-  if (!LuckyCharmsPanel) return nullptr;
-  for (const auto& c : LuckyCharmsPanel->components())
-    if (auto* g = dynamic_cast<uiCharmGrid*>(c.get())) return g;
-  return nullptr;
-}
-
 void uiWearLuckyCharm::init(std::shared_ptr<MusicData> _song) {
   setFullScreen();
   Song = std::move(_song);
-  LuckyCharmsPanel = getObj("uiLuckyCharmPanel");
-  if (uiCharmGrid* g = grid()) g->init(2);
+  if (auto o = getObj("uiLuckyCharmPanel")) LuckyCharmsPanel = o->getComponent<uiLuckyCharmPanel>();
+  if (LuckyCharmsPanel) LuckyCharmsPanel->init(2);
   txtTotalCash = getText("playerStatus/txtTotalCash");
   refresh();
   MessageActive = false;
@@ -95,7 +88,7 @@ void uiWearLuckyCharm::nextStep() {
 
 void uiWearLuckyCharm::refresh() {
   if (const PlayerData* p = GameAPI::player(); p && txtTotalCash) txtTotalCash->text = eng::num::formatInt(p->Cash);
-  if (uiCharmGrid* g = grid()) g->refresh();
+  if (LuckyCharmsPanel) LuckyCharmsPanel->refresh();
 }
 
 void uiWearLuckyCharm::shoxMsgSuccess() {

@@ -22,13 +22,13 @@ class uiWorldMap : public uiWidget, public uiMsgCaller, public uiPinMap {
 
   static eng::Ref<uiWorldMap> activate();
   void init();
-  void refresh();
+  void refresh() override;
   void selectedLocation(int _locId) override;
   void showMsgLocationLocked(std::shared_ptr<GameLocationData> _locData) override;
   void deactivateMsg() override;
   void btnClose();
   void close();
-  void show();
+  void show() override;
   void hide() override;
   eng::Ref<uiWidget> locationPanel() override { return LocationPanel; }
 };

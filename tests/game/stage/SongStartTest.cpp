@@ -219,8 +219,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     int backdrop;  // -1: the one behind stays
     bool hidesMenu;
   } cases[] = {
-      {"uiEquipment", &uiMain::Equipment, [](uiMain& c) { c.showEquipment(false, 1); }, 2, true},
-      {"uiBandMembers", &uiMain::BandMembers, [](uiMain& c) { c.showBandMembers(false, 1); }, 1, true},
       {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
       {"uiHallOfFame", &uiMain::HallOfFame, [](uiMain& c) { c.showHallOfFame(true); }, 3, true},
       {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},

@@ -2,6 +2,8 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "screens/band/uiBandMembers.h"
+#include "screens/band/uiEquipment.h"
 #include "tests/game/screens/career/RoadFixture.h"
 
 using namespace eng;
@@ -111,17 +113,30 @@ TEST_F(LineUpCheck, CloseChangesNothingAndContinuePutsTheShownLineUpOnStage) {
   EXPECT_TRUE(opened("uiWorldMap"));
 }
 
-// A slot leads to the band or equipment screen of its role or type; while that screen is not part of the
-// game, the check stays where it is.
-TEST_F(LineUpCheck, ASlotOpensItsScreenOrTheCheckStays) {
+// A slot leads to the band or equipment screen on its role or type; closing that screen brings the check
+// back, refilled.
+TEST_F(LineUpCheck, ASlotOpensItsScreenOnItsRoleOrTypeAndItsCloseComesBack) {
+  drop(2);
   ASSERT_TRUE(press("uiMainMenu/btnPlay"));
-  struct Case {
-    std::string slot, screen;
-  } cases[] = {{member(3), "uiBandMembers"}, {instrument("bass"), "uiEquipment"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.slot);
-    ASSERT_TRUE(press(c.slot));
-    EXPECT_EQ(logged("no screen " + c.screen), 1);
-    EXPECT_TRUE(opened("uiBandEquipToPlay"));
-  }
+  EXPECT_TRUE(opened(member(3) + "/noContract"));
+  ASSERT_TRUE(press(member(3)));
+  ASSERT_TRUE(opened("uiBandMembers"));
+  EXPECT_FALSE(opened("uiBandEquipToPlay"));
+  EXPECT_EQ(m->BandMembers.as<uiBandMembers>()->tabCurSelected, 3);
+  EXPECT_EQ(backdrop(), 1);
+  // A bassist hired meanwhile, as the band screen does, shows at once on the way back.
+  p->addBandMember(*GameBandMembers::getMember(2), 0);
+  ASSERT_TRUE(press("uiBandMembers/btnClose"));
+  settle();
+  ASSERT_TRUE(opened("uiBandEquipToPlay"));
+  EXPECT_EQ(shown(member(3) + "/hired/txtName"), GameBandMembers::getMember(2)->Name);
+  EXPECT_EQ(backdrop(), 3);
+
+  ASSERT_TRUE(press(instrument("bass")));
+  ASSERT_TRUE(opened("uiEquipment"));
+  EXPECT_EQ(m->Equipment.as<uiEquipment>()->tabEquipmentTypeSelected, 2);
+  ASSERT_TRUE(press("uiEquipment/btnClose"));
+  settle();
+  EXPECT_TRUE(opened("uiBandEquipToPlay"));
+  EXPECT_TRUE(tidy());
 }

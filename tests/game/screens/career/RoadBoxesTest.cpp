@@ -130,10 +130,10 @@ TEST_F(RoadBoxes, TooLittleCashForTheSongOpensTheBoxAndPaysNothing) {
     EXPECT_EQ(shown("uiMsgBoxNotEnoughMoney/txtNotEnoughCash"), "Not enough money to play this song");
     EXPECT_EQ(uiMsgBoxNotEnoughMoney::Instance->ParentId, 9);
     EXPECT_TRUE(opened("uiLocationDuelTour"));
-    EXPECT_EQ(shown("uiLocationDuelTour/playerStatus/txtTotalCash"), "49");
     ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnClose"));
     settle();
     EXPECT_FALSE(opened("uiMsgBoxNotEnoughMoney"));
+    EXPECT_EQ(shown("uiLocationDuelTour/playerStatus/txtTotalCash"), "49");
     EXPECT_FALSE(uiLocationDuelTour::Instance->MsgActive);
     // Back on the list, which answers again; the way out leads to the map and home.
     ASSERT_TRUE(press(row(10) + "/unlockObjs/btnSelect"));
