@@ -54,6 +54,13 @@ TEST_F(CharmChoice, BuyingChargesTheCashOnceAndWearingTakesOneFromTheStock) {
   ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnClose"));
   settle();
   EXPECT_FALSE(choice->MessageActive);
+  // Getting more money: with no cash store yet the choice comes back at once.
+  ASSERT_TRUE(press(card(0, 2, "btnBuy")));
+  ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
+  settle();
+  EXPECT_EQ(logged("no screen uiCash"), 1);
+  EXPECT_TRUE(opened("uiWearLuckyCharm"));
+  EXPECT_FALSE(choice->MessageActive);
 
   p->Cash = charm->Cost;
   choice->refresh();

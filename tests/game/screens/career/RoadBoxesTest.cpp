@@ -135,6 +135,15 @@ TEST_F(RoadBoxes, TooLittleCashForTheSongOpensTheBoxAndPaysNothing) {
     EXPECT_FALSE(opened("uiMsgBoxNotEnoughMoney"));
     EXPECT_EQ(shown("uiLocationDuelTour/playerStatus/txtTotalCash"), "49");
     EXPECT_FALSE(uiLocationDuelTour::Instance->MsgActive);
+    // Getting more money: with no cash store yet the screen comes back at once, as the store's close would
+    // bring it.
+    ASSERT_TRUE(press(row(10) + "/unlockObjs/btnSelect"));
+    ASSERT_TRUE(press("uiSongInfo/btnGoPlay"));
+    ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
+    settle();
+    EXPECT_EQ(logged("no screen uiCash"), 1);
+    EXPECT_TRUE(opened("uiLocationDuelTour"));
+    EXPECT_FALSE(uiLocationDuelTour::Instance->MsgActive);
     // Back on the list, which answers again; the way out leads to the map and home.
     ASSERT_TRUE(press(row(10) + "/unlockObjs/btnSelect"));
     ASSERT_TRUE(press("uiSongInfo/btnClose"));
