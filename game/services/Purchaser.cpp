@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "engine/sys/Numbers.h"
 #include "engine/sys/Prefs.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
@@ -14,6 +15,15 @@ namespace store = eng::store;
 namespace {
 // A new run sets the store up again: the controller of the last one is gone with it.
 const bool kHooked = (eng::Engine::onReset([] { Purchaser::resetStore(); }, "game.Purchaser"), true);
+
+// The price a product is listed at, from its catalogue row, in dollars; "" for a product of no row.
+std::string listedPrice(const std::string& productId) {
+  for (const auto& c : GameCash::Cash)
+    if (c && c->ProductId == productId) return "$" + eng::num::formatFixed(c->Cost, 2);
+  for (const auto& c : GameSpecialPacks::SpecialPacks)
+    if (c && c->ProductId == productId) return "$" + eng::num::formatFixed(c->Cost, 2);
+  return "";
+}
 
 // What a screen is told when its purchase cannot start.
 const char* const kNotReady = "Purchasing Unavailable";
@@ -43,10 +53,10 @@ void Purchaser::init() {
 void Purchaser::InitializePurchasing() {
   State = "initializing";
   if (IsInitialized()) return;
-  store::Service::Initialize(weak_from_this(), {{Product_1, store::ProductType::Consumable},
-                                                {Product_2, store::ProductType::Consumable},
-                                                {Product_3, store::ProductType::Consumable},
-                                                {Product_4, store::ProductType::Consumable}});
+  std::vector<store::ProductDefinition> products;
+  for (const std::string* id : {&Product_1, &Product_2, &Product_3, &Product_4})
+    products.push_back({*id, store::ProductType::Consumable, listedPrice(*id)});
+  store::Service::Initialize(weak_from_this(), std::move(products));
 }
 
 bool Purchaser::IsInitialized() const { return m_StoreController && m_StoreExtensionProvider; }

@@ -189,6 +189,7 @@ const Icon kIcons[] = {
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
     {"lock", Pic::Symbols, kSymLock, {0.12f, 0.13f, 0.2f, 0.95f}, kGold},
     {"check", Pic::Symbols, kSymCheck, kSuccess, kText},
+    {"alert", Pic::Symbols, 0xE645, kAccent, kText},
     {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
     {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},

@@ -165,7 +165,9 @@ TEST_F(Purchases, APurchaseThatCannotStartIsAFailureWithItsText) {
   EXPECT_EQ(screen->told, std::vector<std::string>{"failed:Purchasing Unavailable"});
   EXPECT_EQ(purchaser->getPriceString("cash1"), "");
   ready();
-  EXPECT_EQ(purchaser->getPriceString("cash1"), "$0.99");
+  // Each product is listed at its catalogue price.
+  EXPECT_EQ(purchaser->getPriceString("cash1"), "$1.99");
+  EXPECT_EQ(purchaser->getPriceString("specialpack1"), "$6.99");
   EXPECT_EQ(purchaser->getPriceString("cash9"), "");
   int before = Game::API->Data->Cash;
   Service::setUnavailable("cash3", true);
