@@ -21,15 +21,15 @@ struct Return {
   bool mapFirst;
 };
 const Return kReturns[9] = {
-    {nullptr, Kept::LocPanel, true},                  // 1 a location panel, a tournament entry fee
-    {&uiMain::Equipment, Kept::None, false},          // 2 the equipment, rent
-    {&uiMain::Shop, Kept::None, false},               // 3 the shop, a lucky charm
-    {&uiMain::WearCharm, Kept::None, false},          // 4 the lucky-charm choice before a song
-    {&uiMain::BandMembers, Kept::None, false},        // 5 the band members, hire
-    {&uiMain::BandMembers, Kept::None, false},        // 6 the band members, upgrade
-    {&uiMain::Equipment, Kept::None, false},          // 7 the equipment, upgrade
-    {nullptr, Kept::LocAllSongs, true},               // 8 a location's song list, a song's price
-    {nullptr, Kept::LocDuelTour, true},               // 9 a duel location, a song's price or a tournament
+    {nullptr, Kept::LocPanel, true},            // 1 a location panel, a tournament entry fee
+    {&uiMain::Equipment, Kept::None, false},    // 2 the equipment, rent
+    {&uiMain::Shop, Kept::None, false},         // 3 the shop, a lucky charm
+    {&uiMain::WearCharm, Kept::None, false},    // 4 the lucky-charm choice before a song
+    {&uiMain::BandMembers, Kept::None, false},  // 5 the band members, hire
+    {&uiMain::BandMembers, Kept::None, false},  // 6 the band members, upgrade
+    {&uiMain::Equipment, Kept::None, false},    // 7 the equipment, upgrade
+    {nullptr, Kept::LocAllSongs, true},         // 8 a location's song list, a song's price
+    {nullptr, Kept::LocDuelTour, true},         // 9 a duel location, a song's price or a tournament
 };
 }  // namespace
 

@@ -77,9 +77,8 @@ TEST_F(Shop, EachCashPackArrivesOnceIsSavedAndSurvivesARestart) {
     const char* name;
     int cash;
     bool deliveredTwice;
-  } cases[] = {{1, "Pile of cash", 2000, false},
-               {2, "Stack of cash", 8000, true},
-               {3, "Briefcase of cash ", 30000, false}};
+  } cases[] = {
+      {1, "Pile of cash", 2000, false}, {2, "Stack of cash", 8000, true}, {3, "Briefcase of cash ", 30000, false}};
   int total = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,7 +228,8 @@ TEST_F(Shop, TheFreeRowPaysAFinishedVideoAndThenWaitsFiveWholeMinutes) {
     ShowResult result;
     bool ready;
     const char* line;
-  } outcomes[] = {{ShowResult::Skipped, true, "add skiped"}, {ShowResult::Failed, true, "add failed"},
+  } outcomes[] = {{ShowResult::Skipped, true, "add skiped"},
+                  {ShowResult::Failed, true, "add failed"},
                   {ShowResult::Finished, false, ""}};
   for (const auto& o : outcomes) {
     SCOPED_TRACE(o.line);

@@ -42,7 +42,7 @@ class SpecialPack : public rdtest::ShopTest {
     for (int type = 1; type <= 3; ++type) {
       auto e = GameEquipment::getEquipment(type, c.Instruments[type - 1]);
       h.instrumentPlays.push_back(p->hasEquipment(type, e->Id) && e->CurContract.Type == 2 ? e->CurContract.TimesLeft
-                                                                                            : 0);
+                                                                                           : 0);
     }
     return h;
   }
