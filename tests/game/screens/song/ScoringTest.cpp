@@ -184,11 +184,15 @@ TEST_F(Scoring, StreaksFireAtTheSongsThresholdsAndAMissEndsThem) {
     int multiplier;
     int streakText;  // the streak word on screen, -1 none
     const char* lightning;
-  } steps[] = {
-      {9, 1, -1, nullptr},      {1, 2, 0, "Lightning1"}, {10, 3, 1, "Lightning2"}, {10, 4, 2, "Lightning3"},
-      {10, 5, 3, "Lightning4"}, {39, 5, -1, nullptr},    {1, 5, -1, "Lightning4"},  // the 80th: a second frenzy burst,
-                                                                                    // without a word
-      {40, 5, -1, "Lightning4"}};
+  } steps[] = {{9, 1, -1, nullptr},
+               {1, 2, 0, "Lightning1"},
+               {10, 3, 1, "Lightning2"},
+               {10, 4, 2, "Lightning3"},
+               {10, 5, 3, "Lightning4"},
+               {39, 5, -1, nullptr},
+               {1, 5, -1, "Lightning4"},  // the 80th: a second frenzy burst,
+                                          // without a word
+               {40, 5, -1, "Lightning4"}};
   int total = 0;
   for (const auto& s : steps) {
     total += s.successes;
