@@ -34,7 +34,9 @@ class InSongTest : public ScreensTest {
     ASSERT_TRUE(m && Game::songManager);
     ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
     hireStartingBand();
-    waitOutLoading();
+    // Home, where a player starts a song from.
+    ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
   }
   static SongManager& e() { return *Game::songManager; }
   static uiInGame& screen() { return *uiInGame::Instance; }
@@ -94,6 +96,10 @@ class InSongTest : public ScreensTest {
     eng::Headless::step(kDt);
     eng::Headless::touchUp(lane);
     eng::Headless::step(kDt);
+  }
+  // Steps until the song clock reaches `t`, however long the song stood paused.
+  static void runSongTo(float t) {
+    while (Game::songManager->Active && e().songTime() < t) eng::Headless::step(kDt);
   }
   // Steps until the song has ended and been settled.
   static bool playToEnd() {
