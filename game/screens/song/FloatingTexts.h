@@ -18,6 +18,7 @@ class FloatingTexts {
   size_t size() const { return copies_.size(); }
   // Copies on screen now.
   int live() const;
+  const std::vector<eng::Ref<uiDynamicText>>& copies() const { return copies_; }
 
  private:
   eng::Ref<uiDynamicText> make();
