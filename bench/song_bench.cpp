@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,19 @@ eng::Vec2 lanePoint(int lane) {
   return {p.x, p.y};
 }
 
+// The in-song screen's floating texts, each as the frame's hooks run it.
+void forEachText(const uiInGame& screen, const std::function<void(const eng::Ref<uiDynamicText>&)>& fn) {
+  for (int g = 0; g <= 4; ++g)
+    for (const auto& t : screen.gradeTexts(g).copies()) fn(t);
+  for (int k = 0; k < 4; ++k)
+    for (const auto& t : screen.streakTexts(k).copies()) fn(t);
+}
+void stepTexts(const uiInGame& screen) {
+  forEachText(screen, [](const eng::Ref<uiDynamicText>& t) {
+    if (t && t->gameObject().activeSelf()) t->Update();
+  });
+}
+
 // The touches of a player who hits every note at its time: each lands between two frames and lifts in the next.
 struct Player {
   struct Press {
@@ -180,6 +194,8 @@ void BM_SongPulseDensestExpert(benchmark::State& state) {
     state.SetIterationTime(took);
     ++frames;
     if (!e.Active) break;
+    // The screen's texts go on as in the game, untimed: else they would never make way for the next.
+    if (uiInGame::Instance) stepTexts(*uiInGame::Instance);
   }
   state.counters["song"] = song->Id;
   state.counters["notes"] = static_cast<double>(song->Notes.size());
@@ -216,14 +232,7 @@ void BM_InGameFrameDensestExpert(benchmark::State& state) {
   SongManager& e = *Game::songManager;
   uiInGame& screen = *uiInGame::Instance;
   size_t copies = 0;
-  for (int g = 0; g <= 4; ++g) copies += screen.gradeTexts(g).size();
-  for (int k = 0; k < 4; ++k) copies += screen.streakTexts(k).size();
-  auto texts = [&](auto&& fn) {
-    for (int g = 0; g <= 4; ++g)
-      for (const auto& t : screen.gradeTexts(g).copies()) fn(t);
-    for (int k = 0; k < 4; ++k)
-      for (const auto& t : screen.streakTexts(k).copies()) fn(t);
-  };
+  forEachText(screen, [&](const eng::Ref<uiDynamicText>&) { ++copies; });
   double clock = eng::Headless::clock();
   long allocs = 0, framesAllocating = 0, frames = 0;
   double worst = 0, sum = 0;
@@ -240,9 +249,7 @@ void BM_InGameFrameDensestExpert(benchmark::State& state) {
     Clock::pulse();
     e.pulse();
     screen.Update();
-    texts([](const eng::Ref<uiDynamicText>& t) {
-      if (t && t->gameObject().activeSelf()) t->Update();
-    });
+    stepTexts(screen);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     long made = frame_bench::allocations - before;
     allocs += made;
@@ -255,7 +262,7 @@ void BM_InGameFrameDensestExpert(benchmark::State& state) {
     if (!e.Active) break;
   }
   size_t after = 0;
-  texts([&](const eng::Ref<uiDynamicText>&) { ++after; });
+  forEachText(screen, [&](const eng::Ref<uiDynamicText>&) { ++after; });
   std::sort(times.begin(), times.end());
   state.counters["song"] = song->Id;
   state.counters["notes"] = static_cast<double>(song->Notes.size());

@@ -13,6 +13,7 @@
 #include "gameplay/NoteData.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/SongManager.h"
+#include "gameplay/StagePool.h"
 #include "screens/song/uiBonus.h"
 #include "screens/song/uiComboBar.h"
 #include "screens/song/uiPauseGame.h"
@@ -50,11 +51,10 @@ constexpr const char* kDifficulties[] = {"Rookie", "Pro", "Rockstar", "Legend"};
 constexpr float kLaneX[] = {0, -3, -1, 1, 3};
 constexpr float kTextDepth = 0.7f;
 constexpr eng::Vec3 kStreakTextAt{0, 140, 0};
-constexpr eng::Vec3 kLightningWarmUpAt{-5000, 0, 0};
 // Frames of a grade's shrink and of a streak word's growth.
 constexpr float kGradeFrames = 20, kStreakFrames = 10;
-// Copies of each floating text made before the song: more than are ever on screen at once.
-constexpr int kGradeCopies = 8, kStreakCopies = 2;
+// Copies of each floating text and lightning made before the song: more than are ever on screen at once.
+constexpr int kGradeCopies = 8, kStreakCopies = 2, kLightningCopies = 4;
 // Successes past the frenzy threshold between two second-frenzy bursts.
 constexpr int kExtraForFrenzy2 = 40;
 
@@ -205,10 +205,12 @@ void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<Music
 }
 
 void uiInGame::instantiateFx() {
-  // The lightnings are made once now, out of sight, so that their first use finds everything loaded.
-  for (const auto* t : {&LightningFX1, &LightningFX2, &LightningFX3, &LightningFX4})
-    if (*t)
-      if (auto o = eng::Resources::instantiate(**t)) o->transform.localPosition = kLightningWarmUpAt;
+  // Everything a streak or a grade shows is made now, so that the song itself makes no objects.
+  if (fxRoot_) eng::destroy(fxRoot_);
+  fxRoot_ = eng::Object::create("InSongFx");
+  const std::shared_ptr<const eng::Template>* bolts[] = {&LightningFX1, &LightningFX2, &LightningFX3, &LightningFX4};
+  for (size_t i = 0; i < lightnings_.size(); ++i)
+    lightnings_[i] = std::make_shared<EffectRing>(*bolts[i], fxRoot_.get(), kLightningCopies);
   const std::shared_ptr<const eng::Template>* grades[] = {&MissedTxt, &PERFECTTxt, &GreatTxt, &GoodTxt, &FairTxt};
   for (size_t g = 0; g < gradeTexts_.size(); ++g) gradeTexts_[g].fill(*grades[g], &gameObject(), kGradeCopies);
   const std::shared_ptr<const eng::Template>* streaks[] = {&ComboTxt, &SuperTxt, &MegaTxt, &FrenzyTxt};
@@ -226,6 +228,7 @@ void uiInGame::Update() {
 
 void uiInGame::OnDestroy() {
   settle();
+  if (fxRoot_) eng::destroy(fxRoot_);
   uiWidget::OnDestroy();
 }
 
@@ -398,13 +401,13 @@ void uiInGame::floatOverLane(int grade, int lane) {
 }
 
 void uiInGame::streak(int level, bool withText) {
-  const std::shared_ptr<const eng::Template>* lightnings[] = {&LightningFX1, &LightningFX2, &LightningFX3,
-                                                              &LightningFX4};
-  const auto& t = *lightnings[level];
+  // One on each side of the note highway.
   float a = Song && Song->DifficultyLevel == 1 ? 1.0f : 0.0f;
-  if (t)
-    for (float x : {a - 4, 4 - a})
-      if (auto o = eng::Resources::instantiate(*t)) o->transform.localPosition = {x, 0, 0};
+  if (auto& ring = lightnings_[static_cast<size_t>(level)]; ring && ring->valid())
+    for (float x : {a - 4, 4 - a}) {
+      ring->play({x, 0, 0});
+      ++lightningsShown_[static_cast<size_t>(level)];
+    }
   if (!withText) return;
   if (auto text = streakTexts_[static_cast<size_t>(level)].show(kStreakFrames, true))
     placeAt(text->gameObject(), {kStreakTextAt.x, kStreakTextAt.y});

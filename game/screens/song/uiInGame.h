@@ -20,6 +20,7 @@ class uiComboBar;
 class uiBonus;
 class uiBonusCard;
 class uiPauseGame;
+class EffectRing;
 
 // The screen over the stage while a song plays: it grades every hit inside its window and scores it with the
 // combo multiplier and the active bonuses, keeps the opponent's score, the precision and the half-second
@@ -117,6 +118,8 @@ class uiInGame : public uiWidget, public InGameReports {
   // The floating texts of a grade (0 to 4) or of a streak (0 combo .. 3 frenzy), for tests and benches.
   const FloatingTexts& gradeTexts(int grade) const { return gradeTexts_[static_cast<size_t>(grade)]; }
   const FloatingTexts& streakTexts(int streak) const { return streakTexts_[static_cast<size_t>(streak)]; }
+  // Lightnings shown so far at a streak level (0 combo .. 3 frenzy), two per streak effect.
+  int lightningsShown(int level) const { return lightningsShown_[static_cast<size_t>(level)]; }
   // Whether the song has been settled or quit: nothing of it is counted any more.
   bool settled() const { return settled_; }
 
@@ -142,5 +145,9 @@ class uiInGame : public uiWidget, public InGameReports {
 
   std::array<FloatingTexts, 5> gradeTexts_;
   std::array<FloatingTexts, 4> streakTexts_;
+  // The lightnings of the four streak levels, made before the song and played in turn on the stage.
+  eng::Ref<eng::Object> fxRoot_;
+  std::array<std::shared_ptr<EffectRing>, 4> lightnings_;
   bool settled_ = false;
+  std::array<int, 4> lightningsShown_{};
 };

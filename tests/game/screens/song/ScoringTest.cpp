@@ -47,13 +47,8 @@ class Scoring : public rdtest::InSongTest {
     screen().ActiveBonus = list;
     screen().UIBonus->init(list);
   }
-  // Copies of a lightning template on the stage (the one made at the song's set-up included).
-  static int lightnings(const std::string& name) {
-    int n = 0;
-    for (const auto& o : World::activeScene().roots)
-      if (o->name == name && !o->isDestroyed()) ++n;
-    return n;
-  }
+  // Lightnings shown of a streak level, 1 combo .. 4 frenzy.
+  static int lightnings(int level) { return screen().lightningsShown(level - 1); }
   float w = 0;
   NoteData note{2, 16, 0};
 };
@@ -183,39 +178,33 @@ TEST_F(Scoring, StreaksFireAtTheSongsThresholdsAndAMissEndsThem) {
     int successes;  // in a row, after the last step
     int multiplier;
     int streakText;  // the streak word on screen, -1 none
-    const char* lightning;
-  } steps[] = {{9, 1, -1, nullptr},
-               {1, 2, 0, "Lightning1"},
-               {10, 3, 1, "Lightning2"},
-               {10, 4, 2, "Lightning3"},
-               {10, 5, 3, "Lightning4"},
-               {39, 5, -1, nullptr},
-               {1, 5, -1, "Lightning4"},  // the 80th: a second frenzy burst,
-                                          // without a word
-               {40, 5, -1, "Lightning4"}};
+    int lightning;   // the streak level whose lightning shows, 0 none
+  } steps[] = {{9, 1, -1, 0}, {1, 2, 0, 1},   {10, 3, 1, 2}, {10, 4, 2, 3},
+               {10, 5, 3, 4}, {39, 5, -1, 0}, {1, 5, -1, 4},  // the 80th: a second frenzy burst, without a word
+               {40, 5, -1, 4}};
   int total = 0;
   for (const auto& s : steps) {
     total += s.successes;
     SCOPED_TRACE(total);
-    int bolts = s.lightning ? lightnings(s.lightning) : 0;
+    std::array<int, 5> bolts{};
+    for (int l = 1; l <= 4; ++l) bolts[static_cast<size_t>(l)] = lightnings(l);
     std::array<int, 4> words{};
     for (int k = 0; k < 4; ++k) words[static_cast<size_t>(k)] = screen().streakTexts(k).live();
     taps(s.successes);
     EXPECT_EQ(screen().ComboBar->multiplier, s.multiplier);
     for (int k = 0; k < 4; ++k)
       EXPECT_EQ(screen().streakTexts(k).live(), words[static_cast<size_t>(k)] + (k == s.streakText ? 1 : 0)) << k;
-    if (s.lightning) {
-      EXPECT_EQ(lightnings(s.lightning), bolts + 2);
-    }
+    for (int l = 1; l <= 4; ++l)
+      EXPECT_EQ(lightnings(l), bolts[static_cast<size_t>(l)] + (l == s.lightning ? 2 : 0)) << l;
   }
   EXPECT_TRUE(screen().CheersSound->isPlaying());
   // A miss ends the streak: the next combo comes after ten more.
   screen().missedNote(3);
   EXPECT_EQ(screen().ComboBar->multiplier, 1);
   EXPECT_EQ(screen().successCount, 0);
-  int combos = lightnings("Lightning1");
+  int combos = lightnings(1);
   taps(10);
-  EXPECT_EQ(lightnings("Lightning1"), combos + 2);
+  EXPECT_EQ(lightnings(1), combos + 2);
   // The words grow, hold and go back to their pool: nothing new is made for the next ones.
   settle(1);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(screen().streakTexts(k).live(), 0);
