@@ -263,13 +263,12 @@ TEST_F(EndOfSong, QuestsOfTheSongsDifficultyAreMetByItsPrecisionScoreOrPerfectNo
     EXPECT_EQ(player().CurQuests[i]->ReadyToCollect, cases[i].met) << "quest " << i;
 }
 
-// A tournament over the stage's controller, with stand-ins for the screens between its songs.
+// A tournament over the stage's controller, with stand-ins for the screens between its songs but the versus.
 class TournamentEnd : public EndOfSong {
  protected:
   void SetUp() override {
     EndOfSong::SetUp();
     m->WearCharm = standIn("uiWearLuckyCharm");
-    m->Battle = standIn("uiBattle");
     m->TourPos = standIn("uiTourPos");
     m->HallOfFame = standIn("uiHallOfFame");
     auto tour = GameTournaments::getTournament(0);
@@ -277,7 +276,15 @@ class TournamentEnd : public EndOfSong {
     m->setTournament(tour, GameLocations::getLocation(0), 4);
     m->startTournament();
     ASSERT_TRUE(m->CurTournament);
+    putVersusAway();
     membersWithShares();
+  }
+  // Each round's opponent search ends on the versus screen, whose countdown would start the round's own
+  // song: it is put away, and the rounds are played on short songs.
+  void putVersusAway() {
+    ASSERT_TRUE(waitFor([&] { return m->BattleOpponent && shownPanel(m->Battle); }));
+    hideScreen(m->Battle);
+    m->BattleOpponent.reset();
   }
 };
 
@@ -287,6 +294,7 @@ TEST_F(TournamentEnd, ARoundWonGoesToTheBracketAndTheFinalsRewardsCarryTheMember
   EXPECT_EQ(screen().TotalFameBonus, 0);  // not on a round's song
   screen().victoryUiDone();
   EXPECT_EQ(m->CurTournament->CurrentStep, 2);
+  putVersusAway();
   settle(1);
   EXPECT_EQ(logged("no screen uiWinFameMsgBox"), 0);
   playPerfect(threeNotes(), recorded(0));

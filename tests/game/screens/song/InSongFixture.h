@@ -76,6 +76,11 @@ class InSongTest : public ScreensTest {
   }
   // The device moment of a song time, and frame steps up to it.
   static double songStart() {
+    // A song replaced or stopped under the test fails it here rather than ending the program.
+    if (!e().DrumStick || !e().DrumStick->voice()) {
+      ADD_FAILURE() << "no song is playing";
+      return 0;
+    }
     return static_cast<double>(e().DrumStick->voice()->startFrame) / eng::Audio::mixer().sampleRate();
   }
   static double stampOf(float songT) { return songStart() + songT; }
