@@ -15,8 +15,9 @@ class RecordedRun : public rdtest::InSongTest {
  protected:
   // The song of both duels; the second plays a little longer than the run it meets.
   static std::shared_ptr<rdtest::TestSong> theSong(float seconds) {
-    return song(seconds, {{1, 1, 0}, {2, 1.5f, 0}, {3, 2, 0}, {1, 3, 0}, {2, 3.2f, 0}, {4, 4.5f, 0}, {3, 6, 0}, {1, 6.5f, 0}},
-                2, 11);
+    return song(seconds,
+                {{1, 1, 0}, {2, 1.5f, 0}, {3, 2, 0}, {1, 3, 0}, {2, 3.2f, 0}, {4, 4.5f, 0}, {3, 6, 0}, {1, 6.5f, 0}}, 2,
+                11);
   }
   // The second device: a fresh install with an account of its own, booted to its main menu.
   void secondPlayer() {
@@ -63,8 +64,8 @@ TEST_F(RecordedRun, AnUploadedRunIsTheNextPlayersOpponentAndItsTotalFollowsTheSa
   int shownSamples = 0;
   for (size_t k = 1; k <= samples.size() + 2; ++k) {
     ASSERT_TRUE(Headless::stepUntil([&] { return screen().playerPts.size() >= k; }, kDt, 40)) << k;
-    int expected = k <= samples.size() ? std::accumulate(samples.begin(), samples.begin() + static_cast<long>(k), 0)
-                                       : total;
+    int expected =
+        k <= samples.size() ? std::accumulate(samples.begin(), samples.begin() + static_cast<long>(k), 0) : total;
     EXPECT_EQ(label("opponentPanel/txtOpponentPoints"), std::to_string(expected)) << "sample " << k;
     ++shownSamples;
   }
