@@ -179,6 +179,8 @@ const Icon kIcons[] = {
     {"welcome", Pic::Emoji, kHorns, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"offline", Pic::Emoji, 0x1F4E1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"update", Pic::Emoji, 0x1F680, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"email", Pic::Emoji, 0x1F4E7, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"key", Pic::Emoji, 0x1F511, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"play", Pic::Symbols, kSymPlay, kAccent, kText},
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
     {"lock", Pic::Symbols, kSymLock, {0.12f, 0.13f, 0.2f, 0.95f}, kGold},
