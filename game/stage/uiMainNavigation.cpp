@@ -4,6 +4,9 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "screens/account/uiConfig.h"
+#include "screens/account/uiEnterBandName.h"
+#include "screens/account/uiHallOfFame.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
 #include "screens/menus/uiMainMenu.h"
@@ -107,7 +110,15 @@ void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg
 void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
 void uiMainBase::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
 void uiMainBase::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
-void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
+void uiMain::showConfig() {
+  if (offlineGate()) return;
+  auto s = typed<uiConfig>(Config);
+  if (!s) Config = s = uiConfig::activate();
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  s->init();
+}
 void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
 
 // Practice stays open to offline play.
@@ -117,15 +128,20 @@ void uiMainBase::showPractice() {
   setBackdrop(kScreenBg);
 }
 
-void uiMain::showHallOfFame(bool) {
+void uiMain::showHallOfFame(bool _showMainMenu) { openHallOfFame(_showMainMenu, true); }
+
+void uiMainBase::openHallOfFame(bool _showMainMenu, bool music) {
   if (offlineGate()) return;
-  if (!openScreen(HallOfFame, "uiHallOfFame")) return;
+  auto s = typed<uiHallOfFame>(HallOfFame);
+  if (!s) HallOfFame = s = uiHallOfFame::activate();
+  if (!s) return;
   hideMainMenu();
-  if (!OnMenu) {
+  if (music && !OnMenu) {
     OnMenu = true;
     nextLoop();
   }
   setBackdrop(kScreenBg);
+  s->init(_showMainMenu);
 }
 
 // The lucky-charm choice before a duel, or before a tournament (no song then). Outside a tournament it comes
@@ -136,7 +152,11 @@ void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData>) {
 }
 
 void uiMainBase::showEnterBandName() {
-  if (openScreen(EnterBandName, "uiEnterBandName")) setBackdrop(kScreenBg);
+  auto s = typed<uiEnterBandName>(EnterBandName);
+  if (!s) EnterBandName = s = uiEnterBandName::activate();
+  if (!s) return;
+  setBackdrop(kScreenBg);
+  s->init();
 }
 
 // The offers keep the backdrop of the result screen behind them.
