@@ -32,14 +32,10 @@ std::vector<std::string> split(const std::string& s, char sep) {
 
 void uiPlayerListElement::init(int _pos, const std::string& _bandName, const std::string& _fame,
                                const std::string& _totPoints) {
-  auto label = [this](const char* name) {
-    auto o = gameObject().find(name);
-    return o ? o->getComponent<eng::Text>() : eng::Ref<eng::Text>();
-  };
-  txtPosition = label("txtPosition");
-  txtBandName = label("txtBandName");
-  txtFameLevel = label("txtFameLevel");
-  txtTotalPoints = label("txtTotalPoints");
+  txtPosition = getText("txtPosition");
+  txtBandName = getText("txtBandName");
+  txtFameLevel = getText("txtFameLevel");
+  txtTotalPoints = getText("txtTotalPoints");
   account::setText(txtPosition, eng::num::formatInt(_pos));
   account::setText(txtBandName, GameAPI::NameDecode(_bandName));
   account::setText(txtFameLevel, _fame);
@@ -216,7 +212,8 @@ void uiHallOfFame::btnClose() {
 }
 
 namespace {
-eng::Class<uiPlayerListElement> regRow("uiPlayerListElement");
+eng::Class<uiPlayerListElement> regRow("uiPlayerListElement",
+                                       [](eng::Class<uiPlayerListElement>& c) { c.base<uiWidget>(); });
 eng::Class<uiHallOfFame> reg("uiHallOfFame", [](eng::Class<uiHallOfFame>& c) {
   c.base<uiWidget>();
   c.handler("btnClose", &uiHallOfFame::btnClose);

@@ -8,7 +8,7 @@
 #include "ui/uiWidget.h"
 
 // One row of the hall of fame: place, band title, fame and total points, as the service sent them.
-class uiPlayerListElement : public eng::Component {
+class uiPlayerListElement : public uiWidget {
  public:
   eng::Ref<eng::Text> txtPosition, txtBandName, txtFameLevel, txtTotalPoints;
 

@@ -49,11 +49,19 @@ class AccountTest : public ScreensTest {
     quiet();
     if (fresh) eng::Prefs::deleteAll();
     eng::Headless::boot();
+    m = boot();
+    ASSERT_TRUE(m);
   }
 
   static eng::Ref<eng::InputField> field(const std::string& path) {
     auto o = eng::findObject("Canvas GUI/" + path);
     return o ? o->getComponent<eng::InputField>() : eng::Ref<eng::InputField>();
+  }
+  // The text of a field a player can see (empty when it holds none).
+  static std::string inField(const std::string& path) {
+    EXPECT_TRUE(seen("Canvas GUI/" + path));
+    auto f = field(path);
+    return f ? f->text : "";
   }
   // What the player types into a field they can see, after emptying it as they would with the backspace key.
   static ::testing::AssertionResult typeInto(const std::string& path, const std::string& text, bool clear = true) {
