@@ -148,22 +148,31 @@ TEST_F(BandName, ALostServiceIsAnInvalidNameAndChangesNothing) {
   EXPECT_EQ(p->BandTitle, before);
 }
 
-// A reply that comes after its dialog has gone meets nobody: the next dialog is not told of it.
+// A reply that comes after its dialog has gone is not taken for the answer of the next dialog's request.
 TEST_F(BandName, AReplyAfterItsDialogIsGoneIsDropped) {
+  rdtest::ScriptedServer server;
+  server.on("/set_band_name/", 200, "ok;Late Arrivals", 1500);
+  Game::API->Remote->AppUrl = server.url("/");
   toRename();
   ASSERT_TRUE(typeInto("uiChangeBandName/inputFieldBandName", "Late Arrivals"));
   ASSERT_TRUE(press("uiChangeBandName/btnOk"));
-  // The dialog goes before the answer comes (the player left the game's screens behind).
+  ASSERT_TRUE(waitFor([&] { return server.hits("/set_band_name/") == 1; }));
+  // The dialog goes while its request is out (as when the game's screens are put away).
   eng::destroy(eng::findObject("Canvas GUI/uiChangeBandName").get());
-  auto config = m->Config.as<uiConfig>();
-  ASSERT_TRUE(config);
-  config->show();
+  m->Config.as<uiConfig>()->show();
+  settle();
+
+  server.on("/set_band_name/", 200, "err;e03;band name already in use");
+  toRename();
+  ASSERT_TRUE(typeInto("uiChangeBandName/inputFieldBandName", "Second Try"));
+  ASSERT_TRUE(press("uiChangeBandName/btnOk"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMsgBoxBandNameInvalid"); }));
   quiet();
   settle();
-  EXPECT_FALSE(exists("uiChangeBandName"));
-  EXPECT_FALSE(exists("uiMsgBoxBandNameInvalid") && opened("uiMsgBoxBandNameInvalid"));
-  // The service stored it, and so did the profile; only the dialog is not told.
-  EXPECT_EQ(p->BandTitle, GameAPI::NameEncode("Late Arrivals"));
+  // The late success did not close the new dialog; its own answer stands.
+  EXPECT_TRUE(opened("uiChangeBandName"));
+  EXPECT_EQ(shown("uiMsgBoxBandNameInvalid/txtError"), "this band name is already in use");
+  EXPECT_EQ(field("uiChangeBandName/inputFieldBandName")->text, "Second Try");
 }
 
 // The welcome's band-name dialog: empty is its own refusal, its length test comes before the in-use test, and

@@ -139,9 +139,9 @@ TEST_F(Email, AnAddressInUseIsRefusedAndBackChangesNothing) {
   std::string other = otherPlayer("Other Band");
   ASSERT_EQ(svc->accounts().call("set_email/", {{"unid", other}, {"email", kAddress}}), "ok");
   std::string code = svc->lastCode(kAddress);
-  ASSERT_EQ(svc->accounts().call("verify_emailcode_saveEmail/",
-                                 {{"unid", other}, {"email", kAddress}, {"emailcode", code}}),
-            "ok");
+  ASSERT_EQ(
+      svc->accounts().call("verify_emailcode_saveEmail/", {{"unid", other}, {"email", kAddress}, {"emailcode", code}}),
+      "ok");
   toProfile();
   ASSERT_TRUE(press("uiConfig/accountRegister/notRegistered/btnSaveAccount"));
   ASSERT_TRUE(typeInto("uiChangeEmail/enterEmail/inputFieldEmail", kAddress));
