@@ -51,12 +51,26 @@ size_t characters(const std::string& s) {
   return n;
 }
 
+namespace {
+bool continues(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The text ends in the first bytes of a character whose other bytes are still to come.
+bool endsMidCharacter(const std::string& s) {
+  size_t tail = 0;
+  while (tail < s.size() && tail < 3 && continues(static_cast<unsigned char>(s[s.size() - 1 - tail]))) ++tail;
+  if (tail == s.size()) return false;
+  auto lead = static_cast<unsigned char>(s[s.size() - 1 - tail]);
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return tail + 1 < length;
+}
+}  // namespace
+
 char validateBandName(const std::string& _input, int _ind, char _added) {
   char c = validateInput(_input, _ind, _added);
-  // A byte that starts a character is one character more; the bytes that continue it follow it in.
-  bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  if (c != '\0' && starts && characters(_input) >= kMaxBandName) return '\0';
-  return c;
+  if (c == '\0') return c;
+  // The bytes that continue a character follow its first byte in, or out.
+  if (continues(static_cast<unsigned char>(c))) return endsMidCharacter(_input) ? c : '\0';
+  return characters(_input) >= kMaxBandName ? '\0' : c;
 }
 
 }  // namespace account

@@ -49,9 +49,16 @@ TEST_F(BandName, ARenameIsStoredByTheServiceAndShownOnTheProfile) {
   std::string login = svc->accounts().call("login/", {{"unid", p->Unid}, {"platform", "test"}});
   EXPECT_NE(login.find(";" + GameAPI::NameEncode("AC/DC: Live & Loud") + ";"), std::string::npos) << login;
 
+  // Markup in a title is text like any other, wherever the title shows.
+  toRename();
+  ASSERT_TRUE(typeInto("uiChangeBandName/inputFieldBandName", "<b>Loud</b> & Proud"));
+  ASSERT_TRUE(press("uiChangeBandName/btnOk"));
+  ASSERT_TRUE(waitFor([] { return !exists("uiChangeBandName"); }));
+  settle();
+  EXPECT_EQ(shown("uiConfig/txtBandName"), "<b>Loud</b> & Proud");
   ASSERT_TRUE(press("uiConfig/btnClose"));
   settle();
-  EXPECT_EQ(shown("uiMainMenu/playerStatus1/txtBandName"), "AC/DC: Live & Loud");
+  EXPECT_EQ(shown("uiMainMenu/playerStatus1/txtBandName"), "<b>Loud</b> & Proud");
 }
 
 // Refusals before anything is sent: each shows its two lines, the box's close brings OK back with the typed
@@ -96,12 +103,23 @@ TEST_F(BandName, TheFieldKeepsOutSeparatorsAndOverlongTitles) {
       {"Ro,ck{e}rs;", "Rockers"},
       {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwx"},
       {"Motörhead Motörhead Motörhead", "Motörhead Motörhead Motö"},
+      {"Ünterwelt Ünterwelt Ünterwelt", "Ünterwelt Ünterwelt Ünte"},
+      {"🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸", "🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸🎸"},
+      {"Motörhead Motörhead Motö\xC3\xBC", "Motörhead Motörhead Motö"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     ASSERT_TRUE(typeInto("uiChangeBandName/inputFieldBandName", c.typed));
     EXPECT_EQ(inField("uiChangeBandName/inputFieldBandName"), c.kept);
   }
+  // Backspace takes a whole character.
+  field("uiChangeBandName/inputFieldBandName")->backspace();
+  EXPECT_EQ(inField("uiChangeBandName/inputFieldBandName"), "Motörhead Motörhead Mot");
+  // The longest title of the widest characters once encoded ("{124}" each) is one the service takes.
+  ASSERT_TRUE(typeInto("uiChangeBandName/inputFieldBandName", std::string(24, '|')));
+  ASSERT_TRUE(press("uiChangeBandName/btnOk"));
+  ASSERT_TRUE(waitFor([] { return !exists("uiChangeBandName"); }));
+  EXPECT_EQ(GameAPI::NameDecode(p->BandTitle), std::string(24, '|'));
 }
 
 // A title another player holds comes back from the service as taken; the box says so and the dialog stays
