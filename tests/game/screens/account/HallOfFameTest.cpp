@@ -79,6 +79,21 @@ TEST_F(HallOfFame, ShowsTheTopPlayersAndTheOwnRank) {
   EXPECT_EQ(shown("uiHallOfFame/playerPos/txtPosition"), "5");
 }
 
+// At the end of a tournament there is no main menu behind the hall of fame: Close makes one and shows it.
+TEST_F(HallOfFame, AfterATournamentCloseMakesTheMainMenu) {
+  toMenu();
+  eng::destroy(&m->MainMenu->gameObject());
+  settle();
+  m->showHallOfFame(true);
+  ASSERT_TRUE(waitFor([] { return opened("uiHallOfFame"); }));
+  EXPECT_EQ(shown("uiHallOfFame/playerPos/txtPosition"), "1");
+  ASSERT_TRUE(press("uiHallOfFame/btnClose"));
+  settle();
+  EXPECT_FALSE(exists("uiHallOfFame"));
+  EXPECT_TRUE(opened("uiMainMenu"));
+  EXPECT_EQ(shown("uiMainMenu/playerStatus1/txtBandName"), GameAPI::NameDecode(p->BandTitle));
+}
+
 // Without the service both requests fail: the waiting overlay goes, the screen says so and Close goes home.
 TEST_F(HallOfFame, WithTheServiceStoppedItSaysSoAndLetsThePlayerLeave) {
   toMenu();
