@@ -192,9 +192,11 @@ bool validEmail(const std::string& e) {
   });
 }
 
-// A band title as the client sends it: encoded, so none of the characters that the encoding replaces.
+// A band title as the client sends it: encoded, so none of the characters that the encoding replaces. The
+// client takes 24 characters; encoded, each is at most five bytes ("{124}", or four of UTF-8).
+constexpr size_t kMaxEncodedBandName = 128;
 bool validBandName(const std::string& n) {
-  if (n.empty() || n.size() > 64) return false;
+  if (n.empty() || n.size() > kMaxEncodedBandName) return false;
   return n.find_first_of("&|/\\:,_'\"") == std::string::npos;
 }
 
