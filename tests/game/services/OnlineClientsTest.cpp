@@ -487,7 +487,7 @@ TEST_F(Replies, ResultsWaitForEveryWinnerAndBadRecordsAreSkipped) {
 }
 
 TEST_F(Replies, FuzzedRepliesNeitherCrashNorTouchTheProfile) {
-  const std::vector<std::string> pieces = {
+  const std::vector<std::string> tokens = {
       "ok",  "err", ";",     ";",  ",",          ",",           ":",           ":",
       "0",   "1",   "3",     "-1", "2147483648", "99999999999", "nan",         "inf",
       "1e9", "2.5", "Alpha", "",   "{59}",       "\xff\xfe",    "127.0.0.1:1", "[::1]:2"};
@@ -495,7 +495,7 @@ TEST_F(Replies, FuzzedRepliesNeitherCrashNorTouchTheProfile) {
   auto reply = [&] {
     std::string s = rng() % 4 ? "ok;" : "";
     int n = static_cast<int>(rng() % 24);
-    for (int i = 0; i < n; ++i) s += pieces[rng() % pieces.size()];
+    for (int i = 0; i < n; ++i) s += tokens[rng() % tokens.size()];
     return wwwRequest::split(s);
   };
   const std::string profileBefore = data->getSerializedItems();
