@@ -439,6 +439,16 @@ std::string AccountService::call(const std::string& path, const Form& fields) {
   return dispatch(path, fields);
 }
 
+std::optional<std::string> AccountService::bandTitleOf(const std::string& unid) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Stmt& q = sql("SELECT band_title FROM accounts WHERE unid=?1");
+  q.bind(1, unid);
+  std::optional<std::string> title;
+  if (q.step()) title = q.text(0);
+  q.reset();
+  return title;
+}
+
 std::string AccountService::dispatch(const std::string& path, const Form& fields) {
   auto it = handlers().find(path);
   if (it == handlers().end()) return "err;e02;unknown call";

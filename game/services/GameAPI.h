@@ -9,6 +9,8 @@
 #include "services/LocalAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
+#include "services/battleAPI.h"
+#include "services/mmAPI.h"
 
 // The one object through which the game reaches the profile services: it owns the profile and the local
 // store, and routes every save to the local store and, for eleven parts, to the account service.
@@ -18,6 +20,9 @@ class GameAPI {
   std::shared_ptr<LocalAPI> Local;
   // The account service client; it also carries the account side of the saves.
   std::shared_ptr<RemoteAPI> Remote;
+  // The clients of online play: matchmaking, and the battle server it names.
+  std::shared_ptr<mmAPI> MM_API;
+  std::shared_ptr<battleAPI> BATTLE_API;
   bool Offline = false;
 
   // Makes the facade and registers it as Game::API before anything else is built, since the local store
