@@ -185,6 +185,7 @@ const Icon kIcons[] = {
     {"combo", Pic::Emoji, 0x26A1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"video", Pic::Emoji, 0x1F3AC, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"hint", Pic::Emoji, 0x1F4A1, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"drum", Pic::Emoji, kDrum, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"play", Pic::Symbols, kSymPlay, kAccent, kText},
     {"stop", Pic::Symbols, 0xE047, kAccent, kText},
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
