@@ -13,6 +13,7 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/SongManager.h"
+#include "gameplay/Tournament.h"
 #include "screens/career/uiDefeat.h"
 #include "screens/career/uiVictory.h"
 #include "screens/career/uiWinRewardBoxes.h"
@@ -40,10 +41,12 @@ class InSongStandIn : public uiWidget {
                }),
                0.75f, true, true, "");
   }
+  // A tournament's boxes show its final rewards.
   void activateFameMsgBox() {
-    GameAPI::player()->addFame(FameReward + FameBonus);
+    int reward = tournament() ? tournament()->getFameReward() : FameReward;
+    GameAPI::player()->addFame(reward + FameBonus);
     if (Game::sceneObjects) Game::sceneObjects->fame();
-    if (auto box = uiWinFameMsgBox::activate()) box->init(FameReward, FameBonus);
+    if (auto box = uiWinFameMsgBox::activate()) box->init(reward, FameBonus);
   }
   void msgFameUiDone() {
     if (Game::sceneObjects) Game::sceneObjects->effectDone();
@@ -54,9 +57,13 @@ class InSongStandIn : public uiWidget {
                0.75f, true, true, "");
   }
   void activateCashMsgBox() {
-    GameAPI::player()->addCash(CashReward + CashBonus);
+    int reward = tournament() ? tournament()->getCashReward() : CashReward;
+    GameAPI::player()->addCash(reward + CashBonus);
     if (Game::sceneObjects) Game::sceneObjects->cash();
-    if (auto box = uiWinCashMsgBox::activate()) box->init(CashReward, CashBonus);
+    if (auto box = uiWinCashMsgBox::activate()) box->init(reward, CashBonus);
+  }
+  static Tournament* tournament() {
+    return ui::Main && ui::Main->OnTournament ? ui::Main->CurTournament.get() : nullptr;
   }
 };
 

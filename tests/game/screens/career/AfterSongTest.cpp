@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "catalogues/GameEquipment.h"
+#include "catalogues/GameLocations.h"
 #include "catalogues/GameLuckyCharms.h"
+#include "catalogues/GameTournaments.h"
 #include "engine/sys/Application.h"
 #include "screens/career/PostSong.h"
 #include "screens/career/uiPostSongOffer.h"
@@ -415,4 +417,115 @@ TEST_F(AfterSong, TheOffersAnswersReachTheServiceAndRatingIsAskedOnlyOnce) {
   EXPECT_EQ(pages[0], "https://play.google.com/store/apps/details?id=" + Application::identifier());
   EXPECT_EQ(Prefs::getString("api-rated-game"), "1");
   Application::setLauncher({});
+}
+
+namespace {
+// A tournament of location 0 entered and started from the controller; the versus screen of each round stands
+// aside, so that no round's song starts.
+class AfterTournamentSong : public AfterSong {
+ protected:
+  void enter(int nbPlayers) {
+    m->Battle = standIn("uiBattle");
+    m->TourPos = standIn("uiTourPos");
+    m->HallOfFame = standIn("uiHallOfFame");
+    auto tour = GameTournaments::getTournament(0);
+    ASSERT_TRUE(tour);
+    tour->DifficultyLevel = 1;
+    m->setTournament(tour, GameLocations::getLocation(0), nbPlayers);
+    hideScreen(m->WearCharm);
+    m->startTournament();
+    nextRound();
+  }
+  void nextRound() {
+    ASSERT_TRUE(waitFor([&] { return static_cast<bool>(m->BattleOpponent); }));
+    m->BattleOpponent.reset();
+    hideScreen(m->Battle);
+  }
+};
+}  // namespace
+
+// Between rounds the victory screen counts down and goes on by itself; the last round's waits for OK, and its
+// boxes and offer end the tournament at the hall of fame.
+TEST_F(AfterTournamentSong, ARoundThatIsNotTheLastGoesOnByItselfAndTheFinalEndsAtTheHallOfFame) {
+  enter(4);
+  ASSERT_EQ(m->CurTournament->TotalSteps, 2);
+  winDuel(0, 0);
+  settle(0.1f);
+  EXPECT_FALSE(sees("uiVictory/btnOk"));
+  EXPECT_EQ(shown("uiVictory/txtStartsIn"), "Next round in");
+  EXPECT_EQ(shown("uiVictory/txtTimer"), "5");
+  EXPECT_TRUE(tidy());
+  settle(4.4f);
+  EXPECT_EQ(shown("uiVictory/txtTimer"), "0");
+  settle(0.5f);
+  EXPECT_FALSE(exists("uiVictory"));
+  EXPECT_EQ(inSong->VictoriesDone, 1);
+  EXPECT_EQ(m->CurTournament->CurrentStep, 2);
+  nextRound();
+
+  winDuel(0, 0);
+  settle();
+  EXPECT_TRUE(sees("uiVictory/btnOk"));
+  EXPECT_FALSE(sees("uiVictory/txtTimer"));
+  ASSERT_TRUE(press("uiVictory/btnOk"));
+  settle();
+  ASSERT_EQ(m->CurTournament->getPlayerPosition(), 1);
+  // The final place's screen then asks for the rewards.
+  int fame = p->FameLevel, cash = p->Cash;
+  int fameReward = m->CurTournament->getFameReward(), cashReward = m->CurTournament->getCashReward();
+  ASSERT_GT(fameReward, 0);
+  m->showTournamentReward();
+  ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
+  EXPECT_EQ(shown("uiWinFameMsgBox/txtTotalFame"), std::to_string(fameReward));
+  EXPECT_EQ(p->FameLevel, fame + fameReward);
+  ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
+  ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
+  settle();
+  EXPECT_EQ(shown("uiWinCashMsgBox/txtTotalCash"), std::to_string(cashReward) + "$");
+  EXPECT_TRUE(sees("uiWinCashMsgBox/btnX2/txtBonusBtn2x"));
+  EXPECT_EQ(p->Cash, cash + cashReward);
+  ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
+  ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer"); }));
+  settle();
+  EXPECT_EQ(shown("uiVictoryOffer/cash/txtCash"), "+" + std::to_string(std::min(cashReward, 700)));
+  ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
+  settle();
+  EXPECT_FALSE(m->OnTournament);
+  EXPECT_FALSE(m->CurTournament);
+  EXPECT_TRUE(shownPanel(m->HallOfFame));
+}
+
+// A lost round whose place still pays ends the tournament there; one that pays nothing leads to the
+// consolation offer, whose refusal ends the tournament.
+TEST_F(AfterTournamentSong, ALostRoundLeadsToItsPlaceOrToTheConsolationOffer) {
+  struct Case {
+    int bands;
+    int roundsWon;
+    bool paid;
+  } cases[] = {{8, 2, true}, {4, 1, false}, {32, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bands);
+    enter(c.bands);
+    for (int r = 0; r < c.roundsWon; ++r) {
+      m->tournamentRoundOver(true);
+      nextRound();
+    }
+    loseDuel();
+    ASSERT_TRUE(press("uiDefeat/btnOk"));
+    settle(1.2f);
+    EXPECT_EQ(opened("uiConsolationOffer"), !c.paid);
+    if (c.paid) {
+      EXPECT_GT(m->CurTournament->getPlayerPosition(), 0);
+      EXPECT_TRUE(m->OnTournament);
+    } else {
+      ASSERT_TRUE(press("uiConsolationOffer/btnNo"));
+      settle();
+      EXPECT_FALSE(m->OnTournament);
+      EXPECT_TRUE(shownPanel(m->HallOfFame));
+    }
+    m->OnTournament = false;
+    m->CurTournament.reset();
+    m->showMainMenu(false);
+    settle();
+  }
 }
