@@ -120,11 +120,12 @@ void uiPostSongOffer::btn_Video() {
   bool shown = postsong::showVideo([me](eng::store::ShowResult r) {
     if (me) me->HandleShowResult(r);
   });
+  // The tap counts as taking the offer, whether or not a video could be shown.
+  if (RemoteAPI* r = remote()) r->increaseOfferAccepted();
   if (!shown) return;
   leaving_ = true;
   setActive(btnVideo, false);
   setActive(btnNo, false);
-  if (RemoteAPI* r = remote()) r->increaseOfferAccepted();
 }
 
 void uiPostSongOffer::HandleShowResult(eng::store::ShowResult result) {

@@ -384,17 +384,21 @@ TEST_F(AfterSong, TheOffersAnswersReachTheServiceAndRatingIsAskedOnlyOnce) {
     ShowResult result;
     std::array<int64_t, 5> delta;  // refused, accepted, ad success, ad failure, rated
     bool summary;
+    bool ready = true;
   } cases[] = {
       {"refused", "btnNo", ShowResult::Finished, {1, 0, 0, 0, 0}, false},
       {"rated", "btnRateGame", ShowResult::Finished, {0, 0, 0, 0, 1}, true},
       {"video finished", "btnVideo", ShowResult::Finished, {0, 1, 1, 0, 0}, true},
       {"video skipped", "btnVideo", ShowResult::Skipped, {0, 1, 0, 1, 0}, false},
       {"video failed", "btnVideo", ShowResult::Failed, {0, 1, 0, 1, 0}, false},
+      // No video to show: the offer stays, and the player refuses it then.
+      {"no video ready", "btnVideo", ShowResult::Finished, {1, 1, 0, 0, 0}, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto before = counters();
     bool rated = Game::API->Local->haveRatedGame();
+    RewardedVideo::setReady(c.ready);
     RewardedVideo::setNextResult(c.result);
     int cash = p->Cash;
     m->showConsolationOffer(100);
@@ -402,6 +406,11 @@ TEST_F(AfterSong, TheOffersAnswersReachTheServiceAndRatingIsAskedOnlyOnce) {
     EXPECT_EQ(static_cast<bool>(sees("uiConsolationOffer/btnRateGame")), !rated);
     EXPECT_EQ(static_cast<bool>(sees("uiConsolationOffer/btnVideo")), rated);
     ASSERT_TRUE(press(std::string("uiConsolationOffer/") + c.button));
+    if (!c.ready) {
+      settle();
+      EXPECT_TRUE(sees("uiConsolationOffer/btnVideo"));
+      ASSERT_TRUE(press("uiConsolationOffer/btnNo"));
+    }
     if (c.summary) {
       ASSERT_TRUE(waitFor([] { return opened("uiOfferReward"); }));
       EXPECT_EQ(p->Cash, cash + 100);
