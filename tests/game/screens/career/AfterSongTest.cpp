@@ -538,3 +538,28 @@ TEST_F(AfterTournamentSong, ALostRoundLeadsToItsPlaceOrToTheConsolationOffer) {
     settle();
   }
 }
+
+// The practice variant hands nothing back to the in-song screen: its cheer stops at OK and the main menu
+// comes back with its music a second later.
+TEST_F(AfterSong, APracticeVictoryEndsAtTheMainMenuASecondAfterOk) {
+  startDuel(0, 0);
+  Game::sceneObjects->victory();
+  auto v = uiVictory::activate();
+  ASSERT_TRUE(v);
+  v->init(800, "The Rivals", 0, true, 0, 100, 10, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  settle();
+  EXPECT_EQ(shown("uiVictory/stats/txtMyPrecision"), "100.0%");
+  auto cheer = v->CheersSound;
+  ASSERT_TRUE(cheer);
+  ASSERT_TRUE(press("uiVictory/btnOk"));
+  EXPECT_FALSE(cheer);
+  EXPECT_FALSE(exists("uiVictory"));
+  settle(0.8f);
+  EXPECT_FALSE(opened("uiMainMenu"));
+  EXPECT_TRUE(Game::sceneObjects->FireworksFX_obj);
+  settle(0.4f);
+  EXPECT_TRUE(opened("uiMainMenu"));
+  EXPECT_FALSE(Game::sceneObjects->FireworksFX_obj);
+  EXPECT_TRUE(m->CurLoop && m->CurLoop->isPlaying());
+  EXPECT_EQ(inSong->VictoriesDone, 0);
+}
