@@ -1,13 +1,13 @@
 #include "screens/career/PostSong.h"
 
 #include "core/Game.h"
-#include "engine/scene/Registry.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
+#include "screens/song/uiInGame.h"
 #include "stage/uiMain.h"
 
 namespace postsong {
@@ -16,16 +16,10 @@ eng::Ref<eng::AudioSource> gCheer;
 const bool kHooked = (eng::Engine::onReset([] { gCheer = {}; }, "game.postsong"), true);
 }  // namespace
 
-bool inSongStep(const char* step) {
-  auto* sm = Game::songManager.get();
-  eng::Component* inGame = sm && sm->InGameUi ? sm->InGameUi.get() : nullptr;
-  auto fn = inGame ? eng::Registry::handler(*inGame, step) : nullptr;
-  if (!fn) {
-    eng::Log::write(std::string(step) + ": no in-song screen");
-    return false;
-  }
-  fn(*inGame);
-  return true;
+uiInGame* inSong(const char* step) {
+  uiInGame* s = Game::songManager ? Game::songManager->InGameUi.get() : nullptr;
+  if (!s) eng::Log::write(std::string(step) + ": no in-song screen");
+  return s;
 }
 
 Tournament* runningTournament() {

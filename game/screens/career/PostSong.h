@@ -10,14 +10,15 @@
 #include "engine/ui/Text.h"
 
 class Tournament;
+class uiInGame;
 
 // What the screens after a song share: the way back to the in-song screen of the last song, the tournament
 // that runs, the crowd sounds, and the rewarded video.
 namespace postsong {
 
-// Runs a step of the in-song screen of the last song by its name ("victoryUiDone", "msgFameUiDone"); without
-// such a screen, one line in the log and nothing else. False then.
-bool inSongStep(const char* step);
+// The in-song screen of the last song, which the result screen and the fame box hand back to; without one, a
+// line in the log naming the step that found none, and null.
+uiInGame* inSong(const char* step);
 // The bracket of the tournament that runs, or none.
 Tournament* runningTournament();
 bool onTournament();

@@ -11,6 +11,7 @@
 #include "gameplay/SceneObjects.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/PostSong.h"
+#include "screens/song/uiInGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
@@ -140,7 +141,7 @@ void uiVictory::Update() {
 void uiVictory::btnOk() {
   TimerActive = false;
   if (!IsPractice) {
-    postsong::inSongStep("victoryUiDone");
+    if (uiInGame* s = postsong::inSong("victoryUiDone")) s->victoryUiDone();
     if (Game::sceneObjects) Game::sceneObjects->doneVictory();
   } else {
     postsong::destroySound(CheersSound);

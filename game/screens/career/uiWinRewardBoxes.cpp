@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/sys/DateTime.h"
 #include "screens/career/PostSong.h"
+#include "screens/song/uiInGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
@@ -62,7 +63,7 @@ void uiWinFameMsgBox::init(int _fameReward, int _bonusFameReward) {
 
 void uiWinFameMsgBox::btnClose() {
   if (ui::Main) ui::Main->clickSound();
-  postsong::inSongStep("msgFameUiDone");
+  if (uiInGame* s = postsong::inSong("msgFameUiDone")) s->msgFameUiDone();
   popOut(false);
 }
 

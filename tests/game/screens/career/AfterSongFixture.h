@@ -6,66 +6,22 @@
 #include "catalogues/GameSongs.h"
 #include "core/Clock.h"
 #include "core/Game.h"
-#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/store/RewardedVideo.h"
 #include "engine/sys/Random.h"
 #include "gameplay/MusicData.h"
+#include "gameplay/OpponentAi.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/uiDefeat.h"
 #include "screens/career/uiVictory.h"
 #include "screens/career/uiWinRewardBoxes.h"
+#include "screens/song/uiInGame.h"
 #include "server/Sql.h"
 #include "tests/game/screens/band/BandFixture.h"
 
 namespace rdtest {
-
-// Stands in for the in-song screen of the last song after its end: the steps it runs between the victory
-// screen, the fame box and the cash box, with the rewards it pays.
-class InSongStandIn : public uiWidget {
- public:
-  int FameReward = 0, FameBonus = 0, CashReward = 0, CashBonus = 0;
-  int VictoriesDone = 0;
-
-  void victoryUiDone() {
-    ++VictoriesDone;
-    if (ui::Main && ui::Main->OnTournament && ui::Main->CurTournament) {
-      ui::Main->tournamentRoundOver(true);
-      return;
-    }
-    eng::Ref<InSongStandIn> me = self<InSongStandIn>();
-    Clock::evt(Handlers::Simple([me] {
-                 if (me) me->activateFameMsgBox();
-               }),
-               0.75f, true, true, "");
-  }
-  // A tournament's boxes show its final rewards.
-  void activateFameMsgBox() {
-    int reward = tournament() ? tournament()->getFameReward() : FameReward;
-    GameAPI::player()->addFame(reward + FameBonus);
-    if (Game::sceneObjects) Game::sceneObjects->fame();
-    if (auto box = uiWinFameMsgBox::activate()) box->init(reward, FameBonus);
-  }
-  void msgFameUiDone() {
-    if (Game::sceneObjects) Game::sceneObjects->effectDone();
-    eng::Ref<InSongStandIn> me = self<InSongStandIn>();
-    Clock::evt(Handlers::Simple([me] {
-                 if (me) me->activateCashMsgBox();
-               }),
-               0.75f, true, true, "");
-  }
-  void activateCashMsgBox() {
-    int reward = tournament() ? tournament()->getCashReward() : CashReward;
-    GameAPI::player()->addCash(reward + CashBonus);
-    if (Game::sceneObjects) Game::sceneObjects->cash();
-    if (auto box = uiWinCashMsgBox::activate()) box->init(reward, CashBonus);
-  }
-  static Tournament* tournament() {
-    return ui::Main && ui::Main->OnTournament ? ui::Main->CurTournament.get() : nullptr;
-  }
-};
 
 // A returning player whose duel has just ended: the profile and the stage as the end of a song leaves them,
 // the result screen up and the in-song screen of the song standing by.
@@ -84,7 +40,8 @@ class AfterSongTest : public BandTest {
     BandTest::TearDown();
   }
 
-  // The duel of song 10 at Easy, as the song information box leaves its rewards in the song's row.
+  // The duel of song 10 at Easy, as the song information box leaves its rewards in the song's row, with the
+  // in-song screen of its song as the song engine opens it.
   void startDuel(int rewardFame, int rewardCash) {
     song = GameSongs::getMusicData(10);
     ASSERT_TRUE(song);
@@ -95,31 +52,43 @@ class AfterSongTest : public BandTest {
     m->hideGUI();
     m->stopLoop();
     if (Game::sceneObjects) Game::sceneObjects->showStage(song->DifficultyLevel);
-    auto o = eng::Object::create("uiInGame", GameGUI::CanvasRoot.get());
-    inSong = o->addComponent<InSongStandIn>();
-    inSong->initWidget();
-    o->setActive(false);
-    inSong->FameReward = rewardFame;
-    inSong->CashReward = rewardCash;
+    auto none = std::make_shared<std::vector<int>>();
+    auto rival = std::make_shared<OpponentAi>("The Rivals", 0, 50, none, none, none, none);
+    inSong = uiInGame::activate();
+    ASSERT_TRUE(inSong);
     ASSERT_TRUE(Game::songManager);
     Game::songManager->InGameUi = inSong;
+    inSong->init(rival, song);
+    inSong->titleOppBand->text = "The Rivals";
   }
-  // The end of a won song: the counters, the fireworks, the victory screen with the song's figures.
-  void winDuel(int rewardFame, int rewardCash, float myPts = 1250, float oppPts = 1100, int charm = -1) {
+  // The end of the song with these figures, settled by the in-song screen: the victory or the defeat screen.
+  void endSong(int myPts, int oppPts, int charm = -1) {
+    uiInGame& s = *inSong;
+    s.totalPoints = myPts;
+    s.oppPoints = oppPts;
+    s.PERFECTCount = 40;
+    s.greatCount = 30;
+    s.goodCount = 20;
+    s.fairCount = 10;
+    s.missedCount = 5;
+    s.totalSuccessCount = 100;
+    s.PlayerPrecision = 87.46f;
+    s.guitarTotBonusPts = 12.5f;
+    s.bassTotBonusPts = 13.5f;
+    s.drumTotBonusPts = 3;
+    s.luckyCharmTotBonusPts = 7.5f;
+    s.luckyCharmId = charm;
+    s.songOver(false);
+  }
+  void winDuel(int rewardFame, int rewardCash, int myPts = 1250, int oppPts = 1100, int charm = -1) {
     startDuel(rewardFame, rewardCash);
-    p->winBattle(song->DifficultyLevel);
-    p->addTotalPoints(static_cast<int>(myPts));
-    Game::sceneObjects->victory();
-    auto v = uiVictory::activate();
-    ASSERT_TRUE(v);
-    v->init(myPts, "The Rivals", oppPts, false, 0, 87.46f, 40, 30, 20, 10, 5, 12.5f, 13.5f, 3.f, 7.5f, charm);
+    endSong(myPts, oppPts, charm);
+    ASSERT_TRUE(uiVictory::Instance);
   }
   void loseDuel() {
     startDuel(0, 0);
-    Game::sceneObjects->defeat();
-    auto d = uiDefeat::activate();
-    ASSERT_TRUE(d);
-    d->init(900, "The Rivals", 1100, {});
+    endSong(900, 1100);
+    ASSERT_TRUE(uiDefeat::Instance);
   }
   // From a won duel's victory screen to its cash box, tapping OK and the fame box's close.
   void toCashBox() {
@@ -151,7 +120,7 @@ class AfterSongTest : public BandTest {
   }
 
   std::shared_ptr<MusicData> song;
-  eng::Ref<InSongStandIn> inSong;
+  eng::Ref<uiInGame> inSong;
 };
 
 }  // namespace rdtest

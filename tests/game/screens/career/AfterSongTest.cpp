@@ -5,6 +5,7 @@
 #include "catalogues/GameLuckyCharms.h"
 #include "catalogues/GameTournaments.h"
 #include "engine/sys/Application.h"
+#include "engine/sys/Numbers.h"
 #include "screens/career/PostSong.h"
 #include "screens/career/uiPostSongOffer.h"
 #include "tests/game/screens/career/AfterSongFixture.h"
@@ -59,20 +60,27 @@ TEST_F(AfterSong, AWonDuelShowsItsFiguresPaysFameAndCashAndTheOfferLeadsHomeWith
   EXPECT_FALSE(Game::sceneObjects->FireworksFX_obj);
   ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
   settle();
-  EXPECT_EQ(shown("uiWinFameMsgBox/txtTotalFame"), std::to_string(fameNeeded));
-  EXPECT_FALSE(sees("uiWinFameMsgBox/txtBonusFame"));
-  EXPECT_FALSE(sees("uiWinFameMsgBox/txtVictoryPts"));
-  EXPECT_EQ(p->FameLevel, fameNeeded);
+  // The singer's and the guitarist's shares of the fame.
+  int fameBonus = num::roundToInt(inSong->TotalFameBonus);
+  ASSERT_GT(fameBonus, 0);
+  int fame = fameNeeded + fameBonus;
+  EXPECT_EQ(shown("uiWinFameMsgBox/txtVictoryPts"), std::to_string(fameNeeded));
+  EXPECT_EQ(shown("uiWinFameMsgBox/txtBonusFame"), std::to_string(fameBonus));
+  EXPECT_EQ(shown("uiWinFameMsgBox/txtTotalFame"), std::to_string(fame));
+  EXPECT_EQ(p->FameLevel, fame);
   EXPECT_TRUE(tidy());
 
   ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
   ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
   settle();
-  EXPECT_EQ(shown("uiWinCashMsgBox/txtTotalCash"), "150$");
-  EXPECT_FALSE(sees("uiWinCashMsgBox/txtBonusCash"));
+  // The bassist's and the drummer's shares of the cash: 11 % of 150, 16.5, to the even neighbour.
+  int won = 150 + 16;
+  EXPECT_EQ(shown("uiWinCashMsgBox/txtVictoryCash"), "150$");
+  EXPECT_EQ(shown("uiWinCashMsgBox/txtBonusCash"), "16$");
+  EXPECT_EQ(shown("uiWinCashMsgBox/txtTotalCash"), std::to_string(won) + "$");
   EXPECT_EQ(shown("uiWinCashMsgBox/btnX2/txtDoubleBtn2x"), "DOUBLE IT");
   EXPECT_FALSE(sees("uiWinCashMsgBox/btnX2/txtBonusBtn2x"));
-  EXPECT_EQ(p->Cash, cash + 150);
+  EXPECT_EQ(p->Cash, cash + won);
   EXPECT_TRUE(tidy());
 
   // The video pays the win's cash once more and the offer offers the same.
@@ -81,9 +89,9 @@ TEST_F(AfterSong, AWonDuelShowsItsFiguresPaysFameAndCashAndTheOfferLeadsHomeWith
   ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer"); }));
   settle();
   EXPECT_EQ(logged("add successfully shown"), 1);
-  EXPECT_EQ(p->Cash, cash + 300);
+  EXPECT_EQ(p->Cash, cash + 2 * won);
   EXPECT_FALSE(postsong::cheer());
-  EXPECT_EQ(shown("uiVictoryOffer/cash/txtCash"), "+150");
+  EXPECT_EQ(shown("uiVictoryOffer/cash/txtCash"), "+" + std::to_string(won));
   EXPECT_EQ(shown("uiVictoryOffer/equipment/guitar/txtName"), "Guitar: " + GameEquipment::getEquipment(1, 2)->Name);
   EXPECT_EQ(shown("uiVictoryOffer/luckyCharm/txtName"), GameLuckyCharms::getLuckyCharm(0)->Name);
   EXPECT_TRUE(sees("uiVictoryOffer/btnRateGame"));
@@ -95,14 +103,14 @@ TEST_F(AfterSong, AWonDuelShowsItsFiguresPaysFameAndCashAndTheOfferLeadsHomeWith
   EXPECT_FALSE(exists("uiVictoryOffer"));
   ASSERT_TRUE(opened("uiMainMenu"));
   EXPECT_TRUE(m->CurLoop && m->CurLoop->isPlaying());
-  EXPECT_EQ(p->Cash, cash + 300);
+  EXPECT_EQ(p->Cash, cash + 2 * won);
 
   // All of it is there after a restart, and the song that the fame opens is open on the duel list.
-  int won = p->NbWonBattles;
+  int wins = p->NbWonBattles;
   restart();
-  EXPECT_EQ(p->Cash, cash + 300);
-  EXPECT_EQ(p->FameLevel, fameNeeded);
-  EXPECT_EQ(p->NbWonBattles, won);
+  EXPECT_EQ(p->Cash, cash + 2 * won);
+  EXPECT_EQ(p->FameLevel, fame);
+  EXPECT_EQ(p->NbWonBattles, wins);
   ASSERT_TRUE(press("uiMainMenu/btnPlay"));
   ASSERT_TRUE(press("uiBandEquipToPlay/btnContinue"));
   ASSERT_TRUE(press("uiWorldMap/pins/pin0"));
@@ -132,7 +140,7 @@ TEST_F(AfterSong, TheVictoryScreenShowsTheWornCharmAndCountsDownBetweenTournamen
     destroy(&uiVictory::Instance->gameObject());
     settle();
   }
-  EXPECT_EQ(inSong->VictoriesDone, 0);
+  EXPECT_FALSE(exists("uiWinFameMsgBox"));
 }
 
 // The cash box's video: offered once five whole minutes have passed since the last one, in a tournament
@@ -178,6 +186,9 @@ TEST_F(AfterSong, TheCashBoxVideoPaysOnlyWhenFinishedAndOnlyAfterItsCoolDown) {
     settle();
     int cash = p->Cash;
     EXPECT_EQ(shown("uiWinCashMsgBox/txtTotalCash"), std::to_string(c.tournament ? 1000 : 800) + "$");
+    // No band-member share on this win: no bonus row.
+    EXPECT_FALSE(sees("uiWinCashMsgBox/txtBonusCash"));
+    EXPECT_FALSE(sees("uiWinCashMsgBox/txtVictoryCash"));
     EXPECT_EQ(static_cast<bool>(sees("uiWinCashMsgBox/btnX2/txtDoubleBtn2x")) ||
                   static_cast<bool>(sees("uiWinCashMsgBox/btnX2/txtBonusBtn2x")),
               c.button);
@@ -468,7 +479,6 @@ TEST_F(AfterTournamentSong, ARoundThatIsNotTheLastGoesOnByItselfAndTheFinalEndsA
   EXPECT_EQ(shown("uiVictory/txtTimer"), "0");
   settle(0.5f);
   EXPECT_FALSE(exists("uiVictory"));
-  EXPECT_EQ(inSong->VictoriesDone, 1);
   EXPECT_EQ(m->CurTournament->CurrentStep, 2);
   nextRound();
 
@@ -485,18 +495,20 @@ TEST_F(AfterTournamentSong, ARoundThatIsNotTheLastGoesOnByItselfAndTheFinalEndsA
   ASSERT_GT(fameReward, 0);
   m->showTournamentReward();
   ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
-  EXPECT_EQ(shown("uiWinFameMsgBox/txtTotalFame"), std::to_string(fameReward));
-  EXPECT_EQ(p->FameLevel, fame + fameReward);
+  int fameWon = fameReward + num::roundToInt(inSong->TotalFameBonus);
+  EXPECT_EQ(shown("uiWinFameMsgBox/txtTotalFame"), std::to_string(fameWon));
+  EXPECT_EQ(p->FameLevel, fame + fameWon);
   ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
   ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
   settle();
-  EXPECT_EQ(shown("uiWinCashMsgBox/txtTotalCash"), std::to_string(cashReward) + "$");
+  int cashWon = cashReward + num::roundToInt(inSong->TotalCashBonus);
+  EXPECT_EQ(shown("uiWinCashMsgBox/txtTotalCash"), std::to_string(cashWon) + "$");
   EXPECT_TRUE(sees("uiWinCashMsgBox/btnX2/txtBonusBtn2x"));
-  EXPECT_EQ(p->Cash, cash + cashReward);
+  EXPECT_EQ(p->Cash, cash + cashWon);
   ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
   ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer"); }));
   settle();
-  EXPECT_EQ(shown("uiVictoryOffer/cash/txtCash"), "+" + std::to_string(std::min(cashReward, 700)));
+  EXPECT_EQ(shown("uiVictoryOffer/cash/txtCash"), "+" + std::to_string(std::min(cashWon, 700)));
   ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
   settle();
   EXPECT_FALSE(m->OnTournament);
@@ -561,5 +573,6 @@ TEST_F(AfterSong, APracticeVictoryEndsAtTheMainMenuASecondAfterOk) {
   EXPECT_TRUE(opened("uiMainMenu"));
   EXPECT_FALSE(Game::sceneObjects->FireworksFX_obj);
   EXPECT_TRUE(m->CurLoop && m->CurLoop->isPlaying());
-  EXPECT_EQ(inSong->VictoriesDone, 0);
+  settle();
+  EXPECT_FALSE(exists("uiWinFameMsgBox"));
 }
