@@ -87,8 +87,11 @@ road duel back         # the same device started again, on the duel road from th
 sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-showed-tutorial'" ||
   { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
 road unseen tutorial
+# A duel played to its end without a note hit: the defeat, its hint and the consolation offer.
+cp -r "$work/duel" "$work/played"
+road played defeat
 # A band whose contracts have all gone, without the cash to renew them: the line-up check offers a video.
-cp -r "$work/duel" "$work/lapsed"
+cp -r "$work/played" "$work/lapsed"
 unid="$(sqlite3 "$work/lapsed/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'")"
 for db_edit in \
   "$work/lapsed/prefs.sqlite|UPDATE prefs SET value='' WHERE key IN ('api-guitars','api-basses','api-drums','api-band-members'); UPDATE prefs SET value='0' WHERE key='api-ccc'" \
