@@ -40,6 +40,7 @@
 //   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another
 //   later <set> <n> <ends> <heads> <taps> <min> <max>   calls later than in the other set, by how much
 //   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
+// Facts of a set's shape and relations to sets of other classes: ShapeFacts.h.
 class ChartChecker {
  public:
   struct Call {
@@ -61,6 +62,11 @@ class ChartChecker {
   // Every fact of the sheet against the sets (keyed by set name).
   static std::vector<std::string> checkFacts(const FactSheet& sheet,
                                              const std::map<std::string, std::vector<Call>>& sets);
-  // Reads "<chartsDir>/<class>/facts.txt" and every set it names, then checks rules and facts.
+  // The same, with the timing of the other classes whose sets ("<class>/<set>") the facts name.
+  static std::vector<std::string> checkFacts(const FactSheet& sheet,
+                                             const std::map<std::string, std::vector<Call>>& sets,
+                                             const std::map<std::string, Song>& otherSongs);
+  // Reads "<chartsDir>/<class>/facts.txt", every set it names and the sets of other classes its facts name,
+  // then checks rules and facts.
   static std::vector<std::string> checkClass(const std::string& chartsDir, const std::string& chartClass);
 };

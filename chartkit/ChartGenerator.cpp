@@ -1,7 +1,9 @@
 #include "chartkit/ChartGenerator.h"
 
 #include "chartkit/ChartDerive.h"
+#include "chartkit/ChartLayout.h"
 #include "chartkit/ChartRng.h"
+#include "chartkit/ShapeFacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1012,10 +1014,28 @@ class SetBuilder {
   }
 };
 
+Built fromCalls(const std::vector<DerivedCall>& out);
+
 std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
   std::vector<DerivedCall> in, out;
   for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
   if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+  return fromCalls(out);
+}
+
+// A set laid out measure by measure, against the sets built before and those of other classes it names.
+std::optional<Built> laidOut(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, Built>& built,
+                             const std::map<std::string, std::vector<DerivedCall>>& others,
+                             const std::map<std::string, ChartChecker::Song>& songs, uint64_t seed, std::string& why) {
+  std::map<std::string, std::vector<DerivedCall>> sets = others;
+  for (const auto& [name, b] : built)
+    for (const auto& c : b.calls) sets[name].push_back({c.kind, c.lane, c.beat});
+  std::vector<DerivedCall> out;
+  if (!layoutSet(sheet, fs, sets, songs, seed, out, why)) return std::nullopt;
+  return fromCalls(out);
+}
+
+Built fromCalls(const std::vector<DerivedCall>& out) {
   Built b;
   std::map<int, std::vector<float>> byMeasure;
   for (const auto& c : out) {
@@ -1041,7 +1061,15 @@ std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed
 bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std::string>& texts, std::string& error,
                               std::map<std::string, uint64_t>* seeds) {
   std::map<std::string, Built> built;
+  // Sets of other classes the facts name, for a set laid out against them.
+  std::map<std::string, std::vector<ChartChecker::Call>> otherCalls;
+  std::map<std::string, ChartChecker::Song> otherSongs;
+  if (!sheet.chartsDir.empty()) ShapeFacts::loadOthers(sheet.chartsDir, sheet, otherCalls, otherSongs);
+  std::map<std::string, std::vector<DerivedCall>> others;
+  for (const auto& [name, calls] : otherCalls)
+    for (const auto& c : calls) others[name].push_back({c.kind, c.lane, c.beat});
   for (const auto& fs : sheet.sets) {
+    if (!fs.data.empty()) continue;  // played from another class's data, written there
     uint64_t base = 1;
     if (auto p = fs.planned("seed")) base = static_cast<uint64_t>(inum(p->args.at(0)));
     std::optional<Built> got;
@@ -1053,8 +1081,9 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
     }
     for (uint64_t attempt = 0; attempt < 300 && !got; ++attempt) {
       std::string why;
-      got = derive ? derived(fs, built.at(derive->args[0]), base + attempt, why)
-                   : SetBuilder(sheet, fs, built, base + attempt).run(why);
+      got = derive                 ? derived(fs, built.at(derive->args[0]), base + attempt, why)
+            : fs.planned("layout") ? laidOut(sheet, fs, built, others, otherSongs, base + attempt, why)
+                                   : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
       if (!got) ++reasons[why];
     }
@@ -1065,6 +1094,13 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
         if (c > n) most = w, n = c;
       error = sheet.chartClass + "/" + fs.name + ": " + most + " (" + std::to_string(n) + " of " +
               std::to_string(reasons.size()) + " kinds)";
+      // The next most frequent reasons, which a sheet's author often needs as well.
+      std::vector<std::pair<int, std::string>> others;
+      for (auto& [w, c] : reasons)
+        if (w != most) others.push_back({c, w});
+      std::sort(others.rbegin(), others.rend());
+      for (size_t i = 0; i < others.size() && i < 3; ++i)
+        error += "; then " + others[i].second + " (" + std::to_string(others[i].first) + ")";
       return false;
     }
     std::string text = "# " + sheet.chartClass + " " + fs.name + ", written by chartgen from facts.txt\n";

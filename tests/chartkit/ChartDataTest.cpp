@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,7 +13,8 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005"};
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003",
+                                "Music004",     "Music005", "Music047", "Music049"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -56,11 +58,14 @@ TEST(ChartData, EveryFactAndRuleHoldsOnTheCommittedSets) {
 
 TEST(ChartData, GeneratorReproducesTheCommittedSetsByteForByte) {
   for (const char* cls : kClasses) {
-    FactSheet sheet = sheetOf(cls, readAll(kCharts + "/" + cls + "/facts.txt"));
-    std::map<std::string, std::string> texts;
+    // Read from its file, so a set laid out against another class's finds that class's data.
+    FactSheet sheet;
     std::string error;
+    ASSERT_TRUE(FactSheet::load(kCharts + "/" + cls + "/facts.txt", sheet, error)) << cls << ": " << error;
+    std::map<std::string, std::string> texts;
     ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
-    ASSERT_EQ(texts.size(), sheet.sets.size()) << cls;
+    size_t own = std::count_if(sheet.sets.begin(), sheet.sets.end(), [](const FactSet& fs) { return fs.data.empty(); });
+    ASSERT_EQ(texts.size(), own) << cls;
     for (const auto& [set, text] : texts)
       EXPECT_EQ(text, readAll(kCharts + "/" + cls + "/" + set + ".txt")) << cls << "/" << set;
   }

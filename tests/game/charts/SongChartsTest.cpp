@@ -15,7 +15,7 @@ struct Note {
   float beat;
 };
 
-// What songs 0 to 4 and the older chart of song 0 play at each difficulty, from their charts' own facts.
+// What each song plays at each difficulty, from its chart's own facts.
 struct SongCase {
   std::unique_ptr<MusicData> (*construct)();
   const char* className;
@@ -53,6 +53,12 @@ const SongCase kSongs[] = {
     {make<Music001>, "Music001", {333, 415, 774, 774}, {-1, 11, 11, 11},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
      {{1, 373.6f}, {1, 373.6f}, {1, 373.3333f}, {1, 373.3333f}}, 0},
+    {make<Music047>, "Music047", {635, 840, 840, 840}, {0, 0, 0, 0},
+     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
+     {{2, 288.6154f}, {4, 289.0461f}, {4, 289.0461f}, {4, 289.0461f}}, 0},
+    {make<Music049>, "Music049", {458, 631, 631, 631}, {0, 0, 0, 0},
+     {{1, 0.3333333f}, {1, 0.3333333f}, {1, 0.3333333f}, {1, 0.3333333f}},
+     {{2, 513.6f}, {2, 513.6f}, {2, 513.6f}, {2, 513.6f}}, 0},
 };
 // clang-format on
 
@@ -129,7 +135,7 @@ TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SongsZeroToFour, SongCharts, ::testing::ValuesIn(kSongs),
+INSTANTIATE_TEST_SUITE_P(Songs, SongCharts, ::testing::ValuesIn(kSongs),
                          [](const auto& info) { return std::string(info.param.className); });
 
 // Song 0's first hold and last tap at the seconds its chart gives.

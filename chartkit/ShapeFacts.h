@@ -1,0 +1,89 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chartkit/ChartChecker.h"
+
+// Facts about a set's shape that ChartChecker does not know itself: which measures take which row count,
+// steps and stretches, dense windows, chords by lanes, what lies inside holds, and relations to another set
+// (of the same class, or "<class>/<set>" of another one). Row counts are the checker's n (a later measure of n
+// rows has its rows at 4m + 4k/(n + 1)); a row-count item "24+4" joins two counts. Measure lists are numbers
+// and ranges ("12-15"), or "beats" followed by beat ranges ("beats 4-24 28-40" is measures 1 to 5 and 7 to 9).
+// A stated number matches at the digits it is written with.
+//
+// Grid (measure 0 apart, whose rows the fact "grid0" gives):
+//   rowsin <n>[+<n>] <measures>             exactly these measures fit that row count (or one of those) best
+//   gridcalls <n>[+<n>]:<calls>...           calls in the measures that fit that row count best
+//   callsin <measures> <calls> [<notes> <heads>]   calls (notes, hold heads) in those measures
+// Chords (the notes of one beat):
+//   chordat <beat> <lanes> [<kinds>]         the notes of that beat lie on exactly these lanes ("14"; "-": two
+//                                           notes or more, any lanes), kinds in lane order ("BN": a head on the
+//                                           lower lane, a tap on the higher)
+//   chordsin <n> <from>-<to>                 chords within from..to
+//   chordpairs <lanes>:<n>...                chords by their lanes; every chord is in one item
+//   chordkinds <kinds>:<n>...                chords by their kinds, sorted ("BN", "NN", "BB", "BNN")
+// Steps and stretches (notes: between successive note beats; calls: between successive call beats; idle:
+// between successive call beats with no hold in progress across):
+//   minstep <beats> [<n>]                    the smallest step between successive note beats (n times)
+//   topsteps <beats>:<n>...                  the commonest steps, in order, with their counts (steps are
+//                                           compared at four decimals: "0.8" is 0.8000)
+//   longest <mode> <from>-<to>...            the longest stretches, longest first; every other one is shorter
+//   over <mode> <beats> <n>                  stretches longer than that
+//   stretch <mode> <from> <to>               one stretch of that mode
+//   window <beats> <n> <from>                the densest windows of that many beats ([b, b + beats) from a note
+//                                           beat b) hold n notes; the first begins there, the others within it
+//   span <from> <to> <beats> [<s>]           beats (and seconds) from..to
+//   beatsec <beats> <s>                      seconds of that many beats
+// Holds:
+//   holdinside <with> <min> <max> <total>    holds with notes of other lanes inside (head < beat < end), the
+//                                           fewest and most inside one of them, all of them summed
+//   insideof <lane> <head> <n>               notes of other lanes inside that hold
+//   overlap <lane> <head> <lane> <head>      these two holds are in progress together
+//   chains <n> <min> <max>                   holds that begin on another lane while the hold begun before them
+//                                           is in progress, and by how much before its end (fewest, most)
+//   endnext <head>...                        the hold of that head ends in the next call
+//   holdsin <from> <to> <n>                  holds from..to, head and end
+//   absent <kind> <lane> <beat>              no such call
+// Relations ("<set>" of this class, or "<class>/<set>"):
+//   adds <set> <n> <onbeats> <l1> <l2> <l3> <l4>   the other set's calls in order, and n taps more: of them on
+//                                           beats where the other set has a note, and per lane ("-": open)
+//   samegrid <set> [<measures>]              every measure fits the same row count best in both, but these
+//   keeps <set> <n>                          calls of both (same kind, lane and beat), in the same order in both
+//   replaces <set> <kind> <lane> <beat> <lane> <beat>   a call there stands here on that lane and beat
+//   missing <set> <n>                        calls there with no call here, the replaced ones apart
+//   extras <set> <taps> <heads> <ends>       calls here with none there, the replacements apart
+//   extrasin <set> <n> <from>-<to>...        of the extra taps, within these stretches
+//   extrasinside <set> <n> | extrasonnotes <set> <n>   extra taps inside holds of other lanes; on beats where
+//                                           the other set has a note
+//   samepos <set> <n> | samecalls <set> <n>  calls that equal the other set's call at the same position; calls
+//                                           equal to any call of the other set
+//   neartime <set> <s> <n> <samelane>        notes within s seconds of a note of the other set (of them, with one
+//                                           on the same lane)
+//   shiftmax <set> <s> <range> <n>           shifted against the other set by up to range seconds either way,
+//                                           at most n notes come within s seconds of one of its notes
+namespace ShapeFacts {
+
+struct Context {
+  const std::vector<ChartChecker::Call>& calls;
+  const std::map<std::string, std::vector<ChartChecker::Call>>& sets;
+  const ChartChecker::Song& song;
+  const std::map<std::string, ChartChecker::Song>& otherSongs;  // by class, for sets of other classes
+  const FactSet* facts = nullptr;                               // the set's facts, for the replacements
+};
+
+// False when the fact is none of the above; otherwise `failure` holds why it fails, or stays empty.
+bool check(const FactLine& f, const Context& ctx, std::string& failure);
+
+// The sets of other classes that a sheet's facts name ("<class>/<set>"), read from the charts folder with the
+// timing of their classes. Names that are no such file are left out (the fact then fails on them).
+void loadOthers(const std::string& chartsDir, const FactSheet& sheet,
+                std::map<std::string, std::vector<ChartChecker::Call>>& sets,
+                std::map<std::string, ChartChecker::Song>& songs);
+
+// The row count that fits every beat given, the smallest of the chart model's (0 when none does).
+int bestRows(int measure, const std::vector<float>& beats);
+// Measures from a measure list as the facts write it (numbers, ranges, or "beats" and beat ranges).
+std::vector<int> measuresOf(const std::vector<std::string>& tokens, size_t from);
+
+}  // namespace ShapeFacts
