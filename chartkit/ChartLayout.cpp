@@ -988,16 +988,25 @@ class Layout {
             double score = (s.x + 1) / (s.hi - s.lo + 0.05) * (1 + 0.5 * rng_.unit());
             if (!best || score < bestScore) best = &s, bestScore = score;
           }
-        if (!best) return (why = "no room for the calls of \"" + zones_[z].what + "\"", false);
+        if (!best) {
+          // A stretch whose rows are all taken may still double one of them, while chords are left.
+          if (chordsLeft() > 0 && chordRanges_.empty())
+            for (auto& s : segs_) {
+              bool in = std::find(s.zones.begin(), s.zones.end(), z) != s.zones.end();
+              bool open = std::all_of(s.zones.begin(), s.zones.end(), [&](size_t y) { return need[y] > 0; });
+              if (in && open && !heldSeg(s) && s.x - s.chords >= s.chords + 1 && s.cap > 0) {
+                double score = (s.x + 1) / (s.hi - s.lo + 0.05) * (1 + 0.5 * rng_.unit());
+                if (!best || score < bestScore) best = &s, bestScore = score;
+              }
+            }
+          if (!best) return (why = "no room for the calls of \"" + zones_[z].what + "\"", false);
+          ++best->chords;
+        }
         add(*best);
       }
     }
-    // Chords: calls of a stretch that double a row.
-    long chords = chords_ < 0 ? 0 : chords_;
-    for (auto& [b, n] : noteCount_)
-      if (n >= 2) --chords;
     // Chords the facts place nowhere in particular double rows anywhere outside holds.
-    for (auto& s : segs_) chords -= s.chords;
+    long chords = chordsLeft();
     if (!chordRanges_.empty() && chords != 0) return (why = "chords by stretch do not add up", false);
     std::vector<Segment*> pool;
     for (auto& s : segs_)
@@ -1011,6 +1020,15 @@ class Layout {
     for (auto& s : segs_)
       if (s.x - s.chords > s.cap) return (why = "a stretch holds more calls than rows", false);
     return true;
+  }
+
+  // Chords still to make: the count the facts give, less those named and those dealt to stretches.
+  long chordsLeft() const {
+    long chords = chords_ < 0 ? 0 : chords_;
+    for (auto& [b, n] : noteCount_)
+      if (n >= 2) --chords;
+    for (const auto& s : segs_) chords -= s.chords;
+    return chords;
   }
 
   bool heldSeg(const Segment& s) const {
@@ -1085,7 +1103,23 @@ class Layout {
   void tuneSteps() {
     const FactLine* top = fact("topsteps");
     const FactLine* mg = plan("maxgap");
-    if (!top && !mg) return;
+    const FactLine* win = fact("window");
+    if (!top && !mg && !win) return;
+    // Windows denser than the one the facts name, or as dense but elsewhere.
+    auto crowded = [&]() {
+      if (!win || win->args.size() != 3) return 0L;
+      float len = num(win->args[0]), from = num(win->args[2]);
+      long n = inum(win->args[1]), over = 0, inWin = 0;
+      std::vector<std::pair<float, int>> v(noteCount_.begin(), noteCount_.end());
+      size_t hi = 0;
+      for (size_t lo = 0; lo < v.size(); ++lo) {
+        while (hi < v.size() && v[hi].first < v[lo].first + len) inWin += v[hi++].second;
+        long cap = v[lo].first > from && v[lo].first < from + len ? n : n - 1;
+        if (v[lo].first != from) over += std::max(0L, inWin - cap);
+        inWin -= v[lo].second;
+      }
+      return over;
+    };
     std::vector<std::pair<std::string, long>> targets;
     if (top)
       for (const auto& item : top->args)
@@ -1114,7 +1148,7 @@ class Layout {
       for (size_t i = 0; i < targets.size(); ++i) c += std::labs(tc[i] - targets[i].second);
       long cap = targets.empty() ? 0 : targets.back().second - 1;
       for (auto& [v, n] : oc) c += std::max(0L, n - cap);
-      return c + 3 * wide;
+      return c + 3 * wide + 2 * crowded();
     };
     std::vector<float> beats;
     for (auto& [b, n] : noteCount_) beats.push_back(b);
@@ -1127,7 +1161,15 @@ class Layout {
     for (long r = 0; r < rounds && now > 0; ++r) {
       size_t pick = static_cast<size_t>(rng_.below(static_cast<int>(movable.size())));
       float b = movable[pick];
-      Segment& sg = segs_[segOf_[b]];
+      size_t from = segOf_[b];
+      // A note may move to a nearby stretch that lies in the very same zones, so every count holds.
+      size_t into = from;
+      if (rng_.unit() < 0.3) {
+        size_t i = static_cast<size_t>(rng_.below(static_cast<int>(segs_.size())));
+        if (segs_[i].zones == segs_[from].zones && std::fabs(segs_[i].lo - segs_[from].lo) <= 8) into = i;
+      }
+      Segment& sg = segs_[into];
+      Segment& home = segs_[from];
       auto it = noteCount_.find(b);
       float prev = it == noteCount_.begin() ? kNone : std::prev(it)->first;
       float next = std::next(it) == noteCount_.end() ? kNone : std::next(it)->first;
@@ -1157,11 +1199,13 @@ class Layout {
       noteCount_[to] = 1;
       callBeats_.insert(to);
       long after = cost();
-      if (after <= now && proven(sg.m)) {
+      if (after <= now && proven(sg.m) && proven(home.m)) {
         now = after;
         movable[pick] = to;
-        segOf_[to] = segOf_[b];
         segOf_.erase(b);
+        segOf_[to] = into;
+        --home.x;
+        ++sg.x;
         std::replace(newNotes_.begin(), newNotes_.end(), b, to);
         continue;
       }

@@ -357,6 +357,13 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     long n = std::count_if(st.begin(), st.end(), [&](float x) { return sameStep(x, a[0]); });
     if (!sameStep(lo, a[0]) || (a.size() > 1 && n != inum(a[1])))
       failure = "the smallest step is " + str(lo) + ", " + std::to_string(n) + " steps of " + a[0];
+  } else if (k == "minstepafter") {
+    if (!need(2)) return true;
+    for (size_t i = 1; i < s.noteBeats.size(); ++i)
+      if (s.noteBeats[i - 1] >= num(a[0]) && s.noteBeats[i] - s.noteBeats[i - 1] < num(a[1]) - kSame) {
+        failure = "the step from " + str(s.noteBeats[i - 1]) + " is shorter";
+        break;
+      }
   } else if (k == "topsteps") {
     auto st = s.steps();
     std::vector<bool> used(st.size(), false);

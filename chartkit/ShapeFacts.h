@@ -26,6 +26,7 @@
 // Steps and stretches (notes: between successive note beats; calls: between successive call beats; idle:
 // between successive call beats with no hold in progress across):
 //   minstep <beats> [<n>]                    the smallest step between successive note beats (n times)
+//   minstepafter <beat> <beats>              no step from a note beat there or later is shorter
 //   topsteps <beats>:<n>...                  the commonest steps, in order, with their counts (steps are
 //                                           compared at four decimals: "0.8" is 0.8000)
 //   longest <mode> <from>-<to>...            the longest stretches, longest first; every other one is shorter
