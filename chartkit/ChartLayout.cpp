@@ -342,6 +342,8 @@ class Layout {
       if ((p.key == "callsin" || p.key == "notesin") && a.size() == 3)
         zone(num(a[0]), num(a[1]), p.key == "notesin", inum(a[2]), p.text, true);
       if (p.key == "quiet" && a.size() == 2) zone(num(a[0]), num(a[1]), false, 0, p.text);
+      if (p.key == "free")
+        for (const auto& b : a) forbidden_.insert(num(b));
     }
     for (const auto& f : fixed_)
       if (f.beat < 0 || f.beat >= limit_) return (why = "named beat " + str(f.beat) + " out of the song", false);
@@ -529,9 +531,41 @@ class Layout {
       planMin_ = minLen_;
       planMax_ = maxLen_;
     }
+    std::set<float> nextEnds;
+    eachLine("endnext", false, [&](const FactLine& f) {
+      for (const auto& b : f.args) nextEnds.insert(num(b));
+    });
+    // Named heads without a named end get one of their own.
+    for (const auto& f : fixed_)
+      if (f.kind == 'B' && !holdAt(f.lane, f.beat)) {
+        HoldPlan h;
+        h.head = f.beat;
+        h.lane = f.lane;
+        h.named = true;
+        holds_.push_back(h);
+      }
     for (auto& h : holds_) {
       if (h.end == 0 && (!h.len.empty() || !h.sec.empty())) {
         if (!findEnd(h)) return (why = "no end row for the hold at " + str(h.head), false);
+        addFixed('E', h.lane, h.end, 0);
+        callBeats_.insert(h.end);
+      } else if (h.end == 0) {
+        // Before the next named call where its end is to come next.
+        float before = kFar;
+        if (nextEnds.count(h.head))
+          for (float b : callBeats_)
+            if (b > h.head) {
+              before = b;
+              break;
+            }
+        std::optional<float> e;
+        for (int t = 0; t < 20 && !e; ++t) {
+          float len = planMin_ + static_cast<float>(rng_.unit()) * (planMax_ - planMin_);
+          e = endRow(h.head, len, nullptr, false, "");
+          if (e && *e >= before) e.reset();
+        }
+        if (!e) return (why = "no end row for the hold at " + str(h.head), false);
+        h.end = *e;
         addFixed('E', h.lane, h.end, 0);
         callBeats_.insert(h.end);
       }
@@ -540,10 +574,9 @@ class Layout {
     eachLine("insideof", false, [&](const FactLine& f) {
       if (auto h = holdAt(f.args.at(0) == "-" ? 0 : inum(f.args[0]), num(f.args.at(1)))) h->quota = inum(f.args.at(2));
     });
-    eachLine("endnext", false, [&](const FactLine& f) {
-      for (const auto& b : f.args)
-        if (auto h = holdAt(0, num(b))) h->quota = 0, endNext_.insert(num(b));
-    });
+    for (float b : nextEnds)
+      if (auto h = holdAt(0, b)) h->quota = 0, endNext_.insert(b);
+    std::stable_sort(fixed_.begin(), fixed_.end(), [](const Fixed& x, const Fixed& y) { return x.beat < y.beat; });
     return true;
   }
   float planMin_ = 0.25f, planMax_ = 3.0f;
@@ -970,10 +1003,28 @@ class Layout {
           if (s.lo >= r.first && s.hi <= r.second + 1e-4f && s.x + 2 <= s.cap * 2 && room(s) && !heldSeg(s) &&
               s.x - s.chords + 1 <= s.cap)
             in.push_back(&s);
-        if (in.empty()) return (why = "no room for the chords in " + str(r.first) + "-" + str(r.second), false);
-        Segment* s = in[static_cast<size_t>(rng_.below(static_cast<int>(in.size())))];
+        if (in.empty()) {
+          std::string d;
+          for (auto& s : segs_)
+            if (s.lo >= r.first && s.hi <= r.second + 1e-4f)
+              d += " [" + str(s.lo) + " x" + std::to_string(s.x) + " c" + std::to_string(s.chords) + " cap" +
+                   std::to_string(s.cap) + " room" + std::to_string(room(s)) + "]";
+          return (why = "no room for the chords in " + str(r.first) + "-" + str(r.second) + d, false);
+        }
+        // Spread over the stretch: the fewest chords per beat first.
+        Segment* s = nullptr;
+        double bestScore = 0;
+        for (Segment* c : in) {
+          double score = (c->chords + 1) / (c->hi - c->lo + 0.05) * (1 + 0.3 * rng_.unit());
+          if (!s || score < bestScore) s = c, bestScore = score;
+        }
         add(*s);
-        if (!room(*s)) return (why = "no room for the chords in " + str(r.first) + "-" + str(r.second), false);
+        bool open = std::all_of(s->zones.begin(), s->zones.end(), [&](size_t y) { return need[y] > 0; });
+        if (!open) {
+          std::string d;
+          for (size_t z : s->zones) d += " [" + zones_[z].what + " " + std::to_string(need[z]) + "]";
+          return (why = "no room for a chord at " + str(s->lo) + d, false);
+        }
         add(*s);
         ++s->chords;
       }
@@ -990,8 +1041,9 @@ class Layout {
           }
         if (!best) {
           // A stretch whose rows are all taken may still double one of them, while chords are left.
-          if (chordsLeft() > 0 && chordRanges_.empty())
+          if (chordsLeft() > 0)
             for (auto& s : segs_) {
+              if (inChordRange(s)) continue;
               bool in = std::find(s.zones.begin(), s.zones.end(), z) != s.zones.end();
               bool open = std::all_of(s.zones.begin(), s.zones.end(), [&](size_t y) { return need[y] > 0; });
               if (in && open && !heldSeg(s) && s.x - s.chords >= s.chords + 1 && s.cap > 0) {
@@ -1007,10 +1059,9 @@ class Layout {
     }
     // Chords the facts place nowhere in particular double rows anywhere outside holds.
     long chords = chordsLeft();
-    if (!chordRanges_.empty() && chords != 0) return (why = "chords by stretch do not add up", false);
     std::vector<Segment*> pool;
     for (auto& s : segs_)
-      if (!heldSeg(s)) pool.push_back(&s);
+      if (!heldSeg(s) && !inChordRange(s)) pool.push_back(&s);
     for (int guard = 0; chords > 0 && guard < 100000; ++guard) {
       if (pool.empty()) break;
       Segment* s = pool[static_cast<size_t>(rng_.below(static_cast<int>(pool.size())))];
@@ -1029,6 +1080,13 @@ class Layout {
       if (n >= 2) --chords;
     for (const auto& s : segs_) chords -= s.chords;
     return chords;
+  }
+
+  // Stretches where the facts count the chords take no chord beyond those.
+  bool inChordRange(const Segment& s) const {
+    for (auto& [r, n] : chordRanges_)
+      if (s.hi > r.first && s.lo <= r.second) return true;
+    return false;
   }
 
   bool heldSeg(const Segment& s) const {
@@ -1148,23 +1206,23 @@ class Layout {
       for (size_t i = 0; i < targets.size(); ++i) c += std::labs(tc[i] - targets[i].second);
       long cap = targets.empty() ? 0 : targets.back().second - 1;
       for (auto& [v, n] : oc) c += std::max(0L, n - cap);
-      return c + 3 * wide + 2 * crowded();
+      return c + 3 * wide + 6 * crowded();
     };
     std::vector<float> beats;
     for (auto& [b, n] : noteCount_) beats.push_back(b);
     for (size_t i = 1; i < beats.size(); ++i) count(beats[i - 1], beats[i], 1);
-    std::vector<float> movable;
-    for (float b : newNotes_)
-      if (!newChords_.count(b)) movable.push_back(b);
+    std::vector<float> movable = newNotes_;
     long now = cost();
     long rounds = static_cast<long>(movable.size()) * 60;
     for (long r = 0; r < rounds && now > 0; ++r) {
       size_t pick = static_cast<size_t>(rng_.below(static_cast<int>(movable.size())));
       float b = movable[pick];
+      int w = noteCount_[b];  // a chord moves whole
       size_t from = segOf_[b];
-      // A note may move to a nearby stretch that lies in the very same zones, so every count holds.
+      // A note may move to a nearby stretch that lies in the very same zones, so every count holds; a chord
+      // stays within its stretch, as chords are counted by stretch.
       size_t into = from;
-      if (rng_.unit() < 0.3) {
+      if (w == 1 && rng_.unit() < 0.3) {
         size_t i = static_cast<size_t>(rng_.below(static_cast<int>(segs_.size())));
         if (segs_[i].zones == segs_[from].zones && std::fabs(segs_[i].lo - segs_[from].lo) <= 8) into = i;
       }
@@ -1178,7 +1236,7 @@ class Layout {
       auto rows = freeRows(sg);
       rows.erase(std::remove(rows.begin(), rows.end(), b), rows.end());
       auto undo = [&]() {
-        noteCount_[b] = 1;
+        noteCount_[b] = w;
         callBeats_.insert(b);
       };
       if (rows.empty()) {
@@ -1196,7 +1254,7 @@ class Layout {
       if (p2 != kNone && n2 != kNone) count(p2, n2, -1);
       if (p2 != kNone) count(p2, to, 1);
       if (n2 != kNone) count(to, n2, 1);
-      noteCount_[to] = 1;
+      noteCount_[to] = w;
       callBeats_.insert(to);
       long after = cost();
       if (after <= now && proven(sg.m) && proven(home.m)) {
@@ -1204,9 +1262,10 @@ class Layout {
         movable[pick] = to;
         segOf_.erase(b);
         segOf_[to] = into;
-        --home.x;
-        ++sg.x;
+        home.x -= w;
+        sg.x += w;
         std::replace(newNotes_.begin(), newNotes_.end(), b, to);
+        if (w == 2) newChords_.erase(b), newChords_.insert(to);
         continue;
       }
       // Back as it was.
@@ -1328,6 +1387,22 @@ class Layout {
       for (size_t i = pairs.size(); i > 1; --i)
         std::swap(pairs[i - 1], pairs[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
       if (pairs.size() != open.size()) return (why = "chords by lanes do not match the chords", false);
+      // Where the chords alternate between two pairs, the open ones there take them in turn.
+      if (const FactLine* alt = fact("chordalt"); alt && alt->args.size() == 3) {
+        auto [lo, hi] = rangeOf(alt->args[0]);
+        int turn = rng_.below(2);
+        for (size_t i = 0; i < open.size(); ++i) {
+          float b = (*open[i])[0]->beat;
+          if (b < lo || b > hi) continue;
+          const std::string& want = alt->args[1 + static_cast<size_t>(turn)];
+          turn ^= 1;
+          for (size_t j = i; j < pairs.size(); ++j)
+            if (pairs[j] == want) {
+              std::swap(pairs[i], pairs[j]);
+              break;
+            }
+        }
+      }
       for (size_t i = 0; i < open.size(); ++i) {
         auto& v = *open[i];
         // A chord's free notes take the lanes its pair leaves.

@@ -333,6 +333,17 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     long n = 0;
     for (auto& [b, idx] : s.notesAt) n += idx.size() >= 2 && b >= lo && b <= hi;
     if (n != inum(a[0])) failure = std::to_string(n) + " chords lie there";
+  } else if (k == "chordalt") {
+    if (!need(3)) return true;
+    auto [lo, hi] = rangeOf(a[0]);
+    std::vector<std::string> seq;
+    for (auto& [b, idx] : s.notesAt)
+      if (idx.size() >= 2 && b >= lo && b <= hi) seq.push_back(s.lanesAt(b));
+    long alt = 0;
+    for (size_t i = 1; i < seq.size(); ++i)
+      alt += (seq[i - 1] == a[1] && seq[i] == a[2]) || (seq[i - 1] == a[2] && seq[i] == a[1]);
+    if (seq.size() < 2 || 2 * alt <= static_cast<long>(seq.size()) - 1)
+      failure = std::to_string(alt) + " of " + std::to_string(seq.size() > 0 ? seq.size() - 1 : 0) + " steps alternate";
   } else if (k == "chordpairs" || k == "chordkinds") {
     std::map<std::string, long> got, want;
     for (auto& [b, idx] : s.notesAt) {

@@ -21,6 +21,8 @@
 //                                           notes or more, any lanes), kinds in lane order ("BN": a head on the
 //                                           lower lane, a tap on the higher)
 //   chordsin <n> <from>-<to>                 chords within from..to
+//   chordalt <from>-<to> <lanes> <lanes>     the chords there mostly alternate between these two: more than
+//                                           half of the steps from one chord to the next go from one to the other
 //   chordpairs <lanes>:<n>...                chords by their lanes; every chord is in one item
 //   chordkinds <kinds>:<n>...                chords by their kinds, sorted ("BN", "NN", "BB", "BNN")
 // Steps and stretches (notes: between successive note beats; calls: between successive call beats; idle:

@@ -13,8 +13,8 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005",
-                                "Music035",     "Music037", "Music043", "Music047", "Music049"};
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music035",
+                                "Music036",     "Music037", "Music043", "Music047", "Music049", "Music050"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
