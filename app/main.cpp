@@ -17,7 +17,8 @@ const char* kUsage =
     "  --headless          run without a window (the default when no display is reachable)\n"
     "  --frames N          stop after N frames (headless: 120 unless given)\n"
     "  --screenshot FILE   write a PNG of the window after --screenshot-after frames (default 120)\n"
-    "  --log-screen        log the shown panels and the window position of their buttons when they change\n";
+    "  --log-screen        log the shown panels and the window position of their buttons when they change\n"
+    "  --tour FILE DIR     walk through the screens as FILE says, writing its pictures to DIR, then stop\n";
 
 bool parseCount(const char* s, int& out) {
   char* end = nullptr;
@@ -39,7 +40,7 @@ bool startFirstScene() {
 int main(int argc, char** argv) {
   bool headless = false, logScreen = false;
   int frames = -1, shotAfter = 120;
-  std::string shot;
+  std::string shot, tour, tourShots;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
       ++i;
     } else if (a == "--screenshot-after" && hasValue && parseCount(argv[i + 1], shotAfter)) {
       ++i;
+    } else if (a == "--tour" && i + 2 < argc) {
+      tour = argv[++i];
+      tourShots = argv[++i];
     } else if (a == "--screenshot" && hasValue) {
       shot = argv[++i];
     } else {
@@ -66,6 +70,8 @@ int main(int argc, char** argv) {
     opt.screenshotPath = shot;
     opt.screenshotFrames = shotAfter;
     opt.logScreen = logScreen;
+    opt.tourFile = tour;
+    opt.tourShots = tourShots;
     return eng::SdlApp::run(opt, [] {
       eng::Engine::reset();
       startFirstScene();

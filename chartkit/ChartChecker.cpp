@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "chartkit/RowFacts.h"
 #include "chartkit/ShapeFacts.h"
 #include "engine/sys/Numbers.h"
 
@@ -215,6 +216,7 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
   const auto& calls = it->second;
   View v(calls);
   Reporter r{out, prefix};
+  RowFacts::Views views;
   auto count = [&](char k) {
     return std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.kind == k; });
   };
@@ -325,8 +327,11 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
         named.push_back({&f, static_cast<size_t>(i)});
     } else if (k == "hold" || k == "firsthold") {
       if (!need(3)) continue;
-      const Hold* h = findHold(a[0], a[1]);
-      if (!h || h->to != beatOf(a[2]))
+      // With the lane left open, two holds may begin on the head's beat: the end tells them apart.
+      const Hold* h = nullptr;
+      for (const auto& hd : v.holds)
+        if (!h && laneMatches(a[0], hd.lane) && hd.from == beatOf(a[1]) && hd.to == beatOf(a[2])) h = &hd;
+      if (!h)
         r.fail("no such hold");
       else if (k == "firsthold" && h != &v.holds.front())
         r.fail("the first hold starts at " + str(v.holds.front().from));
@@ -377,6 +382,45 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
         hi = std::max(hi, len);
       }
       if (!matches(lo, a[0]) || !matches(hi, a[1])) r.fail("the holds last " + str(lo) + " to " + str(hi));
+    } else if (k == "holdlanes") {
+      std::set<int> want, got;
+      for (size_t i = 0; i < a.size(); ++i) want.insert(intArg(f, i));
+      std::string list;
+      for (const auto& h : v.holds) got.insert(h.lane);
+      for (int l : got) list += " " + std::to_string(l);
+      if (want != got) r.fail("the holds lie on lanes" + list);
+    } else if (k == "holdpair" || k == "holdpairs") {
+      // Two holds that begin on one beat, and which of them ends first (its end call comes first).
+      auto pairAt = [&](float beat, const std::string& first, const std::string& second) {
+        for (const auto& x : v.holds)
+          for (const auto& y : v.holds)
+            if (&x != &y && x.from == beat && y.from == beat && x.end < y.end && laneMatches(first, x.lane) &&
+                laneMatches(second, y.lane))
+              return true;
+        return false;
+      };
+      if (k == "holdpair") {
+        if (!need(3)) continue;
+        if (!pairAt(beatOf(a[0]), a[1], a[2])) r.fail("no such pair of holds");
+        continue;
+      }
+      if (!need(2)) continue;
+      std::set<float> heads;
+      for (const auto& h : v.holds) heads.insert(h.from);
+      long n = std::count_if(heads.begin(), heads.end(), [&](float b) { return pairAt(b, a[1], "-"); });
+      wantInt(n);
+    } else if (k == "holdspan") {
+      if (!need(3)) continue;
+      const Hold* h = findHold(a[0], a[1]);
+      if (!h)
+        r.fail("no such hold");
+      else if (static_cast<long>(h->end - h->head) - 1 != intArg(f, 2))
+        r.fail(std::to_string(h->end - h->head - 1) + " calls lie between its head and its end");
+    } else if (k == "notesat") {
+      if (!need(2)) continue;
+      auto at = v.notesAt.find(beatOf(a[0]));
+      long n = at == v.notesAt.end() ? 0 : static_cast<long>(at->second.size());
+      if (n != intArg(f, 1)) r.fail("the beat has " + std::to_string(n) + " notes");
     } else if (k == "maxopen") {
       int open = 0, most = 0;
       for (const auto& c : calls) {
@@ -501,6 +545,11 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
           if (c.kind != 'E') onlyEnds = false;
         }
       if (!any || !onlyEnds) r.fail("measure " + std::to_string(m) + (any ? " holds notes" : " is empty"));
+    } else if (k == "callsin") {
+      if (!need(2)) continue;
+      long n =
+          std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return measureOf(c.beat) == intArg(f, 0); });
+      if (n != intArg(f, 1)) r.fail("the measure has " + std::to_string(n) + " calls");
     } else if (k == "beatsin") {
       if (a.empty()) continue;
       int m = intArg(f, 0);
@@ -652,12 +701,12 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
           if (!hit[i]) why = "no call lies later in " + a[i + 1];
         if (!why.empty()) r.fail(why);
       }
+    } else if (std::string why; RowFacts::check(f, calls, sets, views, why)) {
+      if (!why.empty()) r.fail(why);
+    } else if (std::string why; ShapeFacts::check(f, {calls, sets, song, otherSongs, &fs}, why)) {
+      if (!why.empty()) r.fail(why);
     } else {
-      std::string why;
-      if (!ShapeFacts::check(f, {calls, sets, song, otherSongs, &fs}, why))
-        r.fail("unknown fact");
-      else if (!why.empty())
-        r.fail(why);
+      r.fail("unknown fact");
     }
   }
   // Named calls on one beat stand in the order the sheet gives them.
@@ -714,7 +763,7 @@ std::vector<Call> ChartChecker::read(std::string_view text, std::vector<std::str
     }
     c.lane = *l;
     c.beat = *b;
-    if (eng::num::formatGeneral(c.beat, 7) != c.beatText)
+    if (eng::num::formatPlain(c.beat, 7) != c.beatText)
       problems.push_back("line " + std::to_string(no) + ": beat \"" + c.beatText +
                          "\" is not written with seven digits");
     out.push_back(c);

@@ -21,6 +21,11 @@
 //                                            on that beat, length of a hold, song left after the last note
 //   chords|chordheads <n> | chordmax <n>     beats with several notes (of them a tap beside a head); largest
 //   holdlen|holdsec <min> <max>              hold lengths in beats and seconds
+//   holdlanes <lane>...                      the lanes that carry holds, each at least one, and no other
+//   holdpair <beat> <lane> <lane>            two holds begin on that beat, the first named ends first
+//   holdpairs <n> <lane>                     beats where two holds begin and the one on that lane ends first
+//   holdspan <lane> <head> <n>               calls between a hold's head and its end
+//   notesat <beat> <n>                       notes on that beat (a chord of n, or none)
 //   maxopen <n> | overlaps <n> | endwithin <a> <b> | endon|endonheads <n>   holds open at once; pairs of
 //                                            holds that overlap; calls from head to end; ends on a beat with a
 //                                            note (a hold head) of another lane
@@ -28,6 +33,7 @@
 //   gap|mingap <from> <to> <beats> | gapsec <s>   longest and shortest step between note beats
 //   pair <lane> <a> <b>                      two taps on a lane with no call of that lane between
 //   grid0 <n> | grid <rows>:<count>... | gridcount <rows> <count> | gridset <rows>...   row counts
+//   callsin <m> <n>                          calls in measure m
 //   measures <last> | empty <m or a-b>... | endsonly <m> | beatsin <m> <beat>... | nowhole <above>   last
 //                                            measure with calls, measures without, with only hold ends, the
 //                                            beats of a measure, no call on a whole beat above the one given
@@ -40,6 +46,7 @@
 //   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another
 //   later <set> <n> <ends> <heads> <taps> <min> <max>   calls later than in the other set, by how much
 //   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
+// Facts by row position, and relations between sets by row position: RowFacts.h.
 // Facts of a set's shape and relations to sets of other classes: ShapeFacts.h.
 class ChartChecker {
  public:

@@ -4,6 +4,7 @@
 #include "chartkit/ChartLayout.h"
 #include "chartkit/ChartRng.h"
 #include "chartkit/ShapeFacts.h"
+#include "chartkit/WrittenSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -385,10 +386,16 @@ class SetBuilder {
   bool extremeHolds(std::string& why) {
     const FactLine* f = fact("holdlen");
     if (!f) f = plan("holdlen");
+    std::string maxText;
     if (f && f->args.size() == 2) {
       minLen_ = num(f->args[0]);
       maxLen_ = num(f->args[1]);
+      maxText = f->args[1];
     }
+    // A stated longest length is rounded: a hold that reads as it at its digits is not longer.
+    auto tooLong = [&](float len) {
+      return len > maxLen_ * 1.0001f && (maxText.empty() || !sameAtDigits(len, maxText));
+    };
     // Pair the named heads and ends; heads with a stated length get their end now.
     std::map<int, size_t> open;
     std::vector<float> achieved;
@@ -416,7 +423,7 @@ class SetBuilder {
       if (a.kind == 'E') {
         auto o = open.find(a.lane);
         // An end too far from the lane's named head belongs to a head of its own.
-        if (o == open.end() || a.beat - anchors_[o->second].beat > maxLen_ * 1.0001f) {
+        if (o == open.end() || tooLong(a.beat - anchors_[o->second].beat)) {
           pendingHeads_.push_back(a);
           continue;
         }
@@ -1014,28 +1021,7 @@ class SetBuilder {
   }
 };
 
-Built fromCalls(const std::vector<DerivedCall>& out);
-
-std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
-  std::vector<DerivedCall> in, out;
-  for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
-  if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
-  return fromCalls(out);
-}
-
-// A set laid out measure by measure, against the sets built before and those of other classes it names.
-std::optional<Built> laidOut(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, Built>& built,
-                             const std::map<std::string, std::vector<DerivedCall>>& others,
-                             const std::map<std::string, ChartChecker::Song>& songs, uint64_t seed, std::string& why) {
-  std::map<std::string, std::vector<DerivedCall>> sets = others;
-  for (const auto& [name, b] : built)
-    for (const auto& c : b.calls) sets[name].push_back({c.kind, c.lane, c.beat});
-  std::vector<DerivedCall> out;
-  if (!layoutSet(sheet, fs, sets, songs, seed, out, why)) return std::nullopt;
-  return fromCalls(out);
-}
-
-Built fromCalls(const std::vector<DerivedCall>& out) {
+Built builtOf(const std::vector<DerivedCall>& out) {
   Built b;
   std::map<int, std::vector<float>> byMeasure;
   for (const auto& c : out) {
@@ -1054,6 +1040,31 @@ Built fromCalls(const std::vector<DerivedCall>& out) {
       }
     }
   return b;
+}
+
+std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
+  std::vector<DerivedCall> in, out;
+  for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
+  if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
+std::optional<Built> written(const FactSet& fs, std::string& why) {
+  std::vector<DerivedCall> out;
+  if (!writtenSet(fs, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
+// A set laid out measure by measure, against the sets built before and those of other classes it names.
+std::optional<Built> laidOut(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, Built>& built,
+                             const std::map<std::string, std::vector<DerivedCall>>& others,
+                             const std::map<std::string, ChartChecker::Song>& songs, uint64_t seed, std::string& why) {
+  std::map<std::string, std::vector<DerivedCall>> sets = others;
+  for (const auto& [name, b] : built)
+    for (const auto& c : b.calls) sets[name].push_back({c.kind, c.lane, c.beat});
+  std::vector<DerivedCall> out;
+  if (!layoutSet(sheet, fs, sets, songs, seed, out, why)) return std::nullopt;
+  return builtOf(out);
 }
 
 }  // namespace
@@ -1079,9 +1090,11 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       error = sheet.chartClass + "/" + fs.name + ": the set to derive from is not built before";
       return false;
     }
-    for (uint64_t attempt = 0; attempt < 300 && !got; ++attempt) {
+    const bool isWritten = !derive && fs.planned("measure");
+    for (uint64_t attempt = 0; attempt < (isWritten ? 1 : 300) && !got; ++attempt) {
       std::string why;
       got = derive                 ? derived(fs, built.at(derive->args[0]), base + attempt, why)
+            : isWritten            ? written(fs, why)
             : fs.planned("layout") ? laidOut(sheet, fs, built, others, otherSongs, base + attempt, why)
                                    : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
@@ -1095,12 +1108,12 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       error = sheet.chartClass + "/" + fs.name + ": " + most + " (" + std::to_string(n) + " of " +
               std::to_string(reasons.size()) + " kinds)";
       // The next most frequent reasons, which a sheet's author often needs as well.
-      std::vector<std::pair<int, std::string>> others;
+      std::vector<std::pair<int, std::string>> next;
       for (auto& [w, c] : reasons)
-        if (w != most) others.push_back({c, w});
-      std::sort(others.rbegin(), others.rend());
-      for (size_t i = 0; i < others.size() && i < 3; ++i)
-        error += "; then " + others[i].second + " (" + std::to_string(others[i].first) + ")";
+        if (w != most) next.push_back({c, w});
+      std::sort(next.rbegin(), next.rend());
+      for (size_t i = 0; i < next.size() && i < 3; ++i)
+        error += "; then " + next[i].second + " (" + std::to_string(next[i].first) + ")";
       return false;
     }
     std::string text = "# " + sheet.chartClass + " " + fs.name + ", written by chartgen from facts.txt\n";

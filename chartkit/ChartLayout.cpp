@@ -280,16 +280,16 @@ class Layout {
         (k == "first" ? firstNote_ : k == "last" ? lastNote_ : lastCall_) = num(a[2]);
       } else if ((k == "hold" || k == "firsthold") && a.size() == 3) {
         namedHold(laneOf(a[0]), num(a[1]), num(a[2]));
-      } else if (k == "chordat" && a.size() >= 2 && a[1] == "-") {
+      } else if (k == "lanesat" && a.size() >= 2 && a[1] == "-") {
         float b = num(a[0]);
         long have =
             std::count_if(fixed_.begin(), fixed_.end(), [&](const Fixed& x) { return x.beat == b && x.kind != 'E'; });
         if (have == 0) addFixed('?', 0, b, 0), ++have;
         for (; have < 2; ++have) fixed_.push_back({'?', 0, b, 0});
-      } else if (k == "chordat" && a.size() >= 2) {
+      } else if (k == "lanesat" && a.size() >= 2) {
         for (size_t i = 0; i < a[1].size(); ++i)
           addFixed(a.size() > 2 && i < a[2].size() ? a[2][i] : '?', a[1][i] - '0', num(a[0]), 0);
-      } else if (k == "chordsin" && a.size() == 2) {
+      } else if (k == "chordspan" && a.size() == 2) {
         chordRanges_.push_back({rangeOf(a[1]), inum(a[0])});
       } else if ((k == "longest" || k == "stretch") && a.size() >= 2) {
         std::vector<std::pair<float, float>> spans;
@@ -320,7 +320,10 @@ class Layout {
         (k == "holdlenof" ? h->len : h->sec) = a[2];
       } else if (k == "absent" && a.size() == 3) {
         forbidden_.insert(num(a[2]));
-      } else if (k == "callsin" && a.size() >= 2) {
+      } else if (k == "callsin" && a.size() == 2) {
+        int m = inum(a[0]);
+        zone(4.0f * m, 4.0f * m + 4, false, inum(a[1]), f.text, true);
+      } else if (k == "callsover" && a.size() >= 2) {
         size_t counts = a.size() >= 4 && eng::num::parseInt(a[a.size() - 3]) && a[a.size() - 4] != "beats" ? 3 : 1;
         std::vector<std::string> list(a.begin(), a.end() - static_cast<long>(counts));
         Zone z;
@@ -422,8 +425,8 @@ class Layout {
       for (int m : ShapeFacts::measuresOf(l.args, 1))
         if (m > 0 && m <= last_) named.push_back({group, m});
     };
-    eachLine("rowsin", false, take);
-    eachLine("rowsin", true, take);
+    eachLine("gridin", false, take);
+    eachLine("gridin", true, take);
     for (size_t i = named.size(); i > 1; --i)
       std::swap(named[i - 1], named[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
     std::stable_sort(named.begin(), named.end(), [](auto& x, auto& y) { return x.first.size() < y.first.size(); });
@@ -1156,10 +1159,10 @@ class Layout {
   std::map<float, size_t> segOf_;
 
   // ---- steps ----
-  // Moves single new notes within their stretches toward the commonest steps the facts name ("topsteps") and
+  // Moves single new notes within their stretches toward the commonest steps the facts name ("commonsteps") and
   // no step between notes wider than the plan allows ("plan maxgap"), silences apart.
   void tuneSteps() {
-    const FactLine* top = fact("topsteps");
+    const FactLine* top = fact("commonsteps");
     const FactLine* mg = plan("maxgap");
     const FactLine* win = fact("window");
     if (!top && !mg && !win) return;

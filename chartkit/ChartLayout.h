@@ -10,10 +10,10 @@
 
 // Builds a note set measure by measure ("plan layout"), for sets whose facts give row counts by measure, calls
 // by row count, named calls and holds, silences, dense windows and what lies inside holds. In order:
-//  1. every measure gets its row count: those the facts and plans name ("rowsin"), the rest drawn from the
+//  1. every measure gets its row count: those the facts and plans name ("gridin"), the rest drawn from the
 //     counts left ("grid");
 //  2. the calls the facts name are placed ("row", "call", "first", "last", "lastcall", "hold", "firsthold",
-//     "chordat", the ends of "longest", "stretch" and "window", the beats of "notetime"), then the holds: named
+//     "lanesat", the ends of "longest", "stretch" and "window", the beats of "notetime"), then the holds: named
 //     ones, pairs begun on one beat, overlapping pairs, the rest one after another, with the notes each is to
 //     hold over;
 //  3. the calls still to come are dealt to stretches of measures so that every count holds at once: calls by
@@ -26,7 +26,7 @@
 //   plan layout                               this set is laid out so
 //   plan base <set>                           start from every call of a set built before (its calls count
 //                                             as named; the layout adds to them)
-//   plan rowsin <n>[+<n>] <measures>          row counts of those measures
+//   plan gridin <n>[+<n>] <measures>          row counts of those measures
 //   plan gridcalls <n>[+<n>]:<calls>...       calls by row count, where the facts leave them open
 //   plan callsin <from> <to> <calls> | plan notesin <from> <to> <notes>   calls (notes) within [from, to)
 //   plan quiet <from> <to>                    no call strictly between

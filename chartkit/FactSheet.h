@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-// What a song's chart Part states about its note sets, as one plain text file
+// What the note sets of one song hold (counts, first and last notes, rows, hold lengths), as one plain text file
 // ("<assets>/charts/<chart class>/facts.txt"). Line forms, "#" starting a comment:
 //   song <chart class> bpm <bpm> offset <seconds> length <seconds>
 //   set <set name>                  starts the facts of one note set

@@ -278,7 +278,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
   Shape s(calls);
   float tpb = 60.0f / ctx.song.bpm;
 
-  if (k == "rowsin") {
+  if (k == "gridin") {
     if (!need(2)) return true;
     auto group = rowGroup(a[0]);
     auto list = measuresOf(a, 1);
@@ -304,7 +304,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       if (n != inum(item.substr(colon + 1)))
         failure += (failure.empty() ? "" : ", ") + item.substr(0, colon) + " has " + std::to_string(n);
     }
-  } else if (k == "callsin") {
+  } else if (k == "callsover") {
     if (!need(2)) return true;
     // The counts are the last one or three arguments.
     size_t counts = a.size() >= 4 && eng::num::parseInt(a[a.size() - 3]) && a[a.size() - 4] != "beats" ? 3 : 1;
@@ -321,13 +321,13 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     size_t at = a.size() - counts;
     if (nc != inum(a[at]) || (counts == 3 && (nn != inum(a[at + 1]) || nh != inum(a[at + 2]))))
       failure = std::to_string(nc) + " calls, " + std::to_string(nn) + " notes, " + std::to_string(nh) + " heads";
-  } else if (k == "chordat") {
+  } else if (k == "lanesat") {
     if (!need(2)) return true;
     std::string kinds;
     std::string lanes = s.lanesAt(num(a[0]), &kinds);
     bool ok = a[1] == "-" ? lanes.size() >= 2 : lanes == a[1];
     if (!ok || (a.size() > 2 && kinds != a[2])) failure = "the notes there lie on " + lanes + " (" + kinds + ")";
-  } else if (k == "chordsin") {
+  } else if (k == "chordspan") {
     if (!need(2)) return true;
     auto [lo, hi] = rangeOf(a[1]);
     long n = 0;
@@ -375,7 +375,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         failure = "the step from " + str(s.noteBeats[i - 1]) + " is shorter";
         break;
       }
-  } else if (k == "topsteps") {
+  } else if (k == "commonsteps") {
     auto st = s.steps();
     std::vector<bool> used(st.size(), false);
     long prev = -1, last = 0;

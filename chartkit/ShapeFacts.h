@@ -13,14 +13,14 @@
 // A stated number matches at the digits it is written with.
 //
 // Grid (measure 0 apart, whose rows the fact "grid0" gives):
-//   rowsin <n>[+<n>] <measures>             exactly these measures fit that row count (or one of those) best
+//   gridin <n>[+<n>] <measures>             exactly these measures fit that row count (or one of those) best
 //   gridcalls <n>[+<n>]:<calls>...           calls in the measures that fit that row count best
-//   callsin <measures> <calls> [<notes> <heads>]   calls (notes, hold heads) in those measures
+//   callsover <measures> <calls> [<notes> <heads>]   calls (notes, hold heads) in those measures
 // Chords (the notes of one beat):
-//   chordat <beat> <lanes> [<kinds>]         the notes of that beat lie on exactly these lanes ("14"; "-": two
+//   lanesat <beat> <lanes> [<kinds>]         the notes of that beat lie on exactly these lanes ("14"; "-": two
 //                                           notes or more, any lanes), kinds in lane order ("BN": a head on the
 //                                           lower lane, a tap on the higher)
-//   chordsin <n> <from>-<to>                 chords within from..to
+//   chordspan <n> <from>-<to>                 chords within from..to
 //   chordalt <from>-<to> <lanes> <lanes>     the chords there mostly alternate between these two: more than
 //                                           half of the steps from one chord to the next go from one to the other
 //   chordpairs <lanes>:<n>...                chords by their lanes; every chord is in one item
@@ -29,7 +29,7 @@
 // between successive call beats with no hold in progress across):
 //   minstep <beats> [<n>]                    the smallest step between successive note beats (n times)
 //   minstepafter <beat> <beats>              no step from a note beat there or later is shorter
-//   topsteps <beats>:<n>...                  the commonest steps, in order, with their counts (steps are
+//   commonsteps <beats>:<n>...                  the commonest steps, in order, with their counts (steps are
 //                                           compared at four decimals: "0.8" is 0.8000)
 //   longest <mode> <from>-<to>...            the longest stretches, longest first; every other one is shorter
 //   over <mode> <beats> <n>                  stretches longer than that

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "server/Sql.h"
 
@@ -75,7 +76,7 @@ CREATE TABLE IF NOT EXISTS email_codes(
   code_hash TEXT NOT NULL,
   expires INTEGER NOT NULL,
   attempts INTEGER NOT NULL DEFAULT 0,
-  PRIMARY KEY(email, purpose));
+  PRIMARY KEY(email, purpose, account));
 CREATE TABLE IF NOT EXISTS first_installs(
   id INTEGER PRIMARY KEY,
   fiunid TEXT NOT NULL UNIQUE,
@@ -97,6 +98,29 @@ const char* kAnyText = nullptr;  // printable, no ";" (checked for every value)
 constexpr size_t kMaxText = 16 * 1024;
 constexpr int kCodeAttempts = 5;
 constexpr size_t kMaxExclusions = 50;
+
+// Well-formed UTF-8: no stray continuation byte, overlong form, surrogate or code point past U+10FFFF.
+bool validUtf8(std::string_view s) {
+  static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;  // continuation bytes that follow
+    if (n == 0 || b > 0xF4 || i + n >= s.size()) return false;
+    uint32_t cp = b & (0x3Fu >> n);
+    for (size_t k = 1; k <= n; ++k) {
+      auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
 
 bool isHex(const std::string& s, size_t len) {
   return s.size() == len &&
@@ -243,7 +267,7 @@ class AccountService::Call {
   }
   const std::string& text(const char* name, size_t maxLen = kMaxText) const {
     const std::string* v = find(name);
-    if (!v || v->size() > maxLen) throw Fail{"e02", std::string("invalid field ") + name};
+    if (!v || v->size() > maxLen || !validUtf8(*v)) throw Fail{"e02", std::string("invalid field ") + name};
     return *v;
   }
   int64_t integer(const char* name, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) const {
@@ -266,6 +290,21 @@ AccountService::AccountService(const std::string& dataDir, AccountRules rules) :
   outbox_ = dataDir + "/outbox.txt";
   db_ = std::make_unique<Db>(dbPath_);
   db_->exec(kSchema);
+  // Pending codes were once one per address and purpose, so a second account's request replaced the
+  // first's; each account now keeps its own. The rows carry over as they are.
+  Stmt pk(db_->handle(), "SELECT pk FROM pragma_table_info('email_codes') WHERE name='account'");
+  if (pk.step() && pk.integer(0) == 0) {
+    pk.reset();
+    Transaction t(*db_);
+    db_->exec(
+        "ALTER TABLE email_codes RENAME TO email_codes_old;"
+        "CREATE TABLE email_codes(email TEXT NOT NULL, purpose TEXT NOT NULL, account INTEGER NOT NULL,"
+        " code_hash TEXT NOT NULL, expires INTEGER NOT NULL, attempts INTEGER NOT NULL DEFAULT 0,"
+        " PRIMARY KEY(email, purpose, account));"
+        "INSERT INTO email_codes SELECT email, purpose, account, code_hash, expires, attempts FROM email_codes_old;"
+        "DROP TABLE email_codes_old;");
+    t.commit();
+  }
 }
 
 AccountService::~AccountService() {
@@ -368,6 +407,7 @@ bool AccountService::parseForm(const std::string& body, Form& out) {
     return true;
   };
   out.clear();
+  std::unordered_set<std::string> seen;
   std::string_view rest(body);
   while (!rest.empty()) {
     size_t amp = rest.find('&');
@@ -379,8 +419,7 @@ bool AccountService::parseForm(const std::string& body, Form& out) {
     if (!decode(pair.substr(0, eq), name)) return false;
     if (eq != std::string_view::npos && !decode(pair.substr(eq + 1), value)) return false;
     if (name.empty()) return false;
-    for (auto& [k, _] : out)
-      if (k == name) return false;  // a field given twice is ambiguous
+    if (!seen.insert(name).second) return false;  // a field given twice is ambiguous
     out.emplace_back(std::move(name), std::move(value));
   }
   return true;
@@ -474,10 +513,17 @@ bool AccountService::allow(const std::string& key, int limit) {
 
 void AccountService::note(const std::string& key) { hits_[key].push_back(now()); }
 
+void AccountService::limitBoth(const std::string& a, const std::string& b, int limit) {
+  if (!allow(a, limit) || !allow(b, limit)) throw Fail{"e05", "too many requests"};
+  note(a);
+  note(b);
+}
+
 void AccountService::sendCode(const std::string& email, const char* purpose, int64_t account) {
-  std::string key = "send:" + lower(email);
-  if (!allow(key, rules_.codeSendsPerWindow)) throw Fail{"e05", "too many requests"};
+  // Limited per address (no mailbox flooded) and per account (no account mails the world).
+  limitBoth("send:" + lower(email), "send-by:" + std::to_string(account), rules_.codeSendsPerWindow);
   std::string code = newCode();
+  // One pending code per address, purpose and account: another account's request never replaces it.
   Stmt& s =
       sql("INSERT OR REPLACE INTO email_codes(email, purpose, account, code_hash, expires, attempts) "
           "VALUES(?1, ?2, ?3, ?4, ?5, 0)");
@@ -487,7 +533,6 @@ void AccountService::sendCode(const std::string& email, const char* purpose, int
       .bind(4, sha256(code))
       .bind(5, now() + rules_.codeTtlSeconds);
   s.run();
-  note(key);
   bool fresh = !std::filesystem::exists(outbox_);
   if (FILE* f = std::fopen(outbox_.c_str(), "a")) {
     if (fresh) ::chmod(outbox_.c_str(), 0600);
@@ -498,36 +543,48 @@ void AccountService::sendCode(const std::string& email, const char* purpose, int
 
 int64_t AccountService::checkCode(const std::string& email, const char* purpose, const std::string& code,
                                   int64_t account) {
-  std::string key = "check:" + lower(email);
-  if (!allow(key, rules_.codeChecksPerWindow)) throw Fail{"e05", "too many requests"};
+  std::string byAddress = "check:" + lower(email), byAccount = "check-by:" + std::to_string(account);
+  if (!allow(byAddress, rules_.codeChecksPerWindow) || (account >= 0 && !allow(byAccount, rules_.codeChecksPerWindow)))
+    throw Fail{"e05", "too many requests"};
   auto fail = [&] {
-    note(key);
+    note(byAddress);
+    if (account >= 0) note(byAccount);
     return Fail{"e03", "code not valid"};
   };
-  Stmt& s = sql("SELECT account, code_hash, expires, attempts FROM email_codes WHERE email=?1 AND purpose=?2");
-  s.bind(1, lower(email)).bind(2, purpose);
+  int64_t owner = account;
+  if (owner < 0) {  // a recovery: the code of the address's account, as it is now
+    Stmt& q = sql("SELECT id FROM accounts WHERE email=?1");
+    q.bind(1, email);
+    bool found = q.step();
+    owner = found ? q.integer(0) : -1;
+    q.reset();
+    if (!found) throw fail();
+  }
+  Stmt& s = sql("SELECT code_hash, expires, attempts FROM email_codes WHERE email=?1 AND purpose=?2 AND account=?3");
+  s.bind(1, lower(email)).bind(2, purpose).bind(3, owner);
   if (!s.step()) throw fail();
-  int64_t owner = s.integer(0), expires = s.integer(2), attempts = s.integer(3);
-  std::string hash = s.text(1);
+  std::string hash = s.text(0);
+  int64_t expires = s.integer(1), attempts = s.integer(2);
   s.reset();
   std::string given = sha256(code);
-  bool match = code.size() == 6 && given.size() == hash.size() &&
-               CRYPTO_memcmp(given.data(), hash.data(), hash.size()) == 0 && (account < 0 || owner == account);
-  if (expires <= now() || (!match && attempts + 1 >= kCodeAttempts)) {
-    Stmt& d = sql("DELETE FROM email_codes WHERE email=?1 AND purpose=?2");
-    d.bind(1, lower(email)).bind(2, purpose);
+  bool match =
+      code.size() == 6 && given.size() == hash.size() && CRYPTO_memcmp(given.data(), hash.data(), hash.size()) == 0;
+  auto drop = [&] {
+    Stmt& d = sql("DELETE FROM email_codes WHERE email=?1 AND purpose=?2 AND account=?3");
+    d.bind(1, lower(email)).bind(2, purpose).bind(3, owner);
     d.run();
+  };
+  if (expires <= now() || (!match && attempts + 1 >= kCodeAttempts)) {
+    drop();
     throw fail();
   }
   if (!match) {
-    Stmt& u = sql("UPDATE email_codes SET attempts=attempts+1 WHERE email=?1 AND purpose=?2");
-    u.bind(1, lower(email)).bind(2, purpose);
+    Stmt& u = sql("UPDATE email_codes SET attempts=attempts+1 WHERE email=?1 AND purpose=?2 AND account=?3");
+    u.bind(1, lower(email)).bind(2, purpose).bind(3, owner);
     u.run();
     throw fail();
   }
-  Stmt& d = sql("DELETE FROM email_codes WHERE email=?1 AND purpose=?2");
-  d.bind(1, lower(email)).bind(2, purpose);
-  d.run();
+  drop();
   return owner;
 }
 
@@ -635,6 +692,8 @@ std::string AccountService::setEmail(Call& c) {
   int64_t id = accountOf(c);
   const std::string& email = c.text("email", 254);
   if (!validEmail(email)) throw Fail{"e02", "invalid email"};
+  // The answer tells whether an address has an account, so asking is limited like sending.
+  limitBoth("link:" + lower(email), "link-by:" + std::to_string(id), rules_.emailRequestsPerWindow);
   Stmt& q = sql("SELECT id FROM accounts WHERE email=?1 AND id<>?2");
   q.bind(1, email).bind(2, id);
   bool taken = q.step();

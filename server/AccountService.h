@@ -20,8 +20,9 @@ struct AccountRules {
   std::string requiredVersion = "1.22";                   // login field 3
   std::string storeUrl = "market://details?id=riffduel";  // login field 23, the update message
   int64_t codeTtlSeconds = 600;                           // an e-mail code expires after this
-  int codeSendsPerWindow = 3;                             // codes sent to one address per window
-  int codeChecksPerWindow = 5;                            // failed code checks for one address per window
+  int codeSendsPerWindow = 3;                             // codes sent to one address, and for one account, per window
+  int codeChecksPerWindow = 5;     // failed code checks for one address, and by one account, per window
+  int emailRequestsPerWindow = 5;  // "set_email/" calls for one address, and by one account, per window
   int64_t rateWindowSeconds = 600;
   size_t maxBodyBytes = 64 * 1024;
   std::function<int64_t()> now;  // Unix seconds; the system clock when empty
@@ -68,6 +69,8 @@ class AccountService {
   std::string newCode();
   bool allow(const std::string& key, int limit);
   void note(const std::string& key);
+  // Both keys within `limit`, or "e05"; then both counted.
+  void limitBoth(const std::string& a, const std::string& b, int limit);
   void sendCode(const std::string& email, const char* purpose, int64_t account);
   int64_t checkCode(const std::string& email, const char* purpose, const std::string& code, int64_t account);
   std::string accountFields(int64_t account, bool withUnid);

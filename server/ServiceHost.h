@@ -3,6 +3,7 @@
 #include <string>
 
 #include "server/AccountService.h"
+#include "server/HttpsServer.h"
 
 namespace rdserver {
 
@@ -12,14 +13,14 @@ struct ServiceConfig {
   std::string certFile;  // PEM server certificate and key
   std::string keyFile;
   std::string host = "127.0.0.1";
-  int accountPort = 48443;   // 0 picks a free port
-  int packPort = 48445;      // 0 picks a free port; -1 serves no packs
-  int keepAliveSeconds = 5;  // an idle connection is closed after this; stop() waits for it
+  int accountPort = 48443;  // 0 picks a free port
+  int packPort = 48445;     // 0 picks a free port; -1 serves no packs
+  HttpLimits http;          // per port; the body limit is always the account service's own (rules.maxBodyBytes)
   AccountRules rules;
 };
 
 // The local services over HTTPS: the account service (POST "/<path>" with a form) and the music-pack
-// storage, each on its own port, each with its own listening thread and worker pool.
+// storage, each on its own port with its own event threads.
 class ServiceHost {
  public:
   explicit ServiceHost(ServiceConfig cfg);

@@ -52,14 +52,14 @@ void AudioSource::Play() { PlayDelayed(0); }
 
 void AudioSource::PlayDelayed(float seconds) {
   syncParams();
-  Audio::mixer().play(voice_, clip, seconds);
+  Audio::mixer().play(voice_, clip, seconds, Audio::now());
 }
 
 void AudioSource::Stop() { Audio::mixer().stop(voice_); }
 
 void AudioSource::Pause() { Audio::mixer().pause(voice_, Audio::now()); }
 
-void AudioSource::UnPause() { Audio::mixer().unpause(voice_); }
+void AudioSource::UnPause() { Audio::mixer().unpause(voice_, Audio::now()); }
 
 bool AudioSource::isPlaying() const {
   bool isNow = true;

@@ -81,6 +81,7 @@ void Mixer::reset() {
   rendered_ = 0;
   latchedFrame_ = -1;
   latchedBase_ = 0;
+  latchedTime_ = -1;
   clock_.reset(rate_);
 }
 
@@ -114,13 +115,16 @@ int Mixer::activeVoices() const {
 // Starts scheduled in one engine frame count from one base, so their offsets are exact even when the device
 // mixes between two calls; the margin keeps the base ahead of what the device may already be mixing. A start
 // that the mix has already passed moves to the next frame mixed: a sound never loses its head.
-int64_t Mixer::startFrameLocked(double delaySeconds) {
+int64_t Mixer::startFrameLocked(double delaySeconds, double now, double* startTime) {
   long frame = Time::frameCount();
   if (frame != latchedFrame_) {
     latchedFrame_ = frame;
     latchedBase_ = rendered_ + margin_;
+    latchedTime_ = now;
   }
   double delay = std::isfinite(delaySeconds) ? std::max(0.0, delaySeconds) : 0.0;
+  // The latched frame was not mixed yet at the latch, so the start cannot be heard before latch + delay.
+  if (startTime) *startTime = latchedTime_ >= 0 ? latchedTime_ + delay : -1;
   return std::max<int64_t>(latchedBase_ + std::llround(delay * rate_), rendered_);
 }
 
@@ -130,14 +134,16 @@ void Mixer::activateLocked(const std::shared_ptr<Voice>& v) {
   active_.push_back(v);
 }
 
-void Mixer::play(const std::shared_ptr<Voice>& v, std::shared_ptr<const AudioClip> clip, double delaySeconds) {
+void Mixer::play(const std::shared_ptr<Voice>& v, std::shared_ptr<const AudioClip> clip, double delaySeconds,
+                 double now) {
   std::lock_guard lock(mutex_);
   if (!clip) {
     v->state = Voice::Stopped;
     return;
   }
-  v->startFrame = startFrameLocked(delaySeconds);
+  v->startFrame = startFrameLocked(delaySeconds, now, &v->startTime);
   v->startPos = 0;
+  v->startTimePos = 0;
   v->step = clip->sampleRate > 0 ? static_cast<double>(clip->sampleRate) / rate_ : 1.0;
   v->clip = std::move(clip);
   v->delayLeft = 0;
@@ -155,7 +161,7 @@ void Mixer::pause(const std::shared_ptr<Voice>& v, double now) {
   std::lock_guard lock(mutex_);
   if (v->state != Voice::Playing) return;
   double h = heardLocked(now, true);
-  VoiceHeard at = heardAtFrame(*v, h);
+  VoiceHeard at = boundedLocked(*v, h, now);
   if (!at.playing) return;  // already over
   double left = static_cast<double>(v->startFrame) - h;
   v->delayLeft = left > 0 ? std::llround(left) : 0;
@@ -164,10 +170,11 @@ void Mixer::pause(const std::shared_ptr<Voice>& v, double now) {
   v->state = Voice::Paused;
 }
 
-void Mixer::unpause(const std::shared_ptr<Voice>& v) {
+void Mixer::unpause(const std::shared_ptr<Voice>& v, double now) {
   std::lock_guard lock(mutex_);
   if (v->state != Voice::Paused) return;
-  v->startFrame = startFrameLocked(static_cast<double>(v->delayLeft) / rate_);
+  v->startFrame = startFrameLocked(static_cast<double>(v->delayLeft) / rate_, now, &v->startTime);
+  v->startTimePos = v->startPos;
   v->delayLeft = 0;
   v->state = Voice::Playing;
   activateLocked(v);
@@ -214,7 +221,17 @@ double Mixer::heardFrame(double t, bool isNow) {
 
 VoiceHeard Mixer::heard(const Voice& v, double t, bool isNow) {
   std::lock_guard lock(mutex_);
-  return heardAtFrame(v, heardLocked(t, isNow));
+  return boundedLocked(v, heardLocked(t, isNow), t);
+}
+
+// The heard frame is a model of the device; whatever it says, a listener cannot have heard more of a voice
+// than the time since its start allows.
+VoiceHeard Mixer::boundedLocked(const Voice& v, double frame, double t) const {
+  VoiceHeard h = heardAtFrame(v, frame);
+  if (!h.playing || v.loop || v.state != Voice::Playing || v.startTime < 0) return h;
+  double most = v.startTimePos + std::max(0.0, t - v.startTime) * rate_ * v.step;
+  h.pos = std::min(h.pos, most);
+  return h;
 }
 
 }  // namespace eng

@@ -23,6 +23,10 @@ struct Voice {
   double step = 1;        // clip frames per device frame
   int64_t delayLeft = 0;  // while paused: device frames that were still to wait before the start
   bool active = false;    // in the render list
+  // The moment (monotonic seconds) the start was asked to be heard, and the clip frame it starts from: the
+  // heard position never runs ahead of the time since then. Below 0: not known.
+  double startTime = -1;
+  double startTimePos = 0;
 };
 
 // What the listener hears of a voice at a heard frame.
@@ -46,10 +50,12 @@ class Mixer {
   int64_t framesRendered() const;
 
   // Main-thread side.
-  void play(const std::shared_ptr<Voice>& v, std::shared_ptr<const AudioClip> clip, double delaySeconds);
+  // `now` is the moment of the call on the monotonic clock (below 0: not known).
+  void play(const std::shared_ptr<Voice>& v, std::shared_ptr<const AudioClip> clip, double delaySeconds,
+            double now = -1);
   void stop(const std::shared_ptr<Voice>& v);
   void pause(const std::shared_ptr<Voice>& v, double now);
-  void unpause(const std::shared_ptr<Voice>& v);
+  void unpause(const std::shared_ptr<Voice>& v, double now = -1);
   void setParams(const std::shared_ptr<Voice>& v, float volume, bool loop);
   // Play state and position heard at moment `t`; `isNow` reads go through the never-back clock.
   VoiceHeard heard(const Voice& v, double t, bool isNow);
@@ -59,8 +65,9 @@ class Mixer {
   static VoiceHeard heardAtFrame(const Voice& v, double frame);
 
  private:
-  int64_t startFrameLocked(double delaySeconds);
+  int64_t startFrameLocked(double delaySeconds, double now, double* startTime);
   double heardLocked(double t, bool isNow);
+  VoiceHeard boundedLocked(const Voice& v, double frame, double t) const;
   void activateLocked(const std::shared_ptr<Voice>& v);
 
   mutable std::mutex mutex_;
@@ -69,6 +76,7 @@ class Mixer {
   int64_t rendered_ = 0;
   long latchedFrame_ = -1;
   int64_t latchedBase_ = 0;
+  double latchedTime_ = -1;
   AudioClock clock_;
   std::vector<std::shared_ptr<Voice>> active_;
 };

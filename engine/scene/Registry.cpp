@@ -60,10 +60,11 @@ std::function<void(Component&)> Registry::handler(const Component& c, std::strin
 }
 
 bool Registry::setField(Component& c, std::string_view name, const Json& value, Instantiation& ctx) {
-  auto setter = walk(typeid(c), [&](const ClassInfo& info) -> std::function<void(Component&, const Json&, Instantiation&)> {
-    auto it = info.fields.find(name);
-    return it == info.fields.end() ? nullptr : it->second;
-  });
+  auto setter =
+      walk(typeid(c), [&](const ClassInfo& info) -> std::function<void(Component&, const Json&, Instantiation&)> {
+        auto it = info.fields.find(name);
+        return it == info.fields.end() ? nullptr : it->second;
+      });
   if (!setter) return false;
   setter(c, value, ctx);
   return true;
@@ -73,6 +74,18 @@ std::vector<std::string> Registry::classNames() {
   std::vector<std::string> out;
   for (const auto& [n, _] : tables().byName) out.push_back(n);
   return out;
+}
+
+Color FieldCodec<Color>::hex(const std::string& s) {
+  auto digits = [&](size_t at) {
+    std::size_t used = 0;
+    int v = std::stoi(s.substr(at, 2), &used, 16);
+    if (used != 2) throw std::invalid_argument("bad colour " + s);
+    return static_cast<float>(v) / 255.0f;
+  };
+  if (s.size() != 7 && s.size() != 9) throw std::invalid_argument("bad colour " + s);
+  if (s[0] != '#') throw std::invalid_argument("bad colour " + s);
+  return {digits(1), digits(3), digits(5), s.size() == 9 ? digits(7) : 1.0f};
 }
 
 }  // namespace eng

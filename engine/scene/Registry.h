@@ -115,11 +115,18 @@ struct FieldCodec<Vec3> {
     out = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
   }
 };
+// A colour as [r, g, b(, a)] in 0..1 or as "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldCodec<Color> {
   static void read(const Json& j, Color& out, Instantiation&) {
-    out = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+    if (j.is_string()) {
+      out = hex(j.get<std::string>());
+      return;
+    }
+    out = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
+           j.size() > 3 ? j.at(3).get<float>() : 1.0f};
   }
+  static Color hex(const std::string& s);
 };
 // A reference to an object ("@path") of the same template, resolved once the whole tree exists.
 template <>

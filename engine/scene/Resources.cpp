@@ -53,6 +53,29 @@ void hook() {
 Vec2 v2(const Json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
 Vec3 v3(const Json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
 
+// A node's components over its template's: one of a type the template has changes the fields it names on
+// the template's (in order, for a type that appears twice); another type is added.
+void mergeComponents(Json& base, const Json& over) {
+  std::vector<bool> used(base.size(), false);
+  for (const auto& c : over) {
+    std::string type = c.value("type", std::string());
+    size_t i = 0;
+    while (i < base.size() && (used[i] || base[i].value("type", std::string()) != type)) ++i;
+    if (i == base.size()) {
+      base.push_back(c);
+      used.push_back(true);
+      continue;
+    }
+    used[i] = true;
+    for (auto f = c.begin(); f != c.end(); ++f) {
+      if (f.key() == "fields" && base[i].contains("fields"))
+        base[i]["fields"].update(f.value());
+      else
+        base[i][f.key()] = f.value();
+    }
+  }
+}
+
 Json expand(const Json& node, const std::string& where, int depth) {
   if (!node.contains("template")) return node;
   if (depth > 16) throw std::runtime_error(where + ": templates nest too deep");
@@ -63,6 +86,10 @@ Json expand(const Json& node, const std::string& where, int depth) {
     if (it.key() == "template") continue;
     if (it.key() == "children") {
       for (const auto& c : it.value()) merged["children"].push_back(c);
+    } else if (it.key() == "components" && merged.contains("components")) {
+      mergeComponents(merged["components"], it.value());
+    } else if (it.key() == "rect" && merged.contains("rect") && it.value().is_object()) {
+      merged["rect"].update(it.value());
     } else {
       merged[it.key()] = it.value();
     }

@@ -13,7 +13,9 @@ namespace eng {
 //     "rect": { "anchored": [x,y], "size": [w,h], "anchorMin": [..], "anchorMax": [..], "pivot": [..] },
 //     "components": [ { "type": "ClassName", "enabled": true, "fields": { "Field": value } } ],
 //     "children": [ ... ], "template": "other/path" }
-// A node with "template" starts from that template's root and overrides the keys it gives.
+// A node with "template" starts from that template's root and overrides the keys it gives: its components
+// change the fields they name on the template's component of the same type (others are added), its rect
+// keys replace those they name, its children come after the template's.
 class Template {
  public:
   std::string path;

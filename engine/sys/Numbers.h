@@ -13,6 +13,8 @@ int roundToInt(float v);
 // General format with `digits` significant digits, as a C#-style "G7": shortest form, no trailing zeros,
 // exponent form ("1E+07", "1E-05") when the exponent is -5 or below, or at least `digits`.
 std::string formatGeneral(double v, int digits = 7);
+// The same digits, always written out in full: 12345678 -> "12345680", 0.00000025 -> "0.00000025".
+std::string formatPlain(double v, int digits = 7);
 // A fixed number of decimals ("0.0" -> formatFixed(v, 1)), halves away from zero as printf does.
 std::string formatFixed(double v, int decimals);
 std::string formatInt(long long v);

@@ -50,6 +50,7 @@ void bindOnClick(Component& c, const Json& j, Instantiation& ctx) {
 
 Class<Button> reg("Button", [](Class<Button>& c) {
   c.field("interactable", &Button::interactable);
+  c.field("pressedSprite", &Button::pressedSprite);
   c.custom("onClick", bindOnClick);
 });
 }  // namespace

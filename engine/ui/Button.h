@@ -12,6 +12,8 @@ namespace eng {
 class Button : public Component {
  public:
   bool interactable = true;
+  // The look while a finger holds it: this sprite on the button's image, or without one the image darkened.
+  std::string pressedSprite;
   std::string handlerName;
   std::function<void()> onClick;
   // Runs the handler when the button is interactable, on an active object and under no group that refuses

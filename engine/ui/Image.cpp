@@ -25,6 +25,7 @@ Class<Image> reg("Image", [](Class<Image>& c) {
     dynamic_cast<Image&>(comp).setFillAmount(j.get<float>());
   });
   c.field("raycastTarget", &Image::raycastTarget);
+  c.field("slice", &Image::slice);
 });
 }  // namespace
 

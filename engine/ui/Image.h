@@ -18,6 +18,9 @@ class Image : public Component {
   int type = Simple;
   float fillAmount = 1;  // 0..1, for Filled
   bool raycastTarget = true;
+  // Nine-slice: the border of the sprite, in its pixels, kept unstretched (drawn as that many canvas units)
+  // while the middle stretches, so rounded corners stay round at any size. 0: the sprite stretches whole.
+  float slice = 0;
 
   void setFillAmount(float f);
   // The part of `rect` that shows: all of it for a simple image, the left share for a filled one.

@@ -10,6 +10,8 @@ Class<TextBase> regBase("TextBase", [](Class<TextBase>& c) {
   c.field("color", &TextBase::color);
   c.field("alignment", &TextBase::alignment);
   c.field("raycastTarget", &TextBase::raycastTarget);
+  c.field("font", &TextBase::font);
+  c.field("shadow", &TextBase::shadow);
 });
 Class<Text> reg("Text", [](Class<Text>& c) { c.base<TextBase>(); });
 }  // namespace

@@ -14,6 +14,10 @@ class TextBase : public Component {
   Color color{1, 1, 1, 1};
   int alignment = 4;  // 0..8, rows top to bottom, columns left to right; 4 is centred
   bool raycastTarget = true;
+  // The face: "" the body face, "bold" its bold cut, "display" the display face of titles.
+  std::string font;
+  // A soft dark shadow under the letters, for text over pictures.
+  bool shadow = false;
 
   // The characters as they are drawn (a rich-text label drops its markup).
   virtual std::string shownText() const { return text; }

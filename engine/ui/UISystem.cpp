@@ -37,13 +37,6 @@ bool isRaycastTarget(const Object& o) {
   return false;
 }
 
-float groupAlpha(const Object& o) {
-  float a = 1;
-  for (const Object* cur = &o; cur; cur = cur->parent())
-    if (auto* g = firstOf<CanvasGroup>(*cur)) a *= g->alpha;
-  return a;
-}
-
 struct Pointer {
   int id;
   Vec2 pos;
@@ -54,6 +47,8 @@ std::vector<Pointer>& pointers() {
   static std::vector<Pointer> p;
   return p;
 }
+unsigned long gClicks = 0;
+const Button* gLastClicked = nullptr;
 constexpr int kMouseId = -1;
 
 std::weak_ptr<Component> pressAt(Vec2 pos) {
@@ -65,7 +60,11 @@ std::weak_ptr<Component> pressAt(Vec2 pos) {
 void release(const Pointer& p) {
   auto pressed = p.pressed.lock();
   if (!pressed || pressed->isDestroyed()) return;
-  if (UISystem::buttonAt(p.pos) == pressed.get()) static_cast<Button*>(pressed.get())->click();
+  auto* b = static_cast<Button*>(pressed.get());
+  if (UISystem::buttonAt(p.pos) == b && b->click()) {
+    ++gClicks;
+    gLastClicked = b;
+  }
 }
 
 Pointer* byId(int id) {
@@ -98,7 +97,12 @@ void track(int id, Vec2 pos, bool began, bool ended) {
 struct Hook {
   Hook() {
     Engine::addFrameStep(Engine::BeforeHooks, 30, UISystem::dispatchPointers, "ui.pointers");
-    Engine::onReset([] { pointers().clear(); }, "ui.pointers");
+    Engine::onReset(
+        [] {
+          pointers().clear();
+          gLastClicked = nullptr;
+        },
+        "ui.pointers");
   }
 } gHook;
 }  // namespace
@@ -146,20 +150,75 @@ bool UISystem::clickAt(Vec2 screenPos) {
   return b && b->click();
 }
 
+float UISystem::groupAlpha(const Object& o) {
+  float a = 1;
+  for (const Object* cur = &o; cur; cur = cur->parent())
+    if (auto* g = firstOf<CanvasGroup>(*cur)) a *= g->alpha;
+  return a;
+}
+
+bool UISystem::isPressed(const Button& b) {
+  for (const auto& p : pointers()) {
+    auto held = p.pressed.lock();
+    if (held.get() == &b) return buttonAt(p.pos) == &b;
+  }
+  return false;
+}
+
+unsigned long UISystem::clickCount() { return gClicks; }
+const Button* UISystem::lastClicked() { return gLastClicked; }
+
 void UISystem::collectDrawables(std::vector<UIDrawItem>& out) {
+  // Only a held button can look pressed; most frames hold none.
+  std::vector<const Button*> held;
+  for (const auto& p : pointers())
+    if (auto b = p.pressed.lock(); b && !b->isDestroyed() && buttonAt(p.pos) == b.get())
+      held.push_back(static_cast<const Button*>(b.get()));
   for (Canvas* c : canvases()) {
     RectLayout::visit(c->gameObject(), [&](Object& o, const UIPlacement& pl) {
+      bool pressed = false;
+      if (!held.empty())
+        if (const Button* b = firstOf<Button>(o)) pressed = std::find(held.begin(), held.end(), b) != held.end();
       for (const auto& comp : o.components()) {
         if (comp->isDestroyed() || !comp->enabled()) continue;
         if (auto* img = dynamic_cast<const Image*>(comp.get())) {
-          out.push_back({img, nullptr, img->shownRect(pl.onCanvas()), groupAlpha(o)});
+          out.push_back({img, nullptr, img->shownRect(pl.onCanvas()), groupAlpha(o), pressed});
         } else if (auto* t = dynamic_cast<const TextBase*>(comp.get())) {
-          out.push_back({nullptr, t, pl.onCanvas(), groupAlpha(o)});
+          out.push_back({nullptr, t, pl.onCanvas(), groupAlpha(o), pressed});
         }
       }
       return true;
     });
   }
+}
+
+namespace {
+bool within(const Object& o, const Object& root) {
+  for (const Object* cur = &o; cur; cur = cur->parent())
+    if (cur == &root) return true;
+  return false;
+}
+bool shows(const UIDrawItem& it) {
+  if (it.image) return it.image->color.a * it.alpha > 0;
+  return !it.text->shownText().empty() && it.text->color.a * it.alpha > 0;
+}
+}  // namespace
+
+const Object* UISystem::drawnOver(const Object& target, Vec2 screenPos) {
+  Vec2 p = Canvas::screenToCanvas(screenPos);
+  std::vector<UIDrawItem> items;
+  collectDrawables(items);
+  bool after = false;
+  for (const auto& it : items) {
+    const Object* o = it.image ? it.image->owner() : it.text->owner();
+    if (!o) continue;
+    if (within(*o, target)) {
+      after = true;
+      continue;
+    }
+    if (after && shows(it) && it.rect.contains(p)) return o;
+  }
+  return nullptr;
 }
 
 void UISystem::dispatchPointers() {

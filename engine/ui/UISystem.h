@@ -24,7 +24,8 @@ struct UIDrawItem {
   const Image* image = nullptr;  // exactly one of image and text is set
   const TextBase* text = nullptr;
   UIRect rect;
-  float alpha = 1;  // the product of the CanvasGroup alphas above it
+  float alpha = 1;       // the product of the CanvasGroup alphas above it
+  bool pressed = false;  // an image of a button that a finger or the mouse holds down
 };
 
 // The screen widgets as a whole: the canvases in draw order, the raycast that tells whether a screen point is
@@ -44,6 +45,16 @@ class UISystem {
   static bool clickAt(Vec2 screenPos);
   // The images and texts to draw, back to front.
   static void collectDrawables(std::vector<UIDrawItem>& out);
+  // The first thing drawn after `target` (outside its own subtree) that shows at the point: an image or a
+  // non-empty text with some opacity. Null when nothing is drawn over the target there.
+  static const Object* drawnOver(const Object& target, Vec2 screenPos);
+  // The product of the CanvasGroup alphas on the object and above it.
+  static float groupAlpha(const Object& o);
+  // Whether a pointer holds the button down and is still over it.
+  static bool isPressed(const Button& b);
+  // Clicks made by the pointer step, and the button of the last one (for identity only, never followed).
+  static unsigned long clickCount();
+  static const Button* lastClicked();
   // Engine side: the pointer step of the frame.
   static void dispatchPointers();
 };

@@ -168,10 +168,20 @@ void BackgroundLoader::finish(const std::string& body, bool failed) {
   backoff_ = std::min(backoff_ * 2, kMaxRetry);
 }
 
-void BackgroundLoader::tryAgain() {
-  Done = false;
-  start(curBundlePathLoad_id);
+// Asked for by a screen that waits for pack `n`: a download of that pack in flight, or waiting out its
+// back-off, goes on as it is; otherwise that pack is the next one fetched.
+void BackgroundLoader::tryAgain(int n) {
+  if (!slot(n) || isLoaded(n)) return;
+  if (Done) {
+    loadBundle(n);
+    return;
+  }
+  if (curBundlePathLoad_id == n - 1) return;
+  AllBundlesToLoad.erase(std::remove(AllBundlesToLoad.begin(), AllBundlesToLoad.end(), n), AllBundlesToLoad.end());
+  AllBundlesToLoad.insert(AllBundlesToLoad.begin(), n);
 }
+
+void BackgroundLoader::tryAgain() { tryAgain(curBundlePathLoad_id + 1); }
 
 bool BackgroundLoader::isLoaded(int ind) const { return Game::getMusicBundle(ind) != nullptr; }
 

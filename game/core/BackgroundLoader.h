@@ -32,7 +32,10 @@ class BackgroundLoader {
   BackgroundLoader();
   void loadBundle(int LocId);
   void pulse();
+  // The current pack again, or the pack a screen waits for; neither skips a back-off or restarts a download
+  // that is still running.
   void tryAgain();
+  void tryAgain(int n);
   bool isLoaded(int ind) const;
   bool isDoneLoading(int ind) const;
   bool isDoneLoadingAll() const { return Done; }

@@ -1,7 +1,6 @@
 #include "gameplay/ParseSmFile.h"
 
 #include <cctype>
-#include <cmath>
 #include <fstream>
 
 #include "engine/scene/Registry.h"
@@ -10,20 +9,6 @@
 #include "engine/sys/Paths.h"
 
 namespace {
-
-// A beat as the chart lines carry it: seven significant digits, a decimal point only when needed, never an
-// exponent (a tiny or huge beat falls back to plain decimals).
-std::string beatText(float beat) {
-  std::string s = eng::num::formatGeneral(beat, 7);
-  if (s.find('E') == std::string::npos) return s;
-  int exp = beat == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(beat))));
-  s = eng::num::formatFixed(beat, exp >= 6 ? 0 : 6 - exp);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  return s;
-}
 
 const char* callFor(char c) {
   switch (c) {
@@ -66,51 +51,56 @@ eng::Class<ParseSmFile> reg("ParseSmFile", [](auto& c) {
 
 std::string ParseSmFile::convert(std::string_view text) {
   // Line feeds become piece separators, carriage returns vanish.
-  std::string flat;
-  flat.reserve(text.size());
+  std::string flat(text.size(), '\0');
+  char* o = flat.data();
   for (char c : text) {
-    if (c == '\n')
-      flat += '.';
-    else if (c != '\r')
-      flat += c;
+    *o = c == '\n' ? '.' : c;
+    o += c != '\r';
   }
+  flat.resize(static_cast<size_t>(o - flat.data()));
+
   std::string out;
   float a = 0;
-  std::string_view all(flat);
-  size_t mStart = 0;
-  while (true) {
-    size_t mEnd = all.find(',', mStart);
-    std::string_view measure =
-        all.substr(mStart, mEnd == std::string_view::npos ? std::string_view::npos : mEnd - mStart);
-    std::vector<std::string_view> pieces;
-    size_t p = 0;
-    while (true) {
-      size_t q = measure.find('.', p);
-      pieces.push_back(measure.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
-      if (q == std::string_view::npos) break;
-      p = q + 1;
-    }
-    int d = static_cast<int>(pieces.size()) - 1;
+  // The pieces of the measure so far, each ended by a "."; what follows the last "." is never read.
+  std::vector<std::string_view> pieces;
+  std::string tail;  // ", <beat>f);\n" of the current row
+  auto endMeasure = [&] {
+    int d = static_cast<int>(pieces.size());
     eng::Log::write("ncount = " + std::to_string(d));
     for (int j = 0; j < d; ++j) {
       std::string_view row = pieces[static_cast<size_t>(j)];
       if (row.size() != 4) continue;
-      float beat = static_cast<float>(j * 4) / static_cast<float>(d) + a;
+      tail.clear();
       for (int lane = 1; lane <= 4; ++lane) {
         const char* call = callFor(row[static_cast<size_t>(lane - 1)]);
         if (!call) continue;
+        if (tail.empty()) {
+          // Seven significant digits, a decimal point only when needed, never an exponent.
+          tail = ", ";
+          tail += eng::num::formatPlain(static_cast<float>(j * 4) / static_cast<float>(d) + a, 7);
+          tail += "f);\n";
+        }
         out += '\t';
         out += call;
-        out += std::to_string(lane);
-        out += ", ";
-        out += beatText(beat);
-        out += "f);\n";
+        out += static_cast<char>('0' + lane);
+        out += tail;
       }
     }
     a += 4;
-    if (mEnd == std::string_view::npos) break;
-    mStart = mEnd + 1;
+    pieces.clear();
+  };
+  std::string_view all(flat);
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '.') {
+      pieces.push_back(all.substr(start, i - start));
+      start = i + 1;
+    } else if (all[i] == ',') {
+      endMeasure();
+      start = i + 1;
+    }
   }
+  endMeasure();
   return out;
 }
 
@@ -122,7 +112,13 @@ bool ParseSmFile::convertToFile(std::string_view text) {
     return false;
   }
   f << lines;
-  return static_cast<bool>(f);
+  // What is still buffered goes out on close: a full disk shows only there.
+  f.close();
+  if (f.fail()) {
+    eng::Log::write("ParseSmFile: cannot write output.txt");
+    return false;
+  }
+  return true;
 }
 
 void ParseSmFile::Start() { convertToFile(fileToParse.text); }

@@ -508,8 +508,8 @@ void RemoteAPI::registerBattleResult(int _songId, int _difficulty, int _playerPr
                                                       {"_win", std::to_string(_win)},
                                                       {"_tour", std::to_string(_tour)},
                                                       {"_tourRound", std::to_string(_tourRound)},
-                                                      {"_battleIdOpponent", _battleIdOpponent},
                                                       {"_gameVersion", std::to_string(_gameVersion)}};
+  // The opponent's battle id is not logged.
   for (const auto& [label, value] : args) Log::write(label + kDash21 + value);
   auto req = accountRequest(
       "register_battle/",
@@ -589,7 +589,7 @@ void RemoteAPI::getBattle(const MusicData& _song, wwwCallback callbackOk, apiCal
   int tourRound = round > 0 ? round : 1;
   std::string battles = Data->getLastBattleIds();
   std::string players = Data->getLastPlayerIds();
-  // The account id is not logged.
+  // No id is logged: not the account's, nor those of the duels and players left out.
   Log::write("getBattle ---------------------");
   const std::pair<const char*, std::string> fields[] = {{"fame", std::to_string(Data->FameLevel)},
                                                         {"songid", std::to_string(_song.Id)},
@@ -600,7 +600,9 @@ void RemoteAPI::getBattle(const MusicData& _song, wwwCallback callbackOk, apiCal
                                                         {"battleIdsExclu", battles},
                                                         {"playerIdsExclu", players},
                                                         {"version", std::to_string(v)}};
-  for (const auto& [n, val] : fields) Log::write(n + kDash21 + val);
+  for (const auto& [n, val] : fields)
+    if (std::string_view(n) != "battleIdsExclu" && std::string_view(n) != "playerIdsExclu")
+      Log::write(n + kDash21 + val);
   for (float tap :
        {Data->TapPrecision_Easy, Data->TapPrecision_Normal, Data->TapPrecision_Hard, Data->TapPrecision_Extreme})
     Log::write(std::to_string(eng::num::roundToInt(tap)));
@@ -651,7 +653,7 @@ void RemoteAPI::firstInstallLaunch() {
         auto self = w.lock();
         if (!self) return;
         std::string id = reply->size() > 1 ? (*reply)[1] : "";
-        Log::write(" okFirstInstallLaunch  FIUnid -> " + id);
+        Log::write(" okFirstInstallLaunch");  // the install id is not logged
         self->FIUnid = id;
       },
       [](const std::string&, const std::string& m) { Log::write(errLine("errFILaunch", m)); });

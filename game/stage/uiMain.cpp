@@ -114,7 +114,7 @@ void uiMainBase::fillCatalogues(bool withSpecialPacks) {
 // ---- first frame ----
 
 void uiMain::Start() {
-  uiLoad::activate();
+  if (!FirstScreenUp) uiLoad::activate();
   if (needsFirstConnection()) askFirstConnection();
   loadClickSound();
 }
@@ -144,6 +144,7 @@ void uiMainBase::loadClickSound() { ClickSound = soundUnderMusicLayer("Sounds/Cl
 
 void uiMain::onFirstTimeConnection(std::string rcode, std::string /*msg*/) {
   uiLoad::hide();
+  FirstScreenUp = true;
   if (rcode == "ok") {
     askIfNewPlayer();
     reportFirstLaunch();
@@ -154,6 +155,7 @@ void uiMain::onFirstTimeConnection(std::string rcode, std::string /*msg*/) {
 
 void uiMain::loginResult(std::string _rcode, std::string _urlToUpdate) {
   uiLoad::hide();
+  FirstScreenUp = true;
   if (_rcode == "ok") {
     eng::Log::write("Login success!!");
     showWelcomeBack();
@@ -177,6 +179,7 @@ void uiMain::continueWelcome() {
 
 void uiMain::loadedAccountByEmail() {
   uiLoad::hide();
+  FirstScreenUp = true;
   eng::Log::write("Login success!!");
   showWelcomeBack();
   startBackgroundLoader();
@@ -262,8 +265,8 @@ bool uiMain::isDoneLoading(int _assetBundleId) const {
 
 float uiMain::getMusicDownloadingProgress() const { return BG_MusicLoader ? BG_MusicLoader->getProgress() : 0; }
 
-void uiMain::tryAgainLoading() {
-  if (BG_MusicLoader) BG_MusicLoader->tryAgain();
+void uiMain::tryAgainLoading(int _assetBundleId) {
+  if (BG_MusicLoader) BG_MusicLoader->tryAgain(_assetBundleId);
 }
 
 namespace {

@@ -112,6 +112,9 @@ class uiMain : public uiMainBase {
   eng::Ref<uiWidget> Config, WelcomeNewPlayer, BandEquipToPlay, UIOfflineFirstTime, NewVersion, SpecialPack1,
       VictoryOffer, ConsolationOffer;
   std::shared_ptr<BackgroundLoader> BG_MusicLoader;
+  // Set once a reply has put the first screen up; a login answered before the first frame must not be covered
+  // by the overlay that frame shows.
+  bool FirstScreenUp = false;
 
   void Awake() override;
   void Start() override;
@@ -135,7 +138,8 @@ class uiMain : public uiMainBase {
   bool isDoneLoadingAll() const;
   bool isDoneLoading(int _assetBundleId) const;
   float getMusicDownloadingProgress() const;
-  void tryAgainLoading();
+  // A song list found the pack of a song missing: the downloader fetches that pack next.
+  void tryAgainLoading(int _assetBundleId);
 
   // Navigation between the screens (uiMainNavigation.cpp).
   void showMainMenu(bool _playLoop);

@@ -29,8 +29,12 @@ void uiMain::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<Oppo
 
 void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
   BattleOpponent = std::move(_opponent);
-  // The versus screen shows both bands and starts the song when its countdown ends.
-  uiMainScreens::openScreen(Battle, "uiBattle");
+  // The versus screen shows both bands and starts the song when its countdown ends. Without one the duel
+  // cannot go on: the player goes home, and no play is spent on a duel that never starts.
+  if (!uiMainScreens::openScreen(Battle, "uiBattle")) {
+    showMainMenu(true);
+    return;
+  }
   uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
   // A tournament spent its one play when it started.
   if (!OnTournament) uiMainScreens::spendPlays();

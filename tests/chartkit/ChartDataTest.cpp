@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "chartkit/ChartChecker.h"
 #include "chartkit/ChartGenerator.h"
 #include "chartkit/FactSheet.h"
+#include "chartkit/RowFacts.h"
 #include "charts/NoteSets.h"
 #include "gameplay/ParseSmFile.h"
 
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music035",
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005",
+                                "Music006",     "Music007", "Music008", "Music011", "Music015", "Music035",
                                 "Music036",     "Music037", "Music043", "Music047", "Music049", "Music050"};
 
 std::string readAll(const std::string& path) {
@@ -87,14 +90,15 @@ TEST(ChartData, TheLoaderReadsTheCommittedSets) {
 }
 
 // A sheet that states one note more or less than the data hold (or one note elsewhere) fails on that fact; a
-// set made from another fails on the relation when one of its calls is moved or put on another lane.
+// set made from another fails on the relation when one of its calls is moved or put on another lane, and a
+// set whose hold chord loses a hold fails on the chord.
 TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
   struct Case {
     const char* cls;
     const char* stated;
     const char* changed;
     const char* set = nullptr;    // the change is to this set's data, not to the sheet,
-    const char* named = nullptr;  // and this relation fact is among the failures
+    const char* named = nullptr;  // and this fact is among the failures
   };
   const Case cases[] = {
       {"Music001_new", "lanes 143 145 113 1", "lanes 143 145 112 1"},
@@ -117,6 +121,41 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music003", "later notesSet1 19 10 3 6 0.0025 0.2462", "later notesSet1 20 10 3 7 0.0025 0.2462"},
       {"Music003", "laterin notesSet1 24-28 57-72 224-234 289-291 332-336",
        "laterin notesSet1 24-28 57-72 224-234 290-291 332-336"},
+      {"Music006", "holdlanes 1 2 3", "holdlanes 1 2 3 4"},
+      {"Music006", "holdpair 252.0207 3 2", "holdpair 252.0207 2 3"},
+      {"Music006", "holdpair 256.0207 3 -", "holdpair 256.0207 1 -"},
+      {"Music006", "holdpairs 4 3", "holdpairs 3 3"},
+      {"Music006", "hold - 331.9184 337.658", "hold 3 331.9184 337.658"},
+      {"Music006", "callsin 0 7", "callsin 0 6"},
+      {"Music007", "holdspan 2 165.0155 7", "holdspan 2 165.0155 6"},
+      {"Music007", "notesat 144.701 3", "notesat 144.701 4"},
+      {"Music007", "notesat 59.07692 4", "notesat 59.09023 4"},
+      // Facts by row position and between sets by row position.
+      {"Music011", "seq N 4 261.0155@48", "seq N 4 261.0155@47"},
+      {"Music011", "pairends 7 1 5 22 33", "pairends 7 1 5 22 32"},
+      {"Music011", "holdcount 0.5 1 64", "holdcount 0.5 1 63"},
+      {"Music011", "rows 192 0-2 10 11 19 20 27 36-39 44 45 54 62-65 74 89 96-99",
+       "rows 192 0-2 10 11 19 20 26 27 36-39 44 45 54 62-65 74 89 96-99"},
+      {"Music011", "rowseq 96-99 N2 N14 B14 B14 B14 B23 B23 B23 N14 N23 N14 N23 B23 B23",
+       "rowseq 96-99 N2 N14 B14 B14 B14 B23 B23 B23 N23 N14 N14 N23 B23 B23"},
+      {"Music011", "lanemap notesSet1 4 1 30", "lanemap notesSet1 4 1 29"},
+      {"Music011", "lostrows notesSet1 22 22 4 5 3 5 13 48.8 323.0204 360.0412",
+       "lostrows notesSet1 22 22 4 5 3 5 13 48.8 323.0204 360.2353"},
+      {"Music011", "sharedholds notesSet1 80", "sharedholds notesSet1 81"},
+      {"Music011", "keptbeat notesSet1 305", "keptbeat notesSet1 304"},
+      {"Music011", "gainedgrid notesSet1 15 233 125 0", "gainedgrid notesSet1 16 232 125 0"},
+      {"Music011", "samemeasures notesSet1 3 31 75-77 79 80 89 97 98", "samemeasures notesSet1 3 31 75-77 79 80 89 97"},
+      {"Music011", "endtaps 9 5 49.33333:2 109.0155:2 114.0408:2 180.5181:2 325.5129:1",
+       "endtaps 9 5 49.33333:2 109.0155:2 114.0408:2 180.5181:2 325.5129:2"},
+      {"Music015", "emptyrows 4 6:2 87:0 92:2 92:3", "emptyrows 4 6:2 87:0 92:2"},
+      {"Music015", "offrows 16 0,1,4,5,8,9,12,13 1:7 53:14 54:2 66:11 66:11 129:3 132:3 132:10 132:10",
+       "offrows 16 0,1,4,5,8,9,12,13 1:7 53:14 54:2 66:11 129:3 132:3 132:10 132:10"},
+      {"Music015", "rowsin 47 0 4:x2 8 13", "rowsin 47 0 4:x1 8 13"},
+      {"Music015", "measurecount 4 4 29", "measurecount 4 4 28"},
+      {"Music015", "chordsin 0-53 29", "chordsin 0-53 30"},
+      {"Music015", "lanegap 12/17", "lanegap 16/17"},
+      {"Music015", "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6 137:2",
+       "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6"},
       // One call of a derived set changed in its data.
       {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
       {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},
@@ -125,6 +164,11 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music003", "N 3 4.8", "N 2 4.8", "notesSetEasy", "callfor notesSet1"},
       {"Music003", "N 3 9.6", "N 3 9.2", "notesSetEasy", "callfor notesSet1"},
       {"Music003", "N 3 9.6", "N 3 10.4", "notesSetEasy", "later notesSet1 19 10 3 6 0.0025 0.2462"},
+      // A hold of a two-lane hold chord moved to another lane in the data.
+      {"Music006", "B 3 256.0207", "B 1 256.0207", "notesSetEasy", "holdpair 256.0207 3 -"},
+      // One call of a set compared with another by row position.
+      {"Music011", "N 4 261.0155", "N 1 261.0155", "notesSetEasy", "lanemap notesSet1 4 4 2"},
+      {"Music011", "N 3 325.5129", "N 2 325.5129", "notesSet2", "seq N 3 325.5129"},
   };
   for (const auto& c : cases) {
     std::string text = readAll(kCharts + "/" + c.cls + "/" + (c.set ? std::string(c.set) + ".txt" : "facts.txt"));
@@ -234,4 +278,68 @@ TEST(ChartGenerator, ADerivedSetThatCannotBeMadeNamesWhy) {
   ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
   EXPECT_EQ(texts["b"],
             "# Tiny b, written by chartgen from facts.txt\nN 4 1\nN 2 3\nN 3 4.8\nN 2 5.6\nN 4 6.4\nN 1 7.2\n");
+}
+
+// A named hold whose length reads as the stated longest at the stated digits (0.5181 as 0.518) is that hold,
+// not an end waiting for another head.
+TEST(ChartGenerator, ANamedHoldAtTheRoundedLongestLengthKeepsItsHead) {
+  FactSheet sheet = sheetOf("Tiny",
+                            "song Tiny bpm 60 offset 0 length 100\nset a\ntaps 5\nholds 1\nlanes 2 1 2 1\n"
+                            "heads 0 0 1 0\nhold 3 4.186529 4.704663\nholdlen 0.518 0.518\ngrid0 4\n"
+                            "grid 192:1\nmeasures 1\n");
+  std::map<std::string, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  std::vector<std::string> problems;
+  auto calls = ChartChecker::read(texts["a"], problems);
+  EXPECT_TRUE(problems.empty()) << joined(problems);
+  EXPECT_TRUE(ChartChecker::checkRules(calls, nullptr).empty()) << texts["a"];
+  EXPECT_TRUE(ChartChecker::checkFacts(sheet, {{"a", calls}}).empty()) << texts["a"];
+  EXPECT_NE(texts["a"].find("B 3 4.186529\n"), std::string::npos) << texts["a"];
+}
+
+// Row r of R rows: measure 0 plain at 4r/R, a later measure m at 4m + 4(r + 1)/(R + 1), as the stored float of
+// its seven-digit text; the examples the charts quote.
+TEST(RowFacts, RowBeatsAreTheStoredValuesOfTheQuotedRows) {
+  struct Case {
+    int measure, rows, row;
+    float beat;
+  };
+  const Case cases[] = {{0, 8, 1, 0.5f},          {1, 8, 0, 4.444445f},      {1, 16, 13, 7.294117f},
+                        {1, 192, 98, 6.051814f},  {21, 8, 5, 86.66666f},     {16, 8, 2, 65.33334f},
+                        {100, 192, 0, 400.0207f}, {63, 192, 78, 253.6373f},  {5, 4, 0, 20.8f},
+                        {5, 8, 0, 20.44444f},     {99, 192, 123, 398.5699f}, {0, 192, 107, 2.229167f}};
+  for (const auto& c : cases)
+    EXPECT_EQ(RowFacts::rowBeat(c.measure, c.rows, c.row), c.beat) << c.measure << " " << c.rows << " " << c.row;
+  // The text rounds away from the nearest float: one step above it for 4 + 4/9, one step below for 4 + 56/17.
+  EXPECT_EQ(RowFacts::rowBeat(1, 8, 0), std::nextafter(static_cast<float>(4.0 + 4.0 / 9), 5.0f));
+  EXPECT_EQ(RowFacts::rowBeat(1, 16, 13), std::nextafter(static_cast<float>(4.0 + 56.0 / 17), 0.0f));
+}
+
+// A set written out measure by measure comes out in beat order, one beat's calls in rising lanes; a line that
+// cannot be read names itself and yields no text.
+TEST(ChartGenerator, AWrittenSetComesOutInBeatOrder) {
+  const std::string base = "song Tiny bpm 60 offset 0 length 100\nset a\n";
+  FactSheet sheet = sheetOf("Tiny", base + "plan measure 1 8 4:N3 0:B14 2:E4 3:E1\nplan measure 0 4 0:N2 2:N13\n");
+  std::map<std::string, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  EXPECT_EQ(texts["a"],
+            "# Tiny a, written by chartgen from facts.txt\nN 2 0\nN 1 2\nN 3 2\nB 1 4.444445\nB 4 4.444445\n"
+            "E 4 5.333333\nE 1 5.777778\nN 3 6.222222\n");
+  struct Bad {
+    const char* lines;
+    const char* why;
+  };
+  const Bad bads[] = {{"plan measure 1 8 8:N1\n", "row \"8:N1\" unreadable"},
+                      {"plan measure 1 8 0:N11\n", "lane 1 twice on one beat"},
+                      {"plan measure 1 8 0:X1\n", "kind \"0:X1\" unknown"},
+                      {"plan measure 1 8 0:N1\nplan measure 1 4 0:N2\n", "a second line for the measure"}};
+  for (const auto& [bad, why] : bads) {
+    FactSheet b = sheetOf("Tiny", base + bad);
+    texts.clear();
+    EXPECT_FALSE(ChartGenerator::generate(b, texts, error)) << bad;
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+    EXPECT_EQ(texts.count("a"), 0u) << bad;
+  }
 }

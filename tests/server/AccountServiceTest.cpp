@@ -1,8 +1,11 @@
 #include "server/AccountService.h"
 
+#include "server/Sql.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "tests/support/Fixtures.h"
@@ -301,6 +304,106 @@ TEST_F(AccountServiceTest, CodesAreRateLimitedAndExpire) {
   expectErr(call("sendcode/", {{"email", "probe@example.com"}}), "e05");
 }
 
+// Who asks for which address, what each gets, and what the other account's code then does.
+TEST_F(AccountServiceTest, EmailLinksBelongToTheirAccountAndAreLimitedPerAccountAndAddress) {
+  std::map<char, std::string> acc;
+  for (char who : std::string("ABCDEFGH")) acc[who] = create();
+  // Six addresses already linked, for the probes of H.
+  for (int i = 0; i < 6; ++i) {
+    std::string owner = create(), mail = "y" + std::to_string(i) + "@mail.io";
+    call("set_email/", {{"unid", owner}, {"email", mail}});
+    ASSERT_EQ(
+        call("verify_emailcode_saveEmail/", {{"unid", owner}, {"email", mail}, {"emailcode", lastCode(*svc, mail)}}),
+        Fields{"ok"});
+  }
+  enum Call { Ask, Verify };
+  struct Step {
+    char who;
+    Call call;
+    std::string email;
+    char codeOf;  // whose mailed code is entered; '-' for a wrong one
+    std::string expect;
+    const char* why;
+  };
+  const std::vector<Step> steps = {
+      {'A', Ask, "x@mail.io", 0, "ok", "a free address: a code is mailed for A"},
+      {'B', Ask, "x@mail.io", 0, "ok", "a second account asks too and gets its own code"},
+      {'B', Verify, "x@mail.io", 'A', "e03", "A's code is not B's"},
+      {'A', Verify, "x@mail.io", 'A', "ok", "A's code survived B's request and B's try"},
+      {'B', Verify, "x@mail.io", 'B', "e03", "B's code cannot take a linked address"},
+      {'C', Ask, "x@mail.io", 0, "e03", "a linked address is told as taken"},
+      {'D', Ask, "x@mail.io", 0, "e03", ""},
+      {'E', Ask, "x@mail.io", 0, "e03", ""},
+      {'F', Ask, "x@mail.io", 0, "e05", "but not to more than five askers per address"},
+      {'G', Ask, "g1@mail.io", 0, "ok", ""},
+      {'G', Ask, "g2@mail.io", 0, "ok", ""},
+      {'G', Ask, "g3@mail.io", 0, "ok", ""},
+      {'G', Ask, "g4@mail.io", 0, "e05", "three codes sent for one account"},
+      {'G', Verify, "g1@mail.io", '-', "e03", ""},
+      {'G', Verify, "g1@mail.io", '-', "e03", ""},
+      {'G', Verify, "g2@mail.io", '-', "e03", ""},
+      {'G', Verify, "g2@mail.io", '-', "e03", ""},
+      {'G', Verify, "g3@mail.io", '-', "e03", ""},
+      {'G', Verify, "g3@mail.io", 'G', "e05", "five failed checks by one account, over three addresses"},
+      {'H', Ask, "y0@mail.io", 0, "e03", ""},
+      {'H', Ask, "y1@mail.io", 0, "e03", ""},
+      {'H', Ask, "y2@mail.io", 0, "e03", ""},
+      {'H', Ask, "y3@mail.io", 0, "e03", ""},
+      {'H', Ask, "y4@mail.io", 0, "e03", ""},
+      {'H', Ask, "y5@mail.io", 0, "e05", "one account probes five addresses, no more"},
+  };
+  std::map<std::string, std::string> codes;  // who + address -> the code mailed for that request
+  for (const Step& st : steps) {
+    const std::string& unid = acc[st.who];
+    Fields r;
+    if (st.call == Ask) {
+      r = call("set_email/", {{"unid", unid}, {"email", st.email}});
+      if (r == Fields{"ok"}) codes[std::string(1, st.who) + st.email] = lastCode(*svc, st.email);
+    } else {
+      std::string code = codes[std::string(1, st.codeOf) + st.email];
+      if (st.codeOf == '-') code = code == "000000" ? "111111" : "000000";
+      r = call("verify_emailcode_saveEmail/", {{"unid", unid}, {"email", st.email}, {"emailcode", code}});
+    }
+    std::string got = r.empty() ? "" : r[0] == "ok" ? "ok" : r.size() > 1 ? r[1] : r[0];
+    EXPECT_EQ(got, st.expect) << st.who << " " << (st.call == Ask ? "asks for " : "verifies ") << st.email << ": "
+                              << st.why;
+  }
+  EXPECT_EQ(login(acc['A'])[21], "x@mail.io");
+  EXPECT_EQ(login(acc['B'])[21], "");
+}
+
+TEST_F(AccountServiceTest, TextFieldsMustBeUtf8AndRepeatedFieldsAreRefused) {
+  std::string a = create();
+  struct Case {
+    std::string bname;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"Caf\xC3\xA9 Noir", true},
+      {"\xF0\x9F\x8E\xB8 Riff", true},
+      {"Bad\xFF", false},
+      {"Over\xC0\xAFlong", false},
+      {"Cut\xE2\x82", false},
+      {"Surrogate\xED\xA0\x80", false},
+      {"Beyond\xF4\x90\x80\x80", false},
+      {"Lone\x80", false},
+  };
+  for (const Case& c : cases) {
+    Fields r = call("set_band_name/", {{"unid", a}, {"bname", c.bname}});
+    EXPECT_EQ(r[0], c.ok ? "ok" : "err") << c.bname;
+    if (!c.ok) {
+      EXPECT_EQ(r.size() > 1 ? r[1] : "", "e02") << c.bname;
+    }
+  }
+  EXPECT_EQ(login(a)[6], "\xF0\x9F\x8E\xB8 Riff");
+  // Thousands of distinct fields within the body limit; one name twice anywhere refuses the body.
+  std::string body = "unid=" + a;
+  for (int i = 0; i < 6000; ++i) body += "&f" + std::to_string(i) + "=1";
+  ASSERT_LT(body.size(), AccountRules{}.maxBodyBytes - 100);
+  EXPECT_EQ(svc->handle("set_cash/", body + "&cash=5"), "ok");
+  expectErr(split(svc->handle("set_cash/", body + "&cash=5&f5999=2")), "e02");
+}
+
 TEST_F(AccountServiceTest, AWrongCodeFiveTimesBurnsTheCode) {
   AccountRules rules;
   rules.codeChecksPerWindow = 100;
@@ -423,6 +526,25 @@ TEST_F(AccountServiceTest, AccountsSurviveARestartOfTheService) {
   open();
   EXPECT_EQ(login(a)[7], "777");
   EXPECT_EQ(svc->handle("set_cash/", "unid=" + a + "&cash=" + std::string(70000, '1')), "err;e02;request too large");
+}
+
+TEST_F(AccountServiceTest, APendingCodeOfAnEarlierDatabaseStillLinksAfterTheUpgrade) {
+  std::string a = create(), b = create();
+  call("set_email/", {{"unid", a}, {"email", "old@mail.io"}});
+  std::string code = lastCode(*svc, "old@mail.io");
+  svc.reset();
+  {
+    // The table as it was: one pending code per address and purpose.
+    rdserver::Db db(dir + "/accounts.sqlite");
+    db.exec(
+        "ALTER TABLE email_codes RENAME TO t; CREATE TABLE email_codes(email TEXT NOT NULL, purpose TEXT NOT NULL,"
+        " account INTEGER NOT NULL, code_hash TEXT NOT NULL, expires INTEGER NOT NULL, attempts INTEGER NOT NULL"
+        " DEFAULT 0, PRIMARY KEY(email, purpose)); INSERT INTO email_codes SELECT * FROM t; DROP TABLE t;");
+  }
+  open();
+  EXPECT_EQ(call("set_email/", {{"unid", b}, {"email", "old@mail.io"}}), Fields{"ok"});
+  EXPECT_EQ(call("verify_emailcode_saveEmail/", {{"unid", a}, {"email", "old@mail.io"}, {"emailcode", code}}),
+            Fields{"ok"});
 }
 
 TEST_F(AccountServiceTest, ThereAreExactlyTheThirtyFivePaths) {

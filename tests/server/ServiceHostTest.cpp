@@ -3,39 +3,15 @@
 #include "server/PackStorage.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "engine/net/Http.h"
-#include "services/wwwRequest.h"
+#include "tests/server/GamePost.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/Services.h"
 
 namespace {
 
-// One web request to the local service through the game's own transport.
-struct Result {
-  bool done = false;
-  std::vector<std::string> reply;
-  std::string code, msg;
-};
-
-Result post(const std::string& url, const eng::Http::Form& fields) {
-  Result r;
-  auto req = std::make_shared<wwwRequest>(
-      url,
-      [&r](const std::vector<std::string>* reply) {
-        r.reply = *reply;
-        r.done = true;
-      },
-      [&r](const std::string& code, const std::string& msg) {
-        r.code = code;
-        r.msg = msg;
-        r.done = true;
-      });
-  for (auto& [k, v] : fields) req->addFieldChk(k, v);
-  req->run();
-  EXPECT_TRUE(rdtest::stepUntilReal([&] { return r.done; }));
-  return r;
-}
+using rdtest::post;
 
 class ServiceHostTest : public rdtest::EngineTest {
  protected:
@@ -45,17 +21,17 @@ class ServiceHostTest : public rdtest::EngineTest {
 }  // namespace
 
 TEST_F(ServiceHostTest, AnAccountIsCreatedAndLoggedInOverHttps) {
-  Result c = post(svc.accountUrl() + "create_account/", {{"gameversion", "122"}});
+  rdtest::PostResult c = post(svc.accountUrl() + "create_account/", {{"gameversion", "122"}});
   ASSERT_EQ(c.reply.size(), 6u);
   std::string unid = c.reply[4];
-  Result s = post(svc.accountUrl() + "set_cash/", {{"unid", unid}, {"cash", "950"}});
+  rdtest::PostResult s = post(svc.accountUrl() + "set_cash/", {{"unid", unid}, {"cash", "950"}});
   EXPECT_EQ(s.reply, std::vector<std::string>{"ok"});
-  Result l = post(svc.accountUrl() + "login/", {{"unid", unid}, {"platform", "android"}});
+  rdtest::PostResult l = post(svc.accountUrl() + "login/", {{"unid", unid}, {"platform", "android"}});
   ASSERT_EQ(l.reply.size(), 24u);
   EXPECT_EQ(l.reply[6], c.reply[5]);
   EXPECT_EQ(l.reply[7], "950");
   // A refusal of the service arrives as its own code.
-  Result bad = post(svc.accountUrl() + "login/", {{"unid", ""}, {"platform", "android"}});
+  rdtest::PostResult bad = post(svc.accountUrl() + "login/", {{"unid", ""}, {"platform", "android"}});
   EXPECT_EQ(bad.code, "e01");
 }
 
@@ -90,5 +66,66 @@ TEST_F(ServiceHostTest, PackStorageServesTheNinePackPathsOnly) {
     ASSERT_TRUE(rdtest::stepUntilReal([&] { return req->isDone(); })) << c.path;
     EXPECT_EQ(!req->response().failed(), c.ok) << c.path;
     EXPECT_EQ(req->response().body.size(), c.size) << c.path;
+  }
+}
+
+TEST_F(ServiceHostTest, ALongDuelUploadIsAcceptedFormEncodedAsTheGameSendsIt) {
+  std::string unid = svc.accounts().call("create_account/", {{"gameversion", "122"}}).substr(6, 32);
+  std::string pts;
+  for (int i = 0; i < 1400; ++i) pts += (i ? "|" : "") + std::to_string(100 + (i * 37) % 900);
+  const eng::Http::Form fields = {{"unid", unid},
+                                  {"fame", "12"},
+                                  {"songid", "3"},
+                                  {"difficulty", "2"},
+                                  {"precision", "81"},
+                                  {"bandName", "The{32}Band"},
+                                  {"luckyCharmId", "-1"},
+                                  {"bandMembers", "1|2|3|4"},
+                                  {"equipment", "1|2|3"},
+                                  {"playerPts", pts},
+                                  {"totalPoints", "51234"},
+                                  {"win", "1"},
+                                  {"tour", "0"},
+                                  {"tourRound", "0"},
+                                  {"battleIdOpponent", ""},
+                                  {"version", "1"}};
+  ASSERT_GT(eng::Http::encodeForm(fields).size(), 8192u);
+  rdtest::PostResult r = post(svc.accountUrl() + "register_battle/", fields);
+  ASSERT_EQ(r.reply.size(), 2u) << r.code << " " << r.msg;
+  EXPECT_EQ(r.reply[0], "ok");
+}
+
+TEST_F(ServiceHostTest, PacksAreServedInRanges) {
+  svc.putPack("musicpack_2_android", "0123456789");
+  httplib::SSLClient cli("127.0.0.1", svc.host().packPort());
+  cli.set_ca_cert_path(rdtest::testCerts().caCert.c_str());
+  cli.enable_server_certificate_verification(true);
+  struct Case {
+    std::string range;
+    int status;
+    std::string body, contentRange;
+  };
+  const std::vector<Case> cases = {
+      {"", 200, "0123456789", ""},
+      {"bytes=0-3", 206, "0123", "bytes 0-3/10"},
+      {"bytes=7-", 206, "789", "bytes 7-9/10"},
+      {"bytes=-2", 206, "89", "bytes 8-9/10"},
+      {"bytes=8-100", 206, "89", "bytes 8-9/10"},
+      {"bytes=-20", 206, "0123456789", "bytes 0-9/10"},
+      {"bytes=10-", 416, "", "bytes */10"},
+      {"bytes=-0", 416, "", "bytes */10"},
+      {"bytes=0-1,4-5", 200, "0123456789", ""},  // several ranges: the whole pack
+      {"bytes=5-2", 200, "0123456789", ""},
+      {"items=0-1", 200, "0123456789", ""},
+  };
+  for (const Case& c : cases) {
+    httplib::Headers h;
+    if (!c.range.empty()) h.emplace("Range", c.range);
+    auto res = cli.Get("/android/musicpack_2_android", h);
+    ASSERT_TRUE(res) << c.range;
+    EXPECT_EQ(res->status, c.status) << c.range;
+    EXPECT_EQ(res->status == 416 ? "" : res->body, c.body) << c.range;
+    EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange) << c.range;
+    EXPECT_EQ(res->get_header_value("Accept-Ranges"), "bytes") << c.range;
   }
 }

@@ -83,9 +83,28 @@ class ScreensTest : public EngineTest {
     return o && o->activeInHierarchy();
   }
   static bool exists(const std::string& name) { return static_cast<bool>(eng::findObject("Canvas GUI/" + name)); }
-  static bool press(const std::string& path) {
+  // Taps a button of a screen where it shows, once its pop has finished and the loading overlay, which a
+  // player waits out, has gone (a login reply can open a screen while the overlay still fades).
+  static ::testing::AssertionResult press(const std::string& path) {
     settle();
-    return eng::Headless::pressButton("Canvas GUI/" + path);
+    waitOutLoading();
+    return tap("Canvas GUI/" + path);
+  }
+  static void waitOutLoading() {
+    stepUntilReal([] { return !eng::Headless::exists("Canvas Loading/uiLoad"); }, 5.0);
+  }
+  // No two labels a player sees overlap, and none leaves the screen.
+  static ::testing::AssertionResult tidy() {
+    auto bad = eng::Headless::untidyLabels();
+    if (bad.empty()) return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure();
+    for (const auto& b : bad) r << b << "; ";
+    return r;
+  }
+  // The text of a screen's label as a player sees it (the test fails when it is hidden or covered).
+  static std::string shown(const std::string& path) {
+    waitOutLoading();
+    return read("Canvas GUI/" + path);
   }
   // Lets pops finish.
   static void settle(float s = 0.5f) {

@@ -21,7 +21,7 @@ const rdserver::CertFiles& testCerts() {
 
 void trustTestCa() { eng::Http::setCaBundle(testCerts().caCert); }
 
-LocalServices::LocalServices(rdserver::AccountRules rules) {
+LocalServices::LocalServices(rdserver::AccountRules rules, rdserver::HttpLimits http) {
   static std::atomic<int> counter{0};
   dataDir_ = tempDir("services-" + std::to_string(counter++));
   packsDir_ = dataDir_ + "/packs";
@@ -33,8 +33,8 @@ LocalServices::LocalServices(rdserver::AccountRules rules) {
   cfg.keyFile = testCerts().serverKey;
   cfg.accountPort = 0;
   cfg.packPort = 0;
-  cfg.keepAliveSeconds = 1;  // shorter waits when the service stops
   cfg.rules = std::move(rules);
+  cfg.http = http;
   host_ = std::make_unique<rdserver::ServiceHost>(cfg);
   host_->start();
   trustTestCa();

@@ -18,7 +18,7 @@ void trustTestCa();
 // The local account service and music-pack storage, in-process on background threads, on free loopback
 // ports, with a fresh data folder. Started by the constructor, stopped by the destructor.
 //
-//   rdtest::LocalServices svc;                  // or LocalServices svc(rules) to set versions, limits, clock
+//   rdtest::LocalServices svc;                  // or svc(rules, http) to set versions, limits, clock
 //   remote.AppUrl = svc.accountUrl();           // "https://127.0.0.1:<port>/"
 //   svc.putPack("musicpack_1_android", bytes);  // then GET svc.packUrl() + "/android/musicpack_1_android"
 //   std::string code = svc.lastCode("me@example.com");  // the code "mailed" by "sendcode/" or "set_email/"
@@ -27,7 +27,7 @@ void trustTestCa();
 // frame loop: step frames with rdtest::stepUntilReal until the callback has run.
 class LocalServices {
  public:
-  explicit LocalServices(rdserver::AccountRules rules = {});
+  explicit LocalServices(rdserver::AccountRules rules = {}, rdserver::HttpLimits http = {});
   ~LocalServices();
   std::string accountUrl() const;
   std::string packUrl() const;

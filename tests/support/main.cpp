@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
+
+#ifdef __SANITIZE_ADDRESS__
+// Every test program checks for leaks with the suppressions of tests/lsan.supp, which name system libraries
+// only (with a display, SDL opens a session-bus connection that the bus library never frees). LSAN_OPTIONS
+// given by hand still comes after these defaults.
+extern "C" const char* __lsan_default_options() { return "suppressions=" RD_SOURCE_DIR "/tests/lsan.supp"; }
+#endif
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -6,7 +6,7 @@ if(NOT TARGET icons)
 endif()
 rd_link_whole(icons rd_engine_sdl)
 file(GLOB RD_ICONS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/icons/*.cpp
-     ${CMAKE_SOURCE_DIR}/engine/backend/sdl/SdlIconPainter.*)
+     ${CMAKE_SOURCE_DIR}/engine/backend/sdl/SdlIconPainter.* ${CMAKE_SOURCE_DIR}/engine/backend/sdl/SdlPicture.*)
 file(GLOB RD_ICONS_CATALOGUES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/catalogues/*.cpp)
 set(RD_ICONS_STAMP ${RD_GENERATED_DIR}/Sprites/icons.stamp)
 add_custom_command(OUTPUT ${RD_ICONS_STAMP}

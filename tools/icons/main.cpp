@@ -1,18 +1,21 @@
-// Makes the game's icon sprites and location backdrops at build time, as PNG files under
-// "<generated>/Sprites/". Nothing is downloaded. One picture per catalogue row:
+// Paints the game's pictures at build time, as PNG files under "<generated>/Sprites/". Nothing is downloaded:
+// the colour pictures come from Debian's Noto Color Emoji, the symbols from the Material Design icon font,
+// titles from Bebas Neue.
 //
 //   icons <generated dir>
 //
 //   Sprites/Instruments/<type>_<id>   256x256  instrument <id> of type <type> (1 guitar, 2 bass, 3 drums)
-//   Sprites/Members/<id>              256x256  band member <id> (0..15)
+//   Sprites/Members/<id>              256x256  band member <id> (0..15), as they stand on stage
 //   Sprites/Charms/<id>               256x256  lucky charm <id>
 //   Sprites/Cash/<id>                 256x256  cash pack <id>
 //   Sprites/SpecialPack/<id>          256x256  special offer pack <id>
 //   Sprites/Locations/<index>         1136x640 backdrop of location <index>
 //   Sprites/Backdrops/bg<id>          1136x640 backdrop <id> of the screens that are not a location's
+//   Sprites/Backdrops/hands1          1136x320 the crowd's hands in front of the menu's stage
+//   Sprites/UI/<name>                 the look of the screens: cards, buttons, plates, the logo (see kUi)
+//   Sprites/Icons/<name>              128x128  icons beside numbers and on buttons, marks, the lock (kIcons)
 //
-// The sprite paths are read by the drawing backend as "<generated>/<path>.png". Colours follow the type or
-// role, darker for higher ranks, so neighbouring icons are told apart at a glance.
+// The sprite paths are read by the drawing backend as "<generated>/<path>.png".
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,89 +26,309 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameLuckyCharms.h"
-#include "engine/backend/sdl/SdlIconPainter.h"
+#include "engine/backend/sdl/SdlPicture.h"
 
 using eng::Color;
-using eng::IconPicture;
+using Pic = eng::SdlPicture;
 
 namespace {
 
-constexpr int kIcon = 256;
-constexpr int kBackdropW = 1136, kBackdropH = 640;
+// The palette of every screen.
+constexpr Color kBackground{0.071f, 0.078f, 0.125f, 1};  // #121420
+constexpr Color kCard{0.110f, 0.122f, 0.180f, 1};        // #1C1F2E
+constexpr Color kAccent{0.878f, 0.204f, 0.169f, 1};      // #E0342B
+constexpr Color kGold{0.961f, 0.773f, 0.259f, 1};        // #F5C542
+constexpr Color kText{0.949f, 0.949f, 0.949f, 1};        // #F2F2F2
+constexpr Color kMuted{0.604f, 0.627f, 0.706f, 1};       // #9AA0B4
+constexpr Color kSuccess{0.235f, 0.796f, 0.498f, 1};     // #3CCB7F
 
-const char* kTypeNames[4] = {"", "GUITAR", "BASS", "DRUMS"};
-const Color kTypeColors[4] = {
-    {0.4f, 0.4f, 0.4f, 1}, {0.80f, 0.20f, 0.16f, 1}, {0.16f, 0.36f, 0.80f, 1}, {0.16f, 0.62f, 0.26f, 1}};
-const char* kRoleNames[5] = {"", "SINGER", "GUITARIST", "BASSIST", "DRUMMER"};
+Color alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+Color mix(Color a, Color b, float t) { return Color::lerp(a, b, t); }
+
+// Colour pictures (Noto Color Emoji) and symbols (Material Icons) by name.
+constexpr char32_t kGuitar = 0x1F3B8, kDrum = 0x1F941, kMic = 0x1F3A4, kTrophy = 0x1F3C6, kCoin = 0x1FA99,
+                   kStar = 0x2B50, kClover = 0x1F340, kGift = 0x1F381, kMoneyBag = 0x1F4B0, kSpeaker = 0x1F50A,
+                   kFire = 0x1F525, kHorns = 0x1F918, kRaised = 0x1F64C, kNote = 0x1F3B5, kStopwatch = 0x23F1;
+constexpr char32_t kSymLock = 0xE897, kSymClose = 0xE5CD, kSymCheck = 0xE5CA, kSymAdd = 0xE145, kSymHelp = 0xE887,
+                   kSymPlay = 0xE037, kSymSync = 0xE863, kSymLeft = 0xE5CB, kSymRight = 0xE5CC, kSymPerson = 0xE7FD;
+
+bool good = true;
+int made = 0;
+std::string root;
+
+void save(const Pic& p, const std::string& path) {
+  std::string why;
+  if (p.save(root + path + ".png", &why)) {
+    ++made;
+  } else {
+    std::cerr << "icons: " << path << ": " << why << "\n";
+    good = false;
+  }
+}
+
+// A glyph that must be there: a missing one is a build error, never a blank picture.
+void need(bool drawn, const std::string& what) {
+  if (drawn) return;
+  std::cerr << "icons: cannot draw " << what << "\n";
+  good = false;
+}
+
+// ---- the look of the screens ----
+
+// A dark card with a thin accent edge; nine-sliced at 48 pixels.
+void card() {
+  Pic p(256, 256);
+  p.rounded(2, 2, 254, 254, 40, alpha(mix(kCard, kText, 0.05f), 0.92f), alpha(kCard, 0.92f));
+  p.outline(2, 2, 254, 254, 40, 3, alpha(kAccent, 0.85f));
+  save(p, "UI/card");
+}
+
+// A plate behind a number and its icon; nine-sliced at 44 pixels.
+void plate() {
+  Pic p(256, 96);
+  p.rounded(2, 2, 254, 94, 46, alpha(kBackground, 0.82f));
+  p.outline(2, 2, 254, 94, 46, 2, alpha(kMuted, 0.45f));
+  save(p, "UI/plate");
+}
+
+// Filled (primary) and outlined (secondary) buttons, each with its pressed look; nine-sliced at 40 pixels.
+void buttons() {
+  for (bool pressed : {false, true}) {
+    Pic a(320, 112);
+    Color top = pressed ? mix(kAccent, Color{0, 0, 0, 1}, 0.25f) : mix(kAccent, kText, 0.22f);
+    Color bottom = pressed ? mix(kAccent, Color{0, 0, 0, 1}, 0.35f) : mix(kAccent, Color{0, 0, 0, 1}, 0.12f);
+    a.rounded(4, pressed ? 10 : 4, 316, 108, 30, alpha(Color{0, 0, 0, 1}, 0.35f));  // its shadow
+    a.rounded(4, pressed ? 8 : 2, 316, pressed ? 108 : 102, 30, top, bottom);
+    a.outline(4, pressed ? 8 : 2, 316, pressed ? 108 : 102, 30, 2, alpha(kText, pressed ? 0.1f : 0.25f));
+    save(a, pressed ? "UI/btnPrimaryPressed" : "UI/btnPrimary");
+
+    Pic b(320, 112);
+    b.rounded(4, 4, 316, 108, 30, alpha(pressed ? mix(kCard, kAccent, 0.35f) : kCard, 0.85f));
+    b.outline(4, 4, 316, 108, 30, 5, pressed ? mix(kAccent, kText, 0.2f) : kAccent);
+    save(b, pressed ? "UI/btnSecondaryPressed" : "UI/btnSecondary");
+
+    Pic c(128, 128);
+    c.rounded(6, 6, 122, 122, 58, pressed ? kAccent : mix(kCard, kText, 0.08f));
+    c.outline(6, 6, 122, 122, 58, 5, pressed ? kText : kAccent);
+    need(c.glyph(Pic::Symbols, kSymClose, 64, 64, 70, kText), "the close symbol");
+    save(c, pressed ? "UI/btnClosePressed" : "UI/btnClose");
+
+    // The round arrows that page through the welcome.
+    for (int dir : {0, 1}) {
+      Pic r(128, 128);
+      r.rounded(6, 6, 122, 122, 58, alpha(pressed ? kAccent : kCard, 0.9f));
+      r.outline(6, 6, 122, 122, 58, 4, alpha(kText, 0.6f));
+      need(r.glyph(Pic::Symbols, dir ? kSymRight : kSymLeft, 64, 64, 84, kText), "an arrow symbol");
+      save(r, std::string(dir ? "UI/btnNext" : "UI/btnPrev") + (pressed ? "Pressed" : ""));
+    }
+  }
+}
+
+// The loading bar's track and fill; nine-sliced at 18 pixels.
+void bar() {
+  Pic back(256, 40);
+  back.rounded(1, 1, 255, 39, 19, alpha(kBackground, 0.9f));
+  back.outline(1, 1, 255, 39, 19, 2, alpha(kMuted, 0.5f));
+  save(back, "UI/barBack");
+  Pic fill(256, 40);
+  fill.rounded(3, 3, 253, 37, 17, mix(kGold, kText, 0.2f), kAccent);
+  save(fill, "UI/barFill");
+}
+
+// The game's name over a guitar and a spark of light.
+void logo() {
+  Pic p(1040, 320);
+  p.glow(520, 170, 500, alpha(kAccent, 0.35f), 150);
+  need(p.glyph(Pic::Emoji, kGuitar, 150, 160, 220), "the guitar picture");
+  need(p.text(Pic::Display, "RIFFDUEL", 590, 150, 230, kText, 760, true), "the title face");
+  p.rounded(250, 262, 930, 272, 5, kAccent);
+  need(p.text(Pic::Bold, "BAND BATTLES", 590, 296, 30, kGold, 700), "the body face");
+  save(p, "UI/logo");
+}
+
+// ---- icons beside numbers, on buttons and as marks ----
+
+struct Icon {
+  const char* name;
+  Pic::Face face;
+  char32_t code;
+  Color disc;  // a round background for symbols; transparent for colour pictures
+  Color tint;
+};
+const Icon kIcons[] = {
+    {"cash", Pic::Emoji, kCoin, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"fame", Pic::Emoji, kStar, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"points", Pic::Emoji, kTrophy, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"plays", Pic::Emoji, kGuitar, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"time", Pic::Emoji, kStopwatch, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"gift", Pic::Emoji, kGift, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"offer", Pic::Emoji, kFire, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"quests", Pic::Emoji, 0x1F4DC, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"career", Pic::Emoji, 0x1F5FA, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"tournament", Pic::Emoji, kTrophy, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"practice", Pic::Emoji, 0x1F3A7, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"shop", Pic::Emoji, 0x1F6D2, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"gear", Pic::Emoji, kGuitar, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"band", Pic::Emoji, kMic, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"hall", Pic::Emoji, 0x1F3C5, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"music", Pic::Emoji, kNote, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"welcome", Pic::Emoji, kHorns, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"offline", Pic::Emoji, 0x1F4E1, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"update", Pic::Emoji, 0x1F680, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"play", Pic::Symbols, kSymPlay, kAccent, kText},
+    {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
+    {"lock", Pic::Symbols, kSymLock, {0.12f, 0.13f, 0.2f, 0.95f}, kGold},
+    {"check", Pic::Symbols, kSymCheck, kSuccess, kText},
+    {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
+    {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
+    {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},
+};
+
+void icons() {
+  for (const auto& i : kIcons) {
+    Pic p(128, 128);
+    bool symbol = i.face == Pic::Symbols;
+    if (i.disc.a > 0) {
+      p.rounded(4, 4, 124, 124, 60, i.disc);
+      p.outline(4, 4, 124, 124, 60, 3, alpha(kText, 0.35f));
+    }
+    need(p.glyph(i.face, i.code, 64, 64, symbol ? (i.disc.a > 0 ? 80 : 110) : 112, i.tint), i.name);
+    save(p, std::string("Icons/") + i.name);
+  }
+}
+
+// ---- catalogue pictures ----
+
+const Color kTypeColors[4] = {{0.4f, 0.4f, 0.4f, 1}, kAccent, {0.16f, 0.36f, 0.80f, 1}, {0.16f, 0.62f, 0.26f, 1}};
+const char32_t kTypePictures[4] = {kNote, kGuitar, kGuitar, kDrum};
 const Color kRoleColors[5] = {{0.4f, 0.4f, 0.4f, 1},
                               {0.72f, 0.18f, 0.58f, 1},
                               {0.84f, 0.42f, 0.10f, 1},
                               {0.10f, 0.56f, 0.64f, 1},
                               {0.46f, 0.52f, 0.12f, 1}};
-// One colour per charm kind, in the catalogue's order of kinds within each group of five.
-const Color kCharmColors[5] = {{0.20f, 0.60f, 0.30f, 1},
-                               {0.30f, 0.45f, 0.75f, 1},
-                               {0.55f, 0.35f, 0.70f, 1},
-                               {0.85f, 0.65f, 0.10f, 1},
-                               {0.80f, 0.30f, 0.25f, 1}};
-// Backdrops cycle through these, one per location.
-const Color kStageColors[5] = {{0.14f, 0.16f, 0.34f, 1},
-                               {0.34f, 0.12f, 0.18f, 1},
-                               {0.10f, 0.30f, 0.26f, 1},
-                               {0.32f, 0.22f, 0.08f, 1},
-                               {0.22f, 0.10f, 0.32f, 1}};
+const char32_t kRolePictures[5] = {kNote, kMic, kGuitar, kGuitar, kDrum};
+// Faces of the sixteen members, one each.
+const char32_t kFaces[16] = {0x1F469, 0x1F468, 0x1F9D4, 0x1F9D1, 0x1F471, 0x1F9D2, 0x1F474, 0x1F475,
+                             0x1F472, 0x1F473, 0x1F478, 0x1F934, 0x1F9D5, 0x1F9DB, 0x1F9DD, 0x1F9D9};
 
-// The backdrops that no location owns: the main menu's (0), the band screen's (1), the equipment screen's (2),
-// every other screen's (3), and the two ids between the locations' (8, 12).
-struct ScreenBackdrop {
-  int id;
-  Color fill;
+// A square card in a colour, a picture, a name and a line beneath.
+void tile(const std::string& path, Color c, char32_t picture, const std::string& name, const std::string& bottom,
+          int stars) {
+  Pic p(256, 256);
+  p.rounded(4, 4, 252, 252, 34, mix(c, kText, 0.15f), mix(c, Color{0, 0, 0, 1}, 0.45f));
+  p.outline(4, 4, 252, 252, 34, 4, alpha(kText, 0.35f));
+  p.glow(128, 96, 110, alpha(kText, 0.25f));
+  need(p.glyph(Pic::Emoji, picture, 128, 96, 118), path);
+  p.text(Pic::Bold, name, 128, 186, 26, kText, 224, true);
+  if (!bottom.empty()) p.text(Pic::Bold, bottom, 128, 222, 20, kGold, 224, true);
+  for (int s = 0; s < stars; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (stars - 1) / 2.0f) * 26, 222, 22);
+  save(p, path);
+}
+
+// A band member as they stand on the menu's stage: a light on them, their face over their instrument.
+void member(const std::string& path, int id, int role, const std::string& name) {
+  Pic p(256, 256);
+  Color c = kRoleColors[role];
+  p.glow(128, 150, 128, alpha(mix(c, kText, 0.3f), 0.55f), 110);
+  need(p.glyph(Pic::Emoji, kFaces[id % 16], 128, 84, 120), path);
+  need(p.glyph(Pic::Emoji, kRolePictures[role], 128, 168, 96), path);
+  p.rounded(24, 214, 232, 250, 18, alpha(kBackground, 0.8f));
+  p.text(Pic::Bold, name, 128, 232, 22, kText, 196);
+  save(p, path);
+}
+
+// ---- backdrops ----
+
+constexpr int kW = 1136, kH = 640;
+
+// A stage at night: a gradient sky, beams of light from the rig, a glow on the floor and the boards.
+Pic stage(Color tint, Color light) {
+  Pic p(kW, kH, kBackground);
+  p.rounded(0, 0, kW, kH, 0, mix(kBackground, tint, 0.55f), mix(kBackground, Color{0, 0, 0, 1}, 0.3f));
+  for (int i = 0; i < 5; ++i) {
+    float x = 140 + i * 214.0f;
+    p.beam(x, 0, 520, 10, 130, alpha(i % 2 ? light : mix(light, kText, 0.5f), 0.16f));
+    p.glow(x, 8, 26, alpha(kText, 0.8f));
+  }
+  p.glow(kW / 2.0f, 560, 600, alpha(light, 0.35f), 120);
+  p.rounded(0, 520, kW, kH, 0, alpha(mix(tint, Color{0, 0, 0, 1}, 0.6f), 0.9f), alpha(Color{0, 0, 0, 1}, 0.95f));
+  for (int x = 0; x < kW; x += 71) p.rounded(x, 520, x + 2, kH, 0, alpha(kText, 0.05f));
+  p.rounded(0, 516, kW, 522, 0, alpha(light, 0.6f));
+  return p;
+}
+
+struct Place {
+  Color tint;
+  char32_t landmark;
 };
-const ScreenBackdrop kScreenBackdrops[] = {{0, {0.08f, 0.08f, 0.16f, 1}}, {1, {0.20f, 0.08f, 0.20f, 1}},
-                                           {2, {0.08f, 0.18f, 0.12f, 1}}, {3, {0.12f, 0.12f, 0.14f, 1}},
-                                           {8, {0.18f, 0.14f, 0.08f, 1}}, {12, {0.08f, 0.14f, 0.20f, 1}}};
+// One look per location, by index: the sky's tint and a landmark of the city.
+const Place kPlaces[10] = {
+    {{0.20f, 0.25f, 0.60f, 1}, 0x1F5FD},  // New York
+    {{0.35f, 0.20f, 0.40f, 1}, 0x1F482},  // London
+    {{0.10f, 0.45f, 0.35f, 1}, 0x1F3D6},  // Rio de Janeiro
+    {{0.50f, 0.30f, 0.15f, 1}, 0x1F3DB},  // Rome
+    {{0.55f, 0.25f, 0.35f, 1}, 0x1F334},  // Los Angeles
+    {{0.50f, 0.15f, 0.25f, 1}, 0x1F5FC},  // Tokyo
+    {{0.15f, 0.35f, 0.55f, 1}, 0x1F998},  // Melbourne
+    {{0.15f, 0.40f, 0.30f, 1}, 0x1F3D4},  // Wellington
+    {{0.45f, 0.10f, 0.40f, 1}, 0x1F3D9},  // Hong Kong
+    {{0.10f, 0.45f, 0.55f, 1}, 0x1F33A},  // Honolulu
+};
 
-IconPicture backdrop(Color fill) {
-  IconPicture p;
-  p.width = kBackdropW;
-  p.height = kBackdropH;
-  p.radiusPx = 0;
-  p.borderPx = 16;
-  p.fill = fill;
-  p.background = fill;
-  p.border = Color::lerp(fill, Color{1, 1, 1, 1}, 0.35f);
-  return p;
+void backdrops() {
+  // The menu's own stage (0), the band screen's (1), the equipment screen's (2), every other screen's (3),
+  // and the two ids between the locations' (8, 12).
+  struct Screen {
+    int id;
+    Color tint, light;
+    char32_t mark;
+  } screens[] = {
+      {0, {0.45f, 0.12f, 0.30f, 1}, kAccent, 0},        {1, {0.40f, 0.12f, 0.45f, 1}, {0.8f, 0.4f, 0.9f, 1}, kMic},
+      {2, {0.10f, 0.35f, 0.25f, 1}, kSuccess, kGuitar}, {3, {0.15f, 0.20f, 0.45f, 1}, {0.4f, 0.6f, 1.0f, 1}, kSpeaker},
+      {8, {0.40f, 0.30f, 0.12f, 1}, kGold, kNote},      {12, {0.12f, 0.28f, 0.40f, 1}, {0.4f, 0.8f, 1.0f, 1}, kNote}};
+  for (const auto& s : screens) {
+    Pic p = stage(s.tint, s.light);
+    if (s.mark) {
+      p.glyph(Pic::Emoji, s.mark, 150, 430, 150, {1, 1, 1, 0.35f});
+      p.glyph(Pic::Emoji, s.mark, kW - 150, 430, 150, {1, 1, 1, 0.35f});
+    }
+    save(p, "Backdrops/bg" + std::to_string(s.id));
+  }
+  for (const auto& l : GameLocations::getAllLocations()) {
+    const Place& pl = kPlaces[((l->LocIndex % 10) + 10) % 10];
+    Pic p = stage(pl.tint, mix(pl.tint, kText, 0.5f));
+    need(p.glyph(Pic::Emoji, pl.landmark, kW / 2.0f, 300, 300, {1, 1, 1, 0.55f}), l->LocName);
+    p.text(Pic::Display, l->LocName, kW / 2.0f, 590, 64, alpha(kText, 0.85f), 900, true);
+    save(p, "Locations/" + std::to_string(l->LocIndex));
+  }
+  // The crowd in front of the stage: hands up, horns and claps, in a row along the bottom.
+  Pic hands(kW, 320);
+  const char32_t kHands[] = {kHorns, kRaised, 0x270C, kHorns, 0x1F44F, kRaised};
+  for (int i = 0; i < 14; ++i) {
+    float x = 40 + i * 82.0f, y = 240 + (i % 3) * 18.0f;
+    need(hands.glyph(Pic::Emoji, kHands[i % 6], x, y, 110 + (i % 2) * 20.0f), "the crowd's hands");
+  }
+  save(hands, "Backdrops/hands1");
 }
 
-// Higher ranks get a deeper shade of their colour.
-Color shade(Color c, int rank) {
-  return Color::lerp(c, Color{0, 0, 0, 1}, 0.14f * static_cast<float>(std::max(0, rank - 1)));
-}
-
-// A long name goes on two lines, split at the blank nearest its middle.
-std::vector<std::string> nameLines(const std::string& raw) {
-  std::string name = raw;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.size() <= 11) return {name};
-  size_t best = std::string::npos;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (name[i] == ' ' &&
-        (best == std::string::npos || std::abs(static_cast<int>(i) - static_cast<int>(name.size() / 2)) <
-                                          std::abs(static_cast<int>(best) - static_cast<int>(name.size() / 2))))
-      best = i;
-  if (best == std::string::npos) return {name};
-  return {name.substr(0, best), name.substr(best + 1)};
-}
-
-IconPicture icon(Color fill, const std::string& top, const std::string& name, const std::string& bottom) {
-  IconPicture p;
-  p.width = p.height = kIcon;
-  p.fill = fill;
-  p.border = Color::lerp(fill, Color{1, 1, 1, 1}, 0.6f);
-  if (!top.empty()) p.lines.push_back({top, 24});
-  for (const auto& l : nameLines(name)) p.lines.push_back({l, 34});
-  if (!bottom.empty()) p.lines.push_back({bottom, 24});
-  return p;
+void catalogues() {
+  for (int type = 1; type <= 3; ++type)
+    for (const auto& e : GameEquipment::getAllEquipByType(type))
+      tile("Instruments/" + std::to_string(type) + "_" + std::to_string(e->Id),
+           mix(kTypeColors[type], Color{0, 0, 0, 1}, 0.12f * (e->Rank - 1)), kTypePictures[type], e->Name, "", e->Rank);
+  for (const auto& m : GameBandMembers::getAllMembers()) {
+    int role = m->Type >= 1 && m->Type <= 4 ? m->Type : 0;
+    member("Members/" + std::to_string(m->Id), m->Id, role, m->Name);
+  }
+  const char32_t kCharms[5] = {kClover, 0x1F308, 0x1F48E, 0x1F9FF, 0x1F52E};
+  for (const auto& c : GameLuckyCharms::getAllLuckyCharms())
+    tile("Charms/" + std::to_string(c->Id), {0.25f, 0.22f, 0.45f, 1}, kCharms[((c->Id % 5) + 5) % 5], c->Name, "", 0);
+  for (const auto& c : GameCash::Cash)
+    tile("Cash/" + std::to_string(c->Id), {0.62f, 0.48f, 0.10f, 1}, kMoneyBag, c->Name,
+         "+" + std::to_string(c->TotalCash), 0);
+  for (const auto& s : GameSpecialPacks::SpecialPacks)
+    tile("SpecialPack/" + std::to_string(s->Id), {0.55f, 0.15f, 0.60f, 1}, kGift, s->Name,
+         "+" + std::to_string(s->TotalCash), 0);
 }
 
 }  // namespace
@@ -115,12 +338,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: icons <generated dir>\n";
     return 2;
   }
-  const std::string root = std::string(argv[1]) + "/Sprites/";
-  eng::SdlIconPainter painter;
-  if (!painter.ok()) {
-    std::cerr << "icons: " << painter.error() << "\n";
-    return 1;
-  }
+  root = std::string(argv[1]) + "/Sprites/";
+  for (auto f : {Pic::Emoji, Pic::Symbols, Pic::Display, Pic::Bold})
+    if (!Pic::hasFace(f)) {
+      std::cerr << "icons: a font is missing (install the packages of tools/setup/install-deps.sh)\n";
+      return 1;
+    }
   GameBonus::init();
   GameEquipment::init();
   GameBandMembers::init();
@@ -129,40 +352,14 @@ int main(int argc, char** argv) {
   GameSpecialPacks::init();
   GameLocations::init();
 
-  int made = 0;
-  bool good = true;
-  auto put = [&](const IconPicture& p, const std::string& path) {
-    if (painter.paint(p, root + path + ".png")) {
-      ++made;
-    } else {
-      std::cerr << "icons: " << painter.error() << "\n";
-      good = false;
-    }
-  };
-
-  for (int type = 1; type <= 3; ++type)
-    for (const auto& e : GameEquipment::getAllEquipByType(type))
-      put(icon(shade(kTypeColors[type], e->Rank), kTypeNames[type], e->Name, "RANK " + std::to_string(e->Rank)),
-          "Instruments/" + std::to_string(type) + "_" + std::to_string(e->Id));
-  for (const auto& m : GameBandMembers::getAllMembers()) {
-    int role = m->Type >= 1 && m->Type <= 4 ? m->Type : 0;
-    put(icon(shade(kRoleColors[role], m->Rank), kRoleNames[role], m->Name, "RANK " + std::to_string(m->Rank)),
-        "Members/" + std::to_string(m->Id));
-  }
-  for (const auto& c : GameLuckyCharms::getAllLuckyCharms())
-    put(icon(kCharmColors[((c->Id % 5) + 5) % 5], "CHARM", c->Name, ""), "Charms/" + std::to_string(c->Id));
-  for (const auto& c : GameCash::Cash)
-    put(icon({0.70f, 0.55f, 0.10f, 1}, "CASH", c->Name, "+" + std::to_string(c->TotalCash)),
-        "Cash/" + std::to_string(c->Id));
-  for (const auto& s : GameSpecialPacks::SpecialPacks)
-    put(icon({0.55f, 0.15f, 0.60f, 1}, "SPECIAL", s->Name, "+" + std::to_string(s->TotalCash)),
-        "SpecialPack/" + std::to_string(s->Id));
-  for (const auto& l : GameLocations::getAllLocations()) {
-    IconPicture p = backdrop(kStageColors[l->LocIndex % 5]);
-    p.lines.push_back({l->LocName, 120});
-    put(p, "Locations/" + std::to_string(l->LocIndex));
-  }
-  for (const auto& b : kScreenBackdrops) put(backdrop(b.fill), "Backdrops/bg" + std::to_string(b.id));
+  card();
+  plate();
+  buttons();
+  bar();
+  logo();
+  icons();
+  catalogues();
+  backdrops();
   std::cout << "icons: " << made << " sprites in " << root << "\n";
   return good ? 0 : 1;
 }

@@ -7,7 +7,11 @@
 #include "engine/sys/Application.h"
 #include "engine/sys/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 namespace {
@@ -80,15 +84,144 @@ void Headless::mouse(Vec2 pos, bool held) {
   st().mouseHeld = held;
 }
 
-bool Headless::pressButton(std::string_view path) {
-  Ref<Object> o = findObject(path);
-  if (!o) return false;
+namespace {
+UiCheck fail(std::string why) { return {false, std::move(why)}; }
+UiCheck pass() { return {true, {}}; }
+
+std::string where(Vec2 p) {
+  return "(" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) + ")";
+}
+
+bool onScreen(Vec2 p) {
+  return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(Screen::width()) &&
+         p.y <= static_cast<float>(Screen::height());
+}
+
+// The most opacity anything drawn on the object or below it shows (group alphas included).
+float shownAlpha(const Object& o) {
+  if (!o.activeInHierarchy()) return 0;
+  float a = 0;
+  for (const auto& c : o.components()) {
+    if (c->isDestroyed() || !c->enabled()) continue;
+    if (auto* img = dynamic_cast<const Image*>(c.get())) a = std::max(a, img->color.a);
+    if (auto* t = dynamic_cast<const TextBase*>(c.get()); t && !t->shownText().empty()) a = std::max(a, t->color.a);
+  }
+  a *= UISystem::groupAlpha(o);
+  for (const auto& ch : o.children()) a = std::max(a, shownAlpha(*ch));
+  return a;
+}
+
+// The active object at a path as a player meets it: where several siblings share a name, the one drawn last
+// (on top) that leads to an active object.
+Object* shownAt(Object& from, std::string_view rest) {
+  if (rest.empty()) return &from;
+  size_t slash = rest.find('/');
+  std::string_view part = rest.substr(0, slash);
+  std::string_view next = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  const auto& ch = from.children();
+  for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+    if ((*it)->name == part && (*it)->activeSelf() && !(*it)->isDestroyed())
+      if (Object* o = shownAt(**it, next)) return o;
+  return nullptr;
+}
+
+Ref<Object> resolve(std::string_view path) {
+  size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return findObject(path);
+  std::string_view root = path.substr(0, slash);
+  for (Scene* s : World::scenes())
+    for (const auto& r : s->roots)
+      if (r->name == root && r->activeInHierarchy())
+        if (Object* o = shownAt(*r, path.substr(slash + 1))) return o->ref();
+  return {};
+}
+
+int freeFinger() {
+  for (int id = 0;; ++id) {
+    bool used = false;
+    for (const auto& t : st().touches) used = used || t.fingerId == id;
+    if (!used) return id;
+  }
+}
+}  // namespace
+
+UiCheck Headless::pressButton(std::string_view path) {
+  Ref<Object> o = resolve(path);
+  if (!o) return fail("no active object " + std::string(path));
+  return pressButton(*o);
+}
+
+UiCheck Headless::pressButton(Object& target) {
+  Ref<Object> o = target.ref();
+  const std::string name = o->path();
   Ref<Button> b = o->getComponent<Button>();
-  return b && b->click();
+  if (!b) return fail(name + " is no button");
+  if (!b->isActiveAndEnabled() || !b->interactable || !CanvasGroup::allowsInput(*o))
+    return fail(name + " is not interactable");
+  auto at = RectLayout::screenCenter(*o);
+  if (!at) return fail(name + " is not on a canvas");
+  if (!onScreen(*at)) return fail(name + " is off screen at " + where(*at));
+  if (shownAlpha(*o) <= 0) return fail(name + " is transparent");
+  if (UISystem::buttonAt(*at) != b.get()) {
+    auto hits = UISystem::raycastAll(*at);
+    return fail(name + " is covered: a tap at " + where(*at) + " hits " +
+                (hits.empty() ? std::string("nothing") : hits.front().object->path()));
+  }
+  const Button* button = b.get();  // a handler may destroy it, and the Ref then reads empty
+  unsigned long before = UISystem::clickCount();
+  int finger = freeFinger();
+  touchDown(finger, *at);
+  step();
+  touchUp(finger);
+  step();
+  if (UISystem::clickCount() == before || UISystem::lastClicked() != button)
+    return fail(name + " took the tap but did not click (it moved, went or has no handler)");
+  return pass();
+}
+
+UiCheck Headless::visible(std::string_view path) {
+  Ref<Object> o = resolve(path);
+  if (!o) return fail(std::string(path) + " is not active");
+  return visible(*o);
+}
+
+UiCheck Headless::visible(Object& target) {
+  Ref<Object> o = target.ref();
+  const std::string name = o->path();
+  if (!o->activeInHierarchy()) return fail(name + " is not active");
+  auto at = RectLayout::screenCenter(*o);
+  if (!at) return fail(name + " is not on a canvas");
+  if (!onScreen(*at)) return fail(name + " is off screen at " + where(*at));
+  if (Ref<TextBase> t = o->getComponent<TextBase>(); t && t->shownText().empty()) return fail(name + " shows no text");
+  if (shownAlpha(*o) <= 0) return fail(name + " is transparent");
+  if (const Object* over = UISystem::drawnOver(*o, *at)) return fail(name + " is covered by " + over->path());
+  return pass();
+}
+
+std::vector<std::string> Headless::untidyLabels() {
+  std::vector<std::pair<const Object*, UIRect>> shown;
+  std::vector<UIDrawItem> items;
+  UISystem::collectDrawables(items);
+  UIRect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  std::vector<std::string> out;
+  for (const auto& it : items) {
+    if (!it.text || it.text->shownText().empty() || it.text->color.a * it.alpha <= 0) continue;
+    const Object* o = it.text->owner();
+    auto r = RectLayout::rectOnScreen(*o);
+    if (!r) continue;
+    if (r->xMin < screen.xMin - 0.5f || r->yMin < screen.yMin - 0.5f || r->xMax > screen.xMax + 0.5f ||
+        r->yMax > screen.yMax + 0.5f)
+      out.push_back(o->path() + " leaves the screen");
+    for (const auto& [other, rr] : shown)
+      if (r->xMin < rr.xMax && rr.xMin < r->xMax && r->yMin < rr.yMax && rr.yMin < r->yMax)
+        out.push_back(other->path() + " | " + o->path());
+    shown.emplace_back(o, *r);
+  }
+  return out;
 }
 
 std::string Headless::label(std::string_view path) {
-  Ref<Object> o = findObject(path);
+  Ref<Object> o = resolve(path);
   if (!o) return "";
   Ref<TextBase> t = o->getComponent<TextBase>();
   return t ? t->text : "";

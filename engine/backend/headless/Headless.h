@@ -2,14 +2,23 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 
 namespace eng {
 
+// What the driver found when it tried what a player would: ok, or why a player could not.
+struct UiCheck {
+  bool ok = false;
+  std::string why;  // empty when ok
+  explicit operator bool() const { return ok; }
+};
+
 // The headless backend and test driver: a screen of a chosen size, frames stepped with chosen frame times,
-// touches and mouse injected at chosen positions, buttons pressed and labels read by path.
+// touches and mouse injected at chosen positions, buttons tapped where they are on screen and labels read
+// as a player sees them.
 class Headless {
  public:
   // A fresh engine: world, time, input and lookups reset; stepped real time; the given screen size.
@@ -26,12 +35,24 @@ class Headless {
   static void touchUp(int fingerId);
   static void mouse(Vec2 screenPos, bool leftHeld);
 
-  // Presses the button at an object path ("Canvas GUI/uiMainMenu/btnPlay"); false when there is no active,
-  // interactable button there.
-  static bool pressButton(std::string_view path);
-  // The text of the label (plain, rich or input field) at an object path; "" when there is none.
+  // Taps the button at an object path ("Canvas GUI/uiMainMenu/btnPlay") as a player does: a finger down at
+  // the centre of its rectangle on screen in one frame, up in the next, through the UI raycast. Fails, and
+  // says why, when the button is inactive, not interactable, off screen, transparent or covered (naming
+  // what the tap would hit instead), or when the tap made no click.
+  // A path leads through active objects; where siblings share a name, to the one drawn on top.
+  static UiCheck pressButton(std::string_view path);
+  static UiCheck pressButton(Object& button);
+  // Whether a player could see the object at a path: active in the hierarchy, its centre on screen, some
+  // opacity, and nothing drawn over its centre. A label must also show some text.
+  static UiCheck visible(std::string_view path);
+  static UiCheck visible(Object& object);
+  // The text of the label (plain, rich or input field) at an object path; "" when there is none. It says
+  // nothing about whether a player could see it: see visible().
   static std::string label(std::string_view path);
   static bool exists(std::string_view path);  // an active object at that path
+  // Pairs of visible labels (with some text) whose rectangles overlap, as "a | b" paths, and labels whose
+  // rectangle leaves the screen.
+  static std::vector<std::string> untidyLabels();
 };
 
 }  // namespace eng

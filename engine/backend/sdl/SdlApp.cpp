@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlInput.h"
 #include "engine/backend/sdl/SdlScreenLog.h"
+#include "engine/backend/sdl/SdlTour.h"
 #include "engine/backend/sdl/SdlTyping.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
@@ -109,6 +110,13 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
     Log::write("audio: " + audioError);
   }
   Application::setDesktopPreview(true);
+  if (!opt.tourFile.empty()) {
+    std::string why;
+    if (!SdlTour::load(opt.tourFile, opt.tourShots, &why)) {
+      Log::write("tour: " + why);
+      return 1;
+    }
+  }
   syncSize();
   SdlInput::reset();
   SdlTyping::reset();
@@ -154,6 +162,17 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
       Log::write(ok ? "screenshot: " + gShotRequest : "screenshot failed: " + std::string(SDL_GetError()));
       gShotRequest.clear();
     }
+    if (SdlTour::active()) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(sdl.window, &ww, &wh);
+      float scale = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+      auto shoot = [&](const std::string& path) {
+        bool ok = savePng(sdl.renderer, w, h, path);
+        Log::write(ok ? "screenshot: " + path : "screenshot failed: " + std::string(SDL_GetError()));
+        return ok;
+      };
+      if (!SdlTour::step(Time::realtimeSinceStartup(), h, scale, shoot)) break;
+    }
     SDL_RenderPresent(sdl.renderer);
     if (opt.maxFrames >= 0 && frames >= opt.maxFrames) break;
 
@@ -167,7 +186,7 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
     }
   }
   Audio::setDevice(nullptr);  // closes the SDL device before SDL goes
-  return 0;
+  return SdlTour::failed() ? 3 : 0;
 }
 
 }  // namespace eng

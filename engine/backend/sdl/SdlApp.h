@@ -12,6 +12,8 @@ struct SdlOptions {
   int screenshotFrames = 120;
   int maxFrames = -1;      // stop after this many frames (-1: run until the window closes)
   bool logScreen = false;  // log the shown panels and their buttons whenever they change
+  std::string tourFile;    // a scripted walk through the screens (SdlTour), ending the run when it ends
+  std::string tourShots;   // where the tour writes its pictures
 };
 
 // The desktop backend: an SDL window with the stage and the canvases drawn into it, SDL touch and mouse

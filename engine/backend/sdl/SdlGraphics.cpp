@@ -9,6 +9,8 @@ namespace eng {
 namespace {
 // The fonts Debian ships in fonts-dejavu-core.
 const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// The display face of titles, from fonts-bebas-neue; DejaVu Sans Bold stands in where it is missing.
+const char* kDisplayFont = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf";
 std::string fontFile(bool bold, bool italic) {
   if (bold && italic) return "DejaVuSans-BoldOblique.ttf";
   if (bold) return "DejaVuSans-Bold.ttf";
@@ -42,11 +44,12 @@ SDL_Texture* SdlGraphics::sprite(const std::string& path) {
   return tex;
 }
 
-TTF_Font* SdlGraphics::font(int px, bool bold, bool italic) {
+TTF_Font* SdlGraphics::font(int px, bool bold, bool italic, bool display) {
   if (px < 1) px = 1;
-  auto key = std::make_tuple(px, bold, italic);
+  auto key = std::make_tuple(px, bold, italic, display);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((std::string(kFontDir) + fontFile(bold, italic)).c_str(), px);
+  TTF_Font* f = display ? TTF_OpenFont(kDisplayFont, px) : nullptr;
+  if (!f) f = TTF_OpenFont((std::string(kFontDir) + fontFile(bold || display, italic)).c_str(), px);
   if (!f && (bold || italic)) {
     f = TTF_OpenFont((std::string(kFontDir) + fontFile(false, false)).c_str(), px);
     if (f) TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
@@ -56,28 +59,28 @@ TTF_Font* SdlGraphics::font(int px, bool bold, bool italic) {
   return f;
 }
 
-int SdlGraphics::lineHeight(int px, bool bold) {
-  TTF_Font* f = font(px, bold, false);
+int SdlGraphics::lineHeight(int px, bool bold, bool display) {
+  TTF_Font* f = font(px, bold, false, display);
   return f ? TTF_FontLineSkip(f) : px;
 }
 
-int SdlGraphics::textWidth(const std::string& utf8, int px, bool bold, bool italic) {
-  TTF_Font* f = font(px, bold, italic);
+int SdlGraphics::textWidth(const std::string& utf8, int px, bool bold, bool italic, bool display) {
+  TTF_Font* f = font(px, bold, italic, display);
   int w = 0, h = 0;
   if (f && !utf8.empty()) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
   return w;
 }
 
-SdlGraphics::TextImage SdlGraphics::text(const std::string& utf8, int px, bool bold, bool italic, int wrapPx,
-                                         int align) {
+SdlGraphics::TextImage SdlGraphics::text(const std::string& utf8, int px, bool bold, bool italic, int wrapPx, int align,
+                                         bool display) {
   if (utf8.empty()) return {};
-  auto key = std::make_tuple(utf8, px, bold, italic, wrapPx, align);
+  auto key = std::make_tuple(utf8, px, bold, italic, wrapPx, align, display);
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.used = true;
     return it->second.image;
   }
   TextImage img;
-  if (TTF_Font* f = font(px, bold, italic)) {
+  if (TTF_Font* f = font(px, bold, italic, display)) {
     TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                             : TTF_WRAPPED_ALIGN_CENTER);

@@ -28,24 +28,26 @@ class SdlGraphics {
   };
   // A text drawn in white (tint it with SDL_SetTextureColorMod) at a pixel size, wrapped at wrapPx
   // (0: one line). Empty texture for an empty text or when no font could be opened.
-  TextImage text(const std::string& utf8, int pixelSize, bool bold, bool italic, int wrapPx, int align);
+  // `display`: the display face of titles (Bebas Neue) instead of DejaVu Sans.
+  TextImage text(const std::string& utf8, int pixelSize, bool bold, bool italic, int wrapPx, int align,
+                 bool display = false);
   // Line height of the font at a pixel size.
-  int lineHeight(int pixelSize, bool bold);
+  int lineHeight(int pixelSize, bool bold, bool display = false);
   // Width in pixels of a text on one line.
-  int textWidth(const std::string& utf8, int pixelSize, bool bold, bool italic);
+  int textWidth(const std::string& utf8, int pixelSize, bool bold, bool italic, bool display = false);
   // Drops cached texts not used since the last call (call once per frame).
   void endFrame();
 
  private:
-  TTF_Font* font(int pixelSize, bool bold, bool italic);
+  TTF_Font* font(int pixelSize, bool bold, bool italic, bool display = false);
   SDL_Renderer* r_;
   std::map<std::string, SDL_Texture*> sprites_;
-  std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, bool, bool>, TTF_Font*> fonts_;
   struct CachedText {
     TextImage image;
     bool used = true;
   };
-  std::map<std::tuple<std::string, int, bool, bool, int, int>, CachedText> texts_;
+  std::map<std::tuple<std::string, int, bool, bool, int, int, bool>, CachedText> texts_;
 };
 
 inline SDL_Color toSdl(Color c, float alpha = 1) {

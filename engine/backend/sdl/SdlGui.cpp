@@ -5,6 +5,8 @@
 
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlTyping.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -21,16 +23,48 @@ SDL_FRect toPixels(const UIRect& r, int h) {
   return {a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
 }
 
+// Nine pieces: corners at their own size (the border in canvas units, shrunk when the rectangle is small),
+// edges stretched one way, the middle both ways.
+void drawSliced(SDL_Renderer* r, SDL_Texture* tex, int tw, int th, float slice, const SDL_FRect& dst) {
+  float border = slice / Canvas::unitsPerPixel();
+  float bx = std::min(border, dst.w / 2), by = std::min(border, dst.h / 2);
+  int sb = std::min(static_cast<int>(slice), std::min(tw, th) / 2);
+  const int sx[4] = {0, sb, tw - sb, tw}, sy[4] = {0, sb, th - sb, th};
+  const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};
+  const float dy[4] = {dst.y, dst.y + by, dst.y + dst.h - by, dst.y + dst.h};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+      SDL_FRect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+      if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopyF(r, tex, &s, &d);
+    }
+}
+
 void drawImage(SdlGraphics& g, const UIDrawItem& it, int h) {
   const Image& img = *it.image;
   SDL_FRect dst = toPixels(it.rect, h);
   if (dst.w <= 0 || dst.h <= 0) return;
-  SDL_Color c = toSdl(img.color, it.alpha);
+  Color tint = img.color;
+  const std::string* sprite = &img.sprite;
+  if (it.pressed) {
+    const Button* b = img.owner() ? img.owner()->getComponent<Button>().get() : nullptr;
+    if (b && !b->pressedSprite.empty())
+      sprite = &b->pressedSprite;
+    else
+      tint = {tint.r * 0.75f, tint.g * 0.75f, tint.b * 0.75f, tint.a};
+  }
+  SDL_Color c = toSdl(tint, it.alpha);
   if (c.a == 0) return;
   SDL_Renderer* r = g.renderer();
-  if (SDL_Texture* tex = g.sprite(img.sprite)) {
+  if (SDL_Texture* tex = g.sprite(*sprite)) {
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (img.slice > 0 && img.type == Image::Simple) {
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      drawSliced(r, tex, tw, th, img.slice, dst);
+      return;
+    }
     SDL_Rect src{0, 0, tw, th};
     if (img.type == Image::Filled) src.w = static_cast<int>(std::lround(tw * std::clamp(img.fillAmount, 0.0f, 1.0f)));
     if (src.w <= 0) return;
@@ -46,7 +80,7 @@ void drawImage(SdlGraphics& g, const UIDrawItem& it, int h) {
 // One piece of text in one style, laid out as a word (with the spaces after it) or a line break.
 struct Token {
   std::string text;
-  bool bold = false, italic = false;
+  bool bold = false, italic = false, display = false;
   int px = 0;
   Color color;
   bool lineBreak = false;
@@ -81,11 +115,13 @@ void split(const std::string& s, const Token& style, std::vector<Token>& out) {
 // Flows the runs of a label into its rectangle: words wrap at the rectangle's width, lines are aligned as
 // the label asks (rows top to bottom, columns left to right).
 void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx, int alignment, float alpha,
-              const SDL_FRect& box) {
+              const SDL_FRect& box, const TextBase& label) {
+  const bool display = label.font == "display", bold = label.font == "bold";
   std::vector<Token> tokens;
   for (const auto& run : runs) {
     Token style;
-    style.bold = run.bold;
+    style.bold = run.bold || bold;
+    style.display = display;
     style.italic = run.italic;
     style.px = run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size / Canvas::unitsPerPixel()))) : basePx;
     style.color = run.color;
@@ -96,11 +132,11 @@ void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx
   for (auto& t : tokens) {
     Line& cur = lines.back();
     if (t.lineBreak) {
-      if (cur.h == 0) cur.h = g.lineHeight(t.px, t.bold);
+      if (cur.h == 0) cur.h = g.lineHeight(t.px, t.bold, t.display);
       lines.emplace_back();
       continue;
     }
-    t.w = g.textWidth(t.text, t.px, t.bold, t.italic);
+    t.w = g.textWidth(t.text, t.px, t.bold, t.italic, t.display);
     if (!cur.tokens.empty() && cur.w + t.w > maxW) {
       // The trailing spaces of a line take no room.
       lines.emplace_back();
@@ -108,11 +144,11 @@ void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx
     Line& line = lines.back();
     line.tokens.push_back(t);
     line.w += t.w;
-    line.h = std::max(line.h, g.lineHeight(t.px, t.bold));
+    line.h = std::max(line.h, g.lineHeight(t.px, t.bold, t.display));
   }
   int total = 0;
   for (auto& l : lines) {
-    if (l.h == 0) l.h = g.lineHeight(basePx, false);
+    if (l.h == 0) l.h = g.lineHeight(basePx, bold, display);
     total += l.h;
   }
   int row = std::clamp(alignment, 0, 8) / 3, col = std::clamp(alignment, 0, 8) % 3;
@@ -122,18 +158,25 @@ void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx
     if (!l.tokens.empty()) {
       const Token& last = l.tokens.back();
       std::string bare = last.text.substr(0, last.text.find_last_not_of(' ') + 1);
-      trimmed -= last.w - g.textWidth(bare, last.px, last.bold, last.italic);
+      trimmed -= last.w - g.textWidth(bare, last.px, last.bold, last.italic, last.display);
     }
     float x = col == 0   ? box.x
               : col == 1 ? box.x + (box.w - static_cast<float>(trimmed)) * 0.5f
                          : box.x + box.w - trimmed;
     for (const auto& t : l.tokens) {
-      auto img = g.text(t.text, t.px, t.bold, t.italic, 0, 0);
+      auto img = g.text(t.text, t.px, t.bold, t.italic, 0, 0, t.display);
       if (img.texture) {
+        SDL_FRect dst{x, y + static_cast<float>(l.h - img.h), static_cast<float>(img.w), static_cast<float>(img.h)};
+        if (label.shadow) {
+          float off = std::max(1.0f, static_cast<float>(t.px) / 14.0f);
+          SDL_FRect sh{dst.x + off, dst.y + off, dst.w, dst.h};
+          SDL_SetTextureColorMod(img.texture, 0, 0, 0);
+          SDL_SetTextureAlphaMod(img.texture, static_cast<Uint8>(150 * std::clamp(t.color.a * alpha, 0.0f, 1.0f)));
+          SDL_RenderCopyF(g.renderer(), img.texture, nullptr, &sh);
+        }
         SDL_Color c = toSdl(t.color, alpha);
         SDL_SetTextureColorMod(img.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(img.texture, c.a);
-        SDL_FRect dst{x, y + static_cast<float>(l.h - img.h), static_cast<float>(img.w), static_cast<float>(img.h)};
         SDL_RenderCopyF(g.renderer(), img.texture, nullptr, &dst);
       }
       x += static_cast<float>(t.w);
@@ -156,7 +199,7 @@ void drawText(SdlGraphics& g, const UIDrawItem& it, int h) {
   } else {
     runs.push_back({t.text, false, false, 0, t.color});
   }
-  drawRuns(g, runs, px, t.alignment, it.alpha, box);
+  drawRuns(g, runs, px, t.alignment, it.alpha, box, t);
 }
 }  // namespace
 

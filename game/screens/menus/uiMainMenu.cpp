@@ -12,9 +12,11 @@
 #include "engine/sys/DateTime.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
+#include "gameplay/SceneObjects.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
 #include "stage/uiMain.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 
 namespace {
@@ -140,6 +142,8 @@ void uiMainMenu::show() {
     verifyQuests();
     verifySpecialOffer();
   }
+  if (Game::sceneBgs) Game::sceneBgs->setBg(0);
+  if (Game::sceneObjects) Game::sceneObjects->showMainMenuFx();
   if (PlayerData* p = GameAPI::player()) {
     if (txtPlayerCash) txtPlayerCash->text = std::to_string(p->Cash);
     if (txtPlayerFame) txtPlayerFame->text = std::to_string(p->FameLevel);
@@ -149,7 +153,10 @@ void uiMainMenu::show() {
   gameObject().setActive(true);
 }
 
-void uiMainMenu::hide() { gameObject().setActive(false); }
+void uiMainMenu::hide() {
+  if (Game::sceneObjects) Game::sceneObjects->hideMainMenuFx();
+  gameObject().setActive(false);
+}
 
 void uiMainMenu::verifyDailyGift() {
   PlayerData* p = GameAPI::player();

@@ -65,15 +65,20 @@ void uiWelcome::goTo(int index) {
   showCurPanel();
 }
 
-void uiWelcome::btnLetsRock() {
-  click();
-  hide();
-  CurrentPanelInd = 1;
+// The account is asked for once per first run, however often the player comes back to the first panel.
+void uiWelcome::requestAccount() {
   PlayerData* p = GameAPI::player();
   if (!AccountRequested && p && p->Unid.empty() && Game::API) {
     AccountRequested = true;
     Game::API->registerAccount();
   }
+}
+
+void uiWelcome::btnLetsRock() {
+  click();
+  hide();
+  CurrentPanelInd = 1;
+  requestAccount();
   reportScreen(1);
   showCurPanel();
 }
@@ -116,6 +121,19 @@ void uiWelcome::btnPrev() {
 
 void uiWelcome::btnLetsPlay() {
   click();
+  finish();
+}
+
+// Closing the welcome ends it as its last step does, so the player is never left with no screen and no band.
+void uiWelcome::btnClose() {
+  click();
+  finish();
+}
+
+// The starter band and the first duel. An account is asked for first when the player left before the first
+// panel's button asked for one.
+void uiWelcome::finish() {
+  requestAccount();
   PlayerData* p = GameAPI::player();
   if (p) {
     for (const Hire& h : kStarterMembers)
@@ -131,12 +149,6 @@ void uiWelcome::btnLetsPlay() {
     ui::Main->delayedStartBackgroundLoader(kDownloaderDelay);
   }
   reportScreen(3);
-  eng::destroy(&gameObject());
-}
-
-void uiWelcome::btnClose() {
-  click();
-  if (PlayerData* p = GameAPI::player()) p->showed_welcome();
   eng::destroy(&gameObject());
 }
 

@@ -33,4 +33,6 @@ class uiWelcome : public uiWidget {
 
  private:
   void goTo(int index);
+  void requestAccount();
+  void finish();
 };

@@ -177,3 +177,31 @@ TEST_F(MixerTest, StalledDeviceHoldsTimeAtTheEndOfTheMix) {
   EXPECT_NEAR(src->time(), 0.11f, 1e-6) << "and waits again at the end of the new mix";
 }
 }  // namespace
+
+namespace {
+
+// A device whose reports run ahead of the clock (a burst of buffers mixed in no time, as a loaded machine
+// delivers them) moves the model up at once; what a listener has heard of a voice still cannot exceed the
+// time since it started, nor go back.
+TEST_F(MixerTest, TheHeardPositionNeverRunsAheadOfTheTimeSinceTheStart) {
+  const int rate = 48000, buffer = 512;
+  ManualDevice& dev = use(rate, 0, 0);
+  auto src = makeSource(dcClip(5.0, rate));
+  *dev.clock_ = 1.0;
+  dev.pull(buffer, 1.0);
+  src->Play();
+  double start = *dev.clock_;
+  float last = 0;
+  for (int k = 0; k < 200; ++k) {
+    double t = 1.0 + k * 0.0005;  // buffers come four times faster than they play
+    *dev.clock_ = t;
+    dev.pull(buffer, t);
+    float got = src->time();
+    EXPECT_LE(got, t - start + 1e-6) << "read " << k;
+    EXPECT_GE(got, last) << "read " << k;
+    last = got;
+  }
+  EXPECT_GT(last, 0.09f);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Paths.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "tests/support/Fixtures.h"
 
@@ -189,13 +190,17 @@ TEST_F(Scene, TemplateSetsFieldsResolvesReferencesAndBindsButtonsByHandlerName) 
         "other": "@body/title", "label": "@body/title", "list": [3, 4] } } ],
     "children": [
       { "name": "body", "children": [
-        { "name": "title", "components": [ { "type": "Text", "fields": { "text": "Hello" } } ] },
-        { "name": "btnOk", "components": [ { "type": "Button", "fields": { "onClick": { "handler": "btnPress" } } } ] },
-        { "name": "btnMore", "components": [ { "type": "Button", "fields": { "onClick": { "handler": "btnOnlyDerived" } } } ] }
+        { "name": "title", "rect": { "anchored": [0, 60], "size": [200, 40] },
+          "components": [ { "type": "Text", "fields": { "text": "Hello" } } ] },
+        { "name": "btnOk", "rect": { "anchored": [-60, -40], "size": [100, 50] },
+          "components": [ { "type": "Image" }, { "type": "Button", "fields": { "onClick": { "handler": "btnPress" } } } ] },
+        { "name": "btnMore", "rect": { "anchored": [60, -40], "size": [100, 50] },
+          "components": [ { "type": "Image" }, { "type": "Button", "fields": { "onClick": { "handler": "btnOnlyDerived" } } } ] }
       ] } ] })");
   auto t = Resources::load("GUI/panel");
   ASSERT_TRUE(t);
   Ref<Object> canvas = Object::create("Canvas");
+  canvas->addComponent<Canvas>();
   Ref<Object> panel = Resources::instantiate(*t, canvas.get());
   ASSERT_TRUE(panel);
   auto probe = panel->getComponent<DerivedProbe>();
@@ -210,8 +215,11 @@ TEST_F(Scene, TemplateSetsFieldsResolvesReferencesAndBindsButtonsByHandlerName) 
 
   EXPECT_TRUE(Headless::pressButton("Canvas/panel/body/btnOk"));
   EXPECT_TRUE(Headless::pressButton("Canvas/panel/body/btnMore"));
-  EXPECT_EQ(gEvents[gEvents.size() - 2], "panel.btnPress");
-  EXPECT_EQ(gEvents.back(), "panel.derived");
+  // The taps step frames, so the handlers' events lie among the frames' own.
+  std::vector<std::string> handled;
+  for (const auto& e : gEvents)
+    if (e == "panel.btnPress" || e == "panel.derived") handled.push_back(e);
+  EXPECT_EQ(handled, (std::vector<std::string>{"panel.btnPress", "panel.derived"}));
   EXPECT_EQ(Headless::label("Canvas/panel/body/title"), "Hello");
   EXPECT_FALSE(Resources::load("GUI/none"));
 }
@@ -226,7 +234,8 @@ TEST_F(Scene, TemplateDriftIsRecorded) {
 }
 
 TEST_F(Scene, AdditiveSceneLoadReachesOneOnlyAfterActivation) {
-  write("Scenes/Stage", R"({ "objects": [ { "name": "ctrl", "components": [ { "type": "Probe", "fields": { "tag": "ctrl" } } ] },
+  write("Scenes/Stage",
+        R"({ "objects": [ { "name": "ctrl", "components": [ { "type": "Probe", "fields": { "tag": "ctrl" } } ] },
                                           { "name": "layerFx" } ] })");
   SceneManager::setSimulatedLoadSeconds(0.5f);
   auto op = SceneManager::loadSceneAsync("Stage");
@@ -262,6 +271,45 @@ TEST_F(Scene, AsyncResourceLoadCompletesInALaterFrame) {
   Headless::step();
   EXPECT_TRUE(r->isDone);
   EXPECT_TRUE(called);
+}
+
+}  // namespace
+
+namespace {
+
+// A style template: a node that names it changes only the fields it gives, keeps the rest, and adds its own
+// components and children; colours may be written as hex.
+TEST_F(Scene, ANodeOverATemplateMergesItsComponentsFieldByField) {
+  write("UI/StyledText", R"({ "name": "style", "rect": { "size": [200, 40] },
+    "components": [ { "type": "Text", "fields": { "fontSize": 44, "color": "#F5C542", "font": "display" } } ],
+    "children": [ { "name": "underline" } ] })");
+  write("GUI/styled", R"({ "name": "styled", "children": [
+    { "template": "UI/StyledText", "name": "txtTitle", "rect": { "anchored": [0, 90] },
+      "components": [ { "type": "Text", "fields": { "text": "Hello" } }, { "type": "Probe", "fields": { "tag": "t" } } ],
+      "children": [ { "name": "extra" } ] } ] })");
+  auto o = Resources::buildDetached(Resources::load("GUI/styled")->root, "GUI/styled");
+  ASSERT_TRUE(o);
+  auto title = o->tryFind("txtTitle");
+  ASSERT_TRUE(title);
+  auto t = title->getComponent<Text>();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->text, "Hello");
+  EXPECT_EQ(t->fontSize, 44);
+  EXPECT_EQ(t->font, "display");
+  EXPECT_EQ(t->color, (Color{245 / 255.0f, 197 / 255.0f, 66 / 255.0f, 1}));
+  EXPECT_EQ(title->getComponents<Text>().size(), 1u);
+  EXPECT_EQ(title->getComponent<Probe>()->tag, "t");
+  EXPECT_EQ(title->transform.sizeDelta, Vec2(200, 40));
+  EXPECT_EQ(title->transform.anchoredPosition, Vec2(0, 90));
+  EXPECT_TRUE(title->tryFind("underline"));
+  EXPECT_TRUE(title->tryFind("extra"));
+  // A colour that is not one is a recorded template fault, not a crash.
+  write("GUI/badColour",
+        R"({ "name": "badColour", "components": [ { "type": "Text", "fields": { "color": "#12" } } ] })");
+  LookupLog::clear();
+  EXPECT_TRUE(Resources::buildDetached(Resources::load("GUI/badColour")->root, "GUI/badColour"));
+  EXPECT_FALSE(LookupLog::misses().empty());
+  forgiveMisses();
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ TEST(Numbers, GeneralFormatIsLocaleIndependent) {
   } cases[] = {{72.5, "72.5"}, {0.1f, "0.1"}, {60, "60"}, {1234567, "1234567"}, {12345678, "1.234568E+07"},
                {0.00001, "1E-05"}, {0.0001, "0.0001"}, {-3.25, "-3.25"}, {0, "0"}};
   for (const auto& c : cases) EXPECT_EQ(num::formatGeneral(c.v), c.text);
+  // The same seven digits, never an exponent.
+  Case plain[] = {{12345678, "12345680"}, {10000000, "10000000"}, {123456789, "123456800"}, {1234567, "1234567"},
+                  {0.00001, "0.00001"}, {2.5e-7, "0.00000025"}, {4.8f, "4.8"}, {-3.25, "-3.25"}, {0, "0"}};
+  for (const auto& c : plain) EXPECT_EQ(num::formatPlain(c.v), c.text) << c.v;
   EXPECT_EQ(num::parseFloat("72.5"), 72.5f);
   EXPECT_FALSE(num::parseFloat("72,5"));
   EXPECT_FALSE(num::parseInt("12x"));

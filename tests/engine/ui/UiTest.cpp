@@ -324,3 +324,106 @@ TEST_F(UiTest, DrawListFollowsCanvasOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test driver taps as a player does, and says why a tap cannot be made: it names what covers a button.
+TEST_F(UiTest, TheDriverTapsWhereAPlayerTapsAndNamesWhatStandsInTheWay) {
+  Resources::instantiate(canvasWithPanel("Canvas GUI", 0), "test");
+  EXPECT_TRUE(Headless::pressButton("Canvas GUI/panel/btnA"));
+  EXPECT_EQ(gClicks, (std::vector<std::string>{"A"}));
+  auto btnB = findObject("Canvas GUI/panel/btnB");
+  struct Case {
+    const char* what;
+    std::function<void()> spoil, mend;
+    std::string why;
+  } cases[] = {
+      {"inactive", [&] { btnB->setActive(false); }, [&] { btnB->setActive(true); }, "no active object"},
+      {"not interactable", [&] { btnB->getComponent<Button>()->interactable = false; },
+       [&] { btnB->getComponent<Button>()->interactable = true; }, "is not interactable"},
+      {"off screen",
+       [&] {
+         btnB->transform.anchoredPosition = {900, 0};
+       },
+       [&] {
+         btnB->transform.anchoredPosition = {150, 0};
+       },
+       "is off screen"},
+      {"transparent", [&] { btnB->addComponent<CanvasGroup>()->alpha = 0; },
+       [&] { destroy(btnB->getComponent<CanvasGroup>().get()); }, "is transparent"},
+      {"covered",
+       [&] {
+         auto cover = Object::create("cover", findObject("Canvas GUI/panel").get());
+         cover->transform.isRect = true;
+         cover->transform.sizeDelta = {600, 300};
+         cover->addComponent<Image>();
+       },
+       [&] { destroy(findObject("Canvas GUI/panel/cover")); },
+       "is covered: a tap at (718, 319) hits Canvas GUI/panel/cover"},
+  };
+  for (const auto& c : cases) {
+    gClicks.clear();
+    c.spoil();
+    UiCheck r = Headless::pressButton("Canvas GUI/panel/btnB");
+    EXPECT_FALSE(r) << c.what;
+    EXPECT_NE(r.why.find(c.why), std::string::npos) << c.what << ": " << r.why;
+    EXPECT_TRUE(gClicks.empty()) << c.what;
+    c.mend();
+    EXPECT_TRUE(Headless::pressButton("Canvas GUI/panel/btnB")) << c.what;
+    EXPECT_EQ(gClicks, (std::vector<std::string>{"B"})) << c.what;
+  }
+}
+
+// A label a player can read: active, on screen, with some opacity and text, and nothing drawn over it.
+TEST_F(UiTest, ALabelIsVisibleOnlyWhenAPlayerCouldReadIt) {
+  Resources::instantiate(canvasWithPanel("Canvas GUI", 0), "test");
+  auto panel = findObject("Canvas GUI/panel");
+  auto label = Object::create("txt", panel.get());
+  label->transform.isRect = true;
+  label->transform.sizeDelta = {200, 40};
+  label->transform.anchoredPosition = {0, 100};
+  Ref<Text> t = label->addComponent<Text>();
+  t->text = "Hello";
+  EXPECT_TRUE(Headless::visible("Canvas GUI/panel/txt"));
+  struct Case {
+    const char* what;
+    std::function<void()> spoil, mend;
+    std::string why;
+  } cases[] = {
+      {"no text", [&] { t->text.clear(); }, [&] { t->text = "Hello"; }, "shows no text"},
+      {"clear colour", [&] { t->color.a = 0; }, [&] { t->color.a = 1; }, "is transparent"},
+      {"off screen",
+       [&] {
+         label->transform.anchoredPosition = {0, 900};
+       },
+       [&] {
+         label->transform.anchoredPosition = {0, 100};
+       },
+       "is off screen"},
+      {"under a card drawn later",
+       [&] {
+         auto card = Object::create("card", findObject("Canvas GUI").get());
+         card->addComponent<Image>()->raycastTarget = false;  // seen, though it takes no taps
+       },
+       [&] { destroy(findObject("Canvas GUI/card")); }, "is covered by Canvas GUI/card"},
+  };
+  for (const auto& c : cases) {
+    c.spoil();
+    UiCheck r = Headless::visible("Canvas GUI/panel/txt");
+    EXPECT_FALSE(r) << c.what;
+    EXPECT_NE(r.why.find(c.why), std::string::npos) << c.what << ": " << r.why;
+    c.mend();
+    EXPECT_TRUE(Headless::visible("Canvas GUI/panel/txt")) << c.what;
+  }
+  // Two labels on one spot are untidy; moved apart they are not.
+  auto other = Object::create("txt2", panel.get());
+  other->transform.isRect = true;
+  other->transform.sizeDelta = {200, 40};
+  other->transform.anchoredPosition = {50, 110};
+  other->addComponent<Text>()->text = "World";
+  EXPECT_EQ(Headless::untidyLabels(), (std::vector<std::string>{"Canvas GUI/panel/txt | Canvas GUI/panel/txt2"}));
+  other->transform.anchoredPosition = {0, -120};
+  EXPECT_TRUE(Headless::untidyLabels().empty());
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,7 +16,7 @@ struct Note {
   float beat;
 };
 
-// What each song plays at each difficulty, from its chart's own facts.
+// What songs 0 to 7 and the older chart of song 0 play at each difficulty, from their charts' own facts.
 struct SongCase {
   std::unique_ptr<MusicData> (*construct)();
   const char* className;
@@ -50,30 +51,18 @@ const SongCase kSongs[] = {
     {make<Music005>, "Music005", {281, 547, 547, 547}, {48, 11, 11, 11},
      {{-1, 1.333333f}, {-1, 1.333333f}, {-1, 1.333333f}, {-1, 1.333333f}},
      {{3, 282.6736f}, {4, 282.7692f}, {4, 282.7692f}, {4, 282.7692f}}, -1},
+    {make<Music006>, "Music006", {370, 752, 868, 868}, {24, 15, 17, 17},
+     {{3, 0}, {4, 0}, {2, 0.75f}, {2, 0.75f}},
+     {{3, 331.9184f}, {2, 333.0155f}, {2, 333.0155f}, {2, 333.0155f}}, 0},
+    {make<Music007>, "Music007", {361, 473, 680, 680}, {13, 15, 15, 15},
+     {{2, 2}, {4, 1}, {3, 0.6666667f}, {3, 0.6666667f}},
+     {{1, 308.0615f}, {4, 308.0615f}, {4, 308.0615f}, {4, 308.0615f}}, 0},
+    {make<Music008>, "Music008", {716, 941, 941, 941}, {1, 1, 1, 1},
+     {{3, 0.5f}, {3, 0.5f}, {3, 0.5f}, {3, 0.5f}},
+     {{2, 307.04f}, {2, 307.04f}, {2, 307.04f}, {2, 307.04f}}, 0},
     {make<Music001>, "Music001", {333, 415, 774, 774}, {-1, 11, 11, 11},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
      {{1, 373.6f}, {1, 373.6f}, {1, 373.3333f}, {1, 373.3333f}}, 0},
-    {make<Music035>, "Music035", {534, 648, 648, 648}, {0, 0, 0, 0},
-     {{3, 18.15385f}, {4, 17.53846f}, {4, 17.53846f}, {4, 17.53846f}},
-     {{1, 608.32f}, {4, 610.08f}, {4, 610.08f}, {4, 610.08f}}, 0},
-    {make<Music036>, "Music036", {394, 481, 493, 493}, {0, 0, 0, 0},
-     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
-     {{2, 416.96f}, {2, 416.96f}, {2, 416.96f}, {2, 416.96f}}, 0},
-    {make<Music037>, "Music037", {465, 595, 595, 595}, {0, 0, 0, 0},
-     {{2, 0.3333333f}, {2, 0.3333333f}, {2, 0.3333333f}, {2, 0.3333333f}},
-     {{3, 358.08f}, {4, 358.56f}, {4, 358.56f}, {4, 358.56f}}, 0},
-    {make<Music043>, "Music043", {337, 432, 432, 432}, {0, 0, 0, 0},
-     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
-     {{3, 333.7778f}, {3, 333.7778f}, {3, 333.7778f}, {3, 333.7778f}}, 0},
-    {make<Music047>, "Music047", {635, 840, 840, 840}, {0, 0, 0, 0},
-     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
-     {{2, 288.6154f}, {4, 289.0461f}, {4, 289.0461f}, {4, 289.0461f}}, 0},
-    {make<Music049>, "Music049", {458, 631, 631, 631}, {0, 0, 0, 0},
-     {{1, 0.3333333f}, {1, 0.3333333f}, {1, 0.3333333f}, {1, 0.3333333f}},
-     {{2, 513.6f}, {2, 513.6f}, {2, 513.6f}, {2, 513.6f}}, 0},
-    {make<Music050>, "Music050", {774, 1035, 1035, 1035}, {13, 16, 16, 16},
-     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
-     {{3, 376.6154f}, {3, 376.6154f}, {3, 376.6154f}, {3, 376.6154f}}, 0},
 };
 // clang-format on
 
@@ -153,7 +142,79 @@ TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
 INSTANTIATE_TEST_SUITE_P(Songs, SongCharts, ::testing::ValuesIn(kSongs),
                          [](const auto& info) { return std::string(info.param.className); });
 
-// Song 0's first hold and last tap at the seconds its chart gives.
+// Songs 8 to 14, from their charts' own facts.
+// clang-format off
+const SongCase kSongsEightToFourteen[] = {
+    {make<Music011>, "Music011", {437, 557, 905, 905}, {82, 111, 115, 115},
+     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
+     {{3, 397.2643f}, {3, 397.2643f}, {3, 397.2643f}, {3, 397.2643f}}, 0},
+    {make<Music015>, "Music015", {466, 633, 682, 682}, {4, 5, 5, 5},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{1, 549.4117f}, {4, 549.4117f}, {4, 549.4117f}, {4, 549.4117f}}, 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(SongsEightToFourteen, SongCharts, ::testing::ValuesIn(kSongsEightToFourteen),
+                         [](const auto& info) { return std::string(info.param.className); });
+
+// Songs 34 to 49 and the two classes the catalogue never builds, from their charts' own facts.
+// clang-format off
+const SongCase kSongsThirtyFourToFortyNine[] = {
+    {make<Music035>, "Music035", {534, 648, 648, 648}, {0, 0, 0, 0},
+     {{3, 18.15385f}, {4, 17.53846f}, {4, 17.53846f}, {4, 17.53846f}},
+     {{1, 608.32f}, {4, 610.08f}, {4, 610.08f}, {4, 610.08f}}, 0},
+    {make<Music036>, "Music036", {394, 481, 493, 493}, {0, 0, 0, 0},
+     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
+     {{2, 416.96f}, {2, 416.96f}, {2, 416.96f}, {2, 416.96f}}, 0},
+    {make<Music037>, "Music037", {465, 595, 595, 595}, {0, 0, 0, 0},
+     {{2, 0.3333333f}, {2, 0.3333333f}, {2, 0.3333333f}, {2, 0.3333333f}},
+     {{3, 358.08f}, {4, 358.56f}, {4, 358.56f}, {4, 358.56f}}, 0},
+    {make<Music043>, "Music043", {337, 432, 432, 432}, {0, 0, 0, 0},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{3, 333.7778f}, {3, 333.7778f}, {3, 333.7778f}, {3, 333.7778f}}, 0},
+    {make<Music047>, "Music047", {635, 840, 840, 840}, {0, 0, 0, 0},
+     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
+     {{2, 288.6154f}, {4, 289.0461f}, {4, 289.0461f}, {4, 289.0461f}}, 0},
+    {make<Music049>, "Music049", {458, 631, 631, 631}, {0, 0, 0, 0},
+     {{1, 0.3333333f}, {1, 0.3333333f}, {1, 0.3333333f}, {1, 0.3333333f}},
+     {{2, 513.6f}, {2, 513.6f}, {2, 513.6f}, {2, 513.6f}}, 0},
+    {make<Music050>, "Music050", {774, 1035, 1035, 1035}, {13, 16, 16, 16},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{3, 376.6154f}, {3, 376.6154f}, {3, 376.6154f}, {3, 376.6154f}}, 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(SongsThirtyFourToFortyNine, SongCharts, ::testing::ValuesIn(kSongsThirtyFourToFortyNine),
+                         [](const auto& info) { return std::string(info.param.className); });
+
+// Song 10 at each level: the lane-4 taps that level 1 leaves out, the longest and the shortest hold, the end.
+TEST(SongCharts, SongTenHoldsAndLevelOne) {
+  if (NoteSets::get("Music011", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 10 yet";
+  Music011 song;
+  const float shortest[4] = {0.3637f, 0.3523f, 0.2694f, 0.2694f};
+  for (int d = 1; d <= 4; ++d) {
+    SCOPED_TRACE("difficulty " + std::to_string(d));
+    song.DifficultyLevel = d;
+    song.init();
+    float lo = 1e9f, hi = 0, lastEnd = 0;
+    bool laneFour = false;
+    for (const auto& n : song.Notes) {
+      laneFour = laneFour || n->index == 4;
+      if (n->holdtime > 0) lo = std::min(lo, n->holdtime), hi = std::max(hi, n->holdtime);
+      lastEnd = std::max(lastEnd, n->hittime + n->holdtime);
+    }
+    EXPECT_EQ(laneFour, d > 1);
+    EXPECT_EQ(eng::num::formatGeneral(hi, 4), "1.886");
+    EXPECT_EQ(eng::num::formatGeneral(lo / song.TimePerBeat, 4), eng::num::formatGeneral(shortest[d - 1], 4));
+    EXPECT_EQ(eng::num::formatGeneral(song.Notes.front()->hittime, 4), "0.098");
+    EXPECT_EQ(eng::num::formatGeneral(song.Notes.back()->hittime, 6), "202.097");
+    EXPECT_EQ(eng::num::formatGeneral(lastEnd, 6), "202.761");
+    EXPECT_LT(lastEnd, song.musicTotalTime);
+  }
+}
+
+// Song 0 plays 82 beats a minute from 0.017 s: its first note, a hold from beat 1.25 to 2.166667, comes at
+// 0.017 + 1.25 * 60/82 = 0.9316342 s and lasts 0.670732 s; its last, a tap at beat 295.8788, at 216.5137 s.
 TEST(SongCharts, SongZeroTimesInSeconds) {
   if (NoteSets::get("Music001_new", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 0 yet";
   Music001_new song;
@@ -163,6 +224,58 @@ TEST(SongCharts, SongZeroTimesInSeconds) {
   EXPECT_EQ(eng::num::formatGeneral(song.Notes.front()->hittime), "0.9316342");
   EXPECT_EQ(eng::num::formatGeneral(song.Notes.front()->holdtime), "0.670732");
   EXPECT_EQ(eng::num::formatGeneral(song.Notes.back()->hittime), "216.5137");
+}
+
+// Songs 5 to 7 in seconds, as their charts give them: the seconds of a beat, the last hold end of the
+// song's sets, and the holds their charts name.
+TEST(SongCharts, SongsFiveToSevenInSeconds) {
+  if (NoteSets::get("Music007", "notesSet2").empty()) GTEST_SKIP() << "no chart data for songs 5 to 7 yet";
+  using eng::num::formatGeneral;
+  // The end of a note's hold, in seconds of the audio.
+  auto endOf = [](const NoteData& n) { return n.hittime + n.holdtime; };
+
+  Music006 five;
+  EXPECT_EQ(formatGeneral(five.TimePerBeat), "0.6315789");
+  five.DifficultyLevel = 2;
+  five.addNote(1, 4.8f);
+  EXPECT_EQ(formatGeneral(five.Notes.back()->hittime, 5), "3.4116");
+  five.DifficultyLevel = 1;
+  five.init();
+  // The last chord's lane-2 hold ends last, 5.7396 beats after its head.
+  EXPECT_EQ(formatGeneral(endOf(*five.Notes[five.Notes.size() - 2]), 5), "213.64");
+  EXPECT_EQ(five.Notes[five.Notes.size() - 2]->index, 2);
+
+  Music007 six;
+  EXPECT_EQ(formatGeneral(six.TimePerBeat), "0.625");
+  for (int d : {1, 2, 3}) {
+    SCOPED_TRACE("difficulty " + std::to_string(d));
+    six.DifficultyLevel = d;
+    six.init();
+    // The closing chord: lane 1 held 0.8 beats (0.5 s), lane 4's shorter hold gone at difficulty 1.
+    const auto& notes = six.Notes;
+    size_t lane1 = notes.size() - (d == 1 ? 1 : 2);
+    EXPECT_EQ(notes[lane1]->index, 1);
+    EXPECT_EQ(notes[lane1]->holdtime, (308.8615f - 308.0615f) * six.TimePerBeat);
+    EXPECT_EQ(formatGeneral(notes[lane1]->holdtime, 1), "0.5");
+    EXPECT_EQ(formatGeneral(endOf(*notes[lane1]), 5), "193.15");
+    if (d > 1) {
+      EXPECT_EQ(notes.back()->index, 4);
+      EXPECT_LT(notes.back()->holdtime, notes[lane1]->holdtime);
+    }
+  }
+  // At difficulty 3 the lane-2 hold from beat 165.0155 takes its length from its own head, though seven
+  // calls of other lanes lie between head and end.
+  float head = six.Offset + six.TimePerBeat * 165.0155f;
+  auto hold = std::find_if(six.Notes.begin(), six.Notes.end(),
+                           [&](const auto& n) { return n->index == 2 && n->hittime == head; });
+  ASSERT_NE(hold, six.Notes.end());
+  EXPECT_EQ((*hold)->holdtime, (166.4456f - 165.0155f) * six.TimePerBeat);
+
+  Music008 seven;
+  EXPECT_EQ(formatGeneral(seven.TimePerBeat), "0.6593407");
+  seven.DifficultyLevel = 4;
+  seven.init();
+  EXPECT_EQ(formatGeneral(seven.Notes.back()->hittime, 5), "202.68");
 }
 
 }  // namespace

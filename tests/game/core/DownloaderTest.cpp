@@ -7,7 +7,11 @@
 #include <string>
 
 #include "core/BackgroundLoader.h"
+#include "core/BundleLoader.h"
 #include "core/Game.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavFile.h"
 #include "engine/net/Http.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/sys/Log.h"
@@ -229,6 +233,86 @@ TEST_F(DownloaderTest, VerifiedPackIsCachedUnderItsNumber) {
   EXPECT_TRUE(third.uwr);
   ASSERT_TRUE(rdtest::stepUntilReal([&] { return third.pulse(), third.Done; }));
   EXPECT_TRUE(third.isLoaded(8));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloaderTest, TryAgainFetchesTheAwaitedPackNextAndKeepsABackOff) {
+  BackgroundLoader l;
+  l.loadBundle(2);
+  l.loadBundle(4);
+  l.loadBundle(3);
+  auto first = l.uwr;
+  // A song list waits for pack 3: it comes right after the pack in flight, which is not restarted.
+  l.tryAgain(3);
+  EXPECT_EQ(l.AllBundlesToLoad, (std::vector<int>{3, 4}));
+  l.tryAgain(2);
+  EXPECT_EQ(l.uwr, first);
+  std::vector<int> order;
+  ASSERT_TRUE(rdtest::stepUntilReal([&] {
+    l.pulse();
+    for (int n : {2, 3, 4})
+      if (Game::getMusicBundle(n) && std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+    return l.Done;
+  }));
+  EXPECT_EQ(order, (std::vector<int>{2, 3, 4}));
+  l.tryAgain(3);  // stored: nothing to fetch
+  EXPECT_TRUE(l.Done);
+
+  // A failed pack waits out its back-off, however often a screen asks for it.
+  std::filesystem::remove(svc.packsDir() + "/" + fileOf(7));
+  l.loadBundle(7);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return l.pulse(), l.retryIn() > 0; }));
+  float wait = l.retryIn();
+  auto failed = l.uwr;
+  l.tryAgain(7);
+  l.tryAgain();
+  EXPECT_EQ(l.retryIn(), wait);
+  EXPECT_EQ(l.uwr, failed);
+  // The menu's own question goes through the controller with the pack it waits for.
+  l.tryAgain(9);
+  EXPECT_EQ(l.AllBundlesToLoad, (std::vector<int>{9}));
+}
+
+// The stand-alone download check fetches the test bucket's pack, logs its progress and its assets, and
+// copies the test asset.
+TEST_F(DownloaderTest, TheTestComponentFetchesTheTestBucketPack) {
+  struct Case {
+    const char* what;
+    bool onStorage;
+    std::vector<std::string> lines;
+  } cases[] = {{"pack there", true, {"Start", "Loaded OK", "Songs/test", "Songs/other"}},
+               {"pack missing", false, {"Start", "Loading error"}}};
+  std::string saved = BundleLoader::TestBucketUrl;
+  BundleLoader::TestBucketUrl = svc.packUrl();
+  for (const auto& c : cases) {
+    Log::clearCaptured();
+    std::string path = svc.packsDir() + BundleLoader::kPackPath;
+    std::filesystem::remove(path);
+    if (c.onStorage) {
+      auto tone = AudioClip::fromSamples(std::vector<float>(441, 0.25f), 44100, 1);
+      svc.putPack(std::string(BundleLoader::kPackPath).substr(1),
+                  AssetBundle::encode(1, {{"Songs/test", wav::encode16(*tone)}, {"Songs/other", audio(1, 64)}}));
+    }
+    auto o = Object::create("bundleLoader");
+    auto b = o->addComponent<BundleLoader>();
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return b->Loaded; })) << c.what;
+    for (const auto& line : c.lines) EXPECT_TRUE(Log::contains(line)) << c.what << ": " << line;
+    EXPECT_TRUE(Log::contains("uwr.isDone   = False") || Log::contains("uwr.isDone   = True")) << c.what;
+    auto copy = o->tryFind("testAsset");
+    EXPECT_EQ(static_cast<bool>(copy), c.onStorage) << c.what;
+    if (copy) {
+      EXPECT_EQ(copy->getComponent<AudioSource>()->clip->frames(), 441);
+    }
+    // Once loaded it logs nothing more.
+    size_t lines = Log::captured().size();
+    Headless::step();
+    EXPECT_EQ(Log::captured().size(), lines) << c.what;
+    destroy(o);
+  }
+  BundleLoader::TestBucketUrl = saved;
 }
 
 }  // namespace

@@ -103,6 +103,15 @@ TEST_F(ParseSmFileStart, WritesOutputTxtAfreshInTheWorkingDirectory) {
   EXPECT_EQ(readAll("output.txt"), "\taddNote(1, 1f);\n\taddNote(2, 2f);\n\taddNote(3, 3f);\n");
 }
 
+// The lines still buffered go out when the file is closed; a full disk shows only there.
+TEST_F(ParseSmFileStart, AWriteThatFailsOnCloseIsReported) {
+  InTempDir here("parsesm-full");
+  std::filesystem::create_symlink("/dev/full", "output.txt");
+  eng::Log::clearCaptured();
+  EXPECT_FALSE(ParseSmFile::convertToFile("0000\n1000\n0100\n0010\n"));
+  EXPECT_TRUE(eng::Log::contains("ParseSmFile: cannot write output.txt"));
+}
+
 // The real public step charts, every dance-single note block. Counted by hand (with awk over the file,
 // carriage returns dropped): in each "#NOTES:" block of type dance-single, the characters "1", "2", "3" of
 // the lines that are exactly four characters long, and the lines that start with ",".

@@ -26,15 +26,11 @@ class OnlineBracket : public rdtest::CatalogueTest {
     GameSongs::init();
     player = &withProfile();
     player->BandTitle = "C";
-    eng::Log::startCapture();
     tour = GameTournaments::getTournament(3);
     loc = GameLocations::getLocation(3);
     ASSERT_TRUE(tour && loc);
   }
-  void TearDown() override {
-    eng::Log::stopCapture();
-    CatalogueTest::TearDown();
-  }
+  void TearDown() override { CatalogueTest::TearDown(); }
   PlayerData* player = nullptr;
   TournamentRow tour;
   LocationRow loc;

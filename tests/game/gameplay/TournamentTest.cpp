@@ -29,15 +29,11 @@ class Bracket : public rdtest::CatalogueTest {
     GameSongs::init();
     Opponents::init();
     player = &withProfile();
-    eng::Log::startCapture();
     tour = GameTournaments::getTournament(2);
     loc = GameLocations::getLocation(2);
     ASSERT_TRUE(tour && loc);
   }
-  void TearDown() override {
-    eng::Log::stopCapture();
-    CatalogueTest::TearDown();
-  }
+  void TearDown() override { CatalogueTest::TearDown(); }
   // A bracket whose player has won the rounds before `step` (every round for a step past the final).
   std::unique_ptr<Tournament> at(int nbPlayers, int step) {
     auto t = std::make_unique<Tournament>(tour, loc, nbPlayers);

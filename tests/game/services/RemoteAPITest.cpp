@@ -305,6 +305,27 @@ TEST_F(Remote, ADuelUploadedByOnePlayerIsAnotherPlayersRecordedOpponent) {
   EXPECT_NE(*none.code, "ok");
 }
 
+TEST_F(Remote, NoIdOfAnyKindReachesTheLog) {
+  start();
+  newAccount();
+  remote->firstInstallLaunch();
+  settle();
+  ASSERT_EQ(remote->FIUnid.size(), 32u);
+  const std::vector<std::string> ids = {api->Data->Unid, remote->FIUnid, "0123456789abcdef01234567",
+                                        "fedcba9876543210fedcba98", "00112233445566778899aabb"};
+  api->Data->addToLastBattleIds(ids[3]);
+  api->Data->addToLastPlayerIds(ids[4]);
+  api->registerBattleResult(0, 2, 80, -1, {10, 20, 30}, 60, true, ids[2], 1);
+  MusicData& song = *GameSongs::getMusicData(0);
+  song.DifficultyLevel = 2;
+  Outcome err;
+  api->getBattle(
+      song, [](const std::vector<std::string>*) {}, err.cb());
+  settle();
+  for (const auto& line : eng::Log::captured())
+    for (const auto& id : ids) EXPECT_EQ(line.find(id), std::string::npos) << line;
+}
+
 TEST_F(Remote, AMalformedRecordedRunFailsTheRequest) {
   const char* bodies[] = {"ok", "ok;b1,p1,300,Band", "ok;b1,p1,x,Band,-1,1|2|3|4,1|2|3,5,5",
                           "ok;b1,p1,300,Band,-1,1|2,1|2|3,5,5", "ok;b1,p1,300,Band,-1,1|2|3|4,1|2|3,5|x,5"};

@@ -126,7 +126,6 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
     SCOPED_TRACE(k.name);
     c->showMainMenu();
     c->stopLoop();
-    Game::sceneBgs->setBg(0);
     auto panel = standIn(k.name);
     (*c).*k.field = panel;
     k.open(*c);

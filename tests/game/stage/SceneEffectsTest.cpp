@@ -121,7 +121,6 @@ TEST_F(SceneEffectsTest, FxSpritePlaysItsSequence) {
 }
 
 TEST_F(SceneEffectsTest, FxSpriteWithoutSpritesOnlyLogs) {
-  eng::Log::startCapture();
   auto o = eng::Object::create("spark");
   o->addComponent<eng::Image>()->sprite = "keep";
   o->addComponent<fxSprite>();
@@ -129,7 +128,6 @@ TEST_F(SceneEffectsTest, FxSpriteWithoutSpritesOnlyLogs) {
   EXPECT_TRUE(eng::Log::contains("fxSprite Awake"));
   EXPECT_TRUE(eng::Log::contains("fxSprite Update"));
   EXPECT_EQ(o->getComponent<eng::Image>()->sprite, "keep");
-  eng::Log::stopCapture();
 }
 
 TEST_F(SceneEffectsTest, OrbFillEasesAndRestoresTheSharedLevel) {
@@ -173,7 +171,6 @@ TEST_F(SceneEffectsTest, OrbColorBlendsAndRestores) {
 }
 
 TEST_F(SceneEffectsTest, OrbColorEditToolsOnlyWarn) {
-  eng::Log::startCapture();
   auto mat = std::make_shared<eng::Material>("orb");
   auto o = orb(mat);
   auto oc = o->addComponent<OrbColor>();
@@ -185,7 +182,6 @@ TEST_F(SceneEffectsTest, OrbColorEditToolsOnlyWarn) {
   EXPECT_TRUE(eng::Log::contains("ApplyToMaterial() should be used only in edit mode. Nothing will happen."));
   EXPECT_FALSE(mat->hasColor("_SurfaceColor"));
   EXPECT_EQ(oc->SurfaceColor, (eng::Color{1, 0, 0, 1}));
-  eng::Log::stopCapture();
 }
 
 std::vector<bool> enabledSets(const eng::Object& o) {

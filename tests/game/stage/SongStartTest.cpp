@@ -164,7 +164,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     SCOPED_TRACE(c.name);
     m->showMainMenu(false);
     settle();
-    Game::sceneBgs->setBg(0);
     auto panel = standIn(c.name);
     (*m).*c.field = panel;
     c.open(*m);
@@ -180,7 +179,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     destroy(&panel->gameObject());
     m->showMainMenu(false);
     settle();
-    Game::sceneBgs->setBg(0);
     int before = logged(std::string("no screen ") + c.name);
     c.open(*m);
     EXPECT_EQ(logged(std::string("no screen ") + c.name), before + 1);

@@ -165,6 +165,16 @@ TEST_F(StageTest, LoginReplyRoutesToTheFirstScreen) {
   }
 }
 
+// On a fast network the login can answer before the controller's first frame; the overlay that frame shows
+// must not then cover the first screen for good.
+TEST_F(StageTest, ALoginAnsweredBeforeTheFirstFrameLeavesNoOverlayOverItsScreen) {
+  auto m = boot();
+  m->loginResult("ok", "");
+  ASSERT_TRUE(opened("uiWelcomeBack"));
+  Headless::step();
+  EXPECT_FALSE(uiLoad::Instance && uiLoad::Instance->gameObject().activeSelf());
+}
+
 TEST_F(StageTest, FirstConnectionReplyAsksOrGoesOffline) {
   auto m = boot();
   Headless::step();

@@ -51,7 +51,7 @@ class TournamentFlow : public rdtest::ScreensTest {
   void nextSearch() {
     m->BattleOpponent.reset();
     hideScreen(m->Battle);
-    Game::sceneBgs->setBg(0);
+    m->showMainMenu(false);  // home between searches: the menu's backdrop
   }
   void enterAndStart(int nbPlayers) {
     m->setTournament(tour, loc, nbPlayers);

@@ -2,6 +2,7 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "engine/sys/Prefs.h"
 #include "engine/sys/Time.h"
 #include "gameplay/MusicData.h"
 #include "screens/menus/uiWelcome.h"
@@ -11,21 +12,47 @@
 using namespace eng;
 
 namespace {
-class FirstRun : public rdtest::ScreensTest {};
-
 PlayerData& player() { return *GameAPI::player(); }
+
+class FirstRun : public rdtest::ScreensTest {
+ protected:
+  // The game started again on the same device: the welcome-back screen greets the band of the stored
+  // account, and its button leads to the main menu on its backdrop.
+  void restartToMenu(const std::string& unid) {
+    Headless::boot();
+    auto m = boot();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
+    EXPECT_FALSE(exists("uiWelcomeNewPlayer"));
+    EXPECT_EQ(player().Unid, unid);
+    EXPECT_EQ(shown("uiWelcomeBack/txtWelcome"), GameAPI::NameDecode(player().BandTitle));
+    EXPECT_TRUE(tidy());
+    ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
+    settle();
+    EXPECT_TRUE(opened("uiMainMenu"));
+    EXPECT_TRUE(tidy());
+    EXPECT_EQ(backdrop(), 0);
+    EXPECT_EQ(player().Unid, unid);
+  }
+};
 }  // namespace
 
-TEST_F(FirstRun, AFreshInstallRegistersOnceHandsOutTheStarterBandAndStartsTheFirstDuel) {
+TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeToTheMenuAndIsWelcomedBackAfterARestart) {
   auto m = boot();
   ASSERT_TRUE(m);
   ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
   EXPECT_FALSE(m->BG_MusicLoader);
+  settle();
+  EXPECT_TRUE(tidy());
   ASSERT_TRUE(press("uiWelcomeNewPlayer/btnNewPlayer"));
   settle();
   EXPECT_FALSE(exists("uiWelcomeNewPlayer"));
   ASSERT_TRUE(opened("uiWelcome"));
-  EXPECT_TRUE(opened("uiWelcome/panel1"));
+  EXPECT_TRUE(tidy());
+  // One page at a time: what the first page says is what a player reads.
+  EXPECT_TRUE(rdtest::seen("Canvas GUI/uiWelcome/panel1/txt"));
+  for (const char* other : {"panel2", "panel3", "panel4", "panel5", "panel6", "panel7"})
+    EXPECT_FALSE(opened(std::string("uiWelcome/") + other)) << other;
 
   ASSERT_TRUE(press("uiWelcome/panel1/btnLetsRock"));
   ASSERT_TRUE(waitFor([] { return !player().Unid.empty(); }));
@@ -41,8 +68,10 @@ TEST_F(FirstRun, AFreshInstallRegistersOnceHandsOutTheStarterBandAndStartsTheFir
   EXPECT_EQ(logged("register ok"), 1);
   EXPECT_EQ(player().Unid, unid);
 
+  EXPECT_TRUE(tidy());
   ASSERT_TRUE(press("uiWelcome/panel6/btnNextHowToPlay"));
   EXPECT_TRUE(opened("uiWelcome/panel7"));
+  EXPECT_TRUE(tidy());
   EXPECT_FALSE(m->BG_MusicLoader);
   ASSERT_TRUE(press("uiWelcome/panel7/btnLetsPlay"));
   settle();
@@ -59,26 +88,51 @@ TEST_F(FirstRun, AFreshInstallRegistersOnceHandsOutTheStarterBandAndStartsTheFir
   ASSERT_TRUE(m->battleCurSong);
   EXPECT_EQ(m->battleCurSong->Id, 10);
 
-  // The downloader starts 10 s (scaled time) later, not before.
-  EXPECT_FALSE(m->BG_MusicLoader);
-  settle(9);  // with the half second above: 9.5 s after the last step
-  EXPECT_FALSE(m->BG_MusicLoader);
-  settle(1);
-  EXPECT_TRUE(m->BG_MusicLoader);
-
-  // The first duel found its opponent and spent one play of the starting band and instruments: contract
-  // kind 0 is five plays, kind 2 ten.
+  // The first duel finds its opponent; with no versus screen yet the player goes home, and no play is spent
+  // on a duel that never starts (contract kind 0 is five plays, kind 2 ten).
   ASSERT_TRUE(waitFor([&] { return static_cast<bool>(m->BattleOpponent); }));
+  EXPECT_EQ(logged("no screen uiBattle"), 1);
+  settle();
+  EXPECT_TRUE(opened("uiMainMenu"));
+  EXPECT_EQ(backdrop(), 0);
+  EXPECT_TRUE(tidy());
+  EXPECT_EQ(shown("uiMainMenu/playerStatus1/txtBandName"), GameAPI::NameDecode(player().BandTitle));
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(player().Cash));
   struct Kind {
     int id, plays;
-  } members[] = {{0, 4}, {1, 4}, {2, 9}, {3, 9}}, instruments[] = {{1, 4}, {2, 9}, {3, 9}};
+  } members[] = {{0, 5}, {1, 5}, {2, 10}, {3, 10}}, instruments[] = {{1, 5}, {2, 10}, {3, 10}};
   for (auto k : members)
     EXPECT_EQ(GameBandMembers::getMember(k.id)->CurContract.TimesLeft, k.plays) << "member " << k.id;
   for (auto k : instruments)
     EXPECT_EQ(GameEquipment::getEquipment(k.id, 0)->CurContract.TimesLeft, k.plays) << "type " << k.id;
-  EXPECT_EQ(logged("no screen uiBattle"), 1);
+
+  // The downloader starts 10 s (scaled time) after the last step, not before.
+  EXPECT_FALSE(m->BG_MusicLoader);
+  settle(8.5f);
+  EXPECT_FALSE(m->BG_MusicLoader);
+  settle(1.5f);
+  EXPECT_TRUE(m->BG_MusicLoader);
+
+  EXPECT_EQ(eng::Prefs::getString("api-unid"), unid);
+  restartToMenu(unid);
+}
+
+TEST_F(FirstRun, TheCloseButtonEndsTheWelcomeAsItsLastStepDoesWithAnAccount) {
+  auto m = boot();
+  ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
+  ASSERT_TRUE(press("uiWelcomeNewPlayer/btnNewPlayer"));
+  // Closed on the first page, before its button asked for an account: the account is asked for all the same.
+  ASSERT_TRUE(press("uiWelcome/btnClose"));
   settle();
-  EXPECT_EQ(GameBandMembers::getMember(0)->CurContract.TimesLeft, 4);
+  EXPECT_FALSE(exists("uiWelcome"));
+  EXPECT_EQ(player().ShowedWelcome, 1);
+  for (int id : {0, 1, 2, 3}) EXPECT_NE(player().HasBandMember.at(id), 0) << "member " << id;
+  ASSERT_TRUE(m->battleCurSong);
+  ASSERT_TRUE(waitFor([] { return !player().Unid.empty() && opened("uiMainMenu"); }));
+  EXPECT_EQ(logged("register ok"), 1);
+  std::string unid = player().Unid;
+  EXPECT_EQ(eng::Prefs::getString("api-unid"), unid);
+  restartToMenu(unid);
 }
 
 TEST_F(FirstRun, TheWelcomeCycleWrapsBothWaysAndHidesAllOutsideIt) {
@@ -106,17 +160,6 @@ TEST_F(FirstRun, TheWelcomeCycleWrapsBothWaysAndHidesAllOutsideIt) {
   for (const char* p : {"panel1", "panel6", "panel7"}) EXPECT_FALSE(opened(std::string("uiWelcome/") + p));
 }
 
-TEST_F(FirstRun, TheCloseButtonMarksTheWelcomeShownAndLeavesNoScreen) {
-  auto m = boot();
-  ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
-  ASSERT_TRUE(press("uiWelcomeNewPlayer/btnNewPlayer"));
-  ASSERT_TRUE(press("uiWelcome/btnClose"));
-  settle();
-  EXPECT_FALSE(exists("uiWelcome"));
-  EXPECT_EQ(player().ShowedWelcome, 1);
-  EXPECT_FALSE(m->battleCurSong);
-}
-
 TEST_F(FirstRun, ARecoveryDialogNotYetThereLeavesTheQuestionAsItIs) {
   boot();
   ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
@@ -129,7 +172,7 @@ TEST_F(FirstRun, AReturningPlayerIsWelcomedBackThenReachesTheMenu) {
   storeAccount();
   auto m = boot();
   ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
-  EXPECT_EQ(Headless::label("Canvas GUI/uiWelcomeBack/txtWelcome"), GameAPI::NameDecode(player().BandTitle));
+  EXPECT_EQ(shown("uiWelcomeBack/txtWelcome"), GameAPI::NameDecode(player().BandTitle));
   EXPECT_FALSE(player().BandTitle.empty());
   EXPECT_TRUE(m->BG_MusicLoader);
   ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));

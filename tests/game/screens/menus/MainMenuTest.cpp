@@ -5,9 +5,11 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/QuestData.h"
 #include "core/BackgroundLoader.h"
+#include "gameplay/SceneObjects.h"
 #include "screens/menus/uiMainMenu.h"
 #include "services/PlayerData.h"
 #include "services/Purchaser.h"
+#include "tests/support/PanelFixture.h"
 #include "tests/support/ScreensFixture.h"
 
 using namespace eng;
@@ -131,6 +133,62 @@ TEST_F(MainMenu, WhilePacksDownloadThePlayButtonsWaitButPracticeStays) {
     EXPECT_FALSE(shown(b)) << b;
   EXPECT_TRUE(shown("btnPractice"));
   EXPECT_EQ(
-      Headless::label("Canvas GUI/uiMainMenu/downloadingMusic/txtDownloadMusic").rfind("Music download progress: ", 0),
+      rdtest::read("Canvas GUI/uiMainMenu/downloadingMusic/txtDownloadMusic").rfind("Music download progress: ", 0),
       0u);
+  // Practice is still there to tap while the rest waits.
+  EXPECT_TRUE(rdtest::tap("Canvas GUI/uiMainMenu/btnPractice"));
+}
+
+// Home is the menu's own stage: backdrop 0 with the band on it, the hands and the menu's effects, whichever
+// way the player comes back; another screen takes them all away.
+TEST_F(MainMenu, EveryReturnHomeShowsTheMenuBackdropTheBandAndTheEffects) {
+  rdtest::ExtraAssets fx;
+  for (const char* t : {"FX/Stars1", "FX/Sun_Shines_SceneMenu"}) fx.put(t, R"({"name":"fx"})");
+  auto stage = Object::create("sceneObjects");
+  stage->setActive(false);
+  for (const char* s : {"stage", "stageEasy"}) Object::create(s, stage.get());
+  stage->addComponent<SceneObjects>();
+  stage->setActive(true);
+  ASSERT_TRUE(Game::sceneObjects);
+  auto bg = Game::sceneBgs;
+  ASSERT_TRUE(bg);
+  auto home = [&](const std::string& how) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(backdrop(), 0);
+    for (const auto& r : {bg->RendererSinger, bg->RendererGuitarrist, bg->RendererBassist, bg->RendererDrummer})
+      EXPECT_TRUE(r && r->gameObject().activeInHierarchy());
+    EXPECT_TRUE(bg->HandsAnimation && bg->HandsAnimation->activeInHierarchy());
+    auto& so = *Game::sceneObjects;
+    for (const auto& f : {so.StarFX1, so.StarFX2, so.StarFX3, so.StarFX4, so.SunShinesScMenuFX})
+      EXPECT_TRUE(f && f->activeInHierarchy() && f->parent() == Game::LayerFx.get());
+  };
+  struct Road {
+    const char* screen;
+    Ref<uiWidget> uiMain::*field;
+    void (*open)(uiMain&);
+    void (*back)(uiMain&);
+  } roads[] = {
+      {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, [](uiMain& c) { c.refreshMainMenu(); }},
+      {"uiEquipment", &uiMain::Equipment, [](uiMain& c) { c.showEquipment(false, 1); },
+       [](uiMain& c) { c.showMainMenu(true); }},
+      {"uiBandMembers", &uiMain::BandMembers, [](uiMain& c) { c.showBandMembers(false, 1); },
+       [](uiMain& c) { c.refreshMainMenu(); }},
+      {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, [](uiMain& c) { c.showMainMenu(false); }},
+  };
+  showMenu();
+  home("first show");
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.screen);
+    auto panel = standIn(r.screen);
+    (*m).*r.field = panel;
+    r.open(*m);
+    EXPECT_NE(backdrop(), 0);
+    EXPECT_FALSE(Game::sceneObjects->StarFX1->activeInHierarchy());
+    EXPECT_FALSE(bg->HandsAnimation->activeInHierarchy());
+    EXPECT_FALSE(bg->RendererSinger->gameObject().activeInHierarchy());
+    hideScreen(panel);
+    r.back(*m);
+    settle();
+    home(std::string("back from ") + r.screen);
+  }
 }

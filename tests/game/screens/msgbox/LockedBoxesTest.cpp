@@ -201,17 +201,19 @@ TEST_F(SongLocked, SetFieldsShowsTheInstrumentOrMemberToGetAndTicksWhatIsMet) {
     const Vec3 at = box->fameNeededObjs->transform.localPosition;
     EXPECT_EQ(at.x, c.actionGroup ? -250 : 0);
     EXPECT_EQ(at.y, -145);
+    // What the hidden group holds is read as it stands; what shows, as a player reads it.
+    auto label = [&](const std::string& path) { return c.actionGroup ? text(*box, path) : box->getText(path)->text; };
     EXPECT_EQ(shown(kAct + "txtActionTitle"), *c.title != 0);
     if (*c.title) {
-      EXPECT_EQ(text(*box, kAct + "txtActionTitle"), c.title);
+      EXPECT_EQ(label(kAct + "txtActionTitle"), c.title);
     }
     EXPECT_EQ(shown(kAct + "txtAction"), !c.action.empty());
     if (!c.action.empty()) {
-      EXPECT_EQ(text(*box, kAct + "txtAction"), c.action);
+      EXPECT_EQ(label(kAct + "txtAction"), c.action);
     }
     EXPECT_EQ(shown(kAct + "txtBandMemberName"), !c.label.empty());
     if (!c.label.empty()) {
-      EXPECT_EQ(text(*box, kAct + "txtBandMemberName"), c.label);
+      EXPECT_EQ(label(kAct + "txtBandMemberName"), c.label);
     }
     for (const char* img : {"bandMemberNeededImg", "guitarNeededImg", "bassNeededImg", "drumNeededImg"}) {
       bool on = std::string(img) == c.image;

@@ -13,12 +13,14 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
 #include "stage/uiMain.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PanelFixture.h"
+#include "tests/support/Services.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 
@@ -56,20 +58,20 @@ class uiStubCash : public uiStubScreen, public uiCashStore {
 
 namespace rdtest {
 
-// The real stage scene booted headless, without a reachable account service and with bare first screens, so
-// that only the boxes under test open over the stub screens. The click sound has a clip, so a click shows.
+// The real stage scene booted headless, without a reachable account service. Once the first connection has
+// failed its screen is put away, so that only the boxes under test open over the stub screens. The click
+// sound has a clip, so a click shows.
 class MsgBoxTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     eng::Prefs::deleteAll();
-    for (const char* s : {"uiWelcomeBack", "uiNewVersion", "uiOffline", "uiWelcomeNewPlayer", "uiOfflineFirstTime",
-                          "uiMainMenu", "uiWelcome"})
-      assets.put(std::string("GUI/") + s, std::string(R"({"name":")") + s + R"(","components":[{"type":"uiWidget"}]})");
     saved_ = RemoteAPI::DefaultAppUrl;
     RemoteAPI::DefaultAppUrl = "https://127.0.0.1:9/";
     ASSERT_TRUE(eng::SceneManager::loadScene("SceneStage"));
     eng::Headless::step();
+    ASSERT_TRUE(stepUntilReal([] { return static_cast<bool>(eng::findObject("Canvas GUI/uiOfflineFirstTime")); }));
+    eng::findObject("Canvas GUI/uiOfflineFirstTime")->setActive(false);
     m = ui::Main;
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->ClickSound);
@@ -105,12 +107,14 @@ class MsgBoxTest : public EngineTest {
   // The cash store's template, for the boxes that open it.
   void withCashStore() const { assets.put("GUI/uiCash", R"({"name":"uiCash","components":[{"type":"uiStubCash"}]})"); }
 
-  // Presses a button of a box, after its pop-in.
-  static bool press(uiWidget& box, const std::string& button) {
+  // Taps a button of a box where it shows, after its pop-in.
+  static ::testing::AssertionResult press(uiWidget& box, const std::string& button) {
     settle();
-    auto o = box.gameObject().find(button);
-    auto b = o ? o->getComponent<eng::Button>() : eng::Ref<eng::Button>();
-    return b && b->click();
+    auto o = box.gameObject().tryFind(button);
+    if (!o) return ::testing::AssertionFailure() << box.gameObject().name << " has no " << button;
+    eng::UiCheck r = eng::Headless::pressButton(*o);
+    if (r) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << r.why;
   }
   static void settle(float s = 0.5f) {
     for (float t = 0; t < s; t += 1.0f / 60) eng::Headless::step(1.0f / 60);
@@ -121,8 +125,13 @@ class MsgBoxTest : public EngineTest {
     m->ClickSound->Stop();
     return on;
   }
+  // A label of a box as a player reads it (the test fails when it is hidden or covered).
   static std::string text(uiWidget& box, const std::string& path) {
-    auto t = box.getText(path);
+    auto o = box.gameObject().tryFind(path);
+    if (!o) return "<no label>";
+    eng::UiCheck r = eng::Headless::visible(*o);
+    if (!r) ADD_FAILURE() << r.why;
+    auto t = o->getComponent<eng::TextBase>();
     return t ? t->text : "<no label>";
   }
   // Popped out: still there for reuse, inactive.

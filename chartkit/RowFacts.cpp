@@ -1,0 +1,632 @@
+#include "chartkit/RowFacts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/sys/Numbers.h"
+
+namespace {
+
+using Call = ChartChecker::Call;
+const int kRows[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
+
+std::string str(double v) { return eng::num::formatGeneral(v, 7); }
+std::string num(long v) { return std::to_string(v); }
+int toInt(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
+float toBeat(const std::string& s) { return eng::num::parseFloat(s).value_or(-1e9f); }
+int measureOf(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
+
+// Row r of a measure of n rows, or -1 when the beat is not on that grid.
+int rowOf(int m, int n, float b) {
+  double rel = m == 0 ? b * n / 4.0 : (b - 4.0 * m) * (n + 1) / 4.0;
+  int k = static_cast<int>(std::lround(rel));
+  int r = m == 0 ? k : k - 1;
+  if (r < 0 || r >= n || RowFacts::rowBeat(m, n, r) != b) return -1;
+  return r;
+}
+
+struct Line {
+  char kind;
+  int lane;
+  float beat;
+  int m, r = -1;
+  long pos = -1;  // measure * 192 + the row fraction in 192ths, -1 off every grid
+};
+
+struct Hold {
+  int lane;
+  size_t head, end;
+};
+
+// A set seen by row positions.
+struct Grid {
+  std::vector<Line> lines;
+  std::map<int, int> rows;                  // measure -> row count (0: none fits)
+  std::map<long, std::vector<size_t>> at;   // note row position -> notes
+  std::map<float, std::vector<size_t>> on;  // beat -> notes
+  std::vector<Hold> holds;
+
+  explicit Grid(const std::vector<Call>& calls) {
+    std::map<int, std::vector<float>> beats;
+    for (const auto& c : calls) beats[measureOf(c.beat)].push_back(c.beat);
+    for (auto& [m, bs] : beats) {
+      rows[m] = 0;
+      for (int n : kRows)
+        if (std::all_of(bs.begin(), bs.end(), [&](float b) { return rowOf(m, n, b) >= 0; })) {
+          rows[m] = n;
+          break;
+        }
+    }
+    std::map<int, size_t> open;
+    for (const auto& c : calls) {
+      Line l{c.kind, c.lane, c.beat, measureOf(c.beat)};
+      int n = rows[l.m];
+      if (n > 0) {
+        l.r = rowOf(l.m, n, c.beat);
+        l.pos = static_cast<long>(l.m) * 192 + l.r * (192 / n);
+      }
+      size_t i = lines.size();
+      lines.push_back(l);
+      if (c.kind != 'E') {
+        at[l.pos].push_back(i);
+        on[c.beat].push_back(i);
+      }
+      if (c.kind == 'B') open[c.lane] = i;
+      if (c.kind == 'E' && open.count(c.lane)) {
+        holds.push_back({c.lane, open[c.lane], i});
+        open.erase(c.lane);
+      }
+    }
+  }
+  int rowsOf(int m) const {
+    auto it = rows.find(m);
+    return it == rows.end() ? -1 : it->second;
+  }
+  // Lanes of the notes of a row, "1+4".
+  std::string lanesAt(long pos) const {
+    std::string s;
+    auto it = at.find(pos);
+    if (it == at.end()) return s;
+    std::vector<int> ls;
+    for (size_t i : it->second) ls.push_back(lines[i].lane);
+    std::sort(ls.begin(), ls.end());
+    for (int l : ls) s += (s.empty() ? "" : "+") + std::to_string(l);
+    return s;
+  }
+  std::set<char> kindsAt(long pos) const {
+    std::set<char> k;
+    auto it = at.find(pos);
+    if (it != at.end())
+      for (size_t i : it->second) k.insert(lines[i].kind);
+    return k;
+  }
+  // The note of a lane and kind at a position, or -1.
+  long noteAt(long pos, int lane, char kind) const {
+    auto it = at.find(pos);
+    if (it == at.end()) return -1;
+    for (size_t i : it->second)
+      if (lines[i].lane == lane && lines[i].kind == kind) return static_cast<long>(i);
+    return -1;
+  }
+  std::set<std::tuple<int, long, long>> holdKeys() const {
+    std::set<std::tuple<int, long, long>> s;
+    for (const auto& h : holds) s.insert({h.lane, lines[h.head].pos, lines[h.end].pos});
+    return s;
+  }
+  float length(const Hold& h) const { return lines[h.end].beat - lines[h.head].beat; }
+};
+
+std::set<int> measureSet(const std::vector<std::string>& args, size_t from) {
+  std::set<int> out;
+  for (size_t i = from; i < args.size(); ++i) {
+    auto d = args[i].find('-');
+    if (d == std::string::npos) {
+      out.insert(toInt(args[i]));
+    } else {
+      for (int m = toInt(args[i].substr(0, d)); m <= toInt(args[i].substr(d + 1)); ++m) out.insert(m);
+    }
+  }
+  return out;
+}
+
+std::string listOf(const std::set<int>& s) {
+  std::string out;
+  for (int m : s) out += " " + std::to_string(m);
+  return out.empty() ? " none" : out;
+}
+
+bool kindOk(const std::string& want, char got) { return want == "-" || (want.size() == 1 && want[0] == got); }
+bool laneOk(const std::string& want, int got) { return want == "-" || toInt(want) == got; }
+
+// Counts of the notes of a list by kind and lane: taps, heads, lanes 1 to 4.
+struct Tally {
+  long taps = 0, heads = 0, lane[5] = {0, 0, 0, 0, 0};
+  void add(const Line& l) {
+    (l.kind == 'B' ? heads : taps)++;
+    lane[l.lane]++;
+  }
+  std::string text() const {
+    return num(taps) + " taps, " + num(heads) + " heads, lanes " + num(lane[1]) + " " + num(lane[2]) + " " +
+           num(lane[3]) + " " + num(lane[4]);
+  }
+  bool is(const std::vector<std::string>& a, size_t from) const {
+    long got[6] = {taps, heads, lane[1], lane[2], lane[3], lane[4]};
+    for (size_t i = 0; i < 6; ++i)
+      if (from + i >= a.size() || (a[from + i] != "-" && toInt(a[from + i]) != got[i])) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+struct RowFacts::Views::Impl {
+  std::map<const std::vector<Call>*, std::unique_ptr<Grid>> grids;
+  const Grid& of(const std::vector<Call>& calls) {
+    auto& g = grids[&calls];
+    if (!g) g = std::make_unique<Grid>(calls);
+    return *g;
+  }
+};
+RowFacts::Views::Views() : impl(std::make_unique<Impl>()) {}
+RowFacts::Views::~Views() = default;
+
+float RowFacts::rowBeat(int m, int n, int r) {
+  double exact = m == 0 ? 4.0 * r / n : 4.0 * m + 4.0 * (r + 1) / (n + 1);
+  return *eng::num::parseFloat(eng::num::formatGeneral(static_cast<float>(exact), 7));
+}
+
+bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
+                     const std::map<std::string, std::vector<Call>>& sets, Views& views, std::string& fail) {
+  static const std::set<std::string> own = {
+      "rows",      "seq",          "notesin",      "chordsin", "measurenotes", "chordlanes", "holdcount",
+      "pairends",  "inrows",       "offsixteenth", "fineends", "endtaps",      "nocall",     "rowseq",
+      "laneorder", "measurecount", "emptyrows",    "offrows",  "rowsin",       "closest",    "lanegap"};
+  static const std::set<std::string> relations = {
+      "samemeasures", "supermeasures", "otherrows",   "sharedrows", "lostrows", "ownrows",
+      "lanemap",      "samekinds",     "keptpos",     "keptbeat",   "lost",     "lostin",
+      "gained",       "gainedgrid",    "sharedholds", "pairkept",   "gainedin"};
+  const std::string& k = f.key;
+  if (!own.count(k) && !relations.count(k)) return false;
+  const auto& a = f.args;
+  const Grid& g = views.impl->of(calls);
+  auto want = [&](size_t i) { return i < a.size() ? toInt(a[i]) : -1; };
+  auto is = [&](long got, size_t i) {
+    if (got != want(i)) fail = "the set has " + num(got);
+  };
+  if (k == "laneorder") {
+    for (size_t i = 1; i < g.lines.size(); ++i)
+      if (g.lines[i].beat == g.lines[i - 1].beat && g.lines[i].lane <= g.lines[i - 1].lane)
+        return (fail = "lines on beat " + str(g.lines[i].beat) + " are not in rising lanes", true);
+    return true;
+  }
+  if (a.empty()) return (fail = "needs arguments", true);
+
+  if (k == "rows") {
+    std::set<int> ns;
+    for (size_t p = 0, q; p <= a[0].size(); p = q + 1) {
+      q = a[0].find('/', p);
+      if (q == std::string::npos) q = a[0].size();
+      ns.insert(toInt(a[0].substr(p, q - p)));
+    }
+    std::set<int> got;
+    for (auto& [m, n] : g.rows)
+      if (ns.count(n)) got.insert(m);
+    if (got != measureSet(a, 1)) fail = "these measures have it:" + listOf(got);
+  } else if (k == "seq") {
+    if (a.size() % 3 != 0) return (fail = "needs kind, lane and beat per call", true);
+    size_t n = a.size() / 3;
+    auto matchAt = [&](size_t i, size_t j) {
+      const Line& l = g.lines[i];
+      std::string b = a[3 * j + 2];
+      auto at = b.find('@');
+      if (!kindOk(a[3 * j], l.kind) || !laneOk(a[3 * j + 1], l.lane) || l.beat != toBeat(b.substr(0, at))) return false;
+      return at == std::string::npos || l.r == toInt(b.substr(at + 1));
+    };
+    bool found = false;
+    for (size_t i = 0; i + n <= g.lines.size() && !found; ++i) {
+      size_t j = 0;
+      while (j < n && matchAt(i + j, j)) ++j;
+      found = j == n;
+    }
+    if (!found) {
+      // Name the first call that is missing or off its row, else the order.
+      for (size_t j = 0; j < n && fail.empty(); ++j) {
+        bool any = false;
+        for (size_t i = 0; i < g.lines.size() && !any; ++i) any = matchAt(i, j);
+        if (!any) fail = "no call " + a[3 * j] + " " + a[3 * j + 1] + " " + a[3 * j + 2];
+      }
+      if (fail.empty()) fail = "the calls do not stand one after another";
+    }
+  } else if (k == "chordsin") {
+    std::set<int> span = measureSet({a[0]}, 0);
+    if (a.size() != 2) return (fail = "needs measures and a count", true);
+    is(std::count_if(g.on.begin(), g.on.end(),
+                     [&](const auto& p) { return p.second.size() > 1 && span.count(measureOf(p.first)); }),
+       1);
+  } else if (k == "notesin") {
+    std::set<int> span = measureSet({a[0]}, 0);
+    if (a.size() != 2) return (fail = "needs measures and a count", true);
+    is(std::count_if(g.lines.begin(), g.lines.end(), [&](const Line& l) { return span.count(l.m) && l.kind != 'E'; }),
+       1);
+  } else if (k == "measurenotes" || k == "measurecount") {
+    int last = g.rows.empty() ? -1 : g.rows.rbegin()->first;
+    std::map<int, long> per;
+    for (const auto& l : g.lines)
+      if (l.kind != 'E') per[l.m]++;
+    if (k == "measurecount") {
+      if (a.size() != 3) return (fail = "needs rows, notes and a count", true);
+      long n = 0;
+      for (int m = 0; m <= last; ++m)
+        if (per[m] == want(1) && (a[0] == "all" || g.rowsOf(m) == toInt(a[0]))) ++n;
+      is(n, 2);
+      return true;
+    }
+    std::set<int> span = a.size() > 2 ? measureSet(a, 2) : std::set<int>{};
+    for (int m = 0; m <= last && fail.empty(); ++m)
+      if ((span.empty() || span.count(m)) && (per[m] < want(0) || per[m] > want(1)))
+        fail = "measure " + num(m) + " holds " + num(per[m]) + " notes";
+  } else if (k == "chordlanes") {
+    long n = 0;
+    for (auto& [b, idx] : g.on) {
+      if (idx.size() < 2) continue;
+      std::vector<int> ls;
+      bool kinds = true;
+      for (size_t i : idx) {
+        ls.push_back(g.lines[i].lane);
+        kinds = kinds && kindOk(a[0], g.lines[i].kind);
+      }
+      std::sort(ls.begin(), ls.end());
+      std::string s;
+      for (int l : ls) s += (s.empty() ? "" : "+") + std::to_string(l);
+      if (kinds && a.size() > 1 && s == a[1]) ++n;
+    }
+    is(n, 2);
+  } else if (k == "holdcount") {
+    if (a.size() != 3) return (fail = "needs from, below and a count", true);
+    long n = std::count_if(g.holds.begin(), g.holds.end(), [&](const Hold& h) {
+      float len = g.length(h);
+      return (a[0] == "-" || len >= toBeat(a[0])) && (a[1] == "-" || len < toBeat(a[1]));
+    });
+    is(n, 2);
+  } else if (k == "pairends") {
+    if (a.size() != 5) return (fail = "needs five counts", true);
+    std::map<size_t, const Hold*> byHead;
+    for (const auto& h : g.holds) byHead[h.head] = &h;
+    long same = 0, apart = 0, atLo = 0, lowerLater = 0, lo = 1 << 30, hi = -1;
+    for (auto& [b, idx] : g.on) {
+      if (idx.size() != 2 || g.lines[idx[0]].kind != 'B' || g.lines[idx[1]].kind != 'B') continue;
+      const Hold* x = byHead[idx[0]];
+      const Hold* y = byHead[idx[1]];
+      if (!x || !y) continue;
+      if (x->lane > y->lane) std::swap(x, y);
+      long px = g.lines[x->end].pos, py = g.lines[y->end].pos;
+      if (px == py) {
+        ++same;
+        continue;
+      }
+      long gap = std::labs(px - py);
+      ++apart;
+      lo = std::min(lo, gap);
+      hi = std::max(hi, gap);
+      if (gap == want(1)) ++atLo;
+      if (px > py) ++lowerLater;
+    }
+    if (same != want(0) || (apart > 0 && (lo != want(1) || hi != want(2))) || atLo != want(3) || lowerLater != want(4))
+      fail = num(same) + " pairs end on one row; " + num(apart) + " end " + num(lo) + " to " + num(hi) + " apart, " +
+             num(atLo) + " of them " + a[1] + "; the lower lane ends later in " + num(lowerLater);
+  } else if (k == "inrows" || k == "offsixteenth") {
+    if (a.size() != 4) return (fail = "needs rows and three counts", true);
+    long n[3] = {0, 0, 0};
+    for (const auto& l : g.lines) {
+      bool shifted = !a[0].empty() && a[0].back() == 's';
+      if (a[0] != "all" &&
+          (g.rowsOf(l.m) != toInt(shifted ? a[0].substr(0, a[0].size() - 1) : a[0]) || (shifted && l.m == 0)))
+        continue;
+      if (k == "offsixteenth" && l.pos >= 0 && l.pos % 12 == 0) continue;
+      ++n[l.kind == 'N' ? 0 : l.kind == 'B' ? 1 : 2];
+    }
+    bool ok = true;
+    for (size_t i = 0; i < 3; ++i) ok = ok && (a[i + 1] == "-" || n[i] == want(i + 1));
+    if (!ok) fail = "there are " + num(n[0]) + " taps, " + num(n[1]) + " heads and " + num(n[2]) + " ends";
+  } else if (k == "fineends") {
+    for (auto& [m, n] : g.rows) {
+      if (n <= want(0)) continue;
+      bool end = std::any_of(g.lines.begin(), g.lines.end(), [&](const Line& l) { return l.m == m && l.kind == 'E'; });
+      if (!end) {
+        fail = "measure " + num(m) + " of " + num(n) + " rows holds no hold end";
+        break;
+      }
+    }
+  } else if (k == "endtaps") {
+    std::map<float, long> taps;
+    for (const auto& h : g.holds) {
+      auto it = g.on.find(g.lines[h.end].beat);
+      if (it == g.on.end()) continue;
+      for (size_t i : it->second)
+        if (g.lines[i].kind == 'N' && g.lines[i].lane != h.lane) taps[g.lines[i].beat] = 0;
+    }
+    long total = 0;
+    for (auto& [b, n] : taps) {
+      for (size_t i : g.on.at(b))
+        if (g.lines[i].kind == 'N' && std::any_of(g.holds.begin(), g.holds.end(), [&](const Hold& h) {
+              return g.lines[h.end].beat == b && h.lane != g.lines[i].lane;
+            }))
+          ++n;
+      total += n;
+    }
+    std::string list;
+    for (auto& [b, n] : taps) list += " " + str(b) + ":" + num(n);
+    bool ok = total == want(0) && static_cast<long>(taps.size()) == want(1);
+    for (size_t i = 2; i < a.size(); ++i) {
+      auto c = a[i].find(':');
+      auto it = taps.find(toBeat(a[i].substr(0, c)));
+      if (it == taps.end() || c == std::string::npos || it->second != toInt(a[i].substr(c + 1))) ok = false;
+    }
+    if (!ok) fail = num(total) + " taps on " + num(static_cast<long>(taps.size())) + " beats:" + list;
+  } else if (k == "nocall") {
+    if (a.size() != 3) return (fail = "needs kind, lane and beat", true);
+    for (const auto& l : g.lines)
+      if (kindOk(a[0], l.kind) && laneOk(a[1], l.lane) && l.beat == toBeat(a[2])) fail = "there is such a call";
+  } else if (k == "emptyrows" || k == "offrows") {
+    // Rows of the shifted measures of R rows: those without a line, or the lines off the named rows.
+    int n = toInt(a[0]);
+    std::set<int> named;
+    if (k == "offrows" && a.size() > 1)
+      for (size_t p = 0, q; p <= a[1].size(); p = q + 1) {
+        q = a[1].find(',', p);
+        if (q == std::string::npos) q = a[1].size();
+        named.insert(toInt(a[1].substr(p, q - p)));
+      }
+    std::multiset<std::string> got, wanted(a.begin() + (k == "offrows" ? 2 : 1), a.end());
+    for (auto& [m, rows] : g.rows) {
+      if (m == 0 || rows != n) continue;
+      std::set<int> used;
+      for (const auto& l : g.lines)
+        if (l.m == m) {
+          used.insert(l.r);
+          if (k == "offrows" && !named.count(l.r)) got.insert(num(m) + ":" + num(l.r));
+        }
+      if (k == "emptyrows")
+        for (int r = 0; r < n; ++r)
+          if (!used.count(r)) got.insert(num(m) + ":" + num(r));
+    }
+    if (got != wanted) {
+      std::string s;
+      for (const auto& x : got) s += " " + x;
+      fail = "they are" + (s.empty() ? std::string(" none") : s);
+    }
+  } else if (k == "rowsin") {
+    // The note rows of one measure, each with its lanes ("r:14") or its number of notes ("r:x2") where given.
+    int m = toInt(a[0]);
+    std::vector<std::pair<int, std::string>> got;
+    for (auto& [pos, idx] : g.at)
+      if (pos >= 0 && pos / 192 == m) {
+        std::string lanes = g.lanesAt(pos);
+        lanes.erase(std::remove(lanes.begin(), lanes.end(), '+'), lanes.end());
+        got.push_back({g.lines[idx[0]].r, lanes});
+      }
+    bool ok = got.size() + 1 == a.size();
+    for (size_t i = 1; ok && i < a.size(); ++i) {
+      auto c = a[i].find(':');
+      ok = toInt(a[i].substr(0, c)) == got[i - 1].first;
+      if (ok && c != std::string::npos) {
+        std::string w = a[i].substr(c + 1);
+        ok = w[0] == 'x' ? toInt(w.substr(1)) == static_cast<int>(got[i - 1].second.size()) : w == got[i - 1].second;
+      }
+    }
+    if (!ok) {
+      std::string s;
+      for (const auto& [r, ls] : got) s += " " + num(r) + ":" + ls;
+      fail = "the rows are" + s;
+    }
+  } else if (k == "closest" || k == "lanegap") {
+    // The shortest step between successive notes (on one lane), read at the digits given, and how often.
+    std::vector<float> steps;
+    if (k == "closest") {
+      float prev = 0;
+      bool first = true;
+      for (auto& [b, idx] : g.on) {
+        if (!first) steps.push_back(b - prev);
+        prev = b, first = false;
+      }
+    } else {
+      std::map<int, float> last;
+      for (const auto& l : g.lines) {
+        if (l.kind == 'E') continue;
+        if (last.count(l.lane)) steps.push_back(l.beat - last[l.lane]);
+        last[l.lane] = l.beat;
+      }
+    }
+    if (steps.empty()) return (fail = "fewer than two notes", true);
+    float lo = *std::min_element(steps.begin(), steps.end());
+    auto same = [&](float x, const std::string& t) {
+      // A fraction of a beat ("8/17") matches within the rounding of two stored beats.
+      if (auto slash = t.find('/'); slash != std::string::npos)
+        return std::fabs(x - static_cast<double>(toInt(t.substr(0, slash))) / toInt(t.substr(slash + 1))) < 3e-4;
+      int d = 0;
+      for (char c : t) d += (c >= '1' && c <= '9') || (d > 0 && c == '0');
+      return eng::num::formatGeneral(x, std::max(d, 1)) == eng::num::formatGeneral(toBeat(t), std::max(d, 1));
+    };
+    long n = std::count_if(steps.begin(), steps.end(), [&](float x) { return same(x, a[0]); });
+    if (!same(lo, a[0]) || (a.size() > 1 && n != want(1)))
+      fail = "the shortest step is " + str(lo) + ", " + num(n) + " steps read " + a[0];
+  } else if (k == "rowseq") {
+    std::set<int> span = measureSet({a[0]}, 0);
+    std::vector<std::string> got;
+    for (auto& [pos, idx] : g.at) {
+      if (pos < 0 || !span.count(static_cast<int>(pos / 192))) continue;
+      std::set<char> kinds = g.kindsAt(pos);
+      std::string lanes = g.lanesAt(pos);
+      lanes.erase(std::remove(lanes.begin(), lanes.end(), '+'), lanes.end());
+      got.push_back((kinds.size() == 1 ? std::string(1, *kinds.begin()) : std::string("?")) + lanes);
+    }
+    std::vector<std::string> wanted(a.begin() + 1, a.end());
+    if (got != wanted) {
+      std::string s;
+      for (const auto& x : got) s += " " + x;
+      fail = "the rows are" + s;
+    }
+  } else {
+    // Relations to another set.
+    auto other = sets.find(a[0]);
+    if (other == sets.end()) return (fail = "no such set", true);
+    const Grid& o = views.impl->of(other->second);
+    if (k == "samemeasures" || k == "supermeasures") {
+      std::map<int, std::vector<std::tuple<char, int, long>>> here, there;
+      for (const auto& l : g.lines) here[l.m].push_back({l.kind, l.lane, l.pos});
+      for (const auto& l : o.lines) there[l.m].push_back({l.kind, l.lane, l.pos});
+      std::set<int> same, super;
+      for (auto& [m, v] : here) {
+        auto t = there.find(m);
+        if (t == there.end()) continue;
+        if (v == t->second) same.insert(m);
+        std::multiset<std::tuple<char, int, long>> mine(v.begin(), v.end());
+        bool all = true;
+        for (const auto& x : t->second) {
+          auto it = mine.find(x);
+          if (it == mine.end()) {
+            all = false;
+            break;
+          }
+          mine.erase(it);
+        }
+        if (all && !mine.empty()) super.insert(m);
+      }
+      if (k == "samemeasures" && same != measureSet(a, 1)) fail = "these measures are the same:" + listOf(same);
+      if (k == "supermeasures") is(static_cast<long>(super.size()), 1);
+    } else if (k == "otherrows") {
+      std::set<std::string> got, wanted(a.begin() + 1, a.end());
+      for (auto& [m, n] : g.rows) {
+        int n2 = o.rowsOf(m);
+        if (n2 >= 0 && n2 != n) got.insert(num(m) + ":" + num(n) + ":" + num(n2));
+      }
+      if (got != wanted) {
+        std::string s;
+        for (const auto& x : got) s += " " + x;
+        fail = "these measures differ:" + (s.empty() ? std::string(" none") : s);
+      }
+    } else if (k == "sharedrows") {
+      long n = std::count_if(g.at.begin(), g.at.end(), [&](const auto& p) { return o.at.count(p.first) > 0; });
+      is(n, 1);
+    } else if (k == "lostrows") {
+      long rows = 0;
+      Tally t;
+      for (auto& [pos, idx] : o.at) {
+        if (g.at.count(pos)) continue;
+        ++rows;
+        for (size_t i : idx) t.add(o.lines[i]);
+      }
+      bool ok = rows == want(1) && t.is(a, 2);
+      for (size_t i = 8; i < a.size(); ++i) {
+        auto it = o.on.find(toBeat(a[i]));
+        ok = ok && it != o.on.end() && !g.at.count(o.lines[it->second[0]].pos);
+      }
+      if (!ok) fail = num(rows) + " rows with " + t.text() + (a.size() > 8 ? ", or a named row is not among them" : "");
+    } else if (k == "ownrows") {
+      long n = 0;
+      std::set<float> beats;
+      for (auto& [pos, idx] : g.at)
+        if (!o.at.count(pos)) {
+          ++n;
+          beats.insert(g.lines[idx[0]].beat);
+        }
+      bool ok = n == want(1);
+      for (size_t i = 2; i < a.size(); ++i) ok = ok && beats.count(toBeat(a[i]));
+      std::string s;
+      for (float b : beats) s += " " + str(b);
+      if (!ok) fail = "the set has " + num(n) + " rows of its own:" + s;
+    } else if (k == "lanemap") {
+      if (a.size() != 4) return (fail = "needs lanes there, lanes here and a count", true);
+      long n = 0;
+      for (auto& [pos, idx] : g.at)
+        if (o.at.count(pos) && o.lanesAt(pos) == a[1] && g.lanesAt(pos) == a[2]) ++n;
+      is(n, 3);
+    } else if (k == "samekinds") {
+      for (auto& [pos, idx] : g.at)
+        if (o.at.count(pos) && g.kindsAt(pos) != o.kindsAt(pos)) {
+          fail = "the row of beat " + str(g.lines[idx[0]].beat) + " changes kind";
+          break;
+        }
+    } else if (k == "keptpos" || k == "keptbeat") {
+      long n = 0;
+      for (const auto& l : g.lines) {
+        if (l.kind == 'E') continue;
+        if (k == "keptpos" && o.noteAt(l.pos, l.lane, l.kind) >= 0) ++n;
+        if (k == "keptbeat") {
+          auto it = o.on.find(l.beat);
+          if (it != o.on.end() &&
+              std::any_of(it->second.begin(), it->second.end(), [&](size_t i) { return o.lines[i].lane == l.lane; }))
+            ++n;
+        }
+      }
+      is(n, 1);
+    } else if (k == "lost" || k == "lostin") {
+      Tally t;
+      std::map<int, long> per;
+      for (const auto& l : o.lines)
+        if (l.kind != 'E' && g.noteAt(l.pos, l.lane, l.kind) < 0) {
+          t.add(l);
+          per[l.m]++;
+        }
+      if (k == "lost" && !t.is(a, 1)) fail = "the other set loses " + t.text();
+      if (k == "lostin") {
+        std::set<std::string> got, wanted(a.begin() + 1, a.end());
+        for (auto& [m, n] : per) got.insert(num(m) + ":" + num(n));
+        if (got != wanted) {
+          std::string s;
+          for (const auto& x : got) s += " " + x;
+          fail = "lost per measure:" + s;
+        }
+      }
+    } else if (k == "gainedin") {
+      std::map<int, long> per;
+      for (const auto& l : g.lines)
+        if (l.kind != 'E' && o.noteAt(l.pos, l.lane, l.kind) < 0) per[l.m]++;
+      std::set<std::string> got, wanted(a.begin() + 1, a.end());
+      for (auto& [m, n] : per) got.insert(num(m) + ":" + num(n));
+      if (got != wanted) {
+        std::string s;
+        for (const auto& x : got) s += " " + x;
+        fail = "gained per measure:" + s;
+      }
+    } else if (k == "gained" || k == "gainedgrid") {
+      Tally t;
+      long beside = 0, grid[4] = {0, 0, 0, 0};
+      for (const auto& l : g.lines)
+        if (l.kind != 'E' && o.noteAt(l.pos, l.lane, l.kind) < 0) {
+          t.add(l);
+          if (o.at.count(l.pos)) ++beside;
+          long p = l.pos % 192;
+          ++grid[p % 48 == 0 ? 0 : p % 24 == 0 ? 1 : p % 12 == 0 ? 2 : 3];
+        }
+      if (k == "gained" && (!t.is(a, 1) || beside != want(7)))
+        fail = "the set gains " + t.text() + ", " + num(beside) + " beside notes of the other set";
+      if (k == "gainedgrid" && (grid[0] != want(1) || grid[1] != want(2) || grid[2] != want(3) || grid[3] != want(4)))
+        fail = "the gained notes lie " + num(grid[0]) + " on quarters, " + num(grid[1]) + " on eighths, " +
+               num(grid[2]) + " on sixteenths, " + num(grid[3]) + " finer";
+    } else if (k == "sharedholds") {
+      auto mine = g.holdKeys(), theirs = o.holdKeys();
+      long n = std::count_if(mine.begin(), mine.end(), [&](const auto& h) { return theirs.count(h) > 0; });
+      is(n, 1);
+    } else if (k == "pairkept") {
+      if (a.size() != 4) return (fail = "needs lanes, kept lanes and a count", true);
+      auto mine = g.holdKeys();
+      std::map<size_t, const Hold*> byHead;
+      for (const auto& h : o.holds) byHead[h.head] = &h;
+      long n = 0;
+      for (auto& [b, idx] : o.on) {
+        if (idx.size() != 2 || !byHead.count(idx[0]) || !byHead.count(idx[1])) continue;
+        std::string lanes = o.lanesAt(o.lines[idx[0]].pos), kept;
+        for (size_t i : idx) {
+          const Hold* h = byHead[i];
+          if (mine.count({h->lane, o.lines[h->head].pos, o.lines[h->end].pos}))
+            kept += (kept.empty() ? "" : "+") + std::to_string(h->lane);
+        }
+        if (lanes == a[1] && (kept.empty() ? "-" : kept) == a[2]) ++n;
+      }
+      is(n, 3);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chartkit/ChartChecker.h"
+
+// Facts about a set's rows: where its calls lie on the row grid of their measures, and how two sets compare
+// row by row. A row position is a measure and a row fraction r/R (row 2 of 8 and row 4 of 16 are one
+// position, on other beats); rows count from 0, r of R in a shifted measure m lying at 4m + 4(r + 1)/(R + 1).
+// Kinds N tap, B hold head, E hold end, "-" any; lanes "2+3" name the notes of a row or chord; measures
+// "a-b" are ranges.
+//   laneorder                                lines of one beat stand in rising lanes, whatever their kinds
+//   rows <R>[/<R>...] <measures>...          exactly these measures have that row count (or one of them)
+//   seq <kind> <lane> <beat>[@<r>]...        these calls stand one after another; @r: on row r of its measure
+//   notesin|chordsin <measures> <n>          notes (chords) in those measures
+//   measurenotes <min> <max> [<measures>]    notes in every measure from 0 to the last (or of those named)
+//   measurecount <R|all> <notes> <n>         measures (of R rows) that hold exactly that many notes
+//   emptyrows <R> <m>:<r>...                 the rows of the shifted R-row measures that carry no line
+//   offrows <R> <r>,<r>... <m>:<r>...        the lines of the shifted R-row measures off the rows named
+//   rowsin <m> <r>[:<lanes>|:x<n>]...        the note rows of a measure, with their lanes or note counts
+//   closest|lanegap <beats> [<n>]            shortest step between successive notes (on one lane), as read at
+//                                            the digits given ("8/17": that fraction of a beat), and how often
+//   chordlanes <kind> <lanes> <n>            chords of exactly these lanes, all notes of that kind
+//   holdcount <from> <below> <n>             holds at least <from> and less than <below> beats long ("-": open)
+//   pairends <same> <lo> <hi> <atlo> <lowerlater>   pairs of holds begun on one beat: ends on one row; the
+//                                            others lo to hi 192ths of a measure apart, atlo of them lo apart;
+//                                            of those, the lower lane ends later in lowerlater
+//   inrows <R> <taps> <heads> <ends>         calls of each kind in measures of R rows ("16s": shifted only)
+//   offsixteenth <R|all> <taps> <heads> <ends>   of those, calls off the sixteenths of their measure
+//   fineends <R>                             every measure of more than R rows holds a hold end
+//   endtaps <taps> <beats> [<beat>:<n>...]   taps on beats where a hold of another lane ends
+//   nocall <kind> <lane> <beat>              no such call
+//   rowseq <measures> <row>...               the note rows of those measures in order, each kind and lanes
+//                                            ("N2", "B14")
+// Relations to another set, by row position:
+//   samemeasures <set> <measures>...         exactly these measures have the same lines (kind, lane, position)
+//   supermeasures <set> <n>                  measures that hold every line of the other set and more
+//   otherrows <set> <m>:<R>:<R other>...     exactly these measures have another row count
+//   sharedrows <set> <n>                     note rows of both sets
+//   lostrows <set> <rows> <taps> <heads> <l1> <l2> <l3> <l4>   note rows of the other set with no note here,
+//                                            and the notes the other set has on them
+//   ownrows <set> <n> [<beat>...]            note rows here with no note of the other set; the beats among them
+//   lanemap <set> <lanes there> <lanes here> <rows>   shared rows with those lanes
+//   samekinds <set>                          on a shared row a tap row stays a tap row, a hold row a hold row
+//   keptpos <set> <n> | keptbeat <set> <n>   notes here with a note of the other set of the same lane and
+//                                            kind at the same position (of the same lane on the same beat)
+//   lost <set> <taps> <heads> <l1> <l2> <l3> <l4>   notes of the other set with no such note here
+//   lostin|gainedin <set> <m>:<n>...         lost (gained) notes per measure (the others have none)
+//   gained <set> <taps> <heads> <l1> <l2> <l3> <l4> <beside>   notes here with none such there; of them on
+//                                            rows where the other set has a note
+//   gainedgrid <set> <quarter> <eighth> <sixteenth> <finer>   gained notes by the finest grid they need
+//   sharedholds <set> <n>                    holds of the same lane, head position and end position
+//   pairkept <set> <lanes> <kept lanes> <n>  pairs of holds of the other set on those lanes of which these
+//                                            holds are shared ("-": none)
+namespace RowFacts {
+// The sets seen by row positions, worked out once for all the facts of a sheet.
+class Views {
+ public:
+  Views();
+  ~Views();
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+};
+// False when the key is none of these; otherwise `failure` holds why the fact fails, or stays empty.
+bool check(const FactLine& f, const std::vector<ChartChecker::Call>& calls,
+           const std::map<std::string, std::vector<ChartChecker::Call>>& sets, Views& views, std::string& failure);
+// The beat of row r (from 0) of a measure of R rows, as the data hold it.
+float rowBeat(int measure, int rows, int r);
+}  // namespace RowFacts

@@ -1,0 +1,56 @@
+#if defined(RD_HAVE_SDL) && defined(RD_GAME_BIN)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlPicture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The screens the gallery's tours take a picture of.
+std::vector<std::string> shotsOfTheTours() {
+  std::vector<std::string> out;
+  for (const auto& f : fs::directory_iterator(fs::path(RD_SOURCE_DIR) / "tools/desktop/gallery")) {
+    if (f.path().extension() != ".json") continue;
+    std::ifstream in(f.path());
+    const nlohmann::json tour = nlohmann::json::parse(in);
+    for (const auto& step : tour.at("steps"))
+      if (step.contains("shot")) out.push_back(step["shot"].get<std::string>());
+  }
+  return out;
+}
+
+// The gallery walks the real game in a window (a virtual display when there is none) and leaves one picture
+// per screen: each a whole window's size, and each a picture, not one flat colour.
+TEST(Gallery, EveryScreenOfTheToursIsAFullPictureOfTheWindow) {
+  const fs::path out = fs::path(RD_BINARY_DIR) / "gallery";
+  fs::remove_all(out);
+  std::string cmd = "bash '" RD_SOURCE_DIR "/tools/desktop/gallery.sh' '" + out.string() + "' '" RD_GAME_BIN "' '" +
+                    RD_SERVER_BIN "' > '" + (fs::path(RD_BINARY_DIR) / "gallery.log").string() + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  if (WIFEXITED(rc) && WEXITSTATUS(rc) == 77) GTEST_SKIP() << "no display and no Xvfb here";
+  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << "gallery.sh failed; see " RD_BINARY_DIR "/gallery.log";
+  auto shots = shotsOfTheTours();
+  ASSERT_FALSE(shots.empty());
+  for (const auto& name : shots) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(eng::SdlPicture::read((out / (name + ".png")).string(), w, h, px)) << name;
+    EXPECT_GE(w, 640) << name;
+    EXPECT_GE(h, 360) << name;
+    // A real screen has many colours; a flat or nearly flat one (a black window, a blank backdrop) has few.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < px.size() && colours.size() < 200; i += 7) colours.insert(px[i] & 0xF0F0F0);
+    EXPECT_GE(colours.size(), 40u) << name << " is (nearly) one flat colour";
+  }
+}
+
+}  // namespace
+#endif

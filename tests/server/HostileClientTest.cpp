@@ -1,0 +1,192 @@
+// Clients that hold connections without finishing requests, on real loopback sockets: they must never
+// keep a normal request from being answered, and the service closes them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tests/server/GamePost.h"
+#include "tests/server/RawClient.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+using rdtest::RawClient;
+using Clients = std::vector<std::unique_ptr<RawClient>>;
+
+const std::string kConnect = "POST /connect/ HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\n\r\n";
+
+class HostileClientTest : public rdtest::EngineTest {};
+
+// Limits under which only a refusal can close a connection within a test's few seconds.
+rdserver::HttpLimits patient() {
+  rdserver::HttpLimits l;
+  l.idleSeconds = 30;
+  l.requestSeconds = 30;
+  return l;
+}
+
+}  // namespace
+
+TEST_F(HostileClientTest, IdleSlowAndSilentClientsLeaveANormalRequestAnswered) {
+  rdtest::LocalServices svc;
+  const int port = svc.accountPort();
+  // From other loopback addresses, each below the per-address cap: this is about workers, not the cap.
+  int n = 0;
+  auto next = [&] { return std::make_unique<RawClient>(port, "127.0.1." + std::to_string(2 + n++ / 24)); };
+  Clients idle, slow, silent;
+  for (int i = 0; i < 64; ++i) {  // kept alive after one answered request
+    idle.push_back(next());
+    ASSERT_TRUE(idle.back()->handshake());
+    idle.back()->send(kConnect);
+    ASSERT_EQ(rdtest::statusOf(idle.back()->readReply(10)), 200);
+  }
+  for (int i = 0; i < 64; ++i) {  // a request that never ends
+    slow.push_back(next());
+    ASSERT_TRUE(slow.back()->handshake());
+    slow.back()->send("POST /connect/ HTTP/1.1\r\nHost: localhost\r\nX-Slow: ");
+  }
+  for (int i = 0; i < 200; ++i) {  // never start TLS
+    silent.push_back(next());
+    ASSERT_TRUE(silent.back()->connected());
+  }
+  std::atomic<bool> stop{false};
+  std::thread dribble([&] {
+    while (!stop) {
+      for (auto& c : slow) c->send("a");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  });
+  rdtest::PostResult r = rdtest::post(svc.accountUrl() + "connect/", {});
+  stop = true;
+  dribble.join();
+  EXPECT_EQ(r.reply, std::vector<std::string>{"ok"}) << r.code << " " << r.msg;
+}
+
+TEST_F(HostileClientTest, SilentIdleAndTrickleConnectionsAreClosed) {
+  rdserver::HttpLimits l;
+  l.idleSeconds = 1;
+  l.requestSeconds = 2;
+  rdtest::LocalServices svc({}, l);
+  const int port = svc.accountPort();
+  struct Case {
+    const char* name;
+    bool tls, answered, trickle;
+  };
+  const Case cases[] = {
+      {"never starts TLS", false, false, false},
+      {"silent after the handshake", true, false, false},
+      {"idle after a reply", true, true, false},
+      {"one header byte at a time, never silent for long", true, false, true},
+  };
+  Clients clients;
+  for (const Case& c : cases) {
+    clients.push_back(std::make_unique<RawClient>(port));
+    RawClient& k = *clients.back();
+    ASSERT_TRUE(k.connected()) << c.name;
+    if (c.tls) {
+      ASSERT_TRUE(k.handshake()) << c.name;
+    }
+    if (c.answered) {
+      k.send(kConnect);
+      ASSERT_EQ(rdtest::statusOf(k.readReply(10)), 200) << c.name;
+    }
+    if (c.trickle) k.send("POST /connect/ HTTP/1.1\r\nHost: localhost\r\nX-Slow: ");
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  bool open = true;
+  while (open && std::chrono::steady_clock::now() < end) {
+    open = false;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      if (clients[i]->closed()) continue;
+      if (cases[i].trickle) clients[i]->send("a");
+      clients[i]->readUntilClosed(0.1);
+      open = open || !clients[i]->closed();
+    }
+  }
+  for (size_t i = 0; i < clients.size(); ++i) EXPECT_TRUE(clients[i]->closed()) << cases[i].name;
+}
+
+TEST_F(HostileClientTest, ARefusedRequestIsAnsweredAndItsConnectionClosedAtOnce) {
+  rdtest::LocalServices svc({}, patient());
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+  };
+  const std::string big = std::to_string(64 * 1024 + 1);
+  const Case cases[] = {
+      {"a request line that is not one (closed without an answer)", "GARBAGE\r\n\r\n", 0},
+      {"a header line without a name", "POST /connect/ HTTP/1.1\r\nHost: localhost\r\nno colon\r\n\r\n", 400},
+      {"an unknown protocol version", "POST /connect/ HTTP/7.1\r\nHost: localhost\r\n\r\n", 505},
+      {"an unknown path", "POST /drop_all/ HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\n\r\n", 404},
+      {"a GET of a service path", "GET /login/ HTTP/1.1\r\nHost: localhost\r\n\r\n", 404},
+      {"a form over the body limit",
+       "POST /set_quests/ HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+       "Content-Length: " +
+           big + "\r\n\r\n",
+       413},
+      {"a text body over the body limit",
+       "POST /set_quests/ HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/plain\r\nContent-Length: " + big +
+           "\r\n\r\n",
+       413},
+      {"a chunked body over the body limit",
+       "POST /set_quests/ HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n" +
+           std::string(0x10001, 'q') + "\r\n0\r\n\r\n",
+       413},
+  };
+  for (const Case& c : cases) {
+    RawClient k(svc.accountPort());
+    ASSERT_TRUE(k.handshake()) << c.name;
+    k.send(c.request);
+    std::string got = k.readUntilClosed(5);
+    EXPECT_EQ(rdtest::statusOf(got), c.status) << c.name << "\n" << got;
+    EXPECT_TRUE(k.closed()) << c.name;
+  }
+}
+
+TEST_F(HostileClientTest, AConnectionServesABoundedNumberOfRequests) {
+  rdserver::HttpLimits l = patient();
+  l.requestsPerConnection = 3;
+  rdtest::LocalServices svc({}, l);
+  RawClient k(svc.accountPort());
+  ASSERT_TRUE(k.handshake());
+  for (int i = 1; i <= 3; ++i) {
+    k.send(kConnect);
+    std::string reply = k.readReply(5);
+    ASSERT_EQ(rdtest::statusOf(reply), 200) << i;
+    EXPECT_EQ(reply.find("Connection: close") != std::string::npos, i == 3) << i;
+  }
+  k.readUntilClosed(5);
+  EXPECT_TRUE(k.closed());
+}
+
+TEST_F(HostileClientTest, ConnectionsPerAddressAreCapped) {
+  rdserver::HttpLimits l = patient();
+  l.connectionsPerAddress = 4;
+  rdtest::LocalServices svc({}, l);
+  const int port = svc.accountPort();
+  Clients held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<RawClient>(port, "127.0.2.1"));
+    ASSERT_TRUE(held.back()->handshake());
+  }
+  RawClient fifth(port, "127.0.2.1");
+  EXPECT_FALSE(fifth.handshake());
+  // Another address is served as usual.
+  RawClient other(port, "127.0.2.2");
+  ASSERT_TRUE(other.handshake());
+  other.send(kConnect);
+  EXPECT_EQ(rdtest::statusOf(other.readReply(5)), 200);
+  // A freed place is given again.
+  held.pop_back();
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    RawClient again(port, "127.0.2.1");
+    served = again.handshake() && again.send(kConnect) && rdtest::statusOf(again.readReply(5)) == 200;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(served);
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Walks the game's screens in a real window, as a player reaches them, and saves one PNG per screen, named by
+# its panel template, into OUTDIR. Without a display it uses a virtual one (Xvfb). Each road starts from a
+# fixed profile: a fresh install, the same device started again, the service down, a newer version out.
+#   tools/desktop/gallery.sh OUTDIR [riffduel binary] [riffduel-server binary]
+# Exit 77 (skipped) when there is neither a display nor Xvfb. Later screens add their steps to the tours in
+# tools/desktop/gallery/.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+out="${1:?usage: gallery.sh OUTDIR [riffduel] [riffduel-server]}"
+game="${2:-$root/build/release/app/riffduel}"
+server_bin="${3:-$root/build/release/server/riffduel-server}"
+tours="$here/gallery"
+for b in "$game" "$server_bin"; do [ -x "$b" ] || { echo "gallery: no program $b (build it first)" >&2; exit 1; }; done
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+work="$(mktemp -d)"
+xvfb_pid="" server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || { echo "gallery: no display and no Xvfb" >&2; exit 77; }
+  display=""
+  for n in $(seq 90 160); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+  done
+  [ -n "$display" ] || { echo "gallery: no free X display number" >&2; exit 1; }
+  Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  export DISPLAY="$display"
+fi
+# The sound goes nowhere, and a leak report of the sanitized build must not end a road.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+services="$work/services"
+start_server() {
+  mkdir -p "$services"
+  "$server_bin" --data "$services" "$@" >"$work/server.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$services/certs/ca.pem" ] && (exec 3<>/dev/tcp/127.0.0.1/48443) 2>/dev/null && return 0
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "gallery: the account service did not start (is port 48443 taken?)" >&2
+  cat "$work/server.log" >&2
+  exit 1
+}
+stop_server() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  server_pid=""
+}
+# One road: the game on a profile folder, walking one tour.
+road() {
+  local profile="$1" tour="$2"
+  RIFFDUEL_DATA_DIR="$work/$profile" RIFFDUEL_CA_BUNDLE="$services/certs/ca.pem" \
+    "$game" --tour "$tours/$tour.json" "$out" >"$work/$tour.log" 2>&1
+  local rc=$?
+  if [ $rc -ne 0 ]; then
+    echo "gallery: the $tour road failed ($rc)" >&2
+    grep -E "^tour:|failed" "$work/$tour.log" >&2
+    exit 1
+  fi
+}
+
+start_server
+road player first      # a fresh install to the main menu
+road player back       # the same device started again
+stop_server
+road fresh offline-first  # the very first start with the service down
+road player offline    # a known player, the service down
+start_server --latest-version 1.30
+road player new-version
+stop_server
+ls "$out"/*.png
