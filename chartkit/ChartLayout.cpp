@@ -318,6 +318,12 @@ class Layout {
           h = &holds_.back();
         }
         (k == "holdlenof" ? h->len : h->sec) = a[2];
+      } else if (k == "endswith") {
+        // An end and a note of another lane on each of these beats.
+        for (const auto& b : a) {
+          addFixed('E', 0, num(b), 0);
+          fixed_.push_back({'?', 0, num(b), 0});
+        }
       } else if (k == "absent" && a.size() == 3) {
         forbidden_.insert(num(a[2]));
       } else if (k == "callsin" && a.size() == 2) {
@@ -538,15 +544,43 @@ class Layout {
     eachLine("endnext", false, [&](const FactLine& f) {
       for (const auto& b : f.args) nextEnds.insert(num(b));
     });
-    // Named heads without a named end get one of their own.
+    // Named heads without a named hold: the next named end of their lane, else an end of their own.
+    auto endTaken = [&](const Fixed& e) {
+      return std::any_of(holds_.begin(), holds_.end(), [&](const HoldPlan& h) {
+        return h.end == e.beat && (h.lane == e.lane || !h.lane || !e.lane);
+      });
+    };
     for (const auto& f : fixed_)
       if (f.kind == 'B' && !holdAt(f.lane, f.beat)) {
         HoldPlan h;
         h.head = f.beat;
         h.lane = f.lane;
         h.named = true;
+        for (const auto& e : fixed_)
+          if (f.lane && e.kind == 'E' && e.lane == f.lane && e.beat > f.beat && !endTaken(e)) {
+            h.end = e.beat;
+            break;
+          }
         holds_.push_back(h);
       }
+    // Named ends without a head get a head of their own, before them.
+    std::vector<Fixed> headless;
+    for (const auto& e : fixed_)
+      if (e.kind == 'E' && !endTaken(e)) headless.push_back(e);
+    for (const auto& e : headless) {
+      std::vector<float> ok;
+      for (float b : headRows(e.beat - planMax_, e.beat - planMin_))
+        if (!overlapsAny(b - spacing_, e.beat)) ok.push_back(b);
+      if (ok.empty()) return (why = "no head for the named end at " + str(e.beat), false);
+      HoldPlan h;
+      h.head = ok[static_cast<size_t>(rng_.below(static_cast<int>(ok.size())))];
+      h.end = e.beat;
+      h.lane = e.lane;
+      holds_.push_back(h);
+      fixed_.push_back({'B', e.lane, h.head, 0});
+      noteCount_[h.head] += 1;
+      callBeats_.insert(h.head);
+    }
     for (auto& h : holds_) {
       if (h.end == 0 && (!h.len.empty() || !h.sec.empty())) {
         if (!findEnd(h)) return (why = "no end row for the hold at " + str(h.head), false);
@@ -830,13 +864,14 @@ class Layout {
       }
       long rest = total - sum;
       if (rest < 0) return (why = "more notes lie inside holds than the count", false);
+      std::vector<long> rooms;
+      for (auto* h : open) rooms.push_back(heldNotes(*h) + roomIn(*h));
       for (int guard = 0; rest > 0 && guard < 1000000; ++guard) {
         double r = rng_.unit() * len;
         for (size_t i = 0; i < open.size(); ++i) {
           r -= open[i]->end - open[i]->head;
           if (r <= 0) {
-            long room = static_cast<long>((open[i]->end - open[i]->head) / spacing_) - 1;
-            if (q[i] < room) ++q[i], --rest;
+            if (q[i] < rooms[i]) ++q[i], --rest;
             break;
           }
         }
@@ -851,6 +886,31 @@ class Layout {
       if (endNext_.count(h.head)) zone(h.head, h.end, false, 0, "between head and end at " + str(h.head));
     }
     return true;
+  }
+
+  // Notes that still fit inside a hold: its free rows, spaced, in no silence, within what the counts of calls
+  // around it leave.
+  long roomIn(const HoldPlan& h) const {
+    long n = 0;
+    float prev = kNone;
+    for (int m = std::max(0, measureAt(h.head)); m <= std::min(last_, measureAt(h.end)); ++m) {
+      int rows = rows_[static_cast<size_t>(m)];
+      if (rows <= 0 || closed_.count(m)) continue;
+      for (float b : rowsOf(m, rows))
+        if (b > h.head && b < h.end && !callBeats_.count(b) && !forbidden_.count(b) && spacedNote(b) &&
+            !inQuiet(b, true) && (prev == kNone || b - prev >= spacing_ * 0.999f))
+          ++n, prev = b;
+    }
+    for (const auto& z : zones_) {
+      if (z.notes) continue;
+      for (auto [lo, hi] : z.spans)
+        if (lo <= h.head && h.end <= hi) {
+          long left = z.quota;
+          for (float b : callBeats_) left -= z.contains(b) ? 1 : 0;
+          n = std::min(n, std::max(0L, left));
+        }
+    }
+    return n;
   }
 
   bool makeZones(std::string& why) {
@@ -1191,7 +1251,7 @@ class Layout {
     long wide = 0;
     auto silent = [&](float a, float b) {
       for (const auto& z : zones_)
-        if (z.quota == 0 && z.notes)
+        if (z.quota == 0)
           for (auto [lo, hi] : z.spans)
             if (lo <= a && b <= hi) return true;
       return false;

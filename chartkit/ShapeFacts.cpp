@@ -508,6 +508,19 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     long n = std::count_if(s.holds.begin(), s.holds.end(),
                            [&](const Hold& h) { return h.from >= num(a[0]) && h.to <= num(a[1]); });
     if (n != inum(a[2])) failure = std::to_string(n) + " holds lie there";
+  } else if (k == "endswith") {
+    std::set<float> want, got;
+    for (const auto& b : a) want.insert(num(b));
+    for (const auto& h : s.holds) {
+      auto it = s.notesAt.find(h.to);
+      if (it == s.notesAt.end()) continue;
+      for (size_t i : it->second)
+        if (calls[i].lane != h.lane) got.insert(h.to);
+    }
+    if (want != got) {
+      failure = "ends share their beats with notes at";
+      for (float b : got) failure += " " + str(b);
+    }
   } else if (k == "absent") {
     if (!need(3)) return true;
     for (const auto& c : calls)

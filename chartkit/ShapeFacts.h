@@ -46,6 +46,7 @@
 //   chains <n> <min> <max>                   holds that begin on another lane while the hold begun before them
 //                                           is in progress, and by how much before its end (fewest, most)
 //   endnext <head>...                        the hold of that head ends in the next call
+//   endswith <beat>...                       exactly these beats hold a hold's end and a note of another lane
 //   holdsin <from> <to> <n>                  holds from..to, head and end
 //   absent <kind> <lane> <beat>              no such call
 // Relations ("<set>" of this class, or "<class>/<set>"):
