@@ -858,7 +858,7 @@ class Layout {
       std::vector<long> q;
       long sum = 0;
       for (auto* h : open) {
-        long base = heldNotes(*h);
+        long base = std::max(heldNotes(*h), floorIn(*h));
         q.push_back(base);
         sum += base;
       }
@@ -879,10 +879,17 @@ class Layout {
       if (rest != 0) return (why = "notes inside holds out of reach", false);
       for (size_t i = 0; i < open.size(); ++i) open[i]->quota = static_cast<int>(q[i]);
     }
+    // Where two holds are in progress together no note falls, so each note inside counts once.
+    for (size_t i = 0; i < holds_.size(); ++i)
+      for (size_t j = i + 1; j < holds_.size(); ++j) {
+        const HoldPlan& x = holds_[i];
+        const HoldPlan& y = holds_[j];
+        float lo = std::max(x.head, y.head), hi = std::min(x.end, y.end);
+        if (lo < hi) zone(lo, hi, true, 0, "where two holds overlap at " + str(lo));
+      }
     for (const auto& h : holds_) {
       if (h.quota < 0) continue;
-      Zone& z = zone(h.head, h.end, true, h.quota, "inside the hold at " + str(h.head));
-      (void)z;
+      zone(h.head, h.end, true, h.quota, "inside the hold at " + str(h.head));
       if (endNext_.count(h.head)) zone(h.head, h.end, false, 0, "between head and end at " + str(h.head));
     }
     return true;
@@ -911,6 +918,25 @@ class Layout {
         }
     }
     return n;
+  }
+
+  // Notes a hold must take: the calls counted between named calls that lie inside it.
+  long floorIn(const HoldPlan& h) const {
+    // Measures that lie wholly inside it and need a call.
+    long measures = 0;
+    for (int m = measureAt(h.head) + 1; m < measureAt(h.end); ++m)
+      if (rows_[static_cast<size_t>(m)] > 0 && !closed_.count(m) && !proven(m)) ++measures;
+    long n = 0;
+    for (const auto& z : zones_) {
+      if (z.notes) continue;
+      for (auto [lo, hi] : z.spans)
+        if (lo >= h.head && hi <= h.end && z.quota > 0) {
+          long left = z.quota;
+          for (float b : callBeats_) left -= z.contains(b) ? 1 : 0;
+          n += std::max(0L, left);
+        }
+    }
+    return std::max(n, measures);
   }
 
   bool makeZones(std::string& why) {
@@ -1114,7 +1140,16 @@ class Layout {
                 if (!best || score < bestScore) best = &s, bestScore = score;
               }
             }
-          if (!best) return (why = "no room for the calls of \"" + zones_[z].what + "\"", false);
+          if (!best) {
+            std::string d;
+            for (auto& sg : segs_)
+              if (std::find(sg.zones.begin(), sg.zones.end(), z) != sg.zones.end()) {
+                d += " [" + str(sg.lo) + " x" + std::to_string(sg.x) + " cap" + std::to_string(sg.cap);
+                for (size_t y : sg.zones) d += " " + zones_[y].what.substr(0, 12) + ":" + std::to_string(need[y]);
+                d += "]";
+              }
+            return (why = "no room for the calls of \"" + zones_[z].what + "\"" + d, false);
+          }
           ++best->chords;
         }
         add(*best);
@@ -1217,6 +1252,7 @@ class Layout {
   }
   std::vector<float> newNotes_;
   std::map<float, size_t> segOf_;
+  std::pair<std::string, long> minTarget_;
 
   // ---- steps ----
   // Moves single new notes within their stretches toward the commonest steps the facts name ("commonsteps") and
@@ -1225,7 +1261,9 @@ class Layout {
     const FactLine* top = fact("commonsteps");
     const FactLine* mg = plan("maxgap");
     const FactLine* win = fact("window");
-    if (!top && !mg && !win) return;
+    const FactLine* least = fact("minstep");
+    if (least && least->args.size() < 2) least = nullptr;
+    if (!top && !mg && !win && !least) return;
     // Windows denser than the one the facts name, or as dense but elsewhere.
     auto crowded = [&]() {
       if (!win || win->args.size() != 3) return 0L;
@@ -1245,6 +1283,11 @@ class Layout {
     if (top)
       for (const auto& item : top->args)
         targets.push_back({item.substr(0, item.find(':')), inum(item.substr(item.find(':') + 1))});
+    // The smallest step, as often as the facts say.
+    if (least && std::none_of(targets.begin(), targets.end(), [&](const auto& t) {
+          return eng::num::formatFixed(num(t.first), 4) == eng::num::formatFixed(num(least->args[0]), 4);
+        }))
+      minTarget_ = {least->args[0], inum(least->args[1])};
     float maxGap = mg ? num(mg->args.at(0)) : kFar;
     std::vector<long> tc(targets.size(), 0);
     std::map<std::string, long> oc;
@@ -1256,8 +1299,11 @@ class Layout {
             if (lo <= a && b <= hi) return true;
       return false;
     };
+    long minCount = 0;
     auto count = [&](float a, float b, long d) {
       float st = b - a;
+      if (!minTarget_.first.empty() && eng::num::formatFixed(st, 4) == eng::num::formatFixed(num(minTarget_.first), 4))
+        minCount += d;
       bool hit = false;
       for (size_t i = 0; i < targets.size() && !hit; ++i)
         if (eng::num::formatFixed(st, 4) == eng::num::formatFixed(num(targets[i].first), 4)) tc[i] += d, hit = true;
@@ -1269,6 +1315,7 @@ class Layout {
       for (size_t i = 0; i < targets.size(); ++i) c += std::labs(tc[i] - targets[i].second);
       long cap = targets.empty() ? 0 : targets.back().second - 1;
       for (auto& [v, n] : oc) c += std::max(0L, n - cap);
+      if (!minTarget_.first.empty()) c += std::labs(minCount - minTarget_.second);
       return c + 3 * wide + 6 * crowded();
     };
     std::vector<float> beats;
