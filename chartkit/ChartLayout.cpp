@@ -826,25 +826,65 @@ class Layout {
     };
     if (hi && hi->args.size() == 4) {
       long with = inum(hi->args[0]), lo = inum(hi->args[1]), most = inum(hi->args[2]), total = inum(hi->args[3]);
+      // How many holds may hold exactly so many notes ("holdswith"), less the named ones.
+      std::map<long, long> exact;
+      eachLine("holdswith", false, [&](const FactLine& f) {
+        if (f.args.size() == 2) exact[inum(f.args[0])] = inum(f.args[1]);
+      });
+      bool haveLo = false, haveMost = false;
       for (auto& h : holds_)
-        if (h.quota > 0) --with, total -= h.quota;
+        if (h.quota > 0) {
+          --with, total -= h.quota;
+          haveLo = haveLo || h.quota == lo;
+          haveMost = haveMost || h.quota == most;
+          if (exact.count(h.quota)) --exact[h.quota];
+        }
+      auto allowed = [&](long v) { return !exact.count(v) || exact[v] > 0; };
       for (size_t i = open.size(); i > 1; --i)
         std::swap(open[i - 1], open[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
-      // The longest of the open holds take notes; the others none.
-      std::stable_sort(open.begin(), open.end(),
-                       [](HoldPlan* x, HoldPlan* y) { return x->end - x->head > y->end - y->head; });
-      if (with < 0 || with > static_cast<long>(open.size()))
+      // Holds with notes inside already take notes; then the longest of the others; the rest none.
+      std::stable_sort(open.begin(), open.end(), [&](HoldPlan* x, HoldPlan* y) {
+        bool hx = heldNotes(*x) > 0, hy = heldNotes(*y) > 0;
+        if (hx != hy) return hx;
+        return x->end - x->head > y->end - y->head;
+      });
+      if (with < 0 || with > static_cast<long>(open.size()) ||
+          (with < static_cast<long>(open.size()) && heldNotes(*open[static_cast<size_t>(with)]) > 0))
         return (why = "holds with notes inside out of reach", false);
-      std::vector<long> q(static_cast<size_t>(with), lo);
-      long rest = total - lo * with;
-      if (with >= 2) q[1] = most, rest -= most - lo;
-      if (with == 1) q[0] = most, rest = total - most;
-      for (int guard = 0; rest > 0 && guard < 100000; ++guard) {
+      std::vector<long> q, cap;
+      for (long i = 0; i < with; ++i) {
+        HoldPlan& h = *open[static_cast<size_t>(i)];
+        long base = std::max({lo, heldNotes(h), floorIn(h)});
+        q.push_back(base);
+        cap.push_back(std::min(most, heldNotes(h) + roomIn(h)));
+        if (base > cap.back()) return (why = "a hold cannot take its notes", false);
+      }
+      auto take = [&](long v) {
+        if (exact.count(v)) --exact[v];
+      };
+      long rest = total;
+      for (long v : q) rest -= v;
+      // The fewest and the most, where no named hold has them yet.
+      if (!haveMost && !q.empty()) {
+        size_t best = 0;
+        for (size_t i = 0; i < q.size(); ++i)
+          if (cap[i] > cap[best]) best = i;
+        if (cap[best] < most) return (why = "no hold takes the most notes", false);
+        rest -= most - q[best];
+        q[best] = most;
+      }
+      (void)haveLo;
+      for (int guard = 0; rest > 0 && guard < 200000; ++guard) {
         size_t i = static_cast<size_t>(rng_.below(static_cast<int>(q.size())));
-        if (q[i] < most && (i != 1 || with < 2)) ++q[i], --rest;
+        if (q[i] < cap[i] && q[i] + 1 <= most && allowed(q[i] + 1) && (q[i] + 1 < most || haveMost || q[i] + 1 == most))
+          ++q[i], --rest;
       }
       if (rest != 0) return (why = "notes inside holds out of reach", false);
-      std::sort(q.begin(), q.end(), std::greater<long>());
+      for (long v : q) take(v);
+      for (auto& [v, n] : exact)
+        if (n < 0) return (why = "too many holds of " + std::to_string(v) + " notes inside", false);
+      bool lowSeen = haveLo || std::find(q.begin(), q.end(), lo) != q.end();
+      if (!lowSeen) return (why = "no hold takes the fewest notes", false);
       for (size_t i = 0; i < open.size(); ++i) open[i]->quota = i < q.size() ? static_cast<int>(q[i]) : 0;
     } else if (auto t = fact("inside"); t || fact("insidetaps")) {
       long total = t ? inum(t->args.at(0)) : factInt("insidetaps") + factInt("insideheads", 0);
@@ -1498,9 +1538,12 @@ class Layout {
         std::swap(pairs[i - 1], pairs[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
       if (pairs.size() != open.size()) return (why = "chords by lanes do not match the chords", false);
       // Where the chords alternate between two pairs, the open ones there take them in turn.
-      if (const FactLine* alt = fact("chordalt"); alt && alt->args.size() == 3) {
+      if (const FactLine* alt = fact("chordalt"); alt && alt->args.size() >= 3) {
         auto [lo, hi] = rangeOf(alt->args[0]);
-        int turn = rng_.below(2);
+        // Begin with the pair more of which are left, so the turns come out even.
+        long a0 = std::count(pairs.begin(), pairs.end(), alt->args[1]);
+        long a1 = std::count(pairs.begin(), pairs.end(), alt->args[2]);
+        int turn = a0 == a1 ? rng_.below(2) : a0 > a1 ? 0 : 1;
         for (size_t i = 0; i < open.size(); ++i) {
           float b = (*open[i])[0]->beat;
           if (b < lo || b > hi) continue;

@@ -342,7 +342,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     long alt = 0;
     for (size_t i = 1; i < seq.size(); ++i)
       alt += (seq[i - 1] == a[1] && seq[i] == a[2]) || (seq[i - 1] == a[2] && seq[i] == a[1]);
-    if (seq.size() < 2 || 2 * alt <= static_cast<long>(seq.size()) - 1)
+    bool every = a.size() > 3 && a[3] == "all";
+    if (seq.size() < 2 ||
+        (every ? alt != static_cast<long>(seq.size()) - 1 : 2 * alt <= static_cast<long>(seq.size()) - 1))
       failure = std::to_string(alt) + " of " + std::to_string(seq.size() > 0 ? seq.size() - 1 : 0) + " steps alternate";
   } else if (k == "chordpairs" || k == "chordkinds") {
     std::map<std::string, long> got, want;
@@ -468,6 +470,10 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     if (with != inum(a[0]) || lo != inum(a[1]) || hi != inum(a[2]) || total != inum(a[3]))
       failure = std::to_string(with) + " holds, " + std::to_string(lo) + " to " + std::to_string(hi) + ", " +
                 std::to_string(total) + " in all";
+  } else if (k == "holdswith") {
+    if (!need(2)) return true;
+    long n = std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) { return s.inside(h) == inum(a[0]); });
+    if (n != inum(a[1])) failure = std::to_string(n) + " such holds";
   } else if (k == "insideof") {
     if (!need(3)) return true;
     const Hold* h = s.hold(a[0], num(a[1]));

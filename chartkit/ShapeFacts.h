@@ -21,8 +21,9 @@
 //                                           notes or more, any lanes), kinds in lane order ("BN": a head on the
 //                                           lower lane, a tap on the higher)
 //   chordspan <n> <from>-<to>                 chords within from..to
-//   chordalt <from>-<to> <lanes> <lanes>     the chords there mostly alternate between these two: more than
-//                                           half of the steps from one chord to the next go from one to the other
+//   chordalt <from>-<to> <lanes> <lanes> [all]   the chords there mostly alternate between these two: more
+//                                           than half of the steps from one chord to the next go from one to the
+//                                           other ("all": every step does)
 //   chordpairs <lanes>:<n>...                chords by their lanes; every chord is in one item
 //   chordkinds <kinds>:<n>...                chords by their kinds, sorted ("BN", "NN", "BB", "BNN")
 // Steps and stretches (notes: between successive note beats; calls: between successive call beats; idle:
@@ -42,6 +43,7 @@
 //   holdinside <with> <min> <max> <total>    holds with notes of other lanes inside (head < beat < end), the
 //                                           fewest and most inside one of them, all of them summed
 //   insideof <lane> <head> <n>               notes of other lanes inside that hold
+//   holdswith <n> <count>                    holds with exactly n notes of other lanes inside
 //   overlap <lane> <head> <lane> <head>      these two holds are in progress together
 //   chains <n> <min> <max>                   holds that begin on another lane while the hold begun before them
 //                                           is in progress, and by how much before its end (fewest, most)
