@@ -351,6 +351,11 @@ class Layout {
       if ((p.key == "callsin" || p.key == "notesin") && a.size() == 3)
         zone(num(a[0]), num(a[1]), p.key == "notesin", inum(a[2]), p.text, true);
       if (p.key == "quiet" && a.size() == 2) zone(num(a[0]), num(a[1]), false, 0, p.text);
+      if (p.key == "endswith")
+        for (const auto& b : a) {
+          addFixed('E', 0, num(b), 0);
+          fixed_.push_back({'?', 0, num(b), 0});
+        }
       if (p.key == "free")
         for (const auto& b : a) forbidden_.insert(num(b));
     }
@@ -433,6 +438,7 @@ class Layout {
     };
     eachLine("gridin", false, take);
     eachLine("gridin", true, take);
+    eachLine("gridhas", false, take);
     for (size_t i = named.size(); i > 1; --i)
       std::swap(named[i - 1], named[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
     std::stable_sort(named.begin(), named.end(), [](auto& x, auto& y) { return x.first.size() < y.first.size(); });
@@ -558,7 +564,11 @@ class Layout {
         h.named = true;
         for (const auto& e : fixed_)
           if (f.lane && e.kind == 'E' && e.lane == f.lane && e.beat > f.beat && !endTaken(e)) {
-            h.end = e.beat;
+            // Only when no other head of the lane comes first.
+            bool between = std::any_of(fixed_.begin(), fixed_.end(), [&](const Fixed& g) {
+              return g.kind == 'B' && g.lane == f.lane && g.beat > f.beat && g.beat < e.beat;
+            });
+            if (!between) h.end = e.beat;
             break;
           }
         holds_.push_back(h);
@@ -595,11 +605,22 @@ class Layout {
               before = b;
               break;
             }
+        // Not so long that more holds than the facts allow are open at once: every named head before the end
+        // is open with it.
+        int limit = factInt("maxopen", 2);
+        auto tooMany = [&](float end) {
+          int open = 0;
+          for (const auto& g : fixed_)
+            if (g.kind == 'B' && g.beat >= h.head && g.beat < end) ++open;
+          for (const auto& g : holds_)
+            if (&g != &h && g.end > 0 && g.head < h.head && g.end > h.head) ++open;
+          return open > limit;
+        };
         std::optional<float> e;
-        for (int t = 0; t < 20 && !e; ++t) {
+        for (int t = 0; t < 40 && !e; ++t) {
           float len = planMin_ + static_cast<float>(rng_.unit()) * (planMax_ - planMin_);
           e = endRow(h.head, len, nullptr, false, "");
-          if (e && *e >= before) e.reset();
+          if (e && (*e >= before || tooMany(*e))) e.reset();
         }
         if (!e) return (why = "no end row for the hold at " + str(h.head), false);
         h.end = *e;
@@ -810,6 +831,14 @@ class Layout {
 
   // ---- counts within stretches ----
   bool holdQuotas(std::string& why) {
+    // Where two holds are in progress together no note falls, so each note inside counts once.
+    for (size_t i = 0; i < holds_.size(); ++i)
+      for (size_t j = i + 1; j < holds_.size(); ++j) {
+        const HoldPlan& x = holds_[i];
+        const HoldPlan& y = holds_[j];
+        float lo = std::max(x.head, y.head), hi = std::min(x.end, y.end);
+        if (lo < hi) zone(lo, hi, true, 0, "where two holds overlap at " + str(lo));
+      }
     // What the facts say of the notes within holds.
     const FactLine* hi = fact("holdinside");
     if (!hi) hi = plan("inside");
@@ -919,14 +948,6 @@ class Layout {
       if (rest != 0) return (why = "notes inside holds out of reach", false);
       for (size_t i = 0; i < open.size(); ++i) open[i]->quota = static_cast<int>(q[i]);
     }
-    // Where two holds are in progress together no note falls, so each note inside counts once.
-    for (size_t i = 0; i < holds_.size(); ++i)
-      for (size_t j = i + 1; j < holds_.size(); ++j) {
-        const HoldPlan& x = holds_[i];
-        const HoldPlan& y = holds_[j];
-        float lo = std::max(x.head, y.head), hi = std::min(x.end, y.end);
-        if (lo < hi) zone(lo, hi, true, 0, "where two holds overlap at " + str(lo));
-      }
     for (const auto& h : holds_) {
       if (h.quota < 0) continue;
       zone(h.head, h.end, true, h.quota, "inside the hold at " + str(h.head));

@@ -30,6 +30,7 @@
 //   plan gridcalls <n>[+<n>]:<calls>...       calls by row count, where the facts leave them open
 //   plan callsin <from> <to> <calls> | plan notesin <from> <to> <notes>   calls (notes) within [from, to)
 //   plan quiet <from> <to>                    no call strictly between
+//   plan endswith <beat>...                   a hold's end and a note of another lane on each of these beats
 //   plan free <beat>...                       no call on these beats (a set made from this one puts its own)
 //   plan spacing <beats>                      the least step between note beats (else the fact "minstep")
 //   plan holdlen <min> <max>                  lengths of the holds the facts do not name

@@ -294,6 +294,16 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       failure = "measures" + (extra.empty() ? "" : extra + " fit it too") +
                 (lack.empty() ? "" : "; measures" + lack + " do not");
     }
+  } else if (k == "gridhas") {
+    if (!need(2)) return true;
+    auto group = rowGroup(a[0]);
+    for (int m : measuresOf(a, 1))
+      if (!group.count(s.rowsOf(m))) failure += (failure.empty() ? "measures" : "") + (" " + std::to_string(m));
+    if (!failure.empty()) failure += " fit other row counts";
+  } else if (k == "lastcallleft") {
+    if (!need(1) || calls.empty()) return true;
+    float left = ctx.song.length - secondsAt(ctx.song, calls.back().beat);
+    if (!matches(left, a[0])) failure = "the last call leaves " + str(left) + " s";
   } else if (k == "gridcalls") {
     for (const auto& item : a) {
       auto colon = item.find(':');
@@ -514,6 +524,21 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     long n = std::count_if(s.holds.begin(), s.holds.end(),
                            [&](const Hold& h) { return h.from >= num(a[0]) && h.to <= num(a[1]); });
     if (n != inum(a[2])) failure = std::to_string(n) + " holds lie there";
+  } else if (k == "endshare" || k == "beatmax") {
+    if (!need(1)) return true;
+    std::map<float, long> at;
+    for (const auto& c : calls) ++at[c.beat];
+    long shared = 0, most = 0;
+    std::set<float> ends;
+    for (const auto& c : calls)
+      if (c.kind == 'E') ends.insert(c.beat);
+    for (auto& [b, n] : at) {
+      most = std::max(most, n);
+      shared += ends.count(b) && n >= 2;
+    }
+    long got = k == "endshare" ? shared : most;
+    if (k == "endshare" ? got != inum(a[0]) : got > inum(a[0]))
+      failure = k == "endshare" ? std::to_string(got) + " beats" : std::to_string(got) + " calls share a beat";
   } else if (k == "endswith") {
     std::set<float> want, got;
     for (const auto& b : a) want.insert(num(b));

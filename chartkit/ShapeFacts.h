@@ -14,6 +14,7 @@
 //
 // Grid (measure 0 apart, whose rows the fact "grid0" gives):
 //   gridin <n>[+<n>] <measures>             exactly these measures fit that row count (or one of those) best
+//   gridhas <n>[+<n>] <measures>             these measures (and perhaps others) fit that row count best
 //   gridcalls <n>[+<n>]:<calls>...           calls in the measures that fit that row count best
 //   callsover <measures> <calls> [<notes> <heads>]   calls (notes, hold heads) in those measures
 // Chords (the notes of one beat):
@@ -39,6 +40,7 @@
 //                                           beat b) hold n notes; the first begins there, the others within it
 //   span <from> <to> <beats> [<s>]           beats (and seconds) from..to
 //   beatsec <beats> <s>                      seconds of that many beats
+//   lastcallleft <s>                         the song's length left after the last call
 // Holds:
 //   holdinside <with> <min> <max> <total>    holds with notes of other lanes inside (head < beat < end), the
 //                                           fewest and most inside one of them, all of them summed
@@ -49,6 +51,8 @@
 //                                           is in progress, and by how much before its end (fewest, most)
 //   endnext <head>...                        the hold of that head ends in the next call
 //   endswith <beat>...                       exactly these beats hold a hold's end and a note of another lane
+//   endshare <n> | beatmax <n>               beats where a hold end shares its beat with another call; at
+//                                           most n calls on one beat
 //   holdsin <from> <to> <n>                  holds from..to, head and end
 //   absent <kind> <lane> <beat>              no such call
 // Relations ("<set>" of this class, or "<class>/<set>"):
