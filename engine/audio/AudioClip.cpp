@@ -19,12 +19,32 @@ namespace eng {
 namespace {
 
 #ifdef RD_HAVE_VORBIS
-bool decodeVorbis(const std::string& file, AudioClip& out, std::string* error) {
-  OggVorbis_File vf;
-  if (ov_fopen(file.c_str(), &vf) != 0) {
-    if (error) *error = "not a readable Ogg Vorbis file";
-    return false;
-  }
+// Ogg bytes held in memory, read through vorbisfile's callbacks.
+struct MemoryStream {
+  std::string_view bytes;
+  size_t at = 0;
+};
+size_t memRead(void* ptr, size_t size, size_t n, void* src) {
+  auto* m = static_cast<MemoryStream*>(src);
+  size_t want = size * n, left = m->bytes.size() - m->at;
+  size_t got = want < left ? want : left;
+  std::memcpy(ptr, m->bytes.data() + m->at, got);
+  m->at += got;
+  return size ? got / size : 0;
+}
+int memSeek(void* src, ogg_int64_t offset, int whence) {
+  auto* m = static_cast<MemoryStream*>(src);
+  auto size = static_cast<ogg_int64_t>(m->bytes.size());
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at) : size;
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > size) return -1;
+  m->at = static_cast<size_t>(to);
+  return 0;
+}
+long memTell(void* src) { return static_cast<long>(static_cast<MemoryStream*>(src)->at); }
+
+// Decodes an opened stream and closes it.
+bool decodeVorbis(OggVorbis_File& vf, AudioClip& out, std::string* error) {
   vorbis_info* info = ov_info(&vf, -1);
   int channels = info ? info->channels : 0;
   long rate = info ? info->rate : 0;
@@ -69,6 +89,26 @@ bool decodeVorbis(const std::string& file, AudioClip& out, std::string* error) {
   out.sampleRate = static_cast<int>(rate);
   return true;
 }
+
+bool decodeVorbisFile(const std::string& file, AudioClip& out, std::string* error) {
+  OggVorbis_File vf;
+  if (ov_fopen(file.c_str(), &vf) != 0) {
+    if (error) *error = "not a readable Ogg Vorbis file";
+    return false;
+  }
+  return decodeVorbis(vf, out, error);
+}
+
+bool decodeVorbisBytes(std::string_view bytes, AudioClip& out, std::string* error) {
+  MemoryStream m{bytes, 0};
+  OggVorbis_File vf;
+  ov_callbacks cb{memRead, memSeek, nullptr, memTell};
+  if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) {
+    if (error) *error = "not a readable Ogg Vorbis stream";
+    return false;
+  }
+  return decodeVorbis(vf, out, error);
+}
 #endif
 
 struct Cache {
@@ -97,6 +137,20 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string_view bytes, std::str
   return c;
 }
 
+std::shared_ptr<AudioClip> AudioClip::decode(std::string_view bytes, std::string* error) {
+  if (bytes.size() >= 4 && bytes.substr(0, 4) == "OggS") {
+#ifdef RD_HAVE_VORBIS
+    auto c = std::make_shared<AudioClip>();
+    if (!decodeVorbisBytes(bytes, *c, error)) return nullptr;
+    return c;
+#else
+    if (error) *error = "built without Ogg Vorbis";
+    return nullptr;
+#endif
+  }
+  return decodeWav(bytes, error);
+}
+
 std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::string& file, std::string* error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -109,7 +163,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::string& file, std::s
 #ifdef RD_HAVE_VORBIS
     in.close();
     auto c = std::make_shared<AudioClip>();
-    if (!decodeVorbis(file, *c, error)) return nullptr;
+    if (!decodeVorbisFile(file, *c, error)) return nullptr;
     return c;
 #else
     if (error) *error = "built without Ogg Vorbis";

@@ -22,6 +22,8 @@ class AudioClip {
                                                 std::string name = "");
   // Decodes a WAV or Ogg Vorbis file (told apart by content); empty with `error` set when it cannot.
   static std::shared_ptr<AudioClip> decodeFile(const std::string& file, std::string* error = nullptr);
+  // Decodes WAV or Ogg Vorbis bytes held in memory (told apart by content).
+  static std::shared_ptr<AudioClip> decode(std::string_view bytes, std::string* error = nullptr);
   // Decodes WAV bytes held in memory.
   static std::shared_ptr<AudioClip> decodeWav(std::string_view bytes, std::string* error = nullptr);
   // The clip at a resource path ("Audio/Click"): "<path>.ogg" or "<path>.wav" in the assets, then in the

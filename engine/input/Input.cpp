@@ -1,5 +1,10 @@
 #include "engine/input/Input.h"
 
+#include <array>
+#include <cctype>
+
+#include "engine/scene/World.h"
+
 namespace eng {
 namespace {
 struct State {
@@ -38,5 +43,33 @@ Input::EventScope::~EventScope() {
 }
 bool Input::dispatching() { return st().dispatching; }
 double Input::dispatchTimestamp() { return st().dispatchTs; }
+
+namespace {
+std::array<KeyTouches::Where, 26>& keys() {
+  static auto* k = new std::array<KeyTouches::Where, 26>;  // outlives every binder, even at exit
+  return *k;
+}
+int keyIndex(char key) {
+  int c = std::tolower(static_cast<unsigned char>(key));
+  return c >= 'a' && c <= 'z' ? c - 'a' : -1;
+}
+const bool kHooked = (Engine::onReset([] { KeyTouches::clear(); }, "input.keys"), true);
+}  // namespace
+
+void KeyTouches::bind(char key, Where where) {
+  if (int i = keyIndex(key); i >= 0) keys()[static_cast<size_t>(i)] = std::move(where);
+}
+void KeyTouches::unbind(char key) { bind(key, nullptr); }
+void KeyTouches::clear() {
+  for (auto& k : keys()) k = nullptr;
+}
+bool KeyTouches::bound(char key) {
+  int i = keyIndex(key);
+  return i >= 0 && keys()[static_cast<size_t>(i)] != nullptr;
+}
+std::optional<Vec2> KeyTouches::positionOf(char key) {
+  if (!bound(key)) return std::nullopt;
+  return keys()[static_cast<size_t>(keyIndex(key))]();
+}
 
 }  // namespace eng

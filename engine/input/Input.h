@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/sys/Vec.h"
@@ -44,6 +46,20 @@ class Input {
   // The timestamp of the event being dispatched, if any.
   static bool dispatching();
   static double dispatchTimestamp();
+};
+
+// Keys that act as fingers. A desktop has no touch screen and its mouse is one finger, so chords need more:
+// while a key is bound, the backend turns its press into a finger put down at the key's screen position and
+// its release into that finger lifted, each carrying the key event's own timestamp. Keys are lower-case
+// letters.
+class KeyTouches {
+ public:
+  using Where = std::function<Vec2()>;  // the screen position of the key's finger, asked at each press
+  static void bind(char key, Where where);
+  static void unbind(char key);
+  static void clear();
+  static bool bound(char key);
+  static std::optional<Vec2> positionOf(char key);
 };
 
 }  // namespace eng

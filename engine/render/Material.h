@@ -10,7 +10,8 @@
 namespace eng {
 
 // The look of a renderer: a main texture, a colour, and float, colour and texture-offset properties by
-// name. A material is shared by every renderer that holds it, so a change shows on all of them.
+// name. A material is shared by every renderer that holds it, so a change shows on all of them. The float
+// "_Additive" above 0 makes the stage's backends add the renderer's light to what lies behind it.
 class Material {
  public:
   explicit Material(std::string name = "Material") : name(std::move(name)) {}

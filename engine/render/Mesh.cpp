@@ -74,6 +74,50 @@ Mesh lightBand() {
   return m;
 }
 
+Mesh ring() {
+  Mesh m;
+  m.name = "ring";
+  const int sides = 28;
+  const float outer = 0.5f, inner = 0.38f;
+  for (int i = 0; i < sides; ++i) {
+    float a0 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / sides;
+    float a1 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i + 1) / sides;
+    int b = static_cast<int>(m.vertices.size());
+    for (auto [r, a] : {std::pair{outer, a0}, {outer, a1}, {inner, a1}, {inner, a0}}) {
+      float x = r * std::cos(a), z = r * std::sin(a);
+      m.vertices.push_back({{x, 0, z}, {1, 1, 1, 1}, {x + 0.5f, z + 0.5f}});
+    }
+    m.indices.insert(m.indices.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
+  }
+  return m;
+}
+
+// A few large shapes whose light fades across them: the colour runs between the corners.
+void gradientQuad(Mesh& m, float x0, float x1, float z0, float z1, float a00, float a10, float a01, float a11) {
+  int b = static_cast<int>(m.vertices.size());
+  m.vertices.push_back({{x0, 0, z0}, {1, 1, 1, a00}, {x0 + 0.5f, z0 + 0.5f}});
+  m.vertices.push_back({{x1, 0, z0}, {1, 1, 1, a10}, {x1 + 0.5f, z0 + 0.5f}});
+  m.vertices.push_back({{x1, 0, z1}, {1, 1, 1, a11}, {x1 + 0.5f, z1 + 0.5f}});
+  m.vertices.push_back({{x0, 0, z1}, {1, 1, 1, a01}, {x0 + 0.5f, z1 + 0.5f}});
+  m.indices.insert(m.indices.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
+}
+
+Mesh fade() {
+  Mesh m;
+  m.name = "fade";
+  gradientQuad(m, -0.5f, 0.5f, -0.5f, 0.5f, 1, 1, 0, 0);
+  return m;
+}
+
+Mesh beam() {
+  Mesh m;
+  m.name = "beam";
+  gradientQuad(m, -0.5f, -0.15f, -0.5f, 0.5f, 0, 0.8f, 0, 0);
+  gradientQuad(m, -0.15f, 0.15f, -0.5f, 0.5f, 0.8f, 0.8f, 0, 0);
+  gradientQuad(m, 0.15f, 0.5f, -0.5f, 0.5f, 0.8f, 0, 0, 0);
+  return m;
+}
+
 Mesh plain() {
   Mesh m;
   m.name = "quad";
@@ -84,7 +128,8 @@ Mesh plain() {
 using Maker = std::function<Mesh()>;
 const std::map<std::string, Maker, std::less<>>& makers() {
   static const std::map<std::string, Maker, std::less<>> m{
-      {"quad", plain}, {"lane", lane}, {"note", gem}, {"holdTrail", holdTrail}, {"lightBand", lightBand}};
+      {"quad", plain},          {"lane", lane}, {"note", gem},  {"holdTrail", holdTrail},
+      {"lightBand", lightBand}, {"ring", ring}, {"fade", fade}, {"beam", beam}};
   return m;
 }
 }  // namespace

@@ -14,7 +14,8 @@ struct Vertex {
   Vec2 uv;
 };
 
-// Triangles in the object's local space, as a backend draws them.
+// Triangles in the object's local space, as a backend draws them. Most shapes give each triangle one colour
+// (a software rasteriser fills flat triangles fastest); "fade" and "beam" let it run between corners.
 struct Mesh {
   std::string name;
   std::vector<Vertex> vertices;
@@ -27,6 +28,9 @@ struct Mesh {
   //   "note"      a rounded gem
   //   "holdTrail" a strip, brighter along its middle
   //   "lightBand" a glow, brightest at the hit line end, fading away from it
+  //   "ring"      a thin circle, a lane's target on the hit line
+  //   "fade"      a square whose light fades smoothly from its near edge (z -0.5) to its far edge
+  //   "beam"      a strip of light, brightest along its middle at the near edge, fading out to the far edge
   // Unknown names give nullptr.
   static std::shared_ptr<const Mesh> builtin(std::string_view name);
   static std::vector<std::string> builtinNames();

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-// The debug log: single lines, no levels, no timestamps.
+// The debug log: single lines, no levels, no timestamps. Any thread may write; lines never mix.
 class Log {
  public:
   using Sink = std::function<void(std::string_view)>;
@@ -17,7 +17,9 @@ class Log {
   // Keeps every line in memory as well, for tests.
   static void startCapture();
   static void stopCapture();
+  // The captured lines; only while no other thread writes. capturedCopy() takes them at any time.
   static const std::vector<std::string>& captured();
+  static std::vector<std::string> capturedCopy();
   static bool contains(std::string_view line);
   static void clearCaptured();
 };

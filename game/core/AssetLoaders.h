@@ -37,8 +37,10 @@ class BundleAsset {
   BundleAsset(const std::shared_ptr<eng::AssetBundle>& bundle, std::string path, LoadedCallback callback);
 };
 
-// Several loads gathered: each caller gets a fresh copy of its asset (a scene object, or nothing when the
-// asset is not one), and the completion reports once every load is in. Only its pending loads hold it.
+// Several loads gathered: each caller gets a fresh copy of its asset as a scene object (a template's tree, or
+// for a pack's audio an object whose AudioSource plays the decoded clip; nothing when the asset did not
+// arrive), and the completion reports once every load is in: true when all arrived, false when one is
+// missing or does not decode. Only its pending loads hold it.
 class BatchLoader : public std::enable_shared_from_this<BatchLoader> {
  public:
   using CompletionCallback = std::function<void(bool success)>;
@@ -47,6 +49,7 @@ class BatchLoader : public std::enable_shared_from_this<BatchLoader> {
   CompletionCallback CCallback;
   int Total = 0;
   int Loaded = 0;
+  int Missing = 0;
   std::vector<std::string> Paths;
   std::vector<AssetCallback> Callbacks;
 
@@ -56,5 +59,5 @@ class BatchLoader : public std::enable_shared_from_this<BatchLoader> {
   void WaitForCompletion(CompletionCallback callback);
 
  private:
-  void loaded(const std::string& path, const LoadedAsset& asset);
+  void loaded(const std::string& path, const LoadedAsset& asset, bool fromPack);
 };

@@ -21,6 +21,7 @@ class ClockEvent {
   float TargetTime = 0;  // scaled game time when due; recorded for the plain callback only, never consulted
   float Delay = 0;       // seconds left
   bool Active = false;
+  bool Held = false;  // counts no time while set (a paused song's timers)
   bool IgnoreClear = false;
   bool UseScaledTime = true;
   std::string Name;
@@ -45,7 +46,7 @@ class ClockEvent {
   void pulse();
   // The same with the frame times given (the clock reads them once per frame).
   void pulse(float scaledDt, float unscaledDt) {
-    if (!Active) return;
+    if (!Active || Held) return;
     Delay -= UseScaledTime ? scaledDt : unscaledDt;
     if (Delay > 0) return;
     fire();

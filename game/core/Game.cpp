@@ -7,19 +7,23 @@ namespace {
 const bool kHooked = (eng::Engine::onReset([] { Game::reset(); }, "game.registries"), true);
 }  // namespace
 
+namespace {
+// The nine music packs by number.
+std::shared_ptr<eng::AssetBundle>* packSlot(int id) {
+  std::shared_ptr<eng::AssetBundle>* slots[] = {&Game::MusicBundle1, &Game::MusicBundle2, &Game::MusicBundle3,
+                                                &Game::MusicBundle4, &Game::MusicBundle5, &Game::MusicBundle6,
+                                                &Game::MusicBundle7, &Game::MusicBundle8, &Game::MusicBundle9};
+  return id >= 1 && id <= 9 ? slots[id - 1] : nullptr;
+}
+}  // namespace
+
 std::shared_ptr<eng::AssetBundle> Game::getMusicBundle(int id) {
-  switch (id) {
-    case 1: return MusicBundle1;
-    case 2: return MusicBundle2;
-    case 3: return MusicBundle3;
-    case 4: return MusicBundle4;
-    case 5: return MusicBundle5;
-    case 6: return MusicBundle6;
-    case 7: return MusicBundle7;
-    case 8: return MusicBundle8;
-    case 9: return MusicBundle9;
-    default: return nullptr;
-  }
+  auto* slot = packSlot(id);
+  return slot ? *slot : nullptr;
+}
+
+void Game::setMusicBundle(int id, std::shared_ptr<eng::AssetBundle> bundle) {
+  if (auto* slot = packSlot(id)) *slot = std::move(bundle);
 }
 
 void Game::reset() {

@@ -29,14 +29,16 @@ struct Game {
   static inline eng::Ref<SceneObjects> sceneObjects;
   static inline eng::Ref<uiSceneBg> sceneBgs;
   static inline std::shared_ptr<Purchaser> GamePurchaser;
-  static inline std::shared_ptr<eng::AssetBundle> MusicBundle1, MusicBundle2, MusicBundle3, MusicBundle4,
-      MusicBundle5, MusicBundle6, MusicBundle7, MusicBundle8, MusicBundle9;
+  static inline std::shared_ptr<eng::AssetBundle> MusicBundle1, MusicBundle2, MusicBundle3, MusicBundle4, MusicBundle5,
+      MusicBundle6, MusicBundle7, MusicBundle8, MusicBundle9;
   static inline eng::Ref<eng::Object> LayerFx;
   static inline eng::Ref<eng::Object> LayerMusic;
   static inline bool OnUI = false;
 
   // The music pack by number (1 to 9), empty before it has downloaded or for any other number.
   static std::shared_ptr<eng::AssetBundle> getMusicBundle(int id);
+  // Stores the music pack of that number (1 to 9; any other number is ignored).
+  static void setMusicBundle(int id, std::shared_ptr<eng::AssetBundle> bundle);
   // Empties every field (between tests, and at the end of a run).
   static void reset();
 };

@@ -1,9 +1,18 @@
 #include "gameplay/OpponentAi.h"
 
+#include <cmath>
+
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLuckyCharms.h"
+#include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
+#include "engine/sys/Random.h"
+#include "gameplay/InGameReports.h"
+#include "gameplay/MusicData.h"
+#include "gameplay/SongManager.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 
 GameOpponentInfo::GameOpponentInfo(int _playerId, std::string _bandTitle, int _fameLvl,
                                    std::array<int, 3> _currentlyEquiped, std::array<int, 4> _currentlyOnBand,
@@ -95,5 +104,86 @@ void OpponentAi::setAllActiveBonus() {
       eng::Log::write("Opponent Got bonus from lucky charm " + charm->Bonus->Description + " id " +
                       std::to_string(charm->Bonus->BonusId));
     }
+  }
+}
+
+namespace {
+enum State { Normal = 1, Streak = 2, CatchUp = 3 };
+
+// Nearest whole number, a half to the even neighbour.
+int roundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+}  // namespace
+
+void OpponentAi::init(const MusicData& _song) {
+  if (OppInfo && OppInfo->FromDB) return;
+  int diff = _song.DifficultyLevel;
+  if (PlayerData* p = GameAPI::player()) {
+    const std::pair<float, float> records[] = {{p->HitPrecision_Easy, p->TapPrecision_Easy},
+                                               {p->HitPrecision_Normal, p->TapPrecision_Normal},
+                                               {p->HitPrecision_Hard, p->TapPrecision_Hard},
+                                               {p->HitPrecision_Extreme, p->TapPrecision_Extreme}};
+    if (diff >= 1 && diff <= 4 && records[diff - 1].first > 0) {
+      HitPrecision = records[diff - 1].first / 100.0f;
+      TapPrecision = records[diff - 1].second / 100.0f;
+      return;
+    }
+  }
+  if (PlayerLevel >= 1 && PlayerLevel <= 4 && diff >= 1 && diff <= 4) HitPrecision = _song.hitPrec(PlayerLevel, diff);
+}
+
+int OpponentAi::noteIn() {
+  verifyState();
+  float r1 = eng::Random::value(), r2 = eng::Random::value(), r3 = eng::Random::value(), r4 = eng::Random::value();
+  bool hit = CurrentState != Normal || r1 <= HitPrecision;
+  int result = 0;
+  if (hit) {
+    ++successCount;
+    result = r2 <= TapPrecision ? 1 : r3 <= TapPrecision ? 2 : r4 <= TapPrecision ? 3 : 4;
+  } else {
+    successCount = 0;
+    multiplier = 1;
+  }
+  if (Game::songManager && Game::songManager->Data) {
+    const MusicData& d = *Game::songManager->Data;
+    if (successCount == d.notesForCombo)
+      multiplier = 2;
+    else if (successCount == d.notesForSuper)
+      multiplier = 3;
+    else if (successCount >= d.notesForMega)
+      multiplier = 4;
+  }
+  return result;
+}
+
+void OpponentAi::verifyState() {
+  if (CurrentState == CatchUp) {
+    InGameReports* screen = Game::songManager ? Game::songManager->inGame() : nullptr;
+    if (!screen || !screen->isAI_ptsHigher()) return;
+    NbOfHitsToChangeState = -1;
+  } else {
+    --NbOfHitsToChangeState;
+    if (NbOfHitsToChangeState >= 0) return;
+  }
+  float r = eng::Random::value();
+  bool late = Game::songManager && Game::songManager->hasSongPlayedMoreThan2thirds();
+  if (CurrentState == Normal && !late) {
+    if (r >= 0.75f) {
+      CurrentState = Streak;
+      NbOfHitsToChangeState = roundEven(eng::Random::value() * 20) + 10;
+    } else if (eng::Random::value() < 0.8f) {
+      CurrentState = CatchUp;
+    } else {
+      CurrentState = Normal;
+      NbOfHitsToChangeState = roundEven(eng::Random::value() * 30);
+    }
+  } else if (CurrentState == Normal) {
+    if (r >= 0.7f) {
+      CurrentState = CatchUp;
+    } else {
+      NbOfHitsToChangeState = roundEven(eng::Random::value() * 30);
+    }
+  } else {
+    CurrentState = Normal;
+    NbOfHitsToChangeState = roundEven(eng::Random::value() * 30);
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct BonusData;
+class MusicData;
 
 // The description of an opponent band: a computer-played band of the roster, or a recorded run of another
 // player with its point samples.
@@ -40,7 +41,9 @@ class GameOpponentInfo {
   static std::optional<std::vector<int>> splitInts(const std::string& text, size_t atLeast);
 };
 
-// An opponent band. This holds what the opponent choice needs: the band's lists, chances, kit and bonuses.
+// An opponent band: a computer-played band of the roster, which plays every note of a song by a draw with a
+// streak and a catch-up mode that keep the duel close, or a recorded run, which the in-song screen replays.
+// Roster bands are shared: their state, streak and multiplier run on from one song to the next.
 class OpponentAi {
  public:
   int PlayerLevel = 0;
@@ -65,6 +68,13 @@ class OpponentAi {
 
   // The bonuses of the band's current instruments and charm.
   void setAllActiveBonus();
+  // A song starts: the band takes the player's precision record for the song's difficulty when there is one,
+  // else the song's hit chance for its class. A recorded run does nothing.
+  void init(const MusicData& _song);
+  // The band's result for one note: 0 miss, 1 PERFECT, 2 Great, 3 Good, 4 Fair.
+  int noteIn();
+  // The state machine, run at the start of every note.
+  void verifyState();
   // The seconds of a hold the band holds.
   float holdTime(float _holdtime) const { return TapPrecision * _holdtime; }
 };

@@ -1,16 +1,28 @@
 #include "gameplay/SceneObjects.h"
 
 #include "core/Game.h"
+#include "engine/render/Space.h"
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
+#include "gameplay/GameCam.h"
 
 namespace {
-// An effect made from its template at a world position, then moved under the effects layer.
-eng::Ref<eng::Object> effectAt(const std::shared_ptr<const eng::Template>& t, eng::Vec3 at) {
-  if (!t) return {};
-  eng::Ref<eng::Object> o = eng::Resources::instantiate(*t);
-  if (o) o->transform.localPosition = at;
-  return o;
+std::shared_ptr<const eng::Template> effect(const char* path) {
+  auto t = eng::Resources::load(path);
+  if (!t) eng::LookupLog::record(std::string("no effect template ") + path);
+  return t;
+}
+
+void setActive(const eng::Ref<eng::Object>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+// Under the effects layer, keeping the world position.
+void underFxLayer(eng::Object& o) {
+  if (!Game::LayerFx) return;
+  eng::Vec3 p = eng::worldPosition(o);
+  o.setParent(Game::LayerFx.get());
+  eng::setWorldPosition(o, p);
 }
 }  // namespace
 
@@ -18,38 +30,86 @@ void SceneObjects::Awake() {
   Game::sceneObjects = self<SceneObjects>();
   Stage = gameObject().find("stage");
   StageEasy = gameObject().find("stageEasy");
-  Stars = eng::Resources::load("FX/Stars1");
-  SunShinesScMenu = eng::Resources::load("FX/Sun_Shines_SceneMenu");
+  FireworksFX = effect("FX/Firework_01");
+  FireEmbersFX = effect("FX/Fire_Embers_02");
+  SunShineFX = effect("FX/Sun_Shines_02");
+  SunShineFX3 = effect("FX/Sun_Shines_03");
+  Stars = effect("FX/Stars1");
+  SunShinesScMenu = effect("FX/Sun_Shines_SceneMenu");
+  SunShinePresentation = effect("FX/Sun_Shines_Presentation");
   hideStage();
 }
 
 void SceneObjects::hideStage() {
-  if (Stage) Stage->setActive(false);
-  if (StageEasy) StageEasy->setActive(false);
+  setActive(Stage, false);
+  setActive(StageEasy, false);
+}
+
+void SceneObjects::showStage(int _diffLvl) {
+  hideMainMenuFx();
+  if (Game::Cam) Game::Cam->setGameAngle();
+  setActive(StageEasy, _diffLvl == 1);
+  setActive(Stage, _diffLvl != 1);
+}
+
+eng::Ref<eng::Object> SceneObjects::place(const std::shared_ptr<const eng::Template>& t, eng::Vec3 pos) {
+  if (!t) return {};
+  eng::Ref<eng::Object> o = eng::Resources::instantiate(*t);
+  if (!o) return {};
+  eng::setWorldPosition(*o, pos);
+  underFxLayer(*o);
+  return o;
+}
+
+void SceneObjects::victory() {
+  hideStage();
+  FireworksFX_obj = place(FireworksFX, {0, 0, 0});
+  CurFX = FireworksFX_obj;
+}
+
+void SceneObjects::defeat() {
+  hideStage();
+  FireEmbersFX_obj = place(FireEmbersFX, {0, -1, 0.5f});
+  CurFX = FireEmbersFX_obj;
+}
+
+void SceneObjects::replaceCurFx(const std::shared_ptr<const eng::Template>& t, eng::Vec3 pos) {
+  destroyFx(CurFX);
+  CurFX = place(t, pos);
+}
+
+void SceneObjects::destroyFx(const eng::Ref<eng::Object>& fx) {
+  if (fx) eng::destroy(fx);
 }
 
 void SceneObjects::showMainMenuFx() {
   eng::Log::write("showMainMenuFx");
   if (!StarFX1) {
-    StarFX1 = effectAt(Stars, {6.8f, 0.64f, 1});
-    StarFX2 = effectAt(Stars, {8.1f, 0.35f, 1});
-    StarFX3 = effectAt(Stars, {-7.9f, 0.35f, 1});
-    StarFX4 = effectAt(Stars, {-6.7f, 0.64f, 1});
-    SunShinesScMenuFX = effectAt(SunShinesScMenu, {0, 6.1f, 0});
+    StarFX1 = place(Stars, {6.8f, 0.64f, 1});
+    StarFX2 = place(Stars, {8.1f, 0.35f, 1});
+    StarFX3 = place(Stars, {-7.9f, 0.35f, 1});
+    StarFX4 = place(Stars, {-6.7f, 0.64f, 1});
+    SunShinesScMenuFX = place(SunShinesScMenu, {0, 6.1f, 0});
   }
-  // The layer sits at the origin, so a move under it keeps the world position.
-  for (auto* fx : {&StarFX1, &StarFX2, &StarFX3, &StarFX4, &SunShinesScMenuFX}) {
-    if (!*fx) continue;
-    (*fx)->setActive(true);
-    if (Game::LayerFx && (*fx)->parent() != Game::LayerFx.get()) (*fx)->setParent(Game::LayerFx.get());
+  for (const auto* o : {&StarFX1, &StarFX2, &StarFX3, &StarFX4, &SunShinesScMenuFX}) {
+    if (!*o) continue;
+    (*o)->setActive(true);
+    underFxLayer(**o);
   }
+  if (Game::Cam) Game::Cam->setMenuAngle();
 }
 
 void SceneObjects::hideMainMenuFx() {
   if (!StarFX1) return;
-  for (auto* fx : {&StarFX1, &StarFX2, &StarFX3, &StarFX4, &SunShinesScMenuFX})
-    if (*fx) (*fx)->setActive(false);
+  for (const auto* o : {&StarFX1, &StarFX2, &StarFX3, &StarFX4, &SunShinesScMenuFX}) setActive(*o, false);
 }
+
+void SceneObjects::showPresentationFx() {
+  if (!PresentationFX) PresentationFX = place(SunShinePresentation, {0, 0, 450});
+  setActive(PresentationFX, true);
+}
+
+void SceneObjects::hidePresentationFx() { setActive(PresentationFX, false); }
 
 namespace {
 eng::Class<SceneObjects> reg("SceneObjects");

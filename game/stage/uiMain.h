@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Text.h"
+#include "stage/uiMainScreens.h"
 #include "ui/uiWidget.h"
 
 class GameAPI;
@@ -69,6 +70,9 @@ class uiMainBase : public eng::Component {
   // The song start (uiMainSong.cpp).
   void play(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent);
   void playPractice(std::shared_ptr<MusicData> _song);
+  // What the next song start has cost so far (the plays spent for a duel or at a tournament's start), and
+  // what the song being started cost: a song whose audio cannot be loaded gives it back.
+  uiMainScreens::SpentPlays SongCharge, StartingCharge;
 
   // The tournament chosen at the entry (uiMainTournament.cpp).
   std::shared_ptr<GameTournamentData> TourData;
@@ -155,6 +159,10 @@ class uiMain : public uiMainBase {
 
   // The way out of a song from its pause box (uiMainSong.cpp).
   void quitGame();
+  // The song engine could not load the song's audio (its music pack is missing, or damaged): a tournament
+  // ends without a result, what the start cost is given back, and the main menu comes back with a box that
+  // says why.
+  void songLoadFailed(bool _packMissing);
 
   // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
   std::shared_ptr<MusicData> battleCurSong;

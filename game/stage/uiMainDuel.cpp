@@ -37,5 +37,5 @@ void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
   }
   uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
   // A tournament spent its one play when it started.
-  if (!OnTournament) uiMainScreens::spendPlays();
+  if (!OnTournament) SongCharge = uiMainScreens::spendPlays();
 }

@@ -8,6 +8,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
 #include "gameplay/SongManager.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 
@@ -43,9 +45,29 @@ bool openInSongFameBox() {
   return true;
 }
 
-void spendPlays() {
+SpentPlays spendPlays() {
+  SpentPlays spent;
+  if (PlayerData* p = GameAPI::player()) {
+    for (int id : p->CurrentlyOnBand)
+      if (auto m = GameBandMembers::getMember(id); m && m->CurContract.Type == 2) spent.members.push_back(id);
+    for (int type = 1; type <= 3; ++type) {
+      int id = p->CurrentlyEquiped[static_cast<size_t>(type - 1)];
+      if (auto e = GameEquipment::getEquipment(type, id); e && e->CurContract.Type == 2)
+        spent.instruments.emplace_back(type, id);
+    }
+  }
   GameBandMembers::play();
   GameEquipment::play();
+  return spent;
+}
+
+void givePlaysBack(const SpentPlays& spent) {
+  for (int id : spent.members)
+    if (auto m = GameBandMembers::getMember(id); m && m->CurContract.Type == 2) ++m->CurContract.TimesLeft;
+  for (const auto& [type, id] : spent.instruments)
+    if (auto e = GameEquipment::getEquipment(type, id); e && e->CurContract.Type == 2) ++e->CurContract.TimesLeft;
+  if (!spent.members.empty()) GameAPI::saveIfRunning(&GameAPI::saveBandMember);
+  if (!spent.instruments.empty()) GameAPI::saveIfRunning(&GameAPI::saveEquipment);
 }
 
 }  // namespace uiMainScreens

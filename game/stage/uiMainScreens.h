@@ -1,4 +1,7 @@
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "ui/uiWidget.h"
 
 // What both stage controllers do to the screens they keep in fields.
@@ -15,7 +18,16 @@ void setBackdrop(int id);
 // Asks the in-song screen of the last song for its fame box; without one, one line in the log and nothing
 // else. False then.
 bool openInSongFameBox();
-// One play of the band members on stage, then of the equipped instruments; each saves its part.
-void spendPlays();
+// The plays a song start spent: the band members (ids) and instruments (type, id) whose play contracts
+// counted one.
+struct SpentPlays {
+  std::vector<int> members;
+  std::vector<std::pair<int, int>> instruments;
+};
+// One play of the band members on stage, then of the equipped instruments; each saves its part. Returns
+// whose plays were spent.
+SpentPlays spendPlays();
+// Gives back what spendPlays spent, to contracts still counting plays, and saves.
+void givePlaysBack(const SpentPlays& spent);
 
 }  // namespace uiMainScreens

@@ -6,6 +6,7 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/SongManager.h"
+#include "screens/msgbox/uiMsgSongNotLoaded.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 
@@ -29,6 +30,8 @@ void uiMainBase::startSong(std::shared_ptr<MusicData> song, bool practice, std::
   hideGUI();
   stopLoop();
   if (auto loc = GameLocations::getLocationForSong(song->Id)) uiMainScreens::setBackdrop(loc->SceneBgId);
+  StartingCharge = std::move(SongCharge);
+  SongCharge = {};
   if (Game::songManager) Game::songManager->init(std::move(song), practice, std::move(opponent));
 }
 
@@ -38,4 +41,14 @@ void uiMain::quitGame() {
   CurTournament.reset();
   if (Game::sceneObjects) Game::sceneObjects->quitGame();
   showMainMenu(true);
+}
+
+void uiMain::songLoadFailed(bool _packMissing) {
+  OnTournament = false;
+  CurTournament.reset();
+  uiMainScreens::givePlaysBack(StartingCharge);
+  StartingCharge = {};
+  if (Game::sceneObjects) Game::sceneObjects->hideStage();
+  showMainMenu(true);
+  if (auto box = uiMsgSongNotLoaded::activate()) box->init(_packMissing);
 }

@@ -28,7 +28,7 @@ void uiMain::startTournament() {
   OnTournament = true;
   CurTournament = std::make_shared<::Tournament>(TourData, TourlocData, TourNbPlayers);
   showTourKeys(false);
-  uiMainScreens::spendPlays();
+  SongCharge = uiMainScreens::spendPlays();
 }
 
 void uiMain::showTourKeys(bool) {

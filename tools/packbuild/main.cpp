@@ -2,8 +2,9 @@
 //
 //   packbuild <generated dir>
 //
-// Each song of pack n (its AssetBundleId, 1 to 9) adds its audio under its audio path ("Songs/<name>"), read
-// from the clip that the song's template plays; a song without audio gets a short silent placeholder. The
+// Each song of pack n (its AssetBundleId, 1 to 9) adds its audio under the name the song engine asks the pack
+// for ("assets/resources/Songs/<name>.prefab"), read from the clip that the song's template plays; a song
+// without audio gets a short silent placeholder. The
 // packs go to "<generated>/packs/" under the storage's file names, the hashes to
 // "<generated>/MusicPacks/hashes.json", read by the downloader as the resource "MusicPacks/hashes".
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
+#include "gameplay/SongManager.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
     std::string file = audioFileOf(s->MusicFileEmplacement);
     std::string bytes = file.empty() ? silence(0.5f) : readFile(file);
     if (file.empty()) std::cerr << "packbuild: no audio for " << s->MusicFileEmplacement << ", a placeholder\n";
-    packs[s->AssetBundleId].push_back({s->MusicFileEmplacement, std::move(bytes)});
+    packs[s->AssetBundleId].push_back({SongManager::packAssetName(*s), std::move(bytes)});
   }
   nlohmann::json hashes = nlohmann::json::object();
   for (int n = 1; n <= 9; ++n) {

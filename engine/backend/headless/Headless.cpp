@@ -1,6 +1,8 @@
 #include "engine/backend/headless/Headless.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/World.h"
@@ -21,6 +23,7 @@ struct State {
   double clock = 0;
   Vec2 mousePos;
   bool mouseHeld = false;
+  std::vector<std::pair<char, int>> keyFingers;  // bound keys held down, and their finger ids
 };
 State& st() {
   static State s;
@@ -60,18 +63,48 @@ bool Headless::stepUntil(const std::function<bool()>& done, float dt, int maxFra
 
 double Headless::clock() { return st().clock; }
 
-void Headless::touchDown(int fingerId, Vec2 pos) {
+void Headless::touchDown(int fingerId, Vec2 pos) { touchDown(fingerId, pos, st().clock); }
+
+void Headless::touchDown(int fingerId, Vec2 pos, double timestamp) {
   touchUp(fingerId);
-  st().touches.push_back({fingerId, pos, TouchPhase::Began, st().clock});
+  st().touches.push_back({fingerId, pos, TouchPhase::Began, timestamp});
 }
 
-void Headless::touchMove(int fingerId, Vec2 pos) {
+void Headless::touchMove(int fingerId, Vec2 pos) { touchMove(fingerId, pos, st().clock); }
+
+void Headless::touchMove(int fingerId, Vec2 pos, double timestamp) {
   for (auto& t : st().touches)
     if (t.fingerId == fingerId) {
       t.position = pos;
       t.phase = TouchPhase::Moved;
-      t.timestamp = st().clock;
+      t.timestamp = timestamp;
     }
+}
+
+void Headless::keyDown(char key) { keyDown(key, st().clock); }
+
+void Headless::keyDown(char key, double timestamp) {
+  key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+  auto& held = st().keyFingers;
+  if (std::any_of(held.begin(), held.end(), [&](const auto& k) { return k.first == key; })) return;
+  auto where = KeyTouches::positionOf(key);
+  if (!where) return;
+  int id = 0;
+  auto taken = [&](int f) {
+    return std::any_of(st().touches.begin(), st().touches.end(), [&](const Touch& t) { return t.fingerId == f; });
+  };
+  while (taken(id)) ++id;
+  held.emplace_back(key, id);
+  touchDown(id, *where, timestamp);
+}
+
+void Headless::keyUp(char key) {
+  key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+  auto& held = st().keyFingers;
+  auto it = std::find_if(held.begin(), held.end(), [&](const auto& k) { return k.first == key; });
+  if (it == held.end()) return;
+  touchUp(it->second);
+  held.erase(it);
 }
 
 void Headless::touchUp(int fingerId) {

@@ -33,6 +33,15 @@ class Headless {
   static void touchDown(int fingerId, Vec2 screenPos);
   static void touchMove(int fingerId, Vec2 screenPos);
   static void touchUp(int fingerId);
+  // The same at a chosen moment of the stepped clock (between the last frame and the next): what a finger
+  // landing between two frames reports.
+  static void touchDown(int fingerId, Vec2 screenPos, double timestamp);
+  static void touchMove(int fingerId, Vec2 screenPos, double timestamp);
+  // A letter key bound as a finger (KeyTouches) goes down or up; a key that is not bound does nothing.
+  // The key's finger takes the lowest finger id that no touch holds.
+  static void keyDown(char key);
+  static void keyDown(char key, double timestamp);
+  static void keyUp(char key);
   static void mouse(Vec2 screenPos, bool leftHeld);
 
   // Taps the button at an object path ("Canvas GUI/uiMainMenu/btnPlay") as a player does: a finger down at

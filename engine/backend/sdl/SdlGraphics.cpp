@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <vector>
+
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Resources.h"
 #include "engine/sys/Log.h"
 
@@ -41,6 +44,25 @@ SDL_Texture* SdlGraphics::sprite(const std::string& path) {
   }
   if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   sprites_[path] = tex;  // a missing sprite is looked for once
+  return tex;
+}
+
+SDL_Texture* SdlGraphics::particleShape(const std::string& shape) {
+  if (!ParticleShapes::isBuiltin(shape)) return sprite(shape);
+  std::string key = "particle:" + shape;
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  constexpr int n = 64;
+  std::vector<Uint32> px(n * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float u = (static_cast<float>(x) + 0.5f) / n * 2 - 1, v = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      float a = ParticleShapes::coverage(shape, u, v);
+      auto alpha = static_cast<Uint32>(a <= 0 ? 0 : a >= 1 ? 255 : a * 255.0f + 0.5f);
+      px[static_cast<size_t>(y * n + x)] = (alpha << 24) | 0xFFFFFFu;
+    }
+  SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+  if (tex) SDL_UpdateTexture(tex, nullptr, px.data(), n * 4);
+  sprites_[key] = tex;
   return tex;
 }
 

@@ -21,6 +21,9 @@ class SdlGraphics {
   SDL_Renderer* renderer() const { return r_; }
   // The texture of a sprite path ("Sprites/lane" -> assets or generated PNG); null when there is none.
   SDL_Texture* sprite(const std::string& path);
+  // The texture of a particle shape: a built-in one (ParticleShapes) made once, in white with its coverage
+  // as alpha, else the sprite of that path.
+  SDL_Texture* particleShape(const std::string& shape);
 
   struct TextImage {
     SDL_Texture* texture = nullptr;

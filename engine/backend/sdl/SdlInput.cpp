@@ -12,11 +12,13 @@ namespace {
 struct Slot {
   bool used = false;
   bool mouse = false;  // driven by the left mouse button
+  char key = 0;        // driven by a key bound as a finger
   SDL_FingerID finger = 0;
   Vec2 pos;
   TouchPhase phase = TouchPhase::Began;
   double timestamp = 0;
   bool liftAfterReport = false;  // lifted in the frame it landed: report Began now, Ended next frame
+  int cool = 0;                  // frames a freed slot stays empty, so its release is seen before a new press
   double liftTimestamp = 0;
   Vec2 liftPos;
 };
@@ -45,9 +47,23 @@ Vec2 fromWindow(float x, float y) { return {x * st().pixelScale, (static_cast<fl
 
 Slot* slotOfFinger(SDL_FingerID id) {
   for (auto& s : st().slots)
-    if (s.used && !s.mouse && s.finger == id) return &s;
+    if (s.used && !s.mouse && s.key == 0 && s.finger == id) return &s;
   return nullptr;
 }
+// The finger of a key that is still down (a finger already lifted may be waiting to report its end).
+Slot* slotOfKey(char key) {
+  for (auto& s : st().slots)
+    if (s.used && s.key == key && !s.liftAfterReport && s.phase != TouchPhase::Ended && s.phase != TouchPhase::Canceled)
+      return &s;
+  return nullptr;
+}
+Slot* freeSlot(size_t from = 0) {
+  for (size_t i = from; i < st().slots.size(); ++i)
+    if (!st().slots[i].used && st().slots[i].cool == 0) return &st().slots[i];
+  return nullptr;
+}
+// The letter of a key event, or 0 for a key that is not a letter.
+char letterOf(SDL_Keycode k) { return k >= SDLK_a && k <= SDLK_z ? static_cast<char>(k) : 0; }
 Slot* mouseSlot() {
   Slot& s = st().slots[0];
   return s.used && s.mouse ? &s : nullptr;
@@ -118,13 +134,10 @@ bool SdlInput::handle(const SDL_Event& e) {
       Slot* slot = slotOfFinger(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
         if (slot) return true;  // already down: SDL repeats nothing, so this is a stale duplicate
-        for (auto& c : s.slots)
-          if (!c.used) {
-            slot = &c;
-            break;
-          }
+        slot = freeSlot();
         if (!slot) return true;  // more fingers than slots: the extra ones are not tracked
         slot->mouse = false;
+        slot->key = 0;
         slot->finger = e.tfinger.fingerId;
         down(*slot, pos, ts);
       } else if (slot) {
@@ -163,6 +176,26 @@ bool SdlInput::handle(const SDL_Event& e) {
       }
       return true;
     }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      char key = letterOf(e.key.keysym.sym);
+      if (!key || !KeyTouches::bound(key)) return false;  // typing and other keys go on to their listeners
+      double ts = eventTime(e.key.timestamp);
+      Slot* slot = slotOfKey(key);
+      if (e.type == SDL_KEYDOWN) {
+        if (slot || e.key.repeat) return true;  // held: the auto-repeat is not a new finger
+        auto where = KeyTouches::positionOf(key);
+        // On the desktop slot 0 follows the mouse wherever a finger of it is.
+        slot = freeSlot(Application::isDesktopPreview() ? 1 : 0);
+        if (!slot || !where) return true;
+        slot->mouse = false;
+        slot->key = key;
+        down(*slot, *where, ts);
+      } else if (slot) {
+        up(*slot, slot->pos, ts);
+      }
+      return true;
+    }
     default:
       return false;
   }
@@ -194,9 +227,15 @@ void SdlInput::publish() {
   s.mouseReleasedAfterReport = false;
   s.mousePressUnreported = false;
   for (auto& c : s.slots) {
-    if (!c.used) continue;
+    if (!c.used) {
+      if (c.cool > 0) --c.cool;
+      continue;
+    }
     if (c.phase == TouchPhase::Ended || c.phase == TouchPhase::Canceled) {
+      // Absent for one frame before it takes a new finger: the tracker sees a slot's release only in a
+      // frame without it.
       c = Slot{};
+      c.cool = 1;
     } else if (c.liftAfterReport) {
       c.phase = TouchPhase::Ended;
       c.timestamp = c.liftTimestamp;

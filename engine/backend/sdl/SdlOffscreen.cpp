@@ -150,6 +150,16 @@ void SdlEvents::queueKey(Key k) {
   SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+void SdlEvents::queueLetter(char letter, bool down, uint32_t sdlMs, bool repeat) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.timestamp = sdlMs;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.sym = static_cast<SDL_Keycode>(letter);
+  SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void SdlEvents::queueFocusLost() {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;

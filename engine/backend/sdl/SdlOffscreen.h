@@ -48,6 +48,8 @@ class SdlEvents {
   enum Key { Backspace, Return, Escape };
   static void queueText(const std::string& utf8);
   static void queueKey(Key k);
+  // A letter key going down (or up), stamped with `sdlMs`; `repeat` marks the keyboard's auto-repeat.
+  static void queueLetter(char letter, bool down, uint32_t sdlMs, bool repeat = false);
   static bool typingInto(const InputField* f);  // the field has the keyboard
   static void queueFocusLost();                 // the window loses the keyboard and pointer
   // Reads the queue into the touch slots and publishes them to Input, as one frame of the loop does.

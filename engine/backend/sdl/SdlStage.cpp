@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 
@@ -19,7 +21,7 @@ struct Item {
 struct Batch {
   SDL_Texture* tex;
   size_t firstVert, firstIndex, indexCount;
-  bool opaque;
+  SDL_BlendMode mode;
 };
 struct Buffers {
   std::vector<Item> items;
@@ -76,6 +78,48 @@ void closeBatch(Buffers& b) {
   Batch& last = b.batches.back();
   last.indexCount = b.indices.size() - last.firstIndex;
 }
+
+void useBatch(Buffers& b, SDL_Texture* tex, SDL_BlendMode mode) {
+  if (!b.batches.empty() && b.batches.back().tex == tex && b.batches.back().mode == mode) return;
+  closeBatch(b);
+  b.batches.push_back({tex, b.verts.size(), b.indices.size(), 0, mode});
+}
+
+// Each particle as a quad facing the camera: turned by its rotation, or with its height along its motion on
+// the screen and stretched by its speed.
+void collectParticles(Buffers& b, const View& view, const ParticleSystem& ps, SDL_Texture* tex, const Pose& pose) {
+  useBatch(b, tex, ps.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  const float k = 3.14159265f / 180.0f;
+  for (const Particle& p : ps.particles()) {
+    float life = p.age / p.lifetime;
+    float size = p.size * ps.sizeAt(life);
+    Color c = ps.colorAt(life);
+    if (size <= 0 || c.a <= 0) continue;
+    Vec3 centre = ps.drawnInWorld() ? p.position : pose.apply(p.position);
+    float w = size * ps.aspect.x, h = size * ps.aspect.y;
+    Vec3 ax, ay;  // half extents across and along
+    if (ps.alignToVelocity) {
+      Vec3 vel = ps.drawnInWorld() ? p.velocity : pose.rotation.apply(p.velocity);
+      float sx = dot(vel, view.right), sy = dot(vel, view.up);
+      float m = std::sqrt(sx * sx + sy * sy);
+      float ux = m > 1e-6f ? sx / m : 0, uy = m > 1e-6f ? sy / m : 1;
+      h += ps.stretch * m;
+      ay = view.right * (ux * h * 0.5f) + view.up * (uy * h * 0.5f);
+      ax = view.right * (uy * w * 0.5f) - view.up * (ux * w * 0.5f);
+    } else {
+      float cr = std::cos(p.rotation * k), sr = std::sin(p.rotation * k);
+      ax = view.right * (cr * w * 0.5f) + view.up * (sr * w * 0.5f);
+      ay = view.up * (cr * h * 0.5f) - view.right * (sr * h * 0.5f);
+    }
+    SDL_Color col = toSdl(c);
+    int base = static_cast<int>(b.verts.size());
+    b.verts.push_back({view.toPixels(centre - ax - ay), col, {0, 1}});
+    b.verts.push_back({view.toPixels(centre + ax - ay), col, {1, 1}});
+    b.verts.push_back({view.toPixels(centre + ax + ay), col, {1, 0}});
+    b.verts.push_back({view.toPixels(centre - ax + ay), col, {0, 0}});
+    for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
+  }
+}
 }  // namespace
 
 void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
@@ -108,6 +152,10 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
     const Material* mat = it.r->drawnMaterial();
     if (mat) texPath = mat->mainTexture;
     Pose pose = it.pose;
+    if (auto* ps = dynamic_cast<ParticleSystem*>(it.r)) {
+      if (ps->particleCount() > 0) collectParticles(b, view, *ps, g.particleShape(ps->shape), pose);
+      continue;
+    }
     if (auto* mr = dynamic_cast<MeshRenderer*>(it.r)) {
       mesh = mr->drawnMesh();
       if (mr->ribbonWidth > 0) {
@@ -129,10 +177,9 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
     tint = {tint.r * mc.r, tint.g * mc.g, tint.b * mc.b, tint.a * mc.a};
     bool opaque = tex == nullptr && tint.a >= 1.0f;
     for (size_t i = 0; opaque && i < mesh->vertices.size(); ++i) opaque = mesh->vertices[i].color.a >= 1.0f;
-    if (b.batches.empty() || b.batches.back().tex != tex || b.batches.back().opaque != opaque) {
-      closeBatch(b);
-      b.batches.push_back({tex, b.verts.size(), b.indices.size(), 0, opaque});
-    }
+    // A material can add its light to what lies behind (glows, light bands).
+    bool additive = mat && mat->getFloat("_Additive") > 0;
+    useBatch(b, tex, additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int base = static_cast<int>(b.verts.size());
     for (const Vertex& v : mesh->vertices) {
       Vec3 local{v.position.x * scale.x, v.position.y * scale.y, v.position.z * scale.z};
@@ -160,8 +207,10 @@ void drawStage(SdlGraphics& g, int w, int h) {
     collectStage(g, *cam, w, h);
     for (const Batch& batch : b.batches) {
       if (batch.indexCount == 0) continue;
-      // Opaque colour needs no blending, and a rasteriser fills it faster without.
-      SDL_SetRenderDrawBlendMode(sr, batch.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      // Opaque colour needs no blending, and a rasteriser fills it faster without; a textured batch blends
+      // by its texture's mode.
+      SDL_SetRenderDrawBlendMode(sr, batch.mode);
+      if (batch.tex) SDL_SetTextureBlendMode(batch.tex, batch.mode);
       SDL_RenderGeometry(sr, batch.tex, b.verts.data(), static_cast<int>(b.verts.size()),
                          b.indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
     }

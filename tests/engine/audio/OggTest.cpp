@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,12 @@ TEST(OggDecode, VorbisFileDecodesToItsRateChannelsAndLength) {
     std::string err;
     auto clip = eng::AudioClip::decodeFile(file, &err);
     ASSERT_TRUE(clip) << err;
+    // The same bytes held in memory (as a music pack carries them) decode to the same samples.
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto fromMemory = eng::AudioClip::decode(bytes, &err);
+    ASSERT_TRUE(fromMemory) << err;
+    EXPECT_EQ(fromMemory->samples, clip->samples);
     EXPECT_EQ(clip->sampleRate, rate);
     EXPECT_EQ(clip->channels, channels);
     EXPECT_EQ(clip->frames(), static_cast<int64_t>(sine.size()));
@@ -107,6 +114,10 @@ TEST(OggDecode, BrokenOggIsRefused) {
   std::string err;
   EXPECT_FALSE(eng::AudioClip::decodeFile(file, &err));
   EXPECT_FALSE(err.empty());
+  err.clear();
+  EXPECT_FALSE(eng::AudioClip::decode("OggS" + std::string(200, '\x01'), &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(eng::AudioClip::decode("RIFF....WAVEjunk", &err));
 }
 
 }  // namespace

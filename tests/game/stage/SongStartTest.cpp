@@ -2,7 +2,11 @@
 
 #include "catalogues/GameSongs.h"
 #include "catalogues/Opponents.h"
+#include "core/BackgroundLoader.h"
+#include "engine/scene/AssetBundle.h"
 #include "engine/scene/World.h"
+#include "engine/sys/Files.h"
+#include "engine/sys/Paths.h"
 #include "engine/sys/Time.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
@@ -30,19 +34,27 @@ class SongStart : public rdtest::ScreensTest {
     ASSERT_FALSE(overlayUp());
   }
   static bool overlayUp() { return uiLoad::Instance && uiLoad::Instance->gameObject().activeInHierarchy(); }
+  // The music pack as the downloader stores it once it has arrived.
+  static void storePack(int n) {
+    BackgroundLoader names;
+    std::string url = names.bundle_paths[static_cast<size_t>(n - 1)];
+    auto bytes = readFile(Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
+    ASSERT_TRUE(bytes);
+    Game::setMusicBundle(n, AssetBundle::parse(*bytes));
+  }
   Ref<uiMain> m;
 };
 
-TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndHandsTheSongToTheEngine) {
+TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndPlaysTheSong) {
   struct Case {
     const char* what;
     int songId, difficulty;
     bool practice;
     int backdrop;  // of the song's location
-    bool audio;    // built in, or in a music pack not downloaded here
-  } cases[] = {{"duel, built-in song", 4, 2, false, 14, true},
-               {"practice, built-in song", 4, 1, true, 14, true},
-               {"duel, song of a music pack", 2, 3, false, 5, false}};
+    bool fromPack;
+  } cases[] = {{"duel, built-in song", 4, 2, false, 14, false},
+               {"practice, built-in song", 4, 1, true, 14, false},
+               {"duel, song of a stored music pack", 2, 3, false, 5, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     m->showMainMenu(true);
@@ -50,6 +62,7 @@ TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndHandsTheSongToTheEngine) {
     Time::setTargetFrameRate(30);
     auto song = GameSongs::getMusicData(c.songId);
     ASSERT_TRUE(song);
+    if (c.fromPack) storePack(song->AssetBundleId);
     song->DifficultyLevel = c.difficulty;
     song->Notes.clear();
     auto opp = Opponents::AllOpponents.at(7);
@@ -70,15 +83,73 @@ TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndHandsTheSongToTheEngine) {
     EXPECT_EQ(e.IsPractice, c.practice);
     EXPECT_EQ(e.Opponent, c.practice ? nullptr : opp);
     EXPECT_FALSE(song->Notes.empty());
-    // The batch arrives on a later frame; the overlay goes with it, and nothing plays yet.
+    // The batch arrives on a later frame: the overlay goes, the count-in runs and the audio is on its way.
     settle(0.1f);
     EXPECT_FALSE(overlayUp());
-    EXPECT_TRUE(e.DrumStick);
-    EXPECT_EQ(static_cast<bool>(e.Source), c.audio);
-    EXPECT_FALSE(e.Active);
-    EXPECT_FALSE(e.Source && e.Source->isPlaying());
+    EXPECT_TRUE(e.Active && e.Intro);
+    ASSERT_TRUE(e.DrumStick && e.Source && e.Source->clip);
+    EXPECT_TRUE(e.Source->isPlaying());
+    EXPECT_FLOAT_EQ(e.Source->time(), 0);
+    EXPECT_TRUE(Game::sceneObjects->Stage->activeSelf() || Game::sceneObjects->StageEasy->activeSelf());
+    e.quitGame();
   }
 }
+
+TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndSaysWhy) {
+  hireStartingBand();
+  struct Case {
+    const char* what;
+    bool tournament;
+    int pack;  // 0 none stored, 1 stored, 2 stored but the song's audio damaged
+    const char* why;
+  } cases[] = {
+      {"duel, pack not stored", false, 0, "still on its way"},
+      {"duel, pack damaged", false, 2, "damaged"},
+      {"tournament round, pack not stored", true, 0, "still on its way"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m->showMainMenu(true);
+    settle();
+    auto song = GameSongs::getMusicData(2);
+    song->DifficultyLevel = 2;
+    Game::setMusicBundle(song->AssetBundleId, nullptr);
+    if (c.pack == 2) {
+      std::string bad = "RIFF" + std::string(4, '\x10') + "WAVE" + std::string(64, '\x7f');
+      Game::setMusicBundle(song->AssetBundleId, AssetBundle::parse(AssetBundle::encode(
+                                                    song->AssetBundleId, {{SongManager::packAssetName(*song), bad}})));
+    }
+    auto before = playsLeft();
+    auto opp = Opponents::AllOpponents.at(3);
+    m->OnTournament = c.tournament;
+    if (c.tournament) {
+      m->SongCharge = uiMainScreens::spendPlays();  // as the tournament's start spends them
+    } else {
+      m->Battle = standIn("uiBattle");
+      m->opponentSet(opp);  // the duel's plays go here, as the versus screen opens
+    }
+    ASSERT_NE(playsLeft(), before);
+    m->play(song, opp);
+    settle(0.2f);
+    EXPECT_FALSE(overlayUp());
+    EXPECT_FALSE(Game::songManager->Active);
+    EXPECT_EQ(playsLeft(), before);
+    EXPECT_FALSE(m->OnTournament);
+    EXPECT_TRUE(opened("uiMainMenu"));
+    EXPECT_TRUE(m->OnMenu);
+    EXPECT_FALSE(Game::sceneObjects->Stage->activeSelf());
+    ASSERT_TRUE(opened("uiMsgSongNotLoaded"));
+    std::string text = Headless::label("Canvas GUI/uiMsgSongNotLoaded/txtWhy");
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing was spent."), std::string::npos);
+    ASSERT_TRUE(press("uiMsgSongNotLoaded/btnClose"));
+    settle();
+    EXPECT_FALSE(exists("uiMsgSongNotLoaded"));
+    // A started song settles what it cost: a later failure has nothing left to give back.
+    EXPECT_TRUE(m->StartingCharge.members.empty() && m->SongCharge.members.empty());
+  }
+}
+
 TEST_F(SongStart, ASecondStartBeforeTheFirstHasLoadedKeepsOnlyTheSecondSong) {
   auto first = GameSongs::getMusicData(4), second = GameSongs::getMusicData(10);
   first->DifficultyLevel = second->DifficultyLevel = 2;

@@ -10,6 +10,7 @@
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/Resources.h"
 #include "engine/sys/Paths.h"
+#include "gameplay/SongManager.h"
 #include "server/PackStorage.h"
 #include "tests/support/Fixtures.h"
 
@@ -19,7 +20,7 @@ namespace {
 class BuiltPacks : public rdtest::EngineTest {};
 
 // The build's packs are the ones whose hashes it recorded, each holds the audio of its location's songs
-// under their audio paths, and nothing but audio.
+// under the names the song engine asks for, and nothing but audio.
 TEST_F(BuiltPacks, EveryPackMatchesItsRecordedHashAndItsSongs) {
   auto hashes = Resources::load(BackgroundLoader::kHashesResource);
   ASSERT_TRUE(hashes);
@@ -37,7 +38,7 @@ TEST_F(BuiltPacks, EveryPackMatchesItsRecordedHashAndItsSongs) {
     EXPECT_EQ(b->pack(), n);
     std::set<std::string> want, got;
     for (const auto& s : GameSongs::getAllSongs())
-      if (s->AssetBundleId == n) want.insert(s->MusicFileEmplacement);
+      if (s->AssetBundleId == n) want.insert(SongManager::packAssetName(*s));
     for (const auto& a : b->getAllAssetNames()) got.insert(a);
     EXPECT_EQ(got, want) << n;
     EXPECT_FALSE(want.empty()) << n;

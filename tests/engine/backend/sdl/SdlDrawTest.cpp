@@ -54,6 +54,26 @@ class SdlDrawTest : public rdtest::EngineTest {
   }
 };
 
+TEST_F(SdlDrawTest, FadingMeshesAndAdditiveLightBlendAsTheirMaterialsSay) {
+  eng::SdlOffscreen screen(W, H);
+  ASSERT_TRUE(screen.ok());
+  auto cam = stageCamera();
+  // A fade from its near edge to its far edge, and an additive glow over a dim quad.
+  meshAt("fade", {-3, 0, 5}, {1.6f, 1, 10}, {1, 0, 0, 1});
+  meshAt("quad", {3, 0, 5}, {1.6f, 1, 10}, {0, 0, 0.5f, 1});
+  auto glow = meshAt("quad", {3, 0, 5}, {1.6f, 1, 10}, {0.5f, 0, 0, 1});
+  glow->sortingOrder = 1;
+  glow->sharedMaterial->setFloat("_Additive", 1);
+  screen.draw();
+  Vec2 nearEnd = px(*cam, {-3, 0, 1}), farEnd = px(*cam, {-3, 0, 7.5f});
+  Color n = screen.pixel(int(nearEnd.x), int(nearEnd.y)), f = screen.pixel(int(farEnd.x), int(farEnd.y));
+  EXPECT_GT(n.r, 0.7f);
+  EXPECT_LT(f.r, 0.3f);
+  EXPECT_GT(f.r, 0.0f);
+  Vec2 both = px(*cam, {3, 0, 5});
+  EXPECT_TRUE(near(screen.pixel(int(both.x), int(both.y)), {0.5f, 0, 0.5f, 1}));
+}
+
 TEST_F(SdlDrawTest, StageMeshesLandWhereTheCameraSeesThemInSortingOrder) {
   eng::SdlOffscreen screen(W, H);
   ASSERT_TRUE(screen.ok());

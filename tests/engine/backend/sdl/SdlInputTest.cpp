@@ -142,6 +142,46 @@ TEST_F(SdlInputTest, FingersTakeTheLowestFreeSlotsAndAQuickTapIsSeenInTwoFrames)
   EXPECT_TRUE(eng::Input::mouseButton(0));
 }
 
+TEST_F(SdlInputTest, BoundKeysAreFingersOffTheMouseSlotAndOtherKeysStayTyping) {
+  eng::KeyTouches::bind('d', [] { return eng::Vec2{120, 80}; });
+  eng::KeyTouches::bind('k', [] { return eng::Vec2{680, 80}; });
+  uint32_t now = SdlEvents::ticks();
+  SdlEvents::queueLetter('d', true, now - 30);
+  SdlEvents::queueLetter('k', true, now - 20);
+  SdlEvents::queueLetter('d', true, now - 10, true);  // the keyboard's repeat: no new finger
+  SdlEvents::pump();
+  ASSERT_EQ(eng::Input::touchCount(), 2);
+  EXPECT_EQ(slot(0), nullptr);  // slot 0 follows the mouse on the desktop
+  ASSERT_NE(slot(1), nullptr);
+  EXPECT_EQ(slot(1)->position, (eng::Vec2{120, 80}));
+  EXPECT_NEAR(slot(1)->timestamp, expectedTime(now - 30), 0.002);
+  ASSERT_NE(slot(2), nullptr);
+  EXPECT_EQ(slot(2)->position, (eng::Vec2{680, 80}));
+
+  // Released and pressed again at once: the finger that ends is seen going, the new press takes another slot.
+  SdlEvents::queueLetter('d', false, now - 5);
+  SdlEvents::pump();
+  EXPECT_EQ(slot(1)->phase, TouchPhase::Ended);
+  SdlEvents::queueLetter('d', true, now - 2);
+  SdlEvents::pump();
+  EXPECT_EQ(slot(1), nullptr);
+  ASSERT_NE(slot(3), nullptr);
+  EXPECT_EQ(slot(3)->phase, TouchPhase::Began);
+  // A tap inside one frame: Began, then Ended with the lift's time.
+  SdlEvents::queueLetter('k', false, now - 1);
+  SdlEvents::queueLetter('k', true, now);
+  SdlEvents::queueLetter('k', false, now + 1);
+  SdlEvents::pump();
+  SdlEvents::pump();
+  EXPECT_EQ(slot(2), nullptr);
+
+  // Letters that are not bound go to typing, as before.
+  eng::KeyTouches::clear();
+  SdlEvents::queueLetter('d', true, now);
+  SdlEvents::pump();
+  EXPECT_EQ(eng::Input::touchCount(), 1);  // only the 'd' pressed while bound, still down
+}
+
 TEST_F(SdlInputTest, AClickInsideOneFrameReachesTheButtonUnderIt) {
   auto canvas = eng::Object::create("Canvas");
   canvas->transform.isRect = true;

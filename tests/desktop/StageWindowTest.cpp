@@ -1,0 +1,168 @@
+#ifdef RD_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogues/GameSongs.h"
+#include "core/BackgroundLoader.h"
+#include "core/Game.h"
+#include "engine/audio/Audio.h"
+#include "engine/backend/sdl/SdlApp.h"
+#include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlOffscreen.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/AssetBundle.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Files.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Paths.h"
+#include "gameplay/InGameReports.h"
+#include "gameplay/MusicData.h"
+#include "gameplay/NoteData.h"
+#include "gameplay/SongManager.h"
+#include "stage/uiMain.h"
+#include "tests/support/Fixtures.h"
+#include "ui/GameGUI.h"
+
+namespace {
+
+// Counts what the engine judged.
+struct Tally : InGameReports {
+  int hits = 0, misses = 0, ticks = 0;
+  void successNote(float, NoteData&) override { ++hits; }
+  void missedNote(int) override { ++misses; }
+  void holdingNote() override { ++ticks; }
+};
+
+// A key press or release to send when the song clock reaches `at`.
+struct KeyEvent {
+  float at;
+  char key;
+  bool down;
+};
+
+std::string shotDir() {
+  const char* d = std::getenv("RD_SCREENSHOT_DIR");
+  std::string dir = d && *d ? d : rdtest::tempDir("desktop");
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+int liveParticles() {
+  int n = 0;
+  for (auto* ps : eng::ParticleSystem::all())
+    if (ps->isActiveAndEnabled()) n += ps->particleCount();
+  return n;
+}
+
+int notesOnStage(const SongManager& e) {
+  return static_cast<int>(std::count_if(e.Notes.begin(), e.Notes.end(), [](const auto& n) {
+    return !n->Destroyed && n->Obj && n->Obj->transform.localPosition.z < 12;
+  }));
+}
+
+// The real stage scene in the real window: a practice run of a song with holds, played through the keys D F
+// J K as SDL delivers key events (each stamped with the moment of the press), on SDL's audio device.
+TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
+  if (!std::getenv("RD_DESKTOP_TEST")) GTEST_SKIP() << "runs as desktop.window_under_xvfb";
+  ASSERT_TRUE(eng::SdlApp::displayAvailable());
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card under the virtual display: SDL's own silent device
+  std::string dir = shotDir();
+  std::filesystem::remove(dir + "/stage-mid-song.png");
+  eng::SdlOptions opt;
+  opt.title = "RiffDuel stage test";
+  opt.maxFrames = 60 * 90;
+  Tally tally;
+  std::vector<KeyEvent> keys;
+  size_t nextKey = 0;
+  long frame = 0;
+  bool started = false, shot = false, sdlAudio = false;
+  float lastSongTime = 0;
+  std::string song;
+  int rc = eng::SdlApp::run(opt, [&] {
+    eng::Engine::reset();
+    ASSERT_TRUE(eng::SceneManager::loadScene("SceneStage"));
+    eng::Engine::addFrameStep(
+        eng::Engine::AfterHooks, 100,
+        [&] {
+          ++frame;
+          auto& e = Game::songManager;
+          if (!started && frame == 20 && ui::Main && e) {
+            started = true;
+            sdlAudio = dynamic_cast<eng::SdlAudioDevice*>(&eng::Audio::device()) != nullptr;
+            // A song of a music pack, the pack as the downloader would have stored it, at the hardest
+            // difficulty whose chart holds early on.
+            auto s = GameSongs::getMusicData(3);
+            BackgroundLoader names;
+            std::string url = names.bundle_paths[static_cast<size_t>(s->AssetBundleId - 1)];
+            auto bytes = eng::readFile(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
+            ASSERT_TRUE(bytes);
+            Game::setMusicBundle(s->AssetBundleId, eng::AssetBundle::parse(*bytes));
+            for (int d = 4; d >= 1; --d) {
+              s->DifficultyLevel = d;
+              s->init();
+              if (std::any_of(s->Notes.begin(), s->Notes.end(),
+                              [](const auto& n) { return n->holdtime > 0 && n->hittime < 40; }))
+                break;
+            }
+            song = s->MusicTitle;
+            e->Observer = &tally;
+            ui::Main->playPractice(s);
+            // Every note pressed at its hit time, holds held to their end, as a player with four fingers.
+            const char lane[] = {0, 'd', 'f', 'j', 'k'};
+            for (const auto& n : s->Notes) {
+              float hit = 4 + n->hittime;
+              keys.push_back({hit, lane[n->index], true});
+              keys.push_back({hit + std::max(n->holdtime + 0.03f, 0.06f), lane[n->index], false});
+            }
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const KeyEvent& a, const KeyEvent& b) { return a.at < b.at; });
+            return;
+          }
+          if (!started || !e || !e->Active) return;
+          // The screens that lead to a song are not part of the game yet: what the first start shows (the
+          // offline notice, as no account service runs here) is put away.
+          for (const auto& c : GameGUI::CanvasRoot->children()) c->setActive(false);
+          float t = e->songTime();
+          lastSongTime = t;
+          // Events of the last frame, stamped with when they happened.
+          uint32_t now = eng::SdlEvents::ticks();
+          while (nextKey < keys.size() && keys[nextKey].at <= t) {
+            const KeyEvent& k = keys[nextKey++];
+            uint32_t ago = static_cast<uint32_t>(std::lround((t - k.at) * 1000));
+            eng::SdlEvents::queueLetter(k.key, k.down, now - std::min(ago, now));
+          }
+          bool holding = std::any_of(e->ActiveHolds.begin(), e->ActiveHolds.end(), [](const auto& h) { return h; });
+          if (!shot && holding && notesOnStage(*e) >= 5 && liveParticles() > 10 && t > 12) {
+            shot = true;
+            eng::SdlApp::requestScreenshot(dir + "/stage-mid-song.png");
+          }
+          if (shot && t > 60) eng::SdlApp::stop();
+        },
+        "test.stage");
+  });
+  eng::Engine::removeFrameStep("test.stage");
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(sdlAudio) << "the song did not play on SDL's audio device";
+  EXPECT_GT(lastSongTime, 12) << song;
+  EXPECT_TRUE(shot) << "no frame showed notes, a held trail and an effect together";
+  EXPECT_TRUE(std::filesystem::exists(dir + "/stage-mid-song.png"));
+  // Key events come stamped in whole milliseconds and pass through the window's event queue: nearly every
+  // note is still hit.
+  EXPECT_GT(tally.hits, 0);
+  EXPECT_GT(tally.ticks, 0);
+  EXPECT_LE(tally.misses, tally.hits / 20)
+      << tally.hits << " hits in " << frame << " frames, song time " << lastSongTime;
+  Game::songManager.reset();
+  eng::Engine::reset();
+}
+
+}  // namespace
+#endif

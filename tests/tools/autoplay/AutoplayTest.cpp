@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <future>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The autoplay tool as a player runs it: its one line of output and its exit code.
+struct Played {
+  std::string out;
+  int code = -1;
+  std::map<std::string, double> fields;  // "notes" -> 547 ...
+};
+
+Played autoplay(const std::string& args) {
+  Played r;
+  std::string cmd = std::string(RD_BINARY_DIR) + "/tools/autoplay " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream in(r.out);
+  std::string word;
+  while (in >> word)
+    if (auto eq = word.find('='); eq != std::string::npos)
+      r.fields[word.substr(0, eq)] = std::stod(word.substr(eq + 1));
+  return r;
+}
+
+TEST(Autoplay, EveryNoteOfTheFirstFiveSongsIsHitAtEveryDifficulty) {
+  // Four runs at a time: each is a process of its own.
+  std::vector<std::future<Played>> runs;
+  for (int song = 0; song <= 4; ++song)
+    for (int d = 1; d <= 4; ++d) {
+      if (runs.size() >= 4) runs[runs.size() - 4].wait();
+      runs.push_back(std::async(std::launch::async, autoplay,
+                                "--song " + std::to_string(song) + " --difficulty " + std::to_string(d)));
+    }
+  size_t i = 0;
+  for (int song = 0; song <= 4; ++song)
+    for (int d = 1; d <= 4; ++d) {
+      Played r = runs[i++].get();
+      SCOPED_TRACE(r.out);
+      ASSERT_EQ(r.code, 0);
+      EXPECT_EQ(r.out.rfind("song=" + std::to_string(song) + " difficulty=" + std::to_string(d) + " notes=", 0), 0u);
+      EXPECT_GT(r.fields["notes"], 0);
+      EXPECT_EQ(r.fields["hit"], r.fields["notes"]);
+      EXPECT_EQ(r.fields["missed"], 0);
+      EXPECT_LE(r.fields["judge_error_ms_max"], 1);
+    }
+}
+
+TEST(Autoplay, LateTapsAreJudgedAsTheWindowSaysAndLongFramesJudgeAsWell) {
+  struct Case {
+    const char* args;
+    bool allHit;
+  } cases[] = {
+      {"--song 4 --difficulty 4 --offset-ms 60", true},  // inside the 120 ms window
+      {"--song 4 --difficulty 4 --frame-ms 50", true},   // 20 frames a second
+      {"--song 1 --difficulty 3 --frame-ms 50 --offset-ms -100", true},
+      {"--song 4 --difficulty 4 --offset-ms 130", false},  // outside it
+  };
+  for (const auto& c : cases) {
+    Played r = autoplay(c.args);
+    SCOPED_TRACE(std::string(c.args) + ": " + r.out);
+    ASSERT_EQ(r.code, 0);
+    if (c.allHit) {
+      EXPECT_EQ(r.fields["hit"], r.fields["notes"]);
+      EXPECT_EQ(r.fields["missed"], 0);
+    } else {
+      EXPECT_LT(r.fields["hit"], r.fields["notes"] / 10);
+      EXPECT_GE(r.fields["missed"], r.fields["notes"]);
+    }
+    EXPECT_LE(r.fields["judge_error_ms_max"], 1);
+  }
+}
+
+TEST(Autoplay, SeededJitterRepeatsItselfAndSongsWithoutNotesAreRefused) {
+  Played a = autoplay("--song 2 --difficulty 2 --jitter-ms 300 --seed 9");
+  Played b = autoplay("--song 2 --difficulty 2 --jitter-ms 300 --seed 9");
+  ASSERT_EQ(a.code, 0);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_LT(a.fields["hit"], a.fields["notes"]);  // some taps fall outside the 200 ms window
+  EXPECT_GT(a.fields["hit"], a.fields["notes"] / 2);
+  struct Case {
+    const char* args;
+    const char* says;
+  } refused[] = {{"--song 30 --difficulty 2", "no notes"},
+                 {"--song 3 --difficulty 9", "no notes"},
+                 {"--song 60 --difficulty 2", "no song"},
+                 {"--song 1", "usage"},
+                 {"--song x --difficulty 2", "usage"}};
+  for (const auto& c : refused) {
+    Played r = autoplay(c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+  }
+}
+
+}  // namespace
