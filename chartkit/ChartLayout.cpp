@@ -370,15 +370,30 @@ class Layout {
     for (const auto& f : fixed_)
       if (f.pos > 0) numbered.push_back(&f);
     std::sort(numbered.begin(), numbered.end(), [](const Fixed* x, const Fixed* y) { return x->pos < y->pos; });
+    // Named calls on the beat of a numbered one stand before or after it as the list orders a beat's calls: by
+    // their numbers, else by lane; they count among the calls between.
+    auto after = [](const Fixed& f, const Fixed& n) {
+      return f.pos > 0 ? f.pos > n.pos : f.lane == 0 || f.lane > n.lane;
+    };
+    auto besides = [&](const Fixed* n, bool later) {
+      long c = 0;
+      if (n)
+        for (const auto& f : fixed_)
+          if (&f != n && f.beat == n->beat && after(f, *n) == later) ++c;
+      return c;
+    };
     for (size_t i = 0; i < numbered.size(); ++i) {
       if (i > 0 && numbered[i]->beat < numbered[i - 1]->beat) return (why = "numbered calls out of beat order", false);
-      float lo = i == 0 ? -1.0f : numbered[i - 1]->beat;
-      long before = i == 0 ? 0 : numbered[i - 1]->pos;
-      zone(lo, numbered[i]->beat, false, numbered[i]->pos - before - 1,
-           "before call " + std::to_string(numbered[i]->pos));
+      const Fixed* prev = i == 0 ? nullptr : numbered[i - 1];
+      float lo = prev ? prev->beat : -1.0f;
+      long before = prev ? prev->pos : 0;
+      long between = numbered[i]->pos - before - 1;
+      if (!prev || prev->beat != numbered[i]->beat) between -= besides(prev, true) + besides(numbered[i], false);
+      zone(lo, numbered[i]->beat, false, between, "before call " + std::to_string(numbered[i]->pos));
     }
     if (!numbered.empty())
-      zone(numbered.back()->beat, kFar, false, calls_ - numbered.back()->pos, "after the last numbered call");
+      zone(numbered.back()->beat, kFar, false, calls_ - numbered.back()->pos - besides(numbered.back(), true),
+           "after the last numbered call");
     return true;
   }
   HoldPlan* holdAt(int lane, float head) {

@@ -462,6 +462,10 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     float d = num(a[1]) - num(a[0]);
     if (!matches(d, a[2]) || (a.size() > 3 && !matches(d * tpb, a[3])))
       failure = "it is " + str(d) + " beats, " + str(d * tpb) + " s";
+  } else if (k == "steptime") {
+    if (!need(3)) return true;
+    float d = secondsAt(ctx.song, num(a[1])) - secondsAt(ctx.song, num(a[0]));
+    if (!matches(d, a[2])) failure = "the hit times lie " + str(d) + " s apart";
   } else if (k == "beatsec") {
     if (!need(2)) return true;
     if (!matches(num(a[0]) * tpb, a[1])) failure = "it lasts " + str(num(a[0]) * tpb) + " s";
@@ -645,6 +649,13 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         failure = std::to_string(got) + " such taps";
       }
     }
+  } else if (k == "sameas") {
+    if (!need(1)) return true;
+    const auto* o = other(a[0]);
+    if (!o) return true;
+    bool same = o->size() == calls.size() && std::equal(calls.begin(), calls.end(), o->begin(),
+                                                        [](const Call& x, const Call& y) { return sameCall(x, y); });
+    if (!same) failure = "the calls differ";
   } else if (k == "samepos" || k == "samecalls") {
     if (!need(2)) return true;
     const auto* o = other(a[0]);

@@ -40,6 +40,7 @@
 //                                           beat b) hold n notes; the first begins there, the others within it
 //   span <from> <to> <beats> [<s>]           beats (and seconds) from..to
 //   beatsec <beats> <s>                      seconds of that many beats
+//   steptime <from> <to> <s>                 seconds between the hit times of those two beats
 //   lastcallleft <s>                         the song's length left after the last call
 // Holds:
 //   holdinside <with> <min> <max> <total>    holds with notes of other lanes inside (head < beat < end), the
@@ -66,6 +67,7 @@
 //   extrasin <set> <n> <from>-<to>...        of the extra taps, within these stretches
 //   extrasinside <set> <n> | extrasonnotes <set> <n>   extra taps inside holds of other lanes; on beats where
 //                                           the other set has a note
+//   sameas <set>                             the very same calls, entry for entry
 //   samepos <set> <n> | samecalls <set> <n>  calls that equal the other set's call at the same position; calls
 //                                           equal to any call of the other set
 //   neartime <set> <s> <n> <samelane>        notes within s seconds of a note of the other set (of them, with one

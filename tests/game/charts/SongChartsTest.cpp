@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -69,7 +70,8 @@ const SongCase kSongs[] = {
 // The notes a set yields at a difficulty, counted from its data alone.
 int notesOfSet(std::string_view cls, NoteSet set, int difficulty) {
   int n = 0;
-  for (const ChartCall& c : NoteSets::get(cls, ChartTable::setName(set)))
+  const ChartSets& sets = ChartTable::setsOf(cls);
+  for (const ChartCall& c : NoteSets::get(sets.dataOf.empty() ? cls : sets.dataOf, ChartTable::setName(set)))
     if (c.kind != ChartCall::HoldEnd && !(difficulty == 1 && c.lane == 4)) ++n;
   return n;
 }
@@ -80,7 +82,8 @@ TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
   const SongCase& c = GetParam();
   const ChartSets& sets = ChartTable::setsOf(c.className);
   for (NoteSet s : sets.selected)
-    if (NoteSets::get(c.className, ChartTable::setName(s)).empty())
+    if (NoteSets::get(sets.dataOf.empty() ? std::string_view(c.className) : sets.dataOf, ChartTable::setName(s))
+            .empty())
       GTEST_SKIP() << c.className << " has no data for " << ChartTable::setName(s) << " yet";
 
   auto song = c.construct();
@@ -91,7 +94,8 @@ TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
     song->init();
     const auto& notes = song->Notes;
     ASSERT_EQ(static_cast<int>(notes.size()), c.notes[d - 1]);
-    if (c.className != std::string_view("Music001")) {  // the older chart stores no totals
+    // The classes the catalogue never builds store no totals.
+    if (stored[0] || stored[1] || stored[2] || stored[3]) {
       EXPECT_EQ(stored[d - 1], c.notes[d - 1]) << "stored total";
     }
     EXPECT_EQ(static_cast<int>(notes.size()), notesOfSet(c.className, sets.selected[d - 1], d)) << "selected set";
@@ -169,6 +173,9 @@ const SongCase kSongsThirtyFourToFortyNine[] = {
     {make<Music037>, "Music037", {465, 595, 595, 595}, {0, 0, 0, 0},
      {{2, 0.3333333f}, {2, 0.3333333f}, {2, 0.3333333f}, {2, 0.3333333f}},
      {{3, 358.08f}, {4, 358.56f}, {4, 358.56f}, {4, 358.56f}}, 0},
+    {make<Music038>, "Music038", {237, 277, 277, 277}, {14, 15, 15, 15},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{2, 259.1021f}, {2, 259.1021f}, {2, 259.1021f}, {2, 259.1021f}}, 0},
     {make<Music039>, "Music039", {605, 821, 821, 821}, {8, 12, 12, 12},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
      {{3, 384.32f}, {3, 384.32f}, {3, 384.32f}, {3, 384.32f}}, 0},
@@ -196,11 +203,37 @@ const SongCase kSongsThirtyFourToFortyNine[] = {
     {make<Music050>, "Music050", {774, 1035, 1035, 1035}, {13, 16, 16, 16},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
      {{3, 376.6154f}, {3, 376.6154f}, {3, 376.6154f}, {3, 376.6154f}}, 0},
+    {make<Music051>, "Music051", {237, 277, 277, 277}, {14, 15, 15, 15},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{2, 259.1021f}, {2, 259.1021f}, {2, 259.1021f}, {2, 259.1021f}}, 0},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(SongsThirtyFourToFortyNine, SongCharts, ::testing::ValuesIn(kSongsThirtyFourToFortyNine),
                          [](const auto& info) { return std::string(info.param.className); });
+
+// Music051 is song 37 again under id 50: it plays song 37's own data, so at every level it builds the same
+// notes at the same times, while it stores no totals.
+TEST(SongCharts, TheUnregisteredCopyOfSongThirtySevenPlaysItsData) {
+  EXPECT_FALSE(std::filesystem::exists(RD_SOURCE_DIR "/assets/charts/Music051/notesSet1.txt")) << "copied, not shared";
+  Music051 again;
+  Music038 song;
+  EXPECT_EQ(again.Id, 50);
+  EXPECT_EQ(again.totalNotes1 + again.totalNotes2 + again.totalNotes3 + again.totalNotes4, 0);
+  for (int d = 1; d <= 4; ++d) {
+    SCOPED_TRACE("difficulty " + std::to_string(d));
+    again.DifficultyLevel = song.DifficultyLevel = d;
+    again.init();
+    song.init();
+    ASSERT_EQ(again.Notes.size(), song.Notes.size());
+    ASSERT_FALSE(song.Notes.empty());
+    for (size_t i = 0; i < song.Notes.size(); ++i) {
+      EXPECT_EQ(again.Notes[i]->index, song.Notes[i]->index);
+      EXPECT_EQ(again.Notes[i]->hittime, song.Notes[i]->hittime);
+      EXPECT_EQ(again.Notes[i]->holdtime, song.Notes[i]->holdtime);
+    }
+  }
+}
 
 // Song 10 at each level: the lane-4 taps that level 1 leaves out, the longest and the shortest hold, the end.
 TEST(SongCharts, SongTenHoldsAndLevelOne) {
