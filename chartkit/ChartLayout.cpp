@@ -359,6 +359,10 @@ class Layout {
       if (p.key == "free")
         for (const auto& b : a) forbidden_.insert(num(b));
     }
+    // Where the facts count calls equal to another set's, new notes keep off its beats.
+    if (auto sc = fact("samecalls"); sc && !sc->args.empty())
+      if (auto it = built_.find(sc->args[0]); it != built_.end())
+        for (const auto& c : it->second) forbidden_.insert(c.beat);
     for (const auto& f : fixed_)
       if (f.beat < 0 || f.beat >= limit_) return (why = "named beat " + str(f.beat) + " out of the song", false);
     if (firstNote_ != kNone) zone(0, firstNote_, true, 0, "first", true);
@@ -577,17 +581,20 @@ class Layout {
         h.head = f.beat;
         h.lane = f.lane;
         h.named = true;
-        for (const auto& e : fixed_)
-          if (f.lane && e.kind == 'E' && e.lane == f.lane && e.beat > f.beat && !endTaken(e)) {
-            // Only when no other head of the lane comes first.
-            bool between = std::any_of(fixed_.begin(), fixed_.end(), [&](const Fixed& g) {
-              return g.kind == 'B' && g.lane == f.lane && g.beat > f.beat && g.beat < e.beat;
-            });
-            if (!between) h.end = e.beat;
-            break;
-          }
         holds_.push_back(h);
       }
+    for (auto& h : holds_) {
+      if (h.end > 0 || !h.lane) continue;
+      for (const auto& e : fixed_)
+        if (e.kind == 'E' && e.lane == h.lane && e.beat > h.head && !endTaken(e)) {
+          // Only when no other head of the lane comes first.
+          bool between = std::any_of(fixed_.begin(), fixed_.end(), [&](const Fixed& g) {
+            return g.kind == 'B' && g.lane == h.lane && g.beat > h.head && g.beat < e.beat;
+          });
+          if (!between) h.end = e.beat;
+          break;
+        }
+    }
     // Named ends without a head get a head of their own, before them.
     std::vector<Fixed> headless;
     for (const auto& e : fixed_)
@@ -927,7 +934,7 @@ class Layout {
       for (long v : q) take(v);
       for (auto& [v, n] : exact)
         if (n < 0) return (why = "too many holds of " + std::to_string(v) + " notes inside", false);
-      bool lowSeen = haveLo || std::find(q.begin(), q.end(), lo) != q.end();
+      bool lowSeen = haveLo || with == 0 || std::find(q.begin(), q.end(), lo) != q.end();
       if (!lowSeen) return (why = "no hold takes the fewest notes", false);
       for (size_t i = 0; i < open.size(); ++i) open[i]->quota = i < q.size() ? static_cast<int>(q[i]) : 0;
     } else if (auto t = fact("inside"); t || fact("insidetaps")) {
@@ -1339,7 +1346,13 @@ class Layout {
     const FactLine* win = fact("window");
     const FactLine* least = fact("minstep");
     if (least && least->args.size() < 2) least = nullptr;
-    if (!top && !mg && !win && !least) return;
+    const Near& nearSet = nearOther();
+    if (!top && !mg && !win && !least && nearSet.want < 0) return;
+    // Notes near a note of the other set, as many as the facts say.
+    auto nearOf = [&](float b) { return nearSet.want < 0 ? 0L : nearLanes(b).empty() ? 0L : 1L; };
+    long nearCount = 0;
+    if (nearSet.want >= 0)
+      for (auto& [b, c] : noteCount_) nearCount += c * nearOf(b);
     // Windows denser than the one the facts name, or as dense but elsewhere.
     auto crowded = [&]() {
       if (!win || win->args.size() != 3) return 0L;
@@ -1392,6 +1405,7 @@ class Layout {
       long cap = targets.empty() ? 0 : targets.back().second - 1;
       for (auto& [v, n] : oc) c += std::max(0L, n - cap);
       if (!minTarget_.first.empty()) c += std::labs(minCount - minTarget_.second);
+      if (nearSet.want >= 0) c += 2 * std::labs(nearCount - nearSet.want);
       return c + 3 * wide + 6 * crowded();
     };
     std::vector<float> beats;
@@ -1442,6 +1456,8 @@ class Layout {
       if (n2 != kNone) count(to, n2, 1);
       noteCount_[to] = w;
       callBeats_.insert(to);
+      long nearBefore = nearCount;
+      nearCount += w * (nearOf(to) - nearOf(b));
       long after = cost();
       if (after <= now && proven(sg.m) && proven(home.m)) {
         now = after;
@@ -1455,6 +1471,7 @@ class Layout {
         continue;
       }
       // Back as it was.
+      nearCount = nearBefore;
       noteCount_.erase(to);
       callBeats_.erase(to);
       if (p2 != kNone) count(p2, to, -1);
@@ -1473,7 +1490,8 @@ class Layout {
     int lane;
     float beat;
     long pos;
-    int hold;  // index into holds_ for a head
+    int hold;             // index into holds_ for a head
+    bool pinned = false;  // its lane is named
   };
   std::vector<Note> notes_;
   std::vector<Note> ends_;
@@ -1516,6 +1534,7 @@ class Layout {
       if (newChords_.count(b)) notes_.push_back({'N', 0, b, 0, -1});
     }
     std::stable_sort(notes_.begin(), notes_.end(), [](const Note& x, const Note& y) { return x.beat < y.beat; });
+    for (auto& n : notes_) n.pinned = n.lane != 0;
     int tapLeft[5], headLeft[5];
     for (int l = 1; l <= 4; ++l) headLeft[l] = heads_[l], tapLeft[l] = lanes_[l] - heads_[l];
     for (const auto& n : notes_)
@@ -1646,12 +1665,86 @@ class Layout {
     }
     for (int l = 1; l <= 4; ++l)
       if (tapLeft[l] != 0) return (why = "lane counts missed", false);
+    swapTowardSameLanes(laneBusy);
     for (const auto& h : holds_) ends_.push_back({'E', h.lane, h.end, 0, -1});
     for (const auto& f : fixed_)
       if (f.kind == 'E' && f.pos > 0)
         for (auto& e : ends_)
           if (e.beat == f.beat && (f.lane == 0 || f.lane == e.lane)) e.pos = f.pos;
     return true;
+  }
+
+  // ---- notes near another set's ----
+  // The notes of the set the fact "neartime" names, by their hit times, and the tolerance.
+  struct Near {
+    std::vector<std::pair<float, int>> times;  // hit time, lane
+    float tol = 0;
+    long want = -1, sameLane = -1;
+  };
+  Near near_;
+  bool nearRead_ = false;
+  const Near& nearOther() {
+    if (nearRead_) return near_;
+    nearRead_ = true;
+    const FactLine* f = fact("neartime");
+    if (!f || f->args.size() != 4) return near_;
+    auto it = built_.find(f->args[0]);
+    std::string cls = f->args[0].substr(0, f->args[0].find('/'));
+    auto song = songs_.find(cls);
+    if (it == built_.end()) return near_;
+    ChartChecker::Song os = song != songs_.end() ? song->second : ChartChecker::Song{sheet_.bpm, sheet_.offset, 0};
+    for (const auto& c : it->second)
+      if (c.kind != 'E') near_.times.push_back({os.offset + (60.0f / os.bpm) * c.beat, c.lane});
+    std::sort(near_.times.begin(), near_.times.end());
+    near_.tol = num(f->args[1]);
+    near_.want = inum(f->args[2]);
+    near_.sameLane = inum(f->args[3]);
+    return near_;
+  }
+  // The lanes of the other set's notes near a beat of this one (empty when none is near).
+  std::vector<int> nearLanes(float beat) {
+    const Near& n = nearOther();
+    std::vector<int> out;
+    float t = sheet_.offset + tpb() * beat;
+    for (auto it = std::lower_bound(n.times.begin(), n.times.end(), std::make_pair(t - n.tol, 0));
+         it != n.times.end() && it->first <= t + n.tol; ++it)
+      out.push_back(it->second);
+    return out;
+  }
+
+  // Swaps the lanes of pairs of free taps until as many near notes share a lane with the other set's as the
+  // facts say; the counts per lane stay.
+  template <class Busy>
+  void swapTowardSameLanes(Busy& laneBusy) {
+    const Near& n = nearOther();
+    if (n.sameLane < 0) return;
+    std::map<float, int> notesAt;
+    for (const auto& x : notes_) ++notesAt[x.beat];
+    std::vector<size_t> free;
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (!notes_[i].pinned && notes_[i].kind == 'N' && notesAt[notes_[i].beat] == 1) free.push_back(i);
+    if (free.size() < 2) return;
+    auto sameAt = [&](const Note& x) {
+      auto l = nearLanes(x.beat);
+      return std::find(l.begin(), l.end(), x.lane) != l.end() ? 1L : 0L;
+    };
+    long same = 0;
+    for (const auto& x : notes_) same += sameAt(x);
+    for (int r = 0; r < 20000 && same != n.sameLane; ++r) {
+      Note& a = notes_[free[static_cast<size_t>(rng_.below(static_cast<int>(free.size())))]];
+      Note& b = notes_[free[static_cast<size_t>(rng_.below(static_cast<int>(free.size())))]];
+      if (a.lane == b.lane) continue;
+      long before = sameAt(a) + sameAt(b);
+      std::swap(a.lane, b.lane);
+      long after = sameAt(a) + sameAt(b);
+      bool ok = !laneBusy(a.lane, a.beat, a.beat, &a) && !laneBusy(b.lane, b.beat, b.beat, &b) &&
+                std::labs(same - before + after - n.sameLane) < std::labs(same - n.sameLane);
+      if (ok) {
+        same += after - before;
+      } else {
+        std::swap(a.lane, b.lane);
+      }
+    }
   }
 
   bool emit(std::vector<DerivedCall>& out, std::string& why) {
