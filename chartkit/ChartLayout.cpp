@@ -64,6 +64,7 @@ struct Fixed {
   float beat;
   long pos;  // its place in the list (from 1), 0 when none is stated
   int hold = -1;
+  bool base = false;  // taken from the set this one is made from
 };
 
 struct HoldPlan {
@@ -94,6 +95,7 @@ struct Segment {
   float lo, hi;  // [lo, hi)
   std::vector<size_t> zones;
   long cap = 0, x = 0, chords = 0;
+  long keep = 0;  // calls it must keep: the one that proves its measure's rows
 };
 
 class Layout {
@@ -103,9 +105,9 @@ class Layout {
       : sheet_(sheet), fs_(fs), built_(built), songs_(songs), rng_{seed} {}
 
   bool run(std::vector<DerivedCall>& out, std::string& why) {
-    if (!readCounts(why) || !readFixed(why) || !planMeasures(why) || !placeNamedHolds(why) || !placeTight(why) ||
-        !placeHolds(why) || !makeZones(why) || !distribute(why) || !placeNotes(why) || !dealLanes(why) ||
-        !emit(out, why) || !verify(out, why))
+    if (!readCounts(why) || !readFixed(why) || !planMeasures(why) || !placeNamedHolds(why) || !placeSame(why) ||
+        !placeTight(why) || !placeHolds(why) || !makeZones(why) || !distribute(why) || !placeNotes(why) ||
+        !dealLanes(why) || !emit(out, why) || !verify(out, why))
       return false;
     return true;
   }
@@ -251,7 +253,7 @@ class Layout {
               num(f.args[3]) == c.beat)
             lane = laneOf(f.args[4]), beat = num(f.args[5]);
         });
-        if (!gone) fixed_.push_back({c.kind, lane, beat, 0});
+        if (!gone) fixed_.push_back({c.kind, lane, beat, 0, -1, true});
       }
       for (auto& f : fixed_)
         if (f.kind == 'B') {
@@ -651,9 +653,11 @@ class Layout {
       }
       if (h.end <= h.head) return (why = "the hold at " + str(h.head) + " has no end", false);
     }
-    eachLine("insideof", false, [&](const FactLine& f) {
-      if (auto h = holdAt(f.args.at(0) == "-" ? 0 : inum(f.args[0]), num(f.args.at(1)))) h->quota = inum(f.args.at(2));
-    });
+    for (bool plans : {false, true})
+      eachLine("insideof", plans, [&](const FactLine& f) {
+        if (auto h = holdAt(f.args.at(0) == "-" ? 0 : inum(f.args[0]), num(f.args.at(1))))
+          h->quota = inum(f.args.at(2));
+      });
     for (float b : nextEnds)
       if (auto h = holdAt(0, b)) h->quota = 0, endNext_.insert(b);
     std::stable_sort(fixed_.begin(), fixed_.end(), [](const Fixed& x, const Fixed& y) { return x.beat < y.beat; });
@@ -661,6 +665,39 @@ class Layout {
   }
   float planMin_ = 0.25f, planMax_ = 3.0f;
   std::set<float> endNext_;
+
+  // Calls equal to another set's, as many as the facts count ("samecalls"): taps of that set on free rows here.
+  bool placeSame(std::string& why) {
+    auto sc = fact("samecalls");
+    if (!sc || sc->args.size() != 2) return true;
+    auto it = built_.find(sc->args[0]);
+    if (it == built_.end()) return true;
+    long have = 0;
+    for (const auto& f : fixed_)
+      have += std::any_of(it->second.begin(), it->second.end(), [&](const DerivedCall& c) {
+        return c.kind == f.kind && c.lane == f.lane && c.beat == f.beat;
+      });
+    std::vector<DerivedCall> taps;
+    for (const auto& c : it->second)
+      if (c.kind == 'N') taps.push_back(c);
+    for (int guard = 0; have < inum(sc->args[1]); ++guard) {
+      if (guard > 20000 || taps.empty()) return (why = "no rows for the calls equal to the other set's", false);
+      const auto& c = taps[static_cast<size_t>(rng_.below(static_cast<int>(taps.size())))];
+      int m = measureAt(c.beat);
+      if (m > last_ || rows_[static_cast<size_t>(m)] <= 0 || closed_.count(m) ||
+          !onRows(m, rows_[static_cast<size_t>(m)], c.beat))
+        continue;
+      if (callBeats_.count(c.beat) || !spacedNote(c.beat) || inQuiet(c.beat, true) || c.beat <= firstNote_ ||
+          c.beat >= lastNote_ || c.beat >= limit_)
+        continue;
+      fixed_.push_back({'N', c.lane, c.beat, 0});
+      noteCount_[c.beat] = 1;
+      callBeats_.insert(c.beat);
+      ++have;
+    }
+    std::stable_sort(fixed_.begin(), fixed_.end(), [](const Fixed& x, const Fixed& y) { return x.beat < y.beat; });
+    return true;
+  }
 
   // Pairs of notes closer than the spacing, as many as the plan asks ("plan tight <n> <beats>").
   bool placeTight(std::string& why) {
@@ -756,8 +793,31 @@ class Layout {
     return ok[static_cast<size_t>(rng_.below(static_cast<int>(ok.size())))];
   }
 
+  // Named notes inside holds, each counted once, against what the facts allow.
+  long insideLimit() const {
+    if (auto f = fact("holdinside"); f && f->args.size() == 4) return inum(f->args[3]);
+    if (auto f = fact("inside")) return inum(f->args.at(0));
+    if (fact("insidetaps")) return factInt("insidetaps") + factInt("insideheads", 0);
+    return -1;
+  }
+  long namedInside(const HoldPlan* extra = nullptr) const {
+    long n = 0;
+    for (const auto& f : fixed_) {
+      if (f.kind == 'E' || f.kind == '*') continue;
+      auto in = [&](const HoldPlan& h) {
+        return h.end > 0 && h.head < f.beat && f.beat < h.end && (!h.lane || h.lane != f.lane);
+      };
+      if (std::any_of(holds_.begin(), holds_.end(), in) || (extra && in(*extra))) ++n;
+    }
+    return n;
+  }
+
   bool addHold(float head, float end, std::string& why) {
     if (acrossIdle(head, end) || openAt(head) >= 2 || openAt(end) >= 2) return (why = "holds too many at once", false);
+    HoldPlan probe;
+    probe.head = head;
+    probe.end = end;
+    if (long lim = insideLimit(); lim >= 0 && namedInside(&probe) > lim) return (why = "named notes inside", false);
     HoldPlan h;
     h.head = head;
     h.end = end;
@@ -970,6 +1030,8 @@ class Layout {
       if (rest != 0) return (why = "notes inside holds out of reach", false);
       for (size_t i = 0; i < open.size(); ++i) open[i]->quota = static_cast<int>(q[i]);
     }
+    // Where the plan leaves the notes inside holds to the last step, no hold gets a count of its own.
+    if (plan("insidefree")) return true;
     for (const auto& h : holds_) {
       if (h.quota < 0) continue;
       zone(h.head, h.end, true, h.quota, "inside the hold at " + str(h.head));
@@ -1024,6 +1086,24 @@ class Layout {
 
   bool makeZones(std::string& why) {
     if (!holdQuotas(why)) return false;
+    // New notes within stretches, beyond the notes already there ("plan addin <n> <from>-<to>...").
+    eachLine("addin", true, [&](const FactLine& p) {
+      if (p.args.size() < 2) return;
+      Zone z;
+      for (size_t i = 1; i < p.args.size(); ++i) {
+        auto [lo, hi] = rangeOf(p.args[i]);
+        z.spans.push_back({lo, std::nextafter(hi, kFar)});
+      }
+      z.fromIncluded = true;
+      z.notes = true;
+      z.what = p.text;
+      // The notes already there from the set this one is made from, besides the new ones (named or not).
+      long fromBase = 0;
+      for (const auto& f : fixed_)
+        if (f.base && f.kind != 'E' && z.contains(f.beat)) ++fromBase;
+      z.quota = inum(p.args[0]) + fromBase;
+      zones_.push_back(z);
+    });
     // Calls by row count.
     std::vector<std::pair<std::set<int>, long>> classes;
     auto take = [&](const FactLine& l) {
@@ -1119,12 +1199,17 @@ class Layout {
     for (size_t i = 0; i + 1 < c.size(); ++i) {
       int m = measureAt(c[i]);
       if (m > last_ || rows_[static_cast<size_t>(m)] <= 0 || closed_.count(m)) continue;
-      Segment s{m, c[i], c[i + 1], {}, 0, 0, 0};
+      Segment s{m, c[i], c[i + 1], {}, 0, 0, 0, 0};
       for (size_t z = 0; z < zones_.size(); ++z)
         if (segInZone(s, zones_[z])) s.zones.push_back(z);
       bool quiet = false;
       for (size_t z : s.zones) quiet = quiet || zones_[z].quota == 0;
-      s.cap = quiet ? 0 : capacity(freeRows(s));
+      // Where the plan says where the new notes go, they go nowhere else.
+      bool outside =
+          std::any_of(zones_.begin(), zones_.end(), [](const Zone& z) { return z.what.rfind("plan addin", 0) == 0; }) &&
+          std::none_of(s.zones.begin(), s.zones.end(),
+                       [&](size_t z) { return zones_[z].what.rfind("plan addin", 0) == 0; });
+      s.cap = quiet || outside ? 0 : capacity(freeRows(s));
       segs_.push_back(s);
     }
     std::vector<long> need(zones_.size());
@@ -1149,7 +1234,9 @@ class Layout {
       for (auto& s : segs_)
         if (s.m == m && room(s) && s.cap > 0) in.push_back(&s);
       if (in.empty()) return (why = "measure " + std::to_string(m) + " gets no call", false);
-      add(*in[static_cast<size_t>(rng_.below(static_cast<int>(in.size())))]);
+      Segment* p = in[static_cast<size_t>(rng_.below(static_cast<int>(in.size())))];
+      add(*p);
+      ++p->keep;
     }
     // The tightest zones first: each takes its calls where every zone of a stretch still has room.
     std::vector<size_t> order(zones_.size());
@@ -1223,21 +1310,13 @@ class Layout {
                 if (!best || score < bestScore) best = &s, bestScore = score;
               }
             }
-          if (!best) {
-            std::string d;
-            for (auto& sg : segs_)
-              if (std::find(sg.zones.begin(), sg.zones.end(), z) != sg.zones.end()) {
-                d += " [" + str(sg.lo) + " x" + std::to_string(sg.x) + " cap" + std::to_string(sg.cap);
-                for (size_t y : sg.zones) d += " " + zones_[y].what.substr(0, 12) + ":" + std::to_string(need[y]);
-                d += "]";
-              }
-            return (why = "no room for the calls of \"" + zones_[z].what + "\"" + d, false);
-          }
+          if (!best) break;  // left to the repair below
           ++best->chords;
         }
         add(*best);
       }
     }
+    if (!repair(need, why)) return false;
     // Chords the facts place nowhere in particular double rows anywhere outside holds.
     long chords = chordsLeft();
     std::vector<Segment*> pool;
@@ -1252,6 +1331,73 @@ class Layout {
     for (auto& s : segs_)
       if (s.x - s.chords > s.cap) return (why = "a stretch holds more calls than rows", false);
     return true;
+  }
+
+  // Where the stretches fill up before every count holds: single calls added, taken away or moved from one
+  // stretch to another, each kept when no count gets further from what it must be.
+  bool repair(std::vector<long>& need, std::string& why) {
+    auto violation = [&]() {
+      long v = 0;
+      for (long n : need) v += std::labs(n);
+      return v;
+    };
+    if (violation() == 0) return true;
+    std::vector<std::vector<size_t>> in(zones_.size());
+    for (size_t i = 0; i < segs_.size(); ++i)
+      for (size_t z : segs_[i].zones) in[z].push_back(i);
+    auto change = [&](size_t i, long d) {
+      long delta = 0;
+      for (size_t z : segs_[i].zones) delta += std::labs(need[z] - d) - std::labs(need[z]);
+      return delta;
+    };
+    auto apply = [&](size_t i, long d) {
+      segs_[i].x += d;
+      for (size_t z : segs_[i].zones) need[z] -= d;
+    };
+    auto canAdd = [&](size_t i) { return segs_[i].x - segs_[i].chords < segs_[i].cap; };
+    auto canTake = [&](size_t i) { return segs_[i].x > segs_[i].keep + 2 * segs_[i].chords; };
+    long now = violation();
+    for (int it = 0; it < 400000 && now > 0; ++it) {
+      size_t z = static_cast<size_t>(rng_.below(static_cast<int>(zones_.size())));
+      if (need[z] == 0 || in[z].empty()) continue;
+      long d = need[z] > 0 ? 1 : -1;
+      size_t a = in[z][static_cast<size_t>(rng_.below(static_cast<int>(in[z].size())))];
+      if (d > 0 ? !canAdd(a) : !canTake(a)) continue;
+      long delta = change(a, d);
+      apply(a, d);
+      // Make up at a stretch sharing a zone the change overshot, outside z.
+      std::optional<size_t> b;
+      for (size_t y : segs_[a].zones) {
+        if (y == z || (d > 0 ? need[y] >= 0 : need[y] <= 0) || in[y].empty()) continue;
+        size_t c = in[y][static_cast<size_t>(rng_.below(static_cast<int>(in[y].size())))];
+        if (std::find(segs_[c].zones.begin(), segs_[c].zones.end(), z) != segs_[c].zones.end()) continue;
+        if (d > 0 ? !canTake(c) : !canAdd(c)) continue;
+        b = c;
+        break;
+      }
+      if (b) {
+        delta += change(*b, -d);
+        apply(*b, -d);
+      }
+      if (delta <= 0 || rng_.unit() < 0.01) {
+        now += delta;
+        continue;
+      }
+      if (b) apply(*b, d);
+      apply(a, -d);
+    }
+    if (now == 0) return true;
+    std::string d;
+    for (size_t z = 0; z < zones_.size(); ++z)
+      if (need[z] != 0) {
+        long room = 0;
+        for (size_t i : in[z]) room += segs_[i].cap - (segs_[i].x - segs_[i].chords);
+        d +=
+            " [" + zones_[z].what.substr(0, 24) + " " + std::to_string(need[z]) + " room " + std::to_string(room) + "]";
+      }
+    for (size_t z = 0; z < zones_.size(); ++z)
+      if (need[z] != 0) return (why = "the counts of \"" + zones_[z].what + "\" do not come out:" + d, false);
+    return false;
   }
 
   // Chords still to make: the count the facts give, less those named and those dealt to stretches.
@@ -1347,7 +1493,17 @@ class Layout {
     const FactLine* least = fact("minstep");
     if (least && least->args.size() < 2) least = nullptr;
     const Near& nearSet = nearOther();
-    if (!top && !mg && !win && !least && nearSet.want < 0) return;
+    // Notes inside holds, as many as the facts say, where the plan leaves them to this step.
+    long insideWant = plan("insidefree") ? insideLimit() : -1;
+    auto insideOf = [&](float b) {
+      if (insideWant < 0) return 0L;
+      return std::any_of(holds_.begin(), holds_.end(), [&](const HoldPlan& h) { return h.head < b && b < h.end; }) ? 1L
+                                                                                                                   : 0L;
+    };
+    long insideCount = 0;
+    if (insideWant >= 0)
+      for (auto& [b, c] : noteCount_) insideCount += c * insideOf(b);
+    if (!top && !mg && !win && !least && nearSet.want < 0 && insideWant < 0) return;
     // Notes near a note of the other set, as many as the facts say.
     auto nearOf = [&](float b) { return nearSet.want < 0 ? 0L : nearLanes(b).empty() ? 0L : 1L; };
     long nearCount = 0;
@@ -1406,6 +1562,7 @@ class Layout {
       for (auto& [v, n] : oc) c += std::max(0L, n - cap);
       if (!minTarget_.first.empty()) c += std::labs(minCount - minTarget_.second);
       if (nearSet.want >= 0) c += 2 * std::labs(nearCount - nearSet.want);
+      if (insideWant >= 0) c += 3 * std::labs(insideCount - insideWant);
       return c + 3 * wide + 6 * crowded();
     };
     std::vector<float> beats;
@@ -1413,7 +1570,7 @@ class Layout {
     for (size_t i = 1; i < beats.size(); ++i) count(beats[i - 1], beats[i], 1);
     std::vector<float> movable = newNotes_;
     long now = cost();
-    long rounds = static_cast<long>(movable.size()) * 60;
+    long rounds = std::max(20000L, static_cast<long>(movable.size()) * 60);
     for (long r = 0; r < rounds && now > 0; ++r) {
       size_t pick = static_cast<size_t>(rng_.below(static_cast<int>(movable.size())));
       float b = movable[pick];
@@ -1456,8 +1613,9 @@ class Layout {
       if (n2 != kNone) count(to, n2, 1);
       noteCount_[to] = w;
       callBeats_.insert(to);
-      long nearBefore = nearCount;
+      long nearBefore = nearCount, insideBefore = insideCount;
       nearCount += w * (nearOf(to) - nearOf(b));
+      insideCount += w * (insideOf(to) - insideOf(b));
       long after = cost();
       if (after <= now && proven(sg.m) && proven(home.m)) {
         now = after;
@@ -1472,6 +1630,7 @@ class Layout {
       }
       // Back as it was.
       nearCount = nearBefore;
+      insideCount = insideBefore;
       noteCount_.erase(to);
       callBeats_.erase(to);
       if (p2 != kNone) count(p2, to, -1);
@@ -1611,6 +1770,30 @@ class Layout {
             }
         }
       }
+      // A chord whose pair would put a note on a held lane trades pairs with a later chord.
+      auto fits = [&](const std::vector<Note*>& v, const std::string& pair) {
+        for (const Note* n : v) {
+          if (n->lane) {
+            if (pair.find(static_cast<char>('0' + n->lane)) == std::string::npos) return false;
+            continue;
+          }
+        }
+        for (char ch : pair) {
+          int l = ch - '0';
+          bool named = std::any_of(v.begin(), v.end(), [&](const Note* n) { return n->lane == l; });
+          if (!named && std::any_of(v.begin(), v.end(),
+                                    [&](const Note* n) { return !n->lane && laneBusy(l, n->beat, n->beat, n); }))
+            return false;
+        }
+        return true;
+      };
+      for (size_t i = 0; i < open.size(); ++i)
+        if (!fits(*open[i], pairs[i]))
+          for (size_t j = i + 1; j < open.size(); ++j)
+            if (fits(*open[i], pairs[j]) && fits(*open[j], pairs[i])) {
+              std::swap(pairs[i], pairs[j]);
+              break;
+            }
       for (size_t i = 0; i < open.size(); ++i) {
         auto& v = *open[i];
         // A chord's free notes take the lanes its pair leaves.
@@ -1635,6 +1818,20 @@ class Layout {
     std::vector<Note*> rest;
     for (auto& n : notes_)
       if (!n.lane) rest.push_back(&n);
+    // Notes with fewer lanes open (inside holds) first, so they find one.
+    auto openLanes = [&](const Note* n) {
+      int c = 0;
+      for (int l = 1; l <= 4; ++l) c += !laneBusy(l, n->beat, n->beat, n);
+      return c;
+    };
+    std::vector<int> opens;
+    for (const Note* n : rest) opens.push_back(openLanes(n));
+    std::vector<size_t> order(rest.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return opens[x] < opens[y]; });
+    std::vector<Note*> sorted;
+    for (size_t i : order) sorted.push_back(rest[i]);
+    rest = sorted;
     // The lanes of the notes just before, so a lane seldom runs three times.
     auto laneBefore = [&](float b, int back) {
       int seen = 0;

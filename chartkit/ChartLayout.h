@@ -38,6 +38,10 @@
 //   plan doubles <n> | plan pairs <n> [<min> <max>]   holds begun two on one beat; holds begun on another lane
 //                                             while one is in progress (min to max beats before its end)
 //   plan inside <with> <min> <max> <total>    notes within holds where the facts leave it open
+//   plan insideof <lane> <head> <n>           notes within one hold
+//   plan insidefree                           no hold gets a count of notes; the notes are moved toward the
+//                                             count of notes inside holds that the facts give
+//   plan addin <n> <from>-<to>...             n new notes within these stretches (besides those named there)
 //   plan chordpairs <lanes>:<n>...            lanes of the chords where the facts leave them open
 //   plan heads <l1> <l2> <l3> <l4>            hold heads per lane where the facts leave them open
 // `built` holds the sets built before, and the sets of other classes the facts name ("<class>/<set>"), whose

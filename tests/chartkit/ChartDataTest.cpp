@@ -18,7 +18,7 @@ const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
 const char* const kClasses[] = {
     "Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",     "Music007", "Music008",
     "Music011",     "Music015", "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040",
-    "Music043",     "Music044", "Music046", "Music047", "Music048", "Music049", "Music050",     "Music051"};
+    "Music041",     "Music043", "Music044", "Music046", "Music047", "Music048", "Music049",     "Music050", "Music051"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
