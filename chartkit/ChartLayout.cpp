@@ -222,6 +222,72 @@ class Layout {
     }
     fixed_.push_back({kind, lane, beat, pos});
   }
+  // Taps taken from the set this one is made from that change lane ("plan baselanes <from><to>:<n>..."): first
+  // those whose beat a fact names on the new lane, then others drawn, where the new lane is free.
+  bool relaneBase(std::string& why) {
+    const FactLine* p = plan("baselanes");
+    if (!p) return true;
+    std::map<std::pair<int, int>, long> quota;
+    for (const auto& item : p->args) quota[{item[0] - '0', item[1] - '0'}] += inum(item.substr(item.find(':') + 1));
+    // The lanes the facts name on each beat.
+    std::map<float, std::set<int>> named;
+    for (const auto& f : fs_.facts) {
+      const auto& a = f.args;
+      if (f.key == "row" && a.size() == 4 && a[2] != "-") named[num(a[3])].insert(inum(a[2]));
+      if ((f.key == "call" || f.key == "first" || f.key == "last" || f.key == "lastcall") && a.size() == 3 &&
+          a[1] != "-")
+        named[num(a[2])].insert(inum(a[1]));
+      if (f.key == "lanesat" && a.size() >= 2 && a[1] != "-")
+        for (char ch : a[1]) named[num(a[0])].insert(ch - '0');
+    }
+    auto free = [&](const Fixed& t, int lane) {
+      for (const auto& f : fixed_)
+        if (&f != &t && f.lane == lane && f.beat == t.beat) return false;
+      for (const auto& h : holds_)
+        if (h.lane == lane && h.head <= t.beat && t.beat <= h.end) return false;
+      for (const auto& f : fixed_)
+        if (f.kind == 'B' && f.lane == lane && f.beat <= t.beat) {
+          for (const auto& e : fixed_)
+            if (e.kind == 'E' && e.lane == lane && e.beat > f.beat) {
+              if (t.beat <= e.beat) return false;
+              break;
+            }
+        }
+      return true;
+    };
+    std::vector<Fixed*> open;
+    for (auto& f : fixed_) {
+      if (!f.base || f.kind != 'N') continue;
+      auto nm = named.find(f.beat);
+      if (nm != named.end() && !nm->second.count(f.lane)) {
+        // A fact names this beat on another lane: the tap moves there.
+        for (int to : nm->second) {
+          auto q = quota.find({f.lane, to});
+          if (q == quota.end() || q->second <= 0 || !free(f, to)) continue;
+          --q->second;
+          f.lane = to;
+          break;
+        }
+        continue;
+      }
+      if (nm == named.end()) open.push_back(&f);
+    }
+    for (size_t i = open.size(); i > 1; --i)
+      std::swap(open[i - 1], open[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
+    std::set<const Fixed*> moved;
+    for (auto& [key, n] : quota)
+      for (Fixed* f : open) {
+        if (n <= 0) break;
+        if (moved.count(f) || f->lane != key.first || !free(*f, key.second)) continue;
+        f->lane = key.second;
+        moved.insert(f);
+        --n;
+      }
+    for (auto& [key, n] : quota)
+      if (n > 0) return (why = std::to_string(n) + " taps found no free lane " + std::to_string(key.second), false);
+    return true;
+  }
+
   Zone& zone(float lo, float hi, bool notes, long quota, const std::string& what, bool fromIncluded = false) {
     Zone z;
     z.spans = {{lo, hi}};
@@ -239,8 +305,11 @@ class Layout {
     if (auto b = plan("base")) {
       auto it = built_.find(b->args.at(0));
       if (it == built_.end()) return (why = "base set " + b->args.at(0) + " is not built before", false);
+      // Only the calls of the measures named, where the plan names some; a replaced call always.
+      auto kept = ShapeFacts::measuresOf(b->args, 1);
+      std::set<int> keep(kept.begin(), kept.end());
       for (const auto& c : it->second) {
-        bool gone = false;
+        bool gone = !keep.empty() && !keep.count(measureAt(c.beat));
         eachLine("absent", false, [&](const FactLine& f) {
           if (f.args.size() == 3 && (f.args[0] == "-" || f.args[0][0] == c.kind) && laneOf(f.args[1]) == c.lane &&
               num(f.args[2]) == c.beat)
@@ -251,10 +320,16 @@ class Layout {
         eachLine("replaces", false, [&](const FactLine& f) {
           if (f.args.size() == 6 && f.args[0] == b->args[0] && f.args[1][0] == c.kind && laneOf(f.args[2]) == c.lane &&
               num(f.args[3]) == c.beat)
-            lane = laneOf(f.args[4]), beat = num(f.args[5]);
+            lane = laneOf(f.args[4]), beat = num(f.args[5]), gone = false;
+        });
+        eachLine("absent", false, [&](const FactLine& f) {
+          if (f.args.size() == 3 && (f.args[0] == "-" || f.args[0][0] == c.kind) && laneOf(f.args[1]) == c.lane &&
+              num(f.args[2]) == c.beat)
+            gone = true;
         });
         if (!gone) fixed_.push_back({c.kind, lane, beat, 0, -1, true});
       }
+      if (!relaneBase(why)) return false;
       for (auto& f : fixed_)
         if (f.kind == 'B') {
           HoldPlan h;
@@ -353,6 +428,16 @@ class Layout {
       if ((p.key == "callsin" || p.key == "notesin") && a.size() == 3)
         zone(num(a[0]), num(a[1]), p.key == "notesin", inum(a[2]), p.text, true);
       if (p.key == "quiet" && a.size() == 2) zone(num(a[0]), num(a[1]), false, 0, p.text);
+      if ((p.key == "notesover" || p.key == "callsover") && a.size() >= 2) {
+        Zone z;
+        for (int m : ShapeFacts::measuresOf(a, 1)) z.spans.push_back({4.0f * m, 4.0f * m + 4});
+        z.fromIncluded = true;
+        z.notes = p.key == "notesover";
+        z.quota = inum(a[0]);
+        z.what = p.text;
+        zones_.push_back(z);
+      }
+      if (p.key == "chordspan" && a.size() == 2) chordRanges_.push_back({rangeOf(a[1]), inum(a[0])});
       if (p.key == "endswith")
         for (const auto& b : a) {
           addFixed('E', 0, num(b), 0);
@@ -835,7 +920,22 @@ class Layout {
     if (left < 0) return (why = "more named holds than holds", false);
     if (left == 0) return true;
     float from = 0, to = limit_;
-    if (auto r = plan("holdsin")) from = num(r->args.at(0)), to = num(r->args.at(1));
+    // Where the holds may lie: one stretch ("plan holdsin <from> <to>") or several ("<from>-<to>..."); some of
+    // them in given measures first ("plan holdsover <n> <measures>").
+    std::vector<std::pair<float, float>> where;
+    if (auto r = plan("holdsin")) {
+      if (r->args.size() == 2 && r->args[0].find('-', 1) == std::string::npos)
+        where.push_back({num(r->args[0]), num(r->args[1])});
+      else
+        for (const auto& t : r->args) where.push_back(rangeOf(t));
+    }
+    if (!where.empty()) from = where.front().first, to = where.back().second;
+    long firstN = 0;
+    std::set<int> firstIn;
+    if (auto o = plan("holdsover")) {
+      firstN = inum(o->args.at(0));
+      for (int m : ShapeFacts::measuresOf(o->args, 1)) firstIn.insert(m);
+    }
     if (auto fh = fact("firsthold")) from = std::max(from, num(fh->args.at(1)) + spacing_);
     long doubles = 0, pairs = 0;
     float pairMin = 0, pairMax = kFar;
@@ -857,6 +957,16 @@ class Layout {
     while (left > 0) {
       if (++guard > 20000) return (why = std::to_string(left) + " holds found no place", false);
       auto heads = headRows(from, to);
+      if (where.size() > 1 || firstN > 0) {
+        bool early = firstN > 0;
+        heads.erase(std::remove_if(heads.begin(), heads.end(),
+                                   [&](float b) {
+                                     if (early) return !firstIn.count(measureAt(b));
+                                     return std::none_of(where.begin(), where.end(),
+                                                         [&](auto r) { return b >= r.first && b <= r.second; });
+                                   }),
+                    heads.end());
+      }
       if (heads.empty()) return (why = "no rows for holds", false);
       float head = heads[static_cast<size_t>(rng_.below(static_cast<int>(heads.size())))];
       bool exact = !wanted.empty();
@@ -879,6 +989,7 @@ class Layout {
         fixed_.push_back({'E', 0, *end2, 0});
         --doubles;
         left -= 2;
+        firstN = std::max(0L, firstN - 2);
         continue;
       }
       if (pairs > 0 && left >= 2) {
@@ -899,12 +1010,14 @@ class Layout {
         if (!addHold(h2, *e2, w)) return (why = w, false);
         --pairs;
         left -= 2;
+        firstN = std::max(0L, firstN - 2);
         continue;
       }
       std::string w;
       if (!addHold(head, *end, w)) continue;
       if (exact) wanted.pop_back();
       --left;
+      firstN = std::max(0L, firstN - 1);
     }
     std::sort(holds_.begin(), holds_.end(), [](const HoldPlan& x, const HoldPlan& y) { return x.head < y.head; });
     std::stable_sort(fixed_.begin(), fixed_.end(), [](const Fixed& x, const Fixed& y) { return x.beat < y.beat; });
@@ -1655,6 +1768,17 @@ class Layout {
   std::vector<Note> notes_;
   std::vector<Note> ends_;
 
+  // Lanes whose holds begin only in given measures ("plan lanein <lane> <measures>").
+  bool headLaneAllowed(int lane, float head) const {
+    bool ok = true;
+    eachLine("lanein", true, [&](const FactLine& p) {
+      if (p.args.empty() || inum(p.args[0]) != lane) return;
+      auto ms = ShapeFacts::measuresOf(p.args, 1);
+      if (std::find(ms.begin(), ms.end(), measureAt(head)) == ms.end()) ok = false;
+    });
+    return ok;
+  }
+
   bool dealLanes(std::string& why) {
     // The notes: named ones (a '?' becomes a tap unless a hold begins there), then the new ones.
     std::map<float, std::vector<size_t>> headsAt;
@@ -1714,7 +1838,7 @@ class Layout {
       int best = 0;
       double bestScore = -1;
       for (int l = 1; l <= 4; ++l) {
-        if (headLeft[l] <= 0 || laneBusy(l, h.head, h.end, &n)) continue;
+        if (headLeft[l] <= 0 || laneBusy(l, h.head, h.end, &n) || !headLaneAllowed(l, h.head)) continue;
         double score = headLeft[l] + rng_.unit() * 2;
         if (score > bestScore) best = l, bestScore = score;
       }

@@ -24,8 +24,9 @@
 //  5. the checker then passes every rule and fact of the set, or the set is refused with the first problem.
 // Plans (choices where the facts leave room; "-" leaves one open):
 //   plan layout                               this set is laid out so
-//   plan base <set>                           start from every call of a set built before (its calls count
-//                                             as named; the layout adds to them)
+//   plan base <set> [<measures>]              start from every call of a set built before (of those measures;
+//                                             its calls count as named; the layout adds to them)
+//   plan baselanes <from><to>:<n>...          taps of that set moved from one lane to another
 //   plan gridin <n>[+<n>] <measures>          row counts of those measures
 //   plan gridcalls <n>[+<n>]:<calls>...       calls by row count, where the facts leave them open
 //   plan callsin <from> <to> <calls> | plan notesin <from> <to> <notes>   calls (notes) within [from, to)
@@ -34,7 +35,11 @@
 //   plan free <beat>...                       no call on these beats (a set made from this one puts its own)
 //   plan spacing <beats>                      the least step between note beats (else the fact "minstep")
 //   plan holdlen <min> <max>                  lengths of the holds the facts do not name
-//   plan holdsin <from> <to>                  where the holds the facts do not name lie
+//   plan holdsin <from> <to> | <from>-<to>... where the holds the facts do not name lie
+//   plan holdsover <n> <measures>             n of them begin in these measures
+//   plan lanein <lane> <measures>             holds of that lane begin only in these measures
+//   plan notesover|callsover <n> <measures>   notes (calls) in these measures
+//   plan chordspan <n> <from>-<to>            chords within a stretch
 //   plan doubles <n> | plan pairs <n> [<min> <max>]   holds begun two on one beat; holds begun on another lane
 //                                             while one is in progress (min to max beats before its end)
 //   plan inside <with> <min> <max> <total>    notes within holds where the facts leave it open

@@ -515,7 +515,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       lo = std::min(lo, p.to - h.from);
       hi = std::max(hi, p.to - h.from);
     }
-    if (n != inum(a[0]) || (n > 0 && (!matches(lo, a[1]) || !matches(hi, a[2]))))
+    bool within = a.size() > 3 && a[3] == "within";
+    bool edges = within ? lo >= num(a[1]) - kSame && hi <= num(a[2]) + kSame : matches(lo, a[1]) && matches(hi, a[2]);
+    if (n != inum(a[0]) || (n > 0 && !edges))
       failure = std::to_string(n) + " chains, " + str(lo) + " to " + str(hi) + " before the end";
   } else if (k == "endnext") {
     for (const auto& b : a) {
@@ -648,6 +650,142 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       } else if (got != inum(a[1])) {
         failure = std::to_string(got) + " such taps";
       }
+    }
+  } else if (k == "measureclasses" || k == "measuresof" || k == "lanemoves") {
+    if (!need(2)) return true;
+    const auto* o = other(a[0]);
+    if (!o) return true;
+    // Each measure with calls in either set: the same calls ("same"), the same kinds and beats in the same
+    // order with some lane changed ("lanes"), every call of the other set and more ("adds"), or else "other".
+    std::map<int, std::vector<const Call*>> here, there;
+    for (const auto& c : calls) here[measureOf(c.beat)].push_back(&c);
+    for (const auto& c : *o) there[measureOf(c.beat)].push_back(&c);
+    std::set<int> all;
+    for (auto& [m, v] : here) all.insert(m);
+    for (auto& [m, v] : there) all.insert(m);
+    std::map<int, std::string> cls;
+    std::map<std::string, long> moves;
+    for (int m : all) {
+      const auto& x = here[m];
+      const auto& y = there[m];
+      bool shape = x.size() == y.size(), lanes = shape;
+      for (size_t i = 0; shape && i < x.size(); ++i) {
+        shape = x[i]->kind == y[i]->kind && x[i]->beat == y[i]->beat;
+        lanes = lanes && x[i]->lane == y[i]->lane;
+      }
+      if (shape && lanes) {
+        cls[m] = "same";
+      } else if (shape) {
+        cls[m] = "lanes";
+      } else {
+        std::multiset<std::tuple<char, int, float>> mine;
+        for (const Call* c : x) mine.insert({c->kind, c->lane, c->beat});
+        bool all2 = x.size() > y.size();
+        for (const Call* c : y) {
+          auto it = mine.find({c->kind, c->lane, c->beat});
+          if (it == mine.end()) {
+            all2 = false;
+            break;
+          }
+          mine.erase(it);
+        }
+        cls[m] = all2 ? "adds" : "other";
+      }
+      if (shape)
+        for (size_t i = 0; i < x.size(); ++i)
+          if (x[i]->lane != y[i]->lane) ++moves[std::to_string(y[i]->lane) + std::to_string(x[i]->lane)];
+    }
+    if (k == "measureclasses") {
+      std::map<std::string, long> got, want;
+      for (auto& [m, c] : cls) ++got[c];
+      for (size_t i = 1; i < a.size(); ++i)
+        want[a[i].substr(0, a[i].find(':'))] = inum(a[i].substr(a[i].find(':') + 1));
+      for (auto& [c, n] : want)
+        if (got[c] != n) failure += (failure.empty() ? "" : ", ") + std::to_string(got[c]) + " measures " + c;
+    } else if (k == "measuresof") {
+      if (!need(3)) return true;
+      auto list = measuresOf(a, 2);
+      std::set<int> want(list.begin(), list.end()), got;
+      for (auto& [m, c] : cls)
+        if (c == a[1]) got.insert(m);
+      if (want != got) {
+        failure = "these measures are so:";
+        for (int m : got) failure += " " + std::to_string(m);
+      }
+    } else {
+      std::map<std::string, long> want;
+      for (size_t i = 1; i < a.size(); ++i)
+        want[a[i].substr(0, a[i].find(':'))] = inum(a[i].substr(a[i].find(':') + 1));
+      if (want != moves) {
+        failure = "the lanes move";
+        for (auto& [mv, n] : moves) failure += " " + mv + ":" + std::to_string(n);
+      }
+    }
+  } else if (k == "notebeatsin" || k == "morenotes") {
+    if (!need(2)) return true;
+    const auto* o = other(a[0]);
+    if (!o) return true;
+    Shape t(*o);
+    if (k == "notebeatsin") {
+      if (!need(3)) return true;
+      auto list = measuresOf(a, 2);
+      std::set<int> in(list.begin(), list.end());
+      long n = 0;
+      for (const auto& c : calls) n += c.kind != 'E' && in.count(measureOf(c.beat)) && t.notesAt.count(c.beat);
+      if (n != inum(a[1])) failure = std::to_string(n) + " such notes";
+    } else {
+      for (int m : measuresOf(a, 1)) {
+        long x = 0, y = 0;
+        for (const auto& c : calls) x += c.kind != 'E' && measureOf(c.beat) == m;
+        for (const auto& c : *o) y += c.kind != 'E' && measureOf(c.beat) == m;
+        if (x <= y) failure += (failure.empty() ? "not so in measure" : ",") + (" " + std::to_string(m));
+      }
+    }
+  } else if (k == "sharednotes" || k == "lostnotes" || k == "addednotes" || k == "sharedheads") {
+    if (!need(2)) return true;
+    const auto* o = other(a[0]);
+    if (!o) return true;
+    Shape t(*o);
+    std::set<std::pair<int, float>> mine, theirs;
+    for (const auto& c : calls)
+      if (c.kind != 'E' && (k != "sharedheads" || c.kind == 'B')) mine.insert({c.lane, c.beat});
+    for (const auto& c : *o)
+      if (c.kind != 'E' && (k != "sharedheads" || c.kind == 'B')) theirs.insert({c.lane, c.beat});
+    long shared = 0, lost = 0, unused = 0, moved = 0, added = 0;
+    for (auto& p : mine) shared += theirs.count(p), added += !theirs.count(p);
+    for (auto& p : theirs)
+      if (!mine.count(p)) ++lost, (s.notesAt.count(p.second) ? moved : unused)++;
+    if (k == "sharednotes" || k == "sharedheads") {
+      if (shared != inum(a[1])) failure = std::to_string(shared) + " notes on the same lane and beat";
+    } else if (k == "addednotes") {
+      if (added != inum(a[1])) failure = std::to_string(added) + " notes added";
+    } else {
+      if (!need(4)) return true;
+      if (lost != inum(a[1]) || unused != inum(a[2]) || moved != inum(a[3]))
+        failure = std::to_string(lost) + " lost, " + std::to_string(unused) + " at beats left unused, " +
+                  std::to_string(moved) + " on another lane";
+    }
+  } else if (k == "laneholdsin") {
+    if (!need(3)) return true;
+    auto list = measuresOf(a, 2);
+    std::set<int> in(list.begin(), list.end());
+    long n = std::count_if(s.holds.begin(), s.holds.end(),
+                           [&](const Hold& h) { return h.lane == inum(a[0]) && in.count(measureOf(h.from)); });
+    if (n != inum(a[1])) failure = std::to_string(n) + " such holds";
+  } else if (k == "chordsof") {
+    if (!need(1)) return true;
+    const auto* o = other(a[0]);
+    if (!o) return true;
+    Shape t(*o);
+    std::set<float> want, got;
+    for (auto& [b, idx] : t.notesAt)
+      if (idx.size() >= 2) want.insert(b);
+    for (size_t i = 1; i < a.size(); ++i) want.insert(num(a[i]));
+    for (auto& [b, idx] : s.notesAt)
+      if (idx.size() >= 2) got.insert(b);
+    if (want != got) {
+      failure = "the chords lie at";
+      for (float b : got) failure += " " + str(b);
     }
   } else if (k == "sameas") {
     if (!need(1)) return true;

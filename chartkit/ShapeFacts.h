@@ -48,8 +48,10 @@
 //   insideof <lane> <head> <n>               notes of other lanes inside that hold
 //   holdswith <n> <count>                    holds with exactly n notes of other lanes inside
 //   overlap <lane> <head> <lane> <head>      these two holds are in progress together
-//   chains <n> <min> <max>                   holds that begin on another lane while the hold begun before them
-//                                           is in progress, and by how much before its end (fewest, most)
+//   chains <n> <min> <max> [within]          holds that begin on another lane while the hold begun before them
+//                                           is in progress, and by how much before its end (fewest, most; with
+//                                           "within", all between them)
+//   laneholdsin <lane> <n> <measures>        holds of that lane begun in those measures
 //   endnext <head>...                        the hold of that head ends in the next call
 //   endswith <beat>...                       exactly these beats hold a hold's end and a note of another lane
 //   endshare <n> | beatmax <n>               beats where a hold end shares its beat with another call; at
@@ -68,6 +70,19 @@
 //   extrasinside <set> <n> | extrasonnotes <set> <n>   extra taps inside holds of other lanes; on beats where
 //                                           the other set has a note
 //   sameas <set>                             the very same calls, entry for entry
+//   measureclasses <set> <class>:<n>...      measures with calls in either set, by how this set's calls there
+//                                           stand to the other's: "same" calls, the same kinds and beats with
+//                                           "lanes" changed, every call of the other and more ("adds"), "other"
+//   measuresof <set> <class> <measures>      exactly these measures are of that class
+//   lanemoves <set> <from><to>:<n>...        in the measures of the same kinds and beats, calls moved from one
+//                                           lane to another, every move listed
+//   notebeatsin <set> <n> <measures>         notes here in those measures on beats where the other has a note
+//   morenotes <set> <measures>               each of those measures holds more notes here than there
+//   sharednotes|sharedheads <set> <n>        notes (heads) of the same lane and beat in both
+//   lostnotes <set> <n> <unused> <moved>     notes there with none of that lane and beat here: of them on beats
+//                                           with no note here, on beats with a note of another lane here
+//   addednotes <set> <n>                     notes here with none of that lane and beat there
+//   chordsof <set> [<beat>...]               the chords lie on the other's chord beats and these
 //   samepos <set> <n> | samecalls <set> <n>  calls that equal the other set's call at the same position; calls
 //                                           equal to any call of the other set
 //   neartime <set> <s> <n> <samelane>        notes within s seconds of a note of the other set (of them, with one
