@@ -57,7 +57,7 @@ bool FactSheet::parse(std::string_view text, FactSheet& out, std::string& error)
     if (w[0] == "set") {
       bool shared = w.size() == 4 && w[2] == "data" && w[3].find('/') != std::string::npos;
       if (w.size() != 2 && !shared) return bad("set line malformed");
-      out.sets.push_back(FactSet{w[1], shared ? w[3] : "", {}, {}});
+      out.sets.push_back(FactSet{w[1], {}, {}, shared ? w[3] : ""});
       continue;
     }
     if (out.sets.empty()) return bad("fact before any set");

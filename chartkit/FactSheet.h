@@ -20,9 +20,9 @@ struct FactLine {
 
 struct FactSet {
   std::string name;
-  std::string data;  // "<class>/<set>" whose data this set plays, or empty
   std::vector<FactLine> facts;
   std::vector<FactLine> plan;
+  std::string data = {};                             // "<class>/<set>" whose data this set plays, or empty
   const FactLine* fact(std::string_view key) const;  // the first fact with that key, or null
   const FactLine* planned(std::string_view key) const;
 };

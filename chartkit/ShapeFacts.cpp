@@ -609,7 +609,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     if (!need(6)) return true;
     const auto* o = other(a[0]);
     if (o) failure = pairUp(calls, *o, {&f}).error;
-  } else if (k == "keeps" || k == "missing" || k == "extras" || k == "extrasin" || k == "extrasinside" ||
+  } else if (k == "keeps" || k == "unpaired" || k == "extras" || k == "extrasin" || k == "extrasinside" ||
              k == "extrasonnotes") {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
@@ -624,7 +624,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     if (k == "keeps") {
       if (p.common != inum(a[1]) || !p.inOrder)
         failure = std::to_string(p.common) + " calls in both" + (p.inOrder ? "" : ", not in the same order");
-    } else if (k == "missing") {
+    } else if (k == "unpaired") {
       long n = std::count(p.usedThere.begin(), p.usedThere.end(), false);
       if (n != inum(a[1])) failure = std::to_string(n) + " calls there have none here";
     } else {
@@ -651,7 +651,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         failure = std::to_string(got) + " such taps";
       }
     }
-  } else if (k == "measureclasses" || k == "measuresof" || k == "lanemoves") {
+  } else if (k == "measureclasses" || k == "measuresof" || k == "measurelanes") {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;

@@ -64,7 +64,7 @@
 //   samegrid <set> [<measures>]              every measure fits the same row count best in both, but these
 //   keeps <set> <n>                          calls of both (same kind, lane and beat), in the same order in both
 //   replaces <set> <kind> <lane> <beat> <lane> <beat>   a call there stands here on that lane and beat
-//   missing <set> <n>                        calls there with no call here, the replaced ones apart
+//   unpaired <set> <n>                        calls there with no call here, the replaced ones apart
 //   extras <set> <taps> <heads> <ends>       calls here with none there, the replacements apart
 //   extrasin <set> <n> <from>-<to>...        of the extra taps, within these stretches
 //   extrasinside <set> <n> | extrasonnotes <set> <n>   extra taps inside holds of other lanes; on beats where
@@ -74,7 +74,7 @@
 //                                           stand to the other's: "same" calls, the same kinds and beats with
 //                                           "lanes" changed, every call of the other and more ("adds"), "other"
 //   measuresof <set> <class> <measures>      exactly these measures are of that class
-//   lanemoves <set> <from><to>:<n>...        in the measures of the same kinds and beats, calls moved from one
+//   measurelanes <set> <from><to>:<n>...        in the measures of the same kinds and beats, calls moved from one
 //                                           lane to another, every move listed
 //   notebeatsin <set> <n> <measures>         notes here in those measures on beats where the other has a note
 //   morenotes <set> <measures>               each of those measures holds more notes here than there
