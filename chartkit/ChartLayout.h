@@ -20,7 +20,11 @@
 //     row count ("gridcalls"), calls before and between numbered calls, notes within silences, windows and
 //     holds;
 //  4. each stretch gets its rows (spaced, each measure on at least one row no smaller row count has), some
-//     rows take a chord, and the lanes are dealt to keep the counts per lane, per hold lane and per chord;
+//     rows take a chord; new notes then move among rows of stretches in the same zones toward the commonest
+//     steps, the smallest step's count, one dense window, no wider gap than planned, the notes inside holds
+//     and the notes near another set's ("commonsteps", "minstep", "window", "plan maxgap", "neartime");
+//     the lanes are dealt to keep the counts per lane, per hold lane and per chord, the most held notes first,
+//     and free taps swap lanes toward the near notes on one lane;
 //  5. the checker then passes every rule and fact of the set, or the set is refused with the first problem.
 // Plans (choices where the facts leave room; "-" leaves one open):
 //   plan layout                               this set is laid out so
@@ -34,6 +38,8 @@
 //   plan endswith <beat>...                   a hold's end and a note of another lane on each of these beats
 //   plan free <beat>...                       no call on these beats (a set made from this one puts its own)
 //   plan spacing <beats>                      the least step between note beats (else the fact "minstep")
+//   plan tight <n> <beats>                    n pairs of notes that close, one row apart
+//   plan maxgap <beats>                       no wider step between notes but in silences
 //   plan holdlen <min> <max>                  lengths of the holds the facts do not name
 //   plan holdsin <from> <to> | <from>-<to>... where the holds the facts do not name lie
 //   plan holdsover <n> <measures>             n of them begin in these measures
