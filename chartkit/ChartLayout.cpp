@@ -1035,8 +1035,9 @@ class Layout {
         if (lo < hi) zone(lo, hi, true, 0, "where two holds overlap at " + str(lo));
       }
     // What the facts say of the notes within holds.
+    // A count the facts leave open ("-") is the plan's.
     const FactLine* hi = fact("holdinside");
-    if (!hi) hi = plan("inside");
+    if (!hi || std::find(hi->args.begin(), hi->args.end(), "-") != hi->args.end()) hi = plan("inside");
     long fixedIn = 0;
     std::vector<HoldPlan*> open;
     for (auto& h : holds_) {

@@ -481,7 +481,8 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       total += n;
     }
     if (with == 0) lo = 0;
-    if (with != inum(a[0]) || lo != inum(a[1]) || hi != inum(a[2]) || total != inum(a[3]))
+    if (with != inum(a[0]) || (a[1] != "-" && lo != inum(a[1])) || (a[2] != "-" && hi != inum(a[2])) ||
+        total != inum(a[3]))
       failure = std::to_string(with) + " holds, " + std::to_string(lo) + " to " + std::to_string(hi) + ", " +
                 std::to_string(total) + " in all";
   } else if (k == "holdswith") {

@@ -44,7 +44,7 @@
 //   lastcallleft <s>                         the song's length left after the last call
 // Holds:
 //   holdinside <with> <min> <max> <total>    holds with notes of other lanes inside (head < beat < end), the
-//                                           fewest and most inside one of them, all of them summed
+//                                           fewest and most inside one of them, all of them summed ("-": open)
 //   insideof <lane> <head> <n>               notes of other lanes inside that hold
 //   holdswith <n> <count>                    holds with exactly n notes of other lanes inside
 //   overlap <lane> <head> <lane> <head>      these two holds are in progress together
