@@ -23,8 +23,8 @@ const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music00
                                 "Music032", "Music033", "Music034",
                                 // songs 34 to 49 and the two unregistered classes
                                 "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040",
-                                "Music041", "Music042", "Music043", "Music044", "Music046", "Music047", "Music048",
-                                "Music049", "Music050", "Music051"};
+                                "Music041", "Music042", "Music043", "Music044", "Music045", "Music046", "Music047",
+                                "Music048", "Music049", "Music050", "Music051"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
