@@ -66,20 +66,25 @@ TEST(ChartData, EveryFactAndRuleHoldsOnTheCommittedSets) {
   }
 }
 
-TEST(ChartData, GeneratorReproducesTheCommittedSetsByteForByte) {
-  for (const char* cls : kClasses) {
-    // Read from its file, so a set laid out against another class's finds that class's data.
-    FactSheet sheet;
-    std::string error;
-    ASSERT_TRUE(FactSheet::load(kCharts + "/" + cls + "/facts.txt", sheet, error)) << cls << ": " << error;
-    std::map<std::string, std::string> texts;
-    ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
-    size_t own = std::count_if(sheet.sets.begin(), sheet.sets.end(), [](const FactSet& fs) { return fs.data.empty(); });
-    ASSERT_EQ(texts.size(), own) << cls;
-    for (const auto& [set, text] : texts)
-      EXPECT_EQ(text, readAll(kCharts + "/" + cls + "/" + set + ".txt")) << cls << "/" << set;
-  }
+// One class per test: the laid-out sets take long to build, and the classes build side by side.
+class ChartRegeneration : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ChartRegeneration, GeneratorReproducesTheCommittedSetsByteForByte) {
+  const char* cls = GetParam();
+  // Read from its file, so a set laid out against another class's finds that class's data.
+  FactSheet sheet;
+  std::string error;
+  ASSERT_TRUE(FactSheet::load(kCharts + "/" + cls + "/facts.txt", sheet, error)) << cls << ": " << error;
+  std::map<std::string, std::string> texts;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  size_t own = std::count_if(sheet.sets.begin(), sheet.sets.end(), [](const FactSet& fs) { return fs.data.empty(); });
+  ASSERT_EQ(texts.size(), own) << cls;
+  for (const auto& [set, text] : texts)
+    EXPECT_EQ(text, readAll(kCharts + "/" + cls + "/" + set + ".txt")) << cls << "/" << set;
 }
+
+INSTANTIATE_TEST_SUITE_P(ChartData, ChartRegeneration, ::testing::ValuesIn(kClasses),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(ChartData, TheLoaderReadsTheCommittedSets) {
   NoteSets::clearCache();
