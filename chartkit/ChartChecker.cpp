@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "chartkit/RowFacts.h"
+#include "chartkit/ShapeFacts.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
@@ -209,7 +210,8 @@ std::map<int, int> rowCounts(const std::vector<Call>& calls) {
 }
 
 void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Call>>& sets,
-                   const ChartChecker::Song& song, const std::string& prefix, std::vector<std::string>& out) {
+                   const ChartChecker::Song& song, const std::map<std::string, ChartChecker::Song>& otherSongs,
+                   const std::string& prefix, std::vector<std::string>& out) {
   auto it = sets.find(fs.name);
   if (it == sets.end()) {
     out.push_back(prefix + ": no note set file");
@@ -288,7 +290,7 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       std::map<std::string, std::vector<Call>> part;
       for (const auto& [name, cs] : sets)
         part[name] = k == "in" ? charttraits::cut(cs, beatOf(a[0]), beatOf(a[1])) : charttraits::withoutLane4(cs);
-      checkSetFacts(FactSet{fs.name, {inner}, {}}, part, song, prefix, out);
+      checkSetFacts(FactSet{fs.name, {inner}, {}}, part, song, otherSongs, prefix, out);
       continue;
     }
     if (k == "calls")
@@ -733,6 +735,8 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       if (!why.empty()) r.fail(why);
     } else if (chartpatterns::check(f, calls, song, why)) {
       if (!why.empty()) r.fail(why);
+    } else if (ShapeFacts::check(f, {calls, sets, song, otherSongs, &fs}, why)) {
+      if (!why.empty()) r.fail(why);
     } else {
       r.fail("unknown fact");
     }
@@ -845,9 +849,15 @@ std::vector<std::string> ChartChecker::checkRules(const std::vector<Call>& calls
 
 std::vector<std::string> ChartChecker::checkFacts(const FactSheet& sheet,
                                                   const std::map<std::string, std::vector<Call>>& sets) {
+  return checkFacts(sheet, sets, {});
+}
+
+std::vector<std::string> ChartChecker::checkFacts(const FactSheet& sheet,
+                                                  const std::map<std::string, std::vector<Call>>& sets,
+                                                  const std::map<std::string, Song>& otherSongs) {
   std::vector<std::string> out;
   Song song{sheet.bpm, sheet.offset, sheet.length};
-  for (const auto& fs : sheet.sets) checkSetFacts(fs, sets, song, sheet.chartClass + "/" + fs.name, out);
+  for (const auto& fs : sheet.sets) checkSetFacts(fs, sets, song, otherSongs, sheet.chartClass + "/" + fs.name, out);
   return out;
 }
 
@@ -860,7 +870,9 @@ std::vector<std::string> ChartChecker::checkClass(const std::string& chartsDir, 
   std::map<std::string, std::vector<Call>> sets;
   Song song{sheet.bpm, sheet.offset, sheet.length};
   for (const auto& fs : sheet.sets) {
-    std::ifstream f(chartsDir + "/" + chartClass + "/" + fs.name + ".txt", std::ios::binary);
+    // A set whose data are another's is read from there.
+    std::string file = fs.data.empty() ? chartClass + "/" + fs.name : fs.data;
+    std::ifstream f(chartsDir + "/" + file + ".txt", std::ios::binary);
     if (!f) continue;
     std::stringstream ss;
     ss << f.rdbuf();
@@ -869,7 +881,9 @@ std::vector<std::string> ChartChecker::checkClass(const std::string& chartsDir, 
     for (const auto& pr : problems) out.push_back(chartClass + "/" + fs.name + ": " + pr);
     for (const auto& pr : checkRules(sets[fs.name], &song)) out.push_back(chartClass + "/" + fs.name + ": " + pr);
   }
-  auto facts = checkFacts(sheet, sets);
+  std::map<std::string, Song> otherSongs;
+  ShapeFacts::loadOthers(chartsDir, sheet, sets, otherSongs);
+  auto facts = checkFacts(sheet, sets, otherSongs);
   out.insert(out.end(), facts.begin(), facts.end());
   return out;
 }

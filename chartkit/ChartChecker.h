@@ -53,6 +53,7 @@
 // Facts by row position, and relations between sets by row position: RowFacts.h.
 // Facts about stretches, passages, pauses, lane patterns and more relations: ChartTraits.h; about lane runs,
 // steps, measures, hold starts and rates: ChartPatterns.h.
+// Facts of a set's shape and relations to sets of other classes: ShapeFacts.h.
 class ChartChecker {
  public:
   struct Call {
@@ -74,6 +75,11 @@ class ChartChecker {
   // Every fact of the sheet against the sets (keyed by set name).
   static std::vector<std::string> checkFacts(const FactSheet& sheet,
                                              const std::map<std::string, std::vector<Call>>& sets);
-  // Reads "<chartsDir>/<class>/facts.txt" and every set it names, then checks rules and facts.
+  // The same, with the timing of the other classes whose sets ("<class>/<set>") the facts name.
+  static std::vector<std::string> checkFacts(const FactSheet& sheet,
+                                             const std::map<std::string, std::vector<Call>>& sets,
+                                             const std::map<std::string, Song>& otherSongs);
+  // Reads "<chartsDir>/<class>/facts.txt", every set it names and the sets of other classes its facts name,
+  // then checks rules and facts.
   static std::vector<std::string> checkClass(const std::string& chartsDir, const std::string& chartClass);
 };

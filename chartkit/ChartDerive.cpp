@@ -169,7 +169,13 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
       if (firstNote < 0) firstNote = static_cast<long>(i);
       lastNote = static_cast<long>(i);
     }
-  for (const auto& f : fs.facts) {
+  // Facts first, then the holds the plan names, whose lanes are this set's own choice.
+  std::vector<const FactLine*> pins;
+  for (const auto& f : fs.facts) pins.push_back(&f);
+  for (const auto& p : fs.plan)
+    if (p.key == "hold") pins.push_back(&p);
+  for (const FactLine* fp : pins) {
+    const FactLine& f = *fp;
     const auto& a = f.args;
     bool ok = true;
     if (f.key == "row" && a.size() == 4) {
@@ -238,6 +244,46 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
       quota[{inum(a[4]), inum(a[5]), kind}] -= before;
     }
   }
+  // With "plan relanefit", the calls with the fewest free lanes among those still counted take theirs first,
+  // so one lane's count is not starved by the others'.
+  if (fs.planned("relanefit"))
+    for (char kind : {'B', 'N'}) {
+      std::vector<size_t> cand;
+      for (size_t u = 0; u < units.size(); ++u)
+        if (units[u].kind == kind && !units[u].pinned && units[u].lane == units[u].fromLane) cand.push_back(u);
+      for (size_t i = cand.size(); i > 1; --i)
+        std::swap(cand[i - 1], cand[static_cast<size_t>(rng.below(static_cast<int>(i)))]);
+      for (;;) {
+        size_t best = cand.size();
+        std::vector<int> bestTo;
+        for (size_t i = 0; i < cand.size(); ++i) {
+          const Unit& u = units[cand[i]];
+          if (u.pinned) continue;
+          std::vector<int> to;
+          for (int l = 1; l <= 4; ++l)
+            if (quota[{u.fromLane, l, kind}] > 0 && laneFree(cand[i], l)) to.push_back(l);
+          bool wanted = false;
+          for (int l = 1; l <= 4; ++l) wanted = wanted || quota[{u.fromLane, l, kind}] > 0;
+          if (!wanted || to.empty()) continue;
+          if (best == cand.size() || to.size() < bestTo.size()) best = i, bestTo = to;
+        }
+        if (best == cand.size()) break;
+        size_t u = cand[best];
+        // The lane with the least to spare: the calls still free to take it, less its count.
+        auto slack = [&](int l) {
+          long n = 0;
+          for (size_t c : cand)
+            if (!units[c].pinned && c != u && units[c].fromLane == units[u].fromLane && laneFree(c, l)) ++n;
+          return n - quota[{units[u].fromLane, l, kind}];
+        };
+        int pick = bestTo[0];
+        for (int l : bestTo)
+          if (slack(l) < slack(pick)) pick = l;
+        setLane(u, pick);
+        units[u].pinned = true;
+        --quota[{units[u].fromLane, pick, kind}];
+      }
+    }
   for (char kind : {'B', 'N'})
     for (auto& [key, n] : quota) {
       auto [fromLane, to, k] = key;

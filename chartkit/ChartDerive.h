@@ -18,6 +18,8 @@
 //                                             at once; "in <from> <to> relaned ..." makes that many of them
 //                                             there, of the set's whole
 //   extra <set> N <lane> <beat>               a tap of this set's own, which the other set lacks
+//   plan relanefit                            the calls with the fewest free lanes change lane first
+//   plan hold <lane> <head> <end>             the hold of that head (as the other set has it) takes that lane
 struct DerivedCall {
   char kind = 'N';
   int lane = 0;

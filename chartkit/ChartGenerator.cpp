@@ -2,7 +2,9 @@
 
 #include "chartkit/ChartCompose.h"
 #include "chartkit/ChartDerive.h"
+#include "chartkit/ChartLayout.h"
 #include "chartkit/ChartRng.h"
+#include "chartkit/ShapeFacts.h"
 #include "chartkit/WrittenSet.h"
 
 #include <algorithm>
@@ -1064,12 +1066,32 @@ std::optional<Built> written(const FactSet& fs, std::string& why) {
   return builtOf(out);
 }
 
+// A set laid out measure by measure, against the sets built before and those of other classes it names.
+std::optional<Built> laidOut(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, Built>& built,
+                             const std::map<std::string, std::vector<DerivedCall>>& others,
+                             const std::map<std::string, ChartChecker::Song>& songs, uint64_t seed, std::string& why) {
+  std::map<std::string, std::vector<DerivedCall>> sets = others;
+  for (const auto& [name, b] : built)
+    for (const auto& c : b.calls) sets[name].push_back({c.kind, c.lane, c.beat});
+  std::vector<DerivedCall> out;
+  if (!layoutSet(sheet, fs, sets, songs, seed, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
 }  // namespace
 
 bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std::string>& texts, std::string& error,
                               std::map<std::string, uint64_t>* seeds) {
   std::map<std::string, Built> built;
+  // Sets of other classes the facts name, for a set laid out against them.
+  std::map<std::string, std::vector<ChartChecker::Call>> otherCalls;
+  std::map<std::string, ChartChecker::Song> otherSongs;
+  if (!sheet.chartsDir.empty()) ShapeFacts::loadOthers(sheet.chartsDir, sheet, otherCalls, otherSongs);
+  std::map<std::string, std::vector<DerivedCall>> others;
+  for (const auto& [name, calls] : otherCalls)
+    for (const auto& c : calls) others[name].push_back({c.kind, c.lane, c.beat});
   for (const auto& fs : sheet.sets) {
+    if (!fs.data.empty()) continue;  // played from another class's data, written there
     uint64_t base = 1;
     if (auto p = fs.planned("seed")) base = static_cast<uint64_t>(inum(p->args.at(0)));
     std::optional<Built> got;
@@ -1086,10 +1108,11 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
     if (auto t = fs.planned("tries"); t && !t->args.empty()) tries = static_cast<uint64_t>(inum(t->args[0]));
     for (uint64_t attempt = 0; attempt < tries && !got; ++attempt) {
       std::string why;
-      got = derive      ? derived(fs, built.at(derive->args[0]), base + attempt, why)
-            : isWritten ? written(fs, why)
-            : compose   ? composed(sheet, fs, built, base + attempt, why)
-                        : SetBuilder(sheet, fs, built, base + attempt).run(why);
+      got = derive                 ? derived(fs, built.at(derive->args[0]), base + attempt, why)
+            : isWritten            ? written(fs, why)
+            : compose              ? composed(sheet, fs, built, base + attempt, why)
+            : fs.planned("layout") ? laidOut(sheet, fs, built, others, otherSongs, base + attempt, why)
+                                   : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
       if (!got) ++reasons[why];
     }
@@ -1100,12 +1123,13 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
         if (c > n) most = w, n = c;
       error = sheet.chartClass + "/" + fs.name + ": " + most + " (" + std::to_string(n) + " of " +
               std::to_string(reasons.size()) + " kinds)";
-      // The next most frequent reason, which often shows what the first one hides.
-      std::string next;
-      int m = 0;
+      // The next most frequent reasons, which a sheet's author often needs as well.
+      std::vector<std::pair<int, std::string>> next;
       for (auto& [w, c] : reasons)
-        if (w != most && c > m) next = w, m = c;
-      if (m > 0) error += "; then " + next + " (" + std::to_string(m) + ")";
+        if (w != most) next.push_back({c, w});
+      std::sort(next.rbegin(), next.rend());
+      for (size_t i = 0; i < next.size() && i < 3; ++i)
+        error += "; then " + next[i].second + " (" + std::to_string(next[i].first) + ")";
       return false;
     }
     std::string text = "# " + sheet.chartClass + " " + fs.name + ", written by chartgen from facts.txt\n";

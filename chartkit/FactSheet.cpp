@@ -1,5 +1,6 @@
 #include "chartkit/FactSheet.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -54,8 +55,9 @@ bool FactSheet::parse(std::string_view text, FactSheet& out, std::string& error)
       continue;
     }
     if (w[0] == "set") {
-      if (w.size() != 2) return bad("set line malformed");
-      out.sets.push_back(FactSet{w[1], {}, {}});
+      bool shared = w.size() == 4 && w[2] == "data" && w[3].find('/') != std::string::npos;
+      if (w.size() != 2 && !shared) return bad("set line malformed");
+      out.sets.push_back(FactSet{w[1], {}, {}, shared ? w[3] : ""});
       continue;
     }
     if (out.sets.empty()) return bad("fact before any set");
@@ -84,5 +86,7 @@ bool FactSheet::load(const std::string& path, FactSheet& out, std::string& error
   }
   std::stringstream ss;
   ss << f.rdbuf();
-  return parse(ss.str(), out, error);
+  if (!parse(ss.str(), out, error)) return false;
+  out.chartsDir = std::filesystem::path(path).parent_path().parent_path().string();
+  return true;
 }

@@ -7,6 +7,7 @@
 // ("<assets>/charts/<chart class>/facts.txt"). Line forms, "#" starting a comment:
 //   song <chart class> bpm <bpm> offset <seconds> length <seconds>
 //   set <set name>                  starts the facts of one note set
+//   set <set name> data <class>/<set>   one whose data are another class's set (not written again)
 //   <fact> <arguments...>           a stated fact about the current set (checked)
 //   plan <choice> <arguments...>    a free choice of the generator where the facts leave room (not checked)
 // The vocabulary of facts is the checker's (ChartChecker.h); this reader only splits the lines.
@@ -21,6 +22,7 @@ struct FactSet {
   std::string name;
   std::vector<FactLine> facts;
   std::vector<FactLine> plan;
+  std::string data = {};                             // "<class>/<set>" whose data this set plays, or empty
   const FactLine* fact(std::string_view key) const;  // the first fact with that key, or null
   const FactLine* planned(std::string_view key) const;
 };
@@ -30,6 +32,7 @@ struct FactSheet {
   std::string bpmText, offsetText, lengthText;
   float bpm = 0, offset = 0, length = 0;
   std::vector<FactSet> sets;
+  std::string chartsDir;  // the folder of every class's sheet, when read from a file
 
   const FactSet* find(std::string_view setName) const;
   // False with a message naming the line when a line cannot be read.

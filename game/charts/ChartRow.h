@@ -41,6 +41,7 @@ struct ChartSets {
   std::string_view className;
   std::array<NoteSet, 4> has{};       // the sets the class overrides (None fills the rest)
   std::array<NoteSet, 4> selected{};  // the set played at difficulty 1, 2, 3, 4
+  std::string_view dataOf{};          // the class whose set data it plays, when not its own
   bool hasSet(NoteSet s) const;
 };
 

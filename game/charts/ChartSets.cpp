@@ -3,7 +3,8 @@
 namespace {
 constexpr NoteSet SE = NoteSet::SuperEasy, E = NoteSet::Easy, S1 = NoteSet::Set1, S2 = NoteSet::Set2;
 
-// Per chart class: the note sets it has, then the set played at difficulty 1, 2, 3 and 4.
+// Per chart class: the note sets it has, then the set played at difficulty 1, 2, 3 and 4, and the class whose
+// set data it plays where they are another's.
 // clang-format off
 constexpr ChartSets kSets[] = {
     {"Music001_new", {S1, S2},            {S1, S2, S2, S2}},
@@ -58,7 +59,7 @@ constexpr ChartSets kSets[] = {
     {"Music048",     {S1},                {S1, S1, S1, S1}},
     {"Music049",     {S1},                {S1, S1, S1, S1}},
     {"Music050",     {S1},                {S1, S1, S1, S1}},
-    {"Music051",     {S1},                {S1, S1, S1, S1}},
+    {"Music051",     {S1},                {S1, S1, S1, S1}, "Music038"},
 };
 // clang-format on
 }  // namespace

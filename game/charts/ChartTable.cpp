@@ -96,8 +96,9 @@ void init(MusicData& song, std::string_view className) {
 }
 
 void play(MusicData& song, std::string_view className, NoteSet set) {
-  if (!setsOf(className).hasSet(set)) return;
-  const std::vector<ChartCall>& calls = NoteSets::get(className, setName(set));
+  const ChartSets& sets = setsOf(className);
+  if (!sets.hasSet(set)) return;
+  const std::vector<ChartCall>& calls = NoteSets::get(sets.dataOf.empty() ? className : sets.dataOf, setName(set));
   song.reserveNotes(calls.size());
   for (const ChartCall& c : calls) {
     switch (c.kind) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,11 @@ const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music00
                                 "Music018", "Music019", "Music020", "Music021", "Music022", "Music023", "Music024",
                                 // songs 24 to 33
                                 "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031",
-                                "Music032", "Music033", "Music034"};
+                                "Music032", "Music033", "Music034",
+                                // songs 34 to 49 and the two unregistered classes
+                                "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040",
+                                "Music041", "Music042", "Music043", "Music044", "Music045", "Music046", "Music047",
+                                "Music048", "Music049", "Music050", "Music051"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -61,17 +66,25 @@ TEST(ChartData, EveryFactAndRuleHoldsOnTheCommittedSets) {
   }
 }
 
-TEST(ChartData, GeneratorReproducesTheCommittedSetsByteForByte) {
-  for (const char* cls : kClasses) {
-    FactSheet sheet = sheetOf(cls, readAll(kCharts + "/" + cls + "/facts.txt"));
-    std::map<std::string, std::string> texts;
-    std::string error;
-    ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
-    ASSERT_EQ(texts.size(), sheet.sets.size()) << cls;
-    for (const auto& [set, text] : texts)
-      EXPECT_EQ(text, readAll(kCharts + "/" + cls + "/" + set + ".txt")) << cls << "/" << set;
-  }
+// One class per test: the laid-out sets take long to build, and the classes build side by side.
+class ChartRegeneration : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ChartRegeneration, GeneratorReproducesTheCommittedSetsByteForByte) {
+  const char* cls = GetParam();
+  // Read from its file, so a set laid out against another class's finds that class's data.
+  FactSheet sheet;
+  std::string error;
+  ASSERT_TRUE(FactSheet::load(kCharts + "/" + cls + "/facts.txt", sheet, error)) << cls << ": " << error;
+  std::map<std::string, std::string> texts;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  size_t own = std::count_if(sheet.sets.begin(), sheet.sets.end(), [](const FactSet& fs) { return fs.data.empty(); });
+  ASSERT_EQ(texts.size(), own) << cls;
+  for (const auto& [set, text] : texts)
+    EXPECT_EQ(text, readAll(kCharts + "/" + cls + "/" + set + ".txt")) << cls << "/" << set;
 }
+
+INSTANTIATE_TEST_SUITE_P(ChartData, ChartRegeneration, ::testing::ValuesIn(kClasses),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(ChartData, TheLoaderReadsTheCommittedSets) {
   NoteSets::clearCache();

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     }
     std::cout << cls << ": " << texts.size() << " note sets\n";
     for (const auto& fs : sheet.sets) {
+      if (!fs.data.empty()) continue;
       auto p = fs.planned("seed");
       uint64_t planned = p ? std::stoull(p->args.at(0)) : 1;
       if (seeds[fs.name] != planned)

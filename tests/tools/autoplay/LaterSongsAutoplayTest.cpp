@@ -30,16 +30,16 @@ std::string field(const std::string& line, const std::string& name) {
   return line.substr(at, line.find_first_of(" \n", at) - at);
 }
 
-// Songs 24 to 33 played as a player would, at every difficulty: every note is hit and nothing is missed.
-TEST(Autoplay, EveryNoteOfSongsTwentyFourToThirtyThreeIsHitAtEveryDifficulty) {
+// Songs played as a player would, at every difficulty: every note is hit and nothing is missed.
+void everyNoteIsHit(const std::vector<int>& songs) {
   std::vector<std::future<std::string>> runs;
-  for (int song = 24; song <= 33; ++song)
+  for (int song : songs)
     for (int d = 1; d <= 4; ++d) {
       if (runs.size() >= 4) runs[runs.size() - 4].wait();
       runs.push_back(std::async(std::launch::async, played, song, d));
     }
   size_t i = 0;
-  for (int song = 24; song <= 33; ++song)
+  for (int song : songs)
     for (int d = 1; d <= 4; ++d) {
       std::string line = runs[i++].get();
       SCOPED_TRACE("song " + std::to_string(song) + " difficulty " + std::to_string(d) + ": " + line);
@@ -48,6 +48,15 @@ TEST(Autoplay, EveryNoteOfSongsTwentyFourToThirtyThreeIsHitAtEveryDifficulty) {
       EXPECT_EQ(field(line, "hit"), field(line, "notes"));
       EXPECT_EQ(field(line, "missed"), "0");
     }
+}
+
+TEST(Autoplay, EveryNoteOfSongsTwentyFourToThirtyThreeIsHitAtEveryDifficulty) {
+  everyNoteIsHit({24, 25, 26, 27, 28, 29, 30, 31, 32, 33});
+}
+
+// Song 44 has no charts yet.
+TEST(Autoplay, EveryNoteOfSongsThirtyFourToFortyNineIsHitAtEveryDifficulty) {
+  everyNoteIsHit({34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47, 48, 49});
 }
 
 }  // namespace
