@@ -14,8 +14,8 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005",
-                                "Music006",     "Music007", "Music008", "Music011", "Music014", "Music015"};
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
+                                "Music007",     "Music008", "Music011", "Music012", "Music014", "Music015"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -157,6 +157,16 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music014", "gainedrows notesSet1 16 7 11 2 8 1 4 3 11 3 37 8 11 4 31 5 20",
        "gainedrows notesSet1 16 7 11 2 8 1 4 3 11 3 36 8 11 4 31 5 21"},
       {"Music014", "gainedsum notesSet1 6 75", "gainedsum notesSet1 5 75"},
+      {"Music012", "holdspans 1 - 6 46-54", "holdspans 1 - 7 46-54"},
+      {"Music012", "holdturns 44-56 12", "holdturns 44-56 24"},
+      {"Music012", "measurerange 1 5 57-63", "measurerange 1 6 57-63"},
+      {"Music012", "holdsin 44-56 24", "holdsin 44-55 24"},
+      {"Music012", "notesin 20 23 27 43 45-52 54 56 62", "notesin 20 23 27 43 45-52 54 62"},
+      {"Music012", "sharedholdbeats notesSet1 25", "sharedholdbeats notesSet1 26"},
+      {"Music012", "lostlone notesSet1 12", "lostlone notesSet1 11"},
+      {"Music012", "gainedkinds notesSet1 165 6 8 3 10-14 16-19 21 22 24-26 28-34 36-42 57 64-70",
+       "gainedkinds notesSet1 165 7 7 3 10-14 16-19 21 22 24-26 28-34 36-42 57 64-70"},
+      {"Music012", "chordlanes N 2+3 5 35", "chordlanes N 2+3 5 34"},
       // One call of a derived set changed in its data.
       {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
       {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},
