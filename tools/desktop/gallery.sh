@@ -41,6 +41,10 @@ fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
+# The account service listens on its fixed port: galleries of other checkouts on this machine take turns.
+exec 9>"${TMPDIR:-/tmp}/riffduel-gallery.lock"
+flock 9
+
 services="$work/services"
 start_server() {
   mkdir -p "$services"
@@ -75,6 +79,7 @@ road() {
 start_server
 road player first      # a fresh install to the main menu
 road player back       # the same device started again
+road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down
