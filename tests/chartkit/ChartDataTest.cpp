@@ -15,9 +15,9 @@ namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
 const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
-                                "Music007", "Music008", "Music011", "Music012", "Music014", "Music015", "Music016",
-                                "Music017", "Music018", "Music019", "Music020", "Music021", "Music022", "Music023",
-                                "Music024",
+                                "Music007", "Music008", "Music010", "Music011", "Music012", "Music014", "Music015",
+                                "Music016", "Music017", "Music018", "Music019", "Music020", "Music021", "Music022",
+                                "Music023", "Music024",
                                 // songs 24 to 33
                                 "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031",
                                 "Music032", "Music033", "Music034"};
@@ -163,6 +163,14 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
        "gainedrows notesSet1 16 7 11 2 8 1 4 3 11 3 36 8 11 4 31 5 21"},
       {"Music014", "gainedsum notesSet1 6 75", "gainedsum notesSet1 5 75"},
       {"Music012", "holdspans 1 - 6 46-54", "holdspans 1 - 7 46-54"},
+      {"Music010", "mostlanes 23 61-62", "mostlanes 14 61-62"},
+      {"Music010", "lanesin B 21 2 0 0 0-9", "lanesin B 22 1 0 0 0-9"},
+      {"Music010", "linesin 35-40 16", "linesin 35-40 15"},
+      {"Music010", "fineoff 16", "fineoff 8"},
+      {"Music010", "keptkinds notesSet1 99 0 5 0 12-13 15 17-18 68-73 75-77 80-81 87 89-90 93",
+       "keptkinds notesSet1 100 0 4 0 12-13 15 17-18 68-73 75-77 80-81 87 89-90 93"},
+      {"Music010", "ongrid notesSet1 106 83 12-13 15 17-18 68-73 75-77 80-81 87 89-90 93",
+       "ongrid notesSet1 105 84 12-13 15 17-18 68-73 75-77 80-81 87 89-90 93"},
       {"Music012", "holdturns 44-56 12", "holdturns 44-56 24"},
       {"Music012", "measurerange 1 5 57-63", "measurerange 1 6 57-63"},
       {"Music012", "holdsin 44-56 24", "holdsin 44-55 24"},

@@ -203,6 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Songs, SongCharts, ::testing::ValuesIn(kSongs),
 // Songs 8 to 14, from their charts' own facts.
 // clang-format off
 const SongCase kSongsEightToFourteen[] = {
+    {make<Music010>, "Music010", {459, 462, 674, 674}, {35, 35, 35, 35},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {{3, 376.8f}, {3, 376.8f}, {3, 376.0412f}, {3, 376.0412f}}, 0.6458333f},
     {make<Music011>, "Music011", {437, 557, 905, 905}, {82, 111, 115, 115},
      {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
      {{3, 397.2643f}, {3, 397.2643f}, {3, 397.2643f}, {3, 397.2643f}}, 0},
