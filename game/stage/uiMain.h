@@ -14,6 +14,7 @@ class GameAPI;
 class BackgroundLoader;
 class MusicData;
 class OpponentAi;
+class GameOpponentInfo;
 struct QuestData;
 class GameTournamentData;
 class GameLocationData;
@@ -99,6 +100,9 @@ class uiMainBase : public eng::Component {
   // The equipment and band members screens, each loaded unless its field holds one, over its backdrop.
   void openEquipment(bool _fromPlayUi, int _typeToShow);
   void openBandMembers(bool _fromPlayUi, int _typeToShow);
+  // The hall of fame, loaded unless its field holds one, started afresh; with `music` the menu music comes
+  // on when it is off.
+  void openHallOfFame(bool _showMainMenu, bool music);
   // Whether setTournament has given the tournament to start; logs when not.
   bool tournamentEntered() const;
 
@@ -170,8 +174,8 @@ class uiMain : public uiMainBase {
   // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
   std::shared_ptr<MusicData> battleCurSong;
   std::shared_ptr<OpponentAi> BattleOpponent;
-  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp, const void* _curOppInfo,
-                    float _delayToStartBattle);
+  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
+                    std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle);
   void opponentSet(std::shared_ptr<OpponentAi> _opponent);
 
   // The tournament (uiMainTournament.cpp): the bracket while one runs.

@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
 #include "gameplay/TournamentMultiplayer.h"
+#include "screens/career/uiBattle.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiWelcome.h"
 #include "services/GameAPI.h"
@@ -52,12 +53,20 @@ void uiMainMultiplayer::showEquipment() { openEquipment(false, 1); }
 void uiMainMultiplayer::showBandMembers() { openBandMembers(false, 1); }
 
 // The menu music is left as it is.
-void uiMainMultiplayer::showHallOfFame(bool) { openGated(HallOfFame, "uiHallOfFame", kScreenBg); }
+void uiMainMultiplayer::showHallOfFame(bool _showMainMenu) { openHallOfFame(_showMainMenu, false); }
 
 // No opponent search and no plays spent: the versus screen gets what it is given, and without an opponent
 // it starts matchmaking (or, in a tournament, the online battle).
-void uiMainMultiplayer::showBattleUi(std::shared_ptr<MusicData>, std::shared_ptr<OpponentAi>, const void*, float) {
-  if (openScreen(Battle, "uiBattle")) setBackdrop(kScreenBg);
+void uiMainMultiplayer::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
+                                     std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle) {
+  auto versus = Battle.as<uiBattle>();
+  if (!versus) Battle = versus = uiBattle::activate();
+  if (!versus) {
+    eng::Log::write("no screen uiBattle");
+    return;
+  }
+  setBackdrop(kScreenBg);
+  versus->init(std::move(_song), std::move(_opp), std::move(_curOppInfo), _delayToStartBattle);
 }
 
 void uiMainMultiplayer::startTournament() {
@@ -78,10 +87,7 @@ void uiMainMultiplayer::tournamentRoundOver(bool _victory, const std::vector<Bat
 
 // Without a bracket (already ended) there is no reward to show: the menu comes back.
 void uiMainMultiplayer::showTournamentReward() {
-  if (CurTournament && CurTournament->getFameReward() >= 1) {
-    openInSongFameBox();
-    return;
-  }
+  if (CurTournament && openTournamentRewards(CurTournament->getFameReward(), CurTournament->getCashReward())) return;
   clearTournament();
   showMainMenu();
 }

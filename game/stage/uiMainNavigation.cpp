@@ -4,8 +4,14 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "screens/account/uiConfig.h"
+#include "screens/account/uiEnterBandName.h"
+#include "screens/account/uiHallOfFame.h"
+#include "screens/band/uiBandEquipToPlay.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
+#include "screens/career/uiWearLuckyCharm.h"
+#include "screens/career/uiWorldMap.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiNewVersion.h"
 #include "screens/menus/uiOffline.h"
@@ -26,6 +32,16 @@ bool offline() { return Game::API && Game::API->Offline; }
 template <class T>
 eng::Ref<T> typed(eng::Ref<uiWidget>& field) {
   return field.as<T>();
+}
+
+// The screen kept in the field, or a new one from its class's activate; empty, with a log line, when there is
+// none to make.
+template <class T>
+eng::Ref<T> openOrReuse(eng::Ref<uiWidget>& field, const char* name) {
+  auto s = typed<T>(field);
+  if (!s) field = s = T::activate();
+  if (!s) eng::Log::write(std::string("no screen ") + name);
+  return s;
 }
 }  // namespace
 
@@ -77,7 +93,14 @@ void uiMainBase::hideGUI() {
   for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) hideScreen(*f);
 }
 
-void uiMainBase::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
+void uiMainBase::showMap() {
+  if (offlineGate()) return;
+  auto map = openOrReuse<uiWorldMap>(Map, "uiWorldMap");
+  if (!map) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  map->init();
+}
 void uiMain::showEquipment(bool _fromPlayUi, int _typeToShow) { openEquipment(_fromPlayUi, _typeToShow); }
 void uiMain::showBandMembers(bool _fromPlayUi, int _typeToShow) { openBandMembers(_fromPlayUi, _typeToShow); }
 
@@ -107,8 +130,22 @@ void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg
 void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
 void uiMainBase::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
 void uiMainBase::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
-void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
-void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
+void uiMain::showConfig() {
+  if (offlineGate()) return;
+  auto s = openOrReuse<uiConfig>(Config, "uiConfig");
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  s->init();
+}
+void uiMain::showBandEquipToPlay() {
+  if (offlineGate()) return;
+  auto check = openOrReuse<uiBandEquipToPlay>(BandEquipToPlay, "uiBandEquipToPlay");
+  if (!check) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  check->init();
+}
 
 // Practice stays open to offline play.
 void uiMainBase::showPractice() {
@@ -117,26 +154,37 @@ void uiMainBase::showPractice() {
   setBackdrop(kScreenBg);
 }
 
-void uiMain::showHallOfFame(bool) {
+void uiMain::showHallOfFame(bool _showMainMenu) { openHallOfFame(_showMainMenu, true); }
+
+void uiMainBase::openHallOfFame(bool _showMainMenu, bool music) {
   if (offlineGate()) return;
-  if (!openScreen(HallOfFame, "uiHallOfFame")) return;
+  auto s = openOrReuse<uiHallOfFame>(HallOfFame, "uiHallOfFame");
+  if (!s) return;
   hideMainMenu();
-  if (!OnMenu) {
+  if (music && !OnMenu) {
     OnMenu = true;
     nextLoop();
   }
   setBackdrop(kScreenBg);
+  s->init(_showMainMenu);
 }
 
 // The lucky-charm choice before a duel, or before a tournament (no song then). Outside a tournament it comes
 // from the world map, which makes way for it; a tournament's choice comes from the tournament screen.
-void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData>) {
-  if (!OnTournament) hideScreen(Map);
-  if (openScreen(WearCharm, "uiWearLuckyCharm")) setBackdrop(kScreenBg);
+void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData> _song) {
+  if (!OnTournament)
+    if (auto map = typed<uiWorldMap>(Map)) map->hide();
+  auto choice = openOrReuse<uiWearLuckyCharm>(WearCharm, "uiWearLuckyCharm");
+  if (!choice) return;
+  setBackdrop(kScreenBg);
+  choice->init(std::move(_song));
 }
 
 void uiMainBase::showEnterBandName() {
-  if (openScreen(EnterBandName, "uiEnterBandName")) setBackdrop(kScreenBg);
+  auto s = openOrReuse<uiEnterBandName>(EnterBandName, "uiEnterBandName");
+  if (!s) return;
+  setBackdrop(kScreenBg);
+  s->init();
 }
 
 // The offers keep the backdrop of the result screen behind them.

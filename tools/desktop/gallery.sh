@@ -77,9 +77,23 @@ road() {
 }
 
 start_server
-road player first      # a fresh install to the main menu
-road player back       # the same device started again
+road player first      # a fresh install through the welcome into its first duel
 road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
+# The duel road on an account of its own, with the cash a new band starts with.
+road duel welcome      # through the welcome, taking no pictures
+cp -r "$work/duel" "$work/unseen"
+road duel back         # the same device started again, on the duel road from the main menu
+# A player whose first duel from a location is still to come: the how-to-play shows before it.
+sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-showed-tutorial'" ||
+  { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
+road unseen tutorial
+# After two bands have played, so the hall of fame has more than one row.
+road player account    # the profile, a rename, an e-mail up to its code, the hall of fame
+# A band whose e-mail is linked, recovered on another device up to the code.
+unid=$(sqlite3 "$work/player/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'") &&
+  sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET email='band@example.com' WHERE unid='$unid'" ||
+  { echo "gallery: cannot link the e-mail (is sqlite3 installed?)" >&2; exit 1; }
+road recovery recover
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down

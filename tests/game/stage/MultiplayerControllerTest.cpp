@@ -12,11 +12,11 @@
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
+#include "screens/song/uiInGame.h"
 #include "services/BattleResult.h"
 #include "services/PlayerData.h"
 #include "stage/uiLoad.h"
 #include "stage/uiMainMultiplayer.h"
-#include "tests/game/stage/FameBoxProbe.h"
 #include "tests/support/ScreensFixture.h"
 
 using namespace eng;
@@ -121,8 +121,6 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
       {"uiEquipment", &uiMainBase::Equipment, [](uiMainMultiplayer& u) { u.showEquipment(); }, 2, true, true},
       {"uiBandMembers", &uiMainBase::BandMembers, [](uiMainMultiplayer& u) { u.showBandMembers(); }, 1, true, true},
       {"uiHallOfFame", &uiMainBase::HallOfFame, [](uiMainMultiplayer& u) { u.showHallOfFame(true); }, 3, true, false},
-      {"uiBattle", &uiMainBase::Battle,
-       [](uiMainMultiplayer& u) { u.showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2); }, 3, false, false},
   };
   auto plays = playsLeft();
   for (const auto& k : cases) {
@@ -144,8 +142,18 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
     EXPECT_EQ(backdrop(), k.backdrop);
     EXPECT_FALSE(c->OnMenu);  // the hall of fame leaves the music off
   }
-  // The versus screen is opened as it is given: no opponent search, no play spent.
+  // The versus screen is opened as it is given: without an opponent it waits for matchmaking; no opponent
+  // search, no play spent.
+  c->showMainMenu();
+  c->showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2);
+  ASSERT_TRUE(c->Battle);
+  EXPECT_TRUE(shownPanel(c->Battle));
+  EXPECT_TRUE(opened("uiMainMenu"));
+  EXPECT_EQ(backdrop(), 3);
+  EXPECT_EQ(logged("try to registerOnMMServer"), 1);
   settle(1);
+  EXPECT_TRUE(opened("uiBattle/lookingForOpponent"));
+  EXPECT_FALSE(opened("uiBattle/opponentCard"));
   EXPECT_EQ(logged("Set opponent from AI"), 0);
   EXPECT_EQ(playsLeft(), plays);
 }
@@ -158,8 +166,11 @@ TEST_F(MultiplayerController, TheOnlineTournamentRunsOnTheOnlineBracketAndEndsAt
   auto plays = playsLeft();
   auto tour = GameTournaments::getTournament(0);
   auto loc = GameLocations::getLocation(0);
-  auto inSong = Object::create("uiInGame", GameGUI::CanvasRoot.get())->addComponent<rdtest::FameBoxProbe>();
+  auto inSong = uiInGame::activate();
+  ASSERT_TRUE(inSong);
   Game::songManager->InGameUi = inSong;
+  // The in-song screen opens its fame box by name until the box is part of the game.
+  auto fameBoxes = [] { return logged("no screen uiWinFameMsgBox"); };
 
   struct Case {
     const char* what;
@@ -195,7 +206,7 @@ TEST_F(MultiplayerController, TheOnlineTournamentRunsOnTheOnlineBracketAndEndsAt
     EXPECT_FALSE(c->OnTournament);
     EXPECT_FALSE(c->CurTournament);
     EXPECT_TRUE(opened("uiMainMenu"));
-    EXPECT_EQ(inSong->FameBoxes, 0);
+    EXPECT_EQ(fameBoxes(), 0);
   }
 
   // A won tournament's fame goes through the in-song fame box and keeps the bracket until the chain ends.
@@ -205,12 +216,12 @@ TEST_F(MultiplayerController, TheOnlineTournamentRunsOnTheOnlineBracketAndEndsAt
   ASSERT_EQ(c->CurTournament->getPlayerPosition(), 1);
   ASSERT_GE(c->CurTournament->getFameReward(), 1);
   c->showTournamentReward();
-  EXPECT_EQ(inSong->FameBoxes, 1);
+  EXPECT_EQ(fameBoxes(), 1);
   EXPECT_TRUE(c->OnTournament && c->CurTournament);
   c->endTournament();
   // Once ended, the reward asked again finds no bracket and goes to the menu.
   c->showTournamentReward();
-  EXPECT_EQ(inSong->FameBoxes, 1);
+  EXPECT_EQ(fameBoxes(), 1);
   EXPECT_FALSE(c->OnTournament);
   EXPECT_TRUE(opened("uiMainMenu"));
 }
