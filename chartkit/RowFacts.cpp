@@ -179,13 +179,16 @@ float RowFacts::rowBeat(int m, int n, int r) {
 bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
                      const std::map<std::string, std::vector<Call>>& sets, Views& views, std::string& fail) {
   static const std::set<std::string> own = {
-      "rows",      "seq",          "notesin",  "chordsin", "measurenotes", "chordlanes", "holdcount", "pairends",
-      "inrows",    "offsixteenth", "fineends", "endtaps",  "nocall",       "rowseq",     "laneorder", "measurecount",
-      "emptyrows", "offrows",      "rowsin",   "closest",  "lanegap",      "gapfree",    "rowcounts"};
+      "rows",      "seq",          "notesin",      "chordsin", "measurenotes", "chordlanes",   "holdcount",
+      "pairends",  "inrows",       "offsixteenth", "fineends", "endtaps",      "nocall",       "rowseq",
+      "laneorder", "measurecount", "emptyrows",    "offrows",  "rowsin",       "closest",      "lanegap",
+      "gapfree",   "rowcounts",    "holdspans",    "holdsin",  "holdturns",    "measurerange", "lanesin",
+      "linesin",   "mostlanes",    "fineoff"};
   static const std::set<std::string> relations = {
-      "samemeasures", "supermeasures", "otherrows", "sharedrows", "lostrows", "ownrows", "lanemap",
-      "samekinds",    "keptpos",       "keptbeat",  "lost",       "lostin",   "gained",  "gainedgrid",
-      "sharedholds",  "pairkept",      "gainedin",  "gainedrows", "gainedsum"};
+      "samemeasures", "supermeasures",   "otherrows",   "sharedrows", "lostrows",  "ownrows",
+      "lanemap",      "samekinds",       "keptpos",     "keptbeat",   "lost",      "lostin",
+      "gained",       "gainedgrid",      "sharedholds", "pairkept",   "gainedin",  "gainedrows",
+      "gainedsum",    "sharedholdbeats", "gainedkinds", "lostlone",   "keptkinds", "ongrid"};
   const std::string& k = f.key;
   if (!own.count(k) && !relations.count(k)) return false;
   const auto& a = f.args;
@@ -238,18 +241,76 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       }
       if (fail.empty()) fail = "the calls do not stand one after another";
     }
-  } else if (k == "chordsin") {
-    std::set<int> span = measureSet({a[0]}, 0);
-    if (a.size() != 2) return (fail = "needs measures and a count", true);
-    is(std::count_if(g.on.begin(), g.on.end(),
-                     [&](const auto& p) { return p.second.size() > 1 && span.count(measureOf(p.first)); }),
-       1);
-  } else if (k == "notesin") {
-    std::set<int> span = measureSet({a[0]}, 0);
-    if (a.size() != 2) return (fail = "needs measures and a count", true);
-    is(std::count_if(g.lines.begin(), g.lines.end(), [&](const Line& l) { return span.count(l.m) && l.kind != 'E'; }),
-       1);
-  } else if (k == "measurenotes" || k == "measurecount") {
+  } else if (k == "chordsin" || k == "notesin" || k == "holdsin") {
+    // The measures named, then the count.
+    if (a.size() < 2) return (fail = "needs measures and a count", true);
+    std::set<int> span = measureSet(std::vector<std::string>(a.begin(), a.end() - 1), 0);
+    long n = 0;
+    if (k == "chordsin")
+      n = std::count_if(g.on.begin(), g.on.end(),
+                        [&](const auto& p) { return p.second.size() > 1 && span.count(measureOf(p.first)); });
+    else if (k == "notesin")
+      n = std::count_if(g.lines.begin(), g.lines.end(),
+                        [&](const Line& l) { return span.count(l.m) && l.kind != 'E'; });
+    else
+      n = std::count_if(g.holds.begin(), g.holds.end(), [&](const Hold& h) { return span.count(g.lines[h.head].m); });
+    is(n, a.size() - 1);
+  } else if (k == "lanesin" || k == "mostlanes") {
+    // lanesin <kind> <l1> <l2> <l3> <l4> <measures>...: notes of that kind per lane there; mostlanes <lanes>
+    // <measures>...: more than half of the notes there lie on those lanes.
+    size_t from = k == "lanesin" ? 5 : 1;
+    if (a.size() <= from) return (fail = "needs measures", true);
+    std::set<int> span = measureSet(a, from);
+    long n[5] = {0, 0, 0, 0, 0}, all = 0, on = 0;
+    for (const auto& l : g.lines) {
+      if (l.kind == 'E' || !span.count(l.m)) continue;
+      ++all;
+      if (a[0].find(static_cast<char>('0' + l.lane)) != std::string::npos) ++on;
+      if (kindOk(a[0], l.kind)) ++n[l.lane];
+    }
+    if (k == "mostlanes" && 2 * on <= all) fail = num(on) + " of " + num(all) + " notes lie on lanes " + a[0];
+    if (k == "lanesin") {
+      bool ok = true;
+      for (size_t i = 1; i <= 4; ++i) ok = ok && (a[i] == "-" || n[i] == want(i));
+      if (!ok) fail = "the lanes hold " + num(n[1]) + " " + num(n[2]) + " " + num(n[3]) + " " + num(n[4]);
+    }
+  } else if (k == "linesin") {
+    if (a.size() < 2) return (fail = "needs measures and a count", true);
+    std::set<int> span = measureSet(std::vector<std::string>(a.begin(), a.end() - 1), 0);
+    is(std::count_if(g.lines.begin(), g.lines.end(), [&](const Line& l) { return span.count(l.m) > 0; }), a.size() - 1);
+  } else if (k == "fineoff") {
+    // Every measure of more than R rows holds a hold line off the sixteenths of its measure.
+    for (auto& [m, n] : g.rows) {
+      if (n <= want(0)) continue;
+      bool off = std::any_of(g.lines.begin(), g.lines.end(),
+                             [&](const Line& l) { return l.m == m && l.kind != 'N' && l.pos % 12 != 0; });
+      if (!off) {
+        fail = "measure " + num(m) + " of " + num(n) + " rows holds no hold line off the sixteenths";
+        break;
+      }
+    }
+  } else if (k == "holdspans") {
+    // Holds with from min to max calls between their head and their end (head in the measures named, if any).
+    if (a.size() < 3) return (fail = "needs min, max and a count", true);
+    std::set<int> span = measureSet(a, 3);
+    long n = std::count_if(g.holds.begin(), g.holds.end(), [&](const Hold& h) {
+      long between = static_cast<long>(h.end - h.head) - 1;
+      return (span.empty() || span.count(g.lines[h.head].m)) && between >= toInt(a[0]) &&
+             (a[1] == "-" || between <= toInt(a[1]));
+    });
+    is(n, 2);
+  } else if (k == "holdturns") {
+    // Of the holds begun in the measures named, taken in order, at least this many follow one on another lane.
+    if (a.size() < 2) return (fail = "needs measures and a count", true);
+    std::set<int> span = measureSet(std::vector<std::string>(a.begin(), a.end() - 1), 0);
+    std::vector<int> lanes;
+    for (const auto& h : g.holds)
+      if (span.count(g.lines[h.head].m)) lanes.push_back(h.lane);
+    long turns = 0;
+    for (size_t i = 1; i < lanes.size(); ++i) turns += lanes[i] != lanes[i - 1];
+    if (turns < want(a.size() - 1))
+      fail = num(turns) + " of " + num(static_cast<long>(lanes.size())) + " holds follow one on another lane";
+  } else if (k == "measurenotes" || k == "measurecount" || k == "measurerange") {
     int last = g.rows.empty() ? -1 : g.rows.rbegin()->first;
     std::map<int, long> per;
     for (const auto& l : g.lines)
@@ -263,9 +324,16 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       return true;
     }
     std::set<int> span = a.size() > 2 ? measureSet(a, 2) : std::set<int>{};
-    for (int m = 0; m <= last && fail.empty(); ++m)
-      if ((span.empty() || span.count(m)) && (per[m] < want(0) || per[m] > want(1)))
-        fail = "measure " + num(m) + " holds " + num(per[m]) + " notes";
+    bool lo = false, hi = false;
+    for (int m = 0; m <= last && fail.empty(); ++m) {
+      if (!span.empty() && !span.count(m)) continue;
+      if (per[m] < want(0) || per[m] > want(1)) fail = "measure " + num(m) + " holds " + num(per[m]) + " notes";
+      lo = lo || per[m] == want(0);
+      hi = hi || per[m] == want(1);
+    }
+    // A range is met at both ends.
+    if (fail.empty() && k == "measurerange" && !(lo && hi))
+      fail = std::string("no measure holds ") + (lo ? a[1] : a[0]) + " notes";
   } else if (k == "chordlanes") {
     long n = 0;
     for (auto& [b, idx] : g.on) {
@@ -279,7 +347,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       std::sort(ls.begin(), ls.end());
       std::string s;
       for (int l : ls) s += (s.empty() ? "" : "+") + std::to_string(l);
-      if (kinds && a.size() > 1 && s == a[1]) ++n;
+      std::set<int> span = measureSet(a, 3);
+      if (kinds && a.size() > 1 && s == a[1] && (span.empty() || span.count(measureOf(b)))) ++n;
     }
     is(n, 2);
   } else if (k == "holdcount") {
@@ -582,8 +651,9 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     } else if (k == "lost" || k == "lostin") {
       Tally t;
       std::map<int, long> per;
+      std::set<int> span = k == "lost" ? measureSet(a, 7) : std::set<int>{};
       for (const auto& l : o.lines)
-        if (l.kind != 'E' && g.noteAt(l.pos, l.lane, l.kind) < 0) {
+        if (l.kind != 'E' && g.noteAt(l.pos, l.lane, l.kind) < 0 && (span.empty() || span.count(l.m))) {
           t.add(l);
           per[l.m]++;
         }
@@ -628,18 +698,92 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     } else if (k == "gained" || k == "gainedgrid") {
       Tally t;
       long beside = 0, grid[4] = {0, 0, 0, 0};
+      std::set<int> span = k == "gained" ? measureSet(a, 8) : std::set<int>{};
       for (const auto& l : g.lines)
-        if (l.kind != 'E' && o.noteAt(l.pos, l.lane, l.kind) < 0) {
+        if (l.kind != 'E' && o.noteAt(l.pos, l.lane, l.kind) < 0 && (span.empty() || span.count(l.m))) {
           t.add(l);
           if (o.at.count(l.pos)) ++beside;
           long p = l.pos % 192;
           ++grid[p % 48 == 0 ? 0 : p % 24 == 0 ? 1 : p % 12 == 0 ? 2 : 3];
         }
-      if (k == "gained" && (!t.is(a, 1) || beside != want(7)))
+      if (k == "gained" && (!t.is(a, 1) || (a.size() > 7 && a[7] != "-" && beside != want(7))))
         fail = "the set gains " + t.text() + ", " + num(beside) + " beside notes of the other set";
       if (k == "gainedgrid" && (grid[0] != want(1) || grid[1] != want(2) || grid[2] != want(3) || grid[3] != want(4)))
         fail = "the gained notes lie " + num(grid[0]) + " on quarters, " + num(grid[1]) + " on eighths, " +
                num(grid[2]) + " on sixteenths, " + num(grid[3]) + " finer";
+    } else if (k == "keptkinds") {
+      // The other set's notes in the measures named: here at their position on their lane and kind, on their
+      // lane as the other kind, only on other lanes, or with no note at their position.
+      if (a.size() < 6) return (fail = "needs four counts and measures", true);
+      std::set<int> span = measureSet(a, 5);
+      long n[4] = {0, 0, 0, 0};
+      for (const auto& l : o.lines) {
+        if (l.kind == 'E' || !span.count(l.m)) continue;
+        if (g.noteAt(l.pos, l.lane, l.kind) >= 0)
+          ++n[0];
+        else if (g.noteAt(l.pos, l.lane, l.kind == 'N' ? 'B' : 'N') >= 0)
+          ++n[1];
+        else if (g.at.count(l.pos))
+          ++n[2];
+        else
+          ++n[3];
+      }
+      bool ok = true;
+      for (size_t i = 0; i < 4; ++i) ok = ok && (a[i + 1] == "-" || n[i] == want(i + 1));
+      if (!ok)
+        fail = "of its notes " + num(n[0]) + " stand alike, " + num(n[1]) + " as the other kind, " + num(n[2]) +
+               " only on other lanes, " + num(n[3]) + " have no note at their position";
+    } else if (k == "ongrid") {
+      // Notes here in the measures named on a row position of the other set's grid there, and off it.
+      if (a.size() < 4) return (fail = "needs two counts and measures", true);
+      std::set<int> span = measureSet(a, 3);
+      long on = 0, off = 0;
+      for (const auto& l : g.lines) {
+        if (l.kind == 'E' || !span.count(l.m)) continue;
+        int rows = o.rowsOf(l.m);
+        (rows > 0 && l.pos >= 0 && (l.pos % 192) % (192 / rows) == 0 ? on : off)++;
+      }
+      if (on != want(1) || off != want(2)) fail = num(on) + " lie on its rows, " + num(off) + " between them";
+    } else if (k == "sharedholdbeats") {
+      std::set<std::tuple<int, float, float>> theirs;
+      for (const auto& h : o.holds) theirs.insert({h.lane, o.lines[h.head].beat, o.lines[h.end].beat});
+      is(std::count_if(g.holds.begin(), g.holds.end(),
+                       [&](const Hold& h) {
+                         return theirs.count({h.lane, g.lines[h.head].beat, g.lines[h.end].beat}) > 0;
+                       }),
+         1);
+    } else if (k == "lostlone") {
+      // Lost notes that stand alone on their row in the other set.
+      is(std::count_if(o.lines.begin(), o.lines.end(),
+                       [&](const Line& l) {
+                         return l.kind != 'E' && g.noteAt(l.pos, l.lane, l.kind) < 0 && o.at.at(l.pos).size() == 1;
+                       }),
+         1);
+    } else if (k == "gainedkinds") {
+      // Gained notes in the measures named: off the other set's grid, on an empty row of it, beside a note it
+      // keeps, in the place of notes it loses.
+      if (a.size() < 6) return (fail = "needs four counts and measures", true);
+      std::set<int> span = measureSet(a, 5);
+      long n[4] = {0, 0, 0, 0};
+      for (const auto& l : g.lines) {
+        if (l.kind == 'E' || !span.count(l.m) || o.noteAt(l.pos, l.lane, l.kind) >= 0) continue;
+        int rows = o.rowsOf(l.m);
+        auto there = o.at.find(l.pos);
+        if (rows <= 0 || (l.pos % 192) % (192 / rows) != 0)
+          ++n[0];
+        else if (there == o.at.end())
+          ++n[1];
+        else if (std::any_of(there->second.begin(), there->second.end(),
+                             [&](size_t i) { return g.noteAt(l.pos, o.lines[i].lane, o.lines[i].kind) >= 0; }))
+          ++n[2];
+        else
+          ++n[3];
+      }
+      bool ok = true;
+      for (size_t i = 0; i < 4; ++i) ok = ok && (a[i + 1] == "-" || n[i] == want(i + 1));
+      if (!ok)
+        fail = "the set gains " + num(n[0]) + " off the other grid, " + num(n[1]) + " on its empty rows, " + num(n[2]) +
+               " beside its kept notes, " + num(n[3]) + " in the place of its lost ones";
     } else if (k == "sharedholds") {
       auto mine = g.holdKeys(), theirs = o.holdKeys();
       long n = std::count_if(mine.begin(), mine.end(), [&](const auto& h) { return theirs.count(h) > 0; });

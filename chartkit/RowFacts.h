@@ -14,8 +14,17 @@
 //   laneorder                                lines of one beat stand in rising lanes, whatever their kinds
 //   rows <R>[/<R>...] <measures>...          exactly these measures have that row count (or one of them)
 //   seq <kind> <lane> <beat>[@<r>]...        these calls stand one after another; @r: on row r of its measure
-//   notesin|chordsin <measures> <n>          notes (chords) in those measures
+//   notesin|chordsin|holdsin <measures>... <n>   notes (chords, holds begun) in those measures
+//   holdspans <min> <max|-> <n> [<measures>]     holds (begun in those measures) with min to max calls between
+//                                            head and end
+//   holdturns <measures>... <n>              of the holds begun there, at least n follow one on another lane
+//   lanesin <kind> <l1> <l2> <l3> <l4> <measures>...   notes of that kind per lane in those measures
+//   mostlanes <lanes> <measures>...          more than half of the notes there lie on those lanes ("23")
+//   linesin <measures>... <n>                calls in those measures
+//   fineoff <R>                              every measure of more than R rows holds a hold line off the
+//                                            sixteenths
 //   measurenotes <min> <max> [<measures>]    notes in every measure from 0 to the last (or of those named)
+//   measurerange <min> <max> [<measures>]    the same, and some measure holds min notes and some max
 //   measurecount <R|all> <notes> <n>         measures (of R rows) that hold exactly that many notes
 //   emptyrows <R> <m>:<r>...                 the rows of the shifted R-row measures that carry no line
 //   offrows <R> <r>,<r>... <m>:<r>...        the lines of the shifted R-row measures off the rows named
@@ -24,7 +33,7 @@
 //   gapfree <beats> [<n>]                    longest step between successive notes while no hold runs
 //   closest|lanegap <beats> [<n>]            shortest step between successive notes (on one lane), as read at
 //                                            the digits given ("8/17": that fraction of a beat), and how often
-//   chordlanes <kind> <lanes> <n>            chords of exactly these lanes, all notes of that kind
+//   chordlanes <kind> <lanes> <n> [<measures>]   chords of exactly these lanes, all notes of that kind
 //   holdcount <from> <below> <n>             holds at least <from> and less than <below> beats long ("-": open)
 //   pairends <same> <lo> <hi> <atlo> <lowerlater>   pairs of holds begun on one beat: ends on one row; the
 //                                            others lo to hi 192ths of a measure apart, atlo of them lo apart;
@@ -48,14 +57,25 @@
 //   samekinds <set>                          on a shared row a tap row stays a tap row, a hold row a hold row
 //   keptpos <set> <n> | keptbeat <set> <n>   notes here with a note of the other set of the same lane and
 //                                            kind at the same position (of the same lane on the same beat)
-//   lost <set> <taps> <heads> <l1> <l2> <l3> <l4>   notes of the other set with no such note here
+//   lost <set> <taps> <heads> <l1> <l2> <l3> <l4> [<measures>]   notes of the other set with no such note
+//                                            here (in those measures)
 //   lostin|gainedin <set> <m>:<n>...         lost (gained) notes per measure (the others have none)
 //   gainedrows <set> <R> <n0> <n1>...        gained notes by row over this set's measures of R rows
 //   gainedsum <set> <n> <measures>...        gained notes in the measures named
-//   gained <set> <taps> <heads> <l1> <l2> <l3> <l4> <beside>   notes here with none such there; of them on
-//                                            rows where the other set has a note
+//   gained <set> <taps> <heads> <l1> <l2> <l3> <l4> <beside> [<measures>]   notes here with none such there
+//                                            (in those measures); of them on rows where the other set has a note
+//                                            ("-": not counted)
+//   keptkinds <set> <alike> <kind> <lane> <none> <measures>...   the other set's notes there: here on their
+//                                            position, lane and kind; on their lane as the other kind; only on
+//                                            other lanes; no note at their position
+//   ongrid <set> <on> <off> <measures>...    notes here on row positions of the other set's grid, and off them
 //   gainedgrid <set> <quarter> <eighth> <sixteenth> <finer>   gained notes by the finest grid they need
 //   sharedholds <set> <n>                    holds of the same lane, head position and end position
+//   sharedholdbeats <set> <n>                holds of the same lane, head beat and end beat
+//   lostlone <set> <n>                       lost notes that stand alone on their row there
+//   gainedkinds <set> <off> <empty> <beside> <instead> <measures>...   gained notes there: off the other set's
+//                                            grid, on a row of it without notes, beside a note it keeps, in the
+//                                            place of notes it loses
 //   pairkept <set> <lanes> <kept lanes> <n>  pairs of holds of the other set on those lanes of which these
 //                                            holds are shared ("-": none)
 namespace RowFacts {
