@@ -4,6 +4,10 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "screens/career/uiDailyGift.h"
+#include "screens/career/uiNewQuest.h"
+#include "screens/career/uiPractice.h"
+#include "screens/career/uiQuests.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiNewVersion.h"
 #include "screens/menus/uiOffline.h"
@@ -24,6 +28,16 @@ bool offline() { return Game::API && Game::API->Offline; }
 template <class T>
 eng::Ref<T> typed(eng::Ref<uiWidget>& field) {
   return field.as<T>();
+}
+
+// The screen kept in the field, or a new one from its class's activate; empty, with a log line, when there is
+// none to make.
+template <class T>
+eng::Ref<T> openOrReuse(eng::Ref<uiWidget>& field, const char* name) {
+  auto s = typed<T>(field);
+  if (!s) field = s = T::activate();
+  if (!s) eng::Log::write(std::string("no screen ") + name);
+  return s;
 }
 }  // namespace
 
@@ -79,19 +93,45 @@ void uiMainBase::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
 void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment", kEquipmentBg); }
 void uiMainBase::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
 void uiMainBase::showShop() { openGated(Shop, "uiShop", kScreenBg); }
-void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
 void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
-void uiMainBase::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
-void uiMainBase::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
+
+void uiMainBase::showDailyGift() {
+  if (offlineGate()) return;
+  auto gift = openOrReuse<uiDailyGift>(DailyGift, "uiDailyGift");
+  if (!gift) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  gift->init();
+}
+
+void uiMainBase::showQuests() {
+  if (offlineGate()) return;
+  auto list = openOrReuse<uiQuests>(Quests, "uiQuests");
+  if (!list) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  list->init();
+}
+
+void uiMainBase::showNewQuest(std::shared_ptr<QuestData> _newQuest) {
+  if (offlineGate()) return;
+  auto box = openOrReuse<uiNewQuest>(NewQuest, "uiNewQuest");
+  if (!box) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  box->init(std::move(_newQuest));
+}
 void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
 void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
 void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers", kBandBg); }
 
 // Practice stays open to offline play.
 void uiMainBase::showPractice() {
-  if (!openScreen(Practice, "uiPractice")) return;
+  auto practice = openOrReuse<uiPractice>(Practice, "uiPractice");
+  if (!practice) return;
   hideMainMenu();
   setBackdrop(kScreenBg);
+  practice->init();
 }
 
 void uiMain::showHallOfFame(bool) {

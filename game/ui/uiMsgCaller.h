@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "ui/uiWidget.h"
 
 class uiMain;
+struct QuestData;
 
 // What a message box calls on the screen that opened it. A screen that opens boxes derives from this next to
 // uiWidget and answers the calls it has; the others do nothing. A screen uses the inherited message flag
@@ -20,6 +22,11 @@ class uiMsgCaller {
   virtual void tryToUpgrade() {}
   virtual void doneMsgHireRent() {}
   virtual void hide() {}
+  // What the cash store and the quest progress box call when they hand the screen back.
+  virtual void show() {}
+  virtual void refresh() {}
+  // A quest's reward, opened from this screen, has been collected.
+  virtual void rewardCollected() {}
   // The location panel this screen has opened: the world map's LocationPanel, the tournament screen's
   // TourLocationPanel.
   virtual eng::Ref<uiWidget> locationPanel() { return {}; }
@@ -32,6 +39,13 @@ class uiCashStore {
   virtual ~uiCashStore() = default;
   virtual void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) = 0;
   virtual void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) = 0;
+};
+
+// The quest progress box as the equipment (ParentId 1) and band members (2) screens open it.
+class uiQuestProgressBox {
+ public:
+  virtual ~uiQuestProgressBox() = default;
+  virtual void init(std::shared_ptr<QuestData> _quest, int _parentId) = 0;
 };
 
 namespace msgbox {

@@ -181,6 +181,7 @@ const Icon kIcons[] = {
     {"check", Pic::Symbols, kSymCheck, kSuccess, kText},
     {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
+    {"stop", Pic::Symbols, 0xE047, kAccent, kText},
     {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},
 };
 
