@@ -60,8 +60,8 @@ struct DataDir {
 bool storePack(int n) {
   BackgroundLoader names;
   std::string url = names.bundle_paths[static_cast<size_t>(n - 1)];
-  auto bytes = eng::readFile(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
-  auto pack = bytes ? eng::AssetBundle::parse(*bytes) : nullptr;
+  // Opened from its file, as the downloader keeps a stored pack.
+  auto pack = eng::AssetBundle::open(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
   Game::setMusicBundle(n, pack);
   return pack != nullptr;
 }
@@ -264,9 +264,9 @@ double memoryMiB(const char* key) {
   return 0;
 }
 
-// The game in its window (a virtual display will do; the sound on SDL's silent driver unless one is named): the main menu's
-// resident memory, then the highest while a song plays, for a built-in song and for a song of a music pack
-// (whose pack is then in memory, as the downloader keeps it).
+// The game in its window (a virtual display will do; the sound on SDL's silent driver unless one is named): the main
+// menu's resident memory, then the highest while a song plays, for a built-in song and for a song of a music pack (its
+// pack opened from its file, as the downloader keeps it).
 void residentMemory(benchmark::State& state, int songId) {
   DataDir data;
   eng::Log::setSink([](std::string_view) {});

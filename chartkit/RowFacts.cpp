@@ -179,13 +179,13 @@ float RowFacts::rowBeat(int m, int n, int r) {
 bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
                      const std::map<std::string, std::vector<Call>>& sets, Views& views, std::string& fail) {
   static const std::set<std::string> own = {
-      "rows",      "seq",          "notesin",      "chordsin", "measurenotes", "chordlanes", "holdcount",
-      "pairends",  "inrows",       "offsixteenth", "fineends", "endtaps",      "nocall",     "rowseq",
-      "laneorder", "measurecount", "emptyrows",    "offrows",  "rowsin",       "closest",    "lanegap"};
+      "rows",      "seq",          "notesin",  "chordsin", "measurenotes", "chordlanes", "holdcount", "pairends",
+      "inrows",    "offsixteenth", "fineends", "endtaps",  "nocall",       "rowseq",     "laneorder", "measurecount",
+      "emptyrows", "offrows",      "rowsin",   "closest",  "lanegap",      "gapfree",    "rowcounts"};
   static const std::set<std::string> relations = {
-      "samemeasures", "supermeasures", "otherrows",   "sharedrows", "lostrows", "ownrows",
-      "lanemap",      "samekinds",     "keptpos",     "keptbeat",   "lost",     "lostin",
-      "gained",       "gainedgrid",    "sharedholds", "pairkept",   "gainedin"};
+      "samemeasures", "supermeasures", "otherrows", "sharedrows", "lostrows", "ownrows", "lanemap",
+      "samekinds",    "keptpos",       "keptbeat",  "lost",       "lostin",   "gained",  "gainedgrid",
+      "sharedholds",  "pairkept",      "gainedin",  "gainedrows", "gainedsum"};
   const std::string& k = f.key;
   if (!own.count(k) && !relations.count(k)) return false;
   const auto& a = f.args;
@@ -420,14 +420,30 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       for (const auto& [r, ls] : got) s += " " + num(r) + ":" + ls;
       fail = "the rows are" + s;
     }
-  } else if (k == "closest" || k == "lanegap") {
+  } else if (k == "rowcounts") {
+    // Notes by row over the measures of R rows (measure 0 among them when it has R rows).
+    int n = toInt(a[0]);
+    std::vector<long> got(static_cast<size_t>(std::max(n, 0)), 0);
+    for (const auto& l : g.lines)
+      if (l.kind != 'E' && g.rowsOf(l.m) == n) got[static_cast<size_t>(l.r)]++;
+    bool ok = a.size() == got.size() + 1;
+    for (size_t i = 0; ok && i < got.size(); ++i) ok = got[i] == want(i + 1);
+    if (!ok) {
+      std::string t;
+      for (long x : got) t += " " + num(x);
+      fail = "the rows hold" + t;
+    }
+  } else if (k == "closest" || k == "lanegap" || k == "gapfree") {
     // The shortest step between successive notes (on one lane), read at the digits given, and how often.
     std::vector<float> steps;
-    if (k == "closest") {
+    if (k == "closest" || k == "gapfree") {
       float prev = 0;
       bool first = true;
       for (auto& [b, idx] : g.on) {
-        if (!first) steps.push_back(b - prev);
+        // gapfree: only the steps during which no hold runs
+        bool held = std::any_of(g.holds.begin(), g.holds.end(),
+                                [&](const Hold& h) { return g.lines[h.head].beat < b && g.lines[h.end].beat > prev; });
+        if (!first && (k == "closest" || !held)) steps.push_back(b - prev);
         prev = b, first = false;
       }
     } else {
@@ -439,7 +455,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       }
     }
     if (steps.empty()) return (fail = "fewer than two notes", true);
-    float lo = *std::min_element(steps.begin(), steps.end());
+    float lo =
+        k == "gapfree" ? *std::max_element(steps.begin(), steps.end()) : *std::min_element(steps.begin(), steps.end());
     auto same = [&](float x, const std::string& t) {
       // A fraction of a beat ("8/17") matches within the rounding of two stored beats.
       if (auto slash = t.find('/'); slash != std::string::npos)
@@ -450,7 +467,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     };
     long n = std::count_if(steps.begin(), steps.end(), [&](float x) { return same(x, a[0]); });
     if (!same(lo, a[0]) || (a.size() > 1 && n != want(1)))
-      fail = "the shortest step is " + str(lo) + ", " + num(n) + " steps read " + a[0];
+      fail = std::string(k == "gapfree" ? "the longest" : "the shortest") + " step is " + str(lo) + ", " + num(n) +
+             " steps read " + a[0];
   } else if (k == "rowseq") {
     std::set<int> span = measureSet({a[0]}, 0);
     std::vector<std::string> got;
@@ -578,6 +596,23 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
           for (const auto& x : got) s += " " + x;
           fail = "lost per measure:" + s;
         }
+      }
+    } else if (k == "gainedrows" || k == "gainedsum") {
+      // Gained notes by row over this set's measures of R rows, or in the measures named.
+      int n = toInt(a[1]);
+      std::vector<long> got(k == "gainedrows" ? static_cast<size_t>(std::max(n, 0)) : 1, 0);
+      std::set<int> span = k == "gainedsum" ? measureSet(a, 2) : std::set<int>{};
+      for (const auto& l : g.lines) {
+        if (l.kind == 'E' || o.noteAt(l.pos, l.lane, l.kind) >= 0) continue;
+        if (k == "gainedrows" && g.rowsOf(l.m) == n) got[static_cast<size_t>(l.r)]++;
+        if (k == "gainedsum" && span.count(l.m)) got[0]++;
+      }
+      bool ok = k == "gainedsum" ? got[0] == n : a.size() == got.size() + 2;
+      for (size_t i = 0; k == "gainedrows" && ok && i < got.size(); ++i) ok = got[i] == want(i + 2);
+      if (!ok) {
+        std::string t;
+        for (long x : got) t += " " + num(x);
+        fail = "the set gains" + t;
       }
     } else if (k == "gainedin") {
       std::map<int, long> per;

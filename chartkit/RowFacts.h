@@ -20,6 +20,8 @@
 //   emptyrows <R> <m>:<r>...                 the rows of the shifted R-row measures that carry no line
 //   offrows <R> <r>,<r>... <m>:<r>...        the lines of the shifted R-row measures off the rows named
 //   rowsin <m> <r>[:<lanes>|:x<n>]...        the note rows of a measure, with their lanes or note counts
+//   rowcounts <R> <n0> <n1>...               notes by row over the measures of R rows
+//   gapfree <beats> [<n>]                    longest step between successive notes while no hold runs
 //   closest|lanegap <beats> [<n>]            shortest step between successive notes (on one lane), as read at
 //                                            the digits given ("8/17": that fraction of a beat), and how often
 //   chordlanes <kind> <lanes> <n>            chords of exactly these lanes, all notes of that kind
@@ -48,6 +50,8 @@
 //                                            kind at the same position (of the same lane on the same beat)
 //   lost <set> <taps> <heads> <l1> <l2> <l3> <l4>   notes of the other set with no such note here
 //   lostin|gainedin <set> <m>:<n>...         lost (gained) notes per measure (the others have none)
+//   gainedrows <set> <R> <n0> <n1>...        gained notes by row over this set's measures of R rows
+//   gainedsum <set> <n> <measures>...        gained notes in the measures named
 //   gained <set> <taps> <heads> <l1> <l2> <l3> <l4> <beside>   notes here with none such there; of them on
 //                                            rows where the other set has a note
 //   gainedgrid <set> <quarter> <eighth> <sixteenth> <finer>   gained notes by the finest grid they need

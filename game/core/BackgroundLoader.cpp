@@ -117,28 +117,28 @@ void BackgroundLoader::pulse() {
   finish(r.body, r.failed());
 }
 
-std::shared_ptr<eng::AssetBundle> BackgroundLoader::verified(const std::string& body, std::string* why) const {
+bool BackgroundLoader::verified(const std::string& body, std::string* why) const {
   int n = curBundlePathLoad_id + 1;
   std::string want = recordedHash(n);
   if (want.empty()) {
     if (why) *why = "no recorded hash";
-    return nullptr;
+    return false;
   }
   if (eng::AssetBundle::sha256Hex(body) != want) {
     if (why) *why = "checksum mismatch";
-    return nullptr;
+    return false;
   }
   std::string err;
-  auto b = eng::AssetBundle::parse(body, &err);
-  if (!b) {
+  int pack = 0;
+  if (!eng::AssetBundle::check(body, &pack, &err)) {
     if (why) *why = err;
-    return nullptr;
+    return false;
   }
-  if (b->pack() != n) {
-    if (why) *why = "pack number " + std::to_string(b->pack());
-    return nullptr;
+  if (pack != n) {
+    if (why) *why = "pack number " + std::to_string(pack);
+    return false;
   }
-  return b;
+  return true;
 }
 
 void BackgroundLoader::finish(const std::string& body, bool failed) {
@@ -146,11 +146,13 @@ void BackgroundLoader::finish(const std::string& body, bool failed) {
   bool cached = fromCache_;
   fromCache_ = false;
   std::string why = failed && uwr ? uwr->response().error : "";
-  std::shared_ptr<eng::AssetBundle> b = failed ? nullptr : verified(body, &why);
-  if (b) {
-    *slot(n) = b;
-    // Written aside and renamed, so a crash never leaves half a pack under the real name.
-    if (!cached) eng::writeFileAtomic(cacheFile(n), body);
+  if (!failed && verified(body, &why)) {
+    // Written aside and renamed, so a crash never leaves half a pack under the real name. The pack is then read
+    // from that file as its assets are needed, so nine packs do not sit in memory; a pack that could not be
+    // stored is kept in memory instead.
+    bool stored = cached || eng::writeFileAtomic(cacheFile(n), body);
+    std::shared_ptr<eng::AssetBundle> b = stored ? eng::AssetBundle::open(cacheFile(n)) : nullptr;
+    *slot(n) = b ? b : eng::AssetBundle::parse(body);
     backoff_ = kFirstRetry;
     Done = true;
     // Numbers whose pack is already stored are dropped, and the next missing one starts at once.

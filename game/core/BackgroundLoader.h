@@ -49,7 +49,7 @@ class BackgroundLoader {
  private:
   void start(int index);
   void finish(const std::string& body, bool failed);
-  std::shared_ptr<eng::AssetBundle> verified(const std::string& body, std::string* why) const;
+  bool verified(const std::string& body, std::string* why) const;
   std::string cached_;  // the bytes of a pack taken from the cache, handled by the next pulse
   bool fromCache_ = false;
   float retryIn_ = 0;

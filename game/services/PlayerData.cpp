@@ -87,11 +87,17 @@ void PlayerData::addEquipment(EquipmentData& _data, int _hireTimeInd) {
   GameAPI::saveIfRunning(&GameAPI::saveEquipment);
 }
 
+// A member who holds the stage slot of the role, taken now or held before, is stored as on stage (2): only
+// that mark brings the stage back after a restart.
 void PlayerData::addBandMember(BandMemberData& _data, int _hireTimeInd) {
-  if (inRange(HasBandMember, _data.Id)) HasBandMember[_data.Id] = 1;
+  bool onStage = false;
+  if (_data.Type >= 1 && _data.Type <= 4) {
+    int& slot = CurrentlyOnBand[_data.Type - 1];
+    if (slot == -1) slot = _data.Id;
+    onStage = slot == _data.Id;
+  }
+  if (inRange(HasBandMember, _data.Id)) HasBandMember[_data.Id] = onStage ? 2 : 1;
   _data.addContract(_hireTimeInd);
-  if (_data.Type >= 1 && _data.Type <= 4 && CurrentlyOnBand[_data.Type - 1] == -1)
-    CurrentlyOnBand[_data.Type - 1] = _data.Id;
   GameAPI::saveIfRunning(&GameAPI::saveBandMember);
 }
 

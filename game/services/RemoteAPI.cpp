@@ -262,17 +262,38 @@ void RemoteAPI::errRegister(const std::string& errcode, const std::string& errms
 
 // ---------------------------------------------------------------- profile mirror
 
-void RemoteAPI::mirror(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
-                       const std::string& okLog, const std::string& errLog) {
+void RemoteAPI::mirror(const std::string& path, const Fields& fields, const std::string& okLog,
+                       const std::string& errLog) {
+  MirrorState& state = mirrors_[path];
+  if (state.busy) {
+    state.waiting = Waiting{fields, okLog, errLog};
+    return;
+  }
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
   auto req = accountRequest(
-      path, [okLog](const std::vector<std::string>*) { Log::write(okLog); },
-      [errLog](const std::string& code, const std::string& msg) {
+      path,
+      [okLog, weak, path](const std::vector<std::string>*) {
+        Log::write(okLog);
+        if (auto self = weak.lock()) self->mirrored(path);
+      },
+      [errLog, weak, path](const std::string& code, const std::string& msg) {
         // The quests' line carries code and message; the others name the handler only.
         Log::write(errLog == "errSetQuests" ? errLog + " errcode " + code + " errmsg " + msg : errLog);
+        if (auto self = weak.lock()) self->mirrored(path);
       });
   if (!req) return;
+  state.busy = true;
   for (const auto& [n, v] : fields) req->addFieldChk(n, v);
   req->run();
+}
+
+void RemoteAPI::mirrored(const std::string& path) {
+  MirrorState& state = mirrors_[path];
+  state.busy = false;
+  if (!state.waiting) return;
+  Waiting next = std::move(*state.waiting);
+  state.waiting.reset();
+  mirror(path, next.fields, next.okLog, next.errLog);
 }
 
 void RemoteAPI::saveDateDailyGift() {

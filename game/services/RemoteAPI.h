@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,8 +112,20 @@ class RemoteAPI : public RemoteSaves, public std::enable_shared_from_this<Remote
   RemoteAPI() = default;
   // A call that sends the account id; refused (with one log line) while the profile has none.
   std::shared_ptr<wwwRequest> accountRequest(const std::string& path, wwwCallback ok, errCallback err);
-  void mirror(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
-              const std::string& okLog, const std::string& errLog);
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  void mirror(const std::string& path, const Fields& fields, const std::string& okLog, const std::string& errLog);
+  void mirrored(const std::string& path);
+  // One save of each part on its way at a time, so that the service keeps a part's saves in the order they
+  // were made; a save made meanwhile waits for it, and only the newest waiting one is sent.
+  struct Waiting {
+    Fields fields;
+    std::string okLog, errLog;
+  };
+  struct MirrorState {
+    bool busy = false;
+    std::optional<Waiting> waiting;
+  };
+  std::map<std::string, MirrorState> mirrors_;
   void report(const std::string& path, const std::string& field, const std::string& value, const std::string& okLog,
               const std::string& errName, bool withUnid = true);
 };

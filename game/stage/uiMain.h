@@ -96,6 +96,9 @@ class uiMainBase : public eng::Component {
   // The screens' offline gate: true when it opened the offline screen instead.
   bool offlineGate();
   void openGated(eng::Ref<uiWidget>& field, const char* name, int backdrop);
+  // The equipment and band members screens, each loaded unless its field holds one, over its backdrop.
+  void openEquipment(bool _fromPlayUi, int _typeToShow);
+  void openBandMembers(bool _fromPlayUi, int _typeToShow);
   // Whether setTournament has given the tournament to start; logs when not.
   bool tournamentEntered() const;
 

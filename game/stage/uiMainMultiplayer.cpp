@@ -48,8 +48,8 @@ void uiMainMultiplayer::refreshMainMenu() {
   if (auto menu = MainMenu.as<uiMainMenu>()) menu->show();
 }
 
-void uiMainMultiplayer::showEquipment() { openGated(Equipment, "uiEquipment", kEquipmentBg); }
-void uiMainMultiplayer::showBandMembers() { openGated(BandMembers, "uiBandMembers", kBandBg); }
+void uiMainMultiplayer::showEquipment() { openEquipment(false, 1); }
+void uiMainMultiplayer::showBandMembers() { openBandMembers(false, 1); }
 
 // The menu music is left as it is.
 void uiMainMultiplayer::showHallOfFame(bool) { openGated(HallOfFame, "uiHallOfFame", kScreenBg); }

@@ -4,6 +4,8 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "screens/band/uiBandMembers.h"
+#include "screens/band/uiEquipment.h"
 #include "screens/career/uiDailyGift.h"
 #include "screens/career/uiNewQuest.h"
 #include "screens/career/uiPractice.h"
@@ -90,7 +92,29 @@ void uiMainBase::hideGUI() {
 }
 
 void uiMainBase::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
-void uiMain::showEquipment(bool, int) { openGated(Equipment, "uiEquipment", kEquipmentBg); }
+void uiMain::showEquipment(bool _fromPlayUi, int _typeToShow) { openEquipment(_fromPlayUi, _typeToShow); }
+void uiMain::showBandMembers(bool _fromPlayUi, int _typeToShow) { openBandMembers(_fromPlayUi, _typeToShow); }
+
+void uiMainBase::openEquipment(bool _fromPlayUi, int _typeToShow) {
+  if (offlineGate()) return;
+  auto s = typed<uiEquipment>(Equipment);
+  if (!s) Equipment = s = uiEquipment::activate();
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kEquipmentBg);
+  s->init(_fromPlayUi, _typeToShow);
+}
+
+void uiMainBase::openBandMembers(bool _fromPlayUi, int _typeToShow) {
+  if (offlineGate()) return;
+  auto s = typed<uiBandMembers>(BandMembers);
+  if (!s) BandMembers = s = uiBandMembers::activate();
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kBandBg);
+  s->init(_fromPlayUi, _typeToShow);
+}
+
 void uiMainBase::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
 void uiMainBase::showShop() { openGated(Shop, "uiShop", kScreenBg); }
 void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
@@ -123,7 +147,6 @@ void uiMainBase::showNewQuest(std::shared_ptr<QuestData> _newQuest) {
 }
 void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
 void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
-void uiMain::showBandMembers(bool, int) { openGated(BandMembers, "uiBandMembers", kBandBg); }
 
 // Practice stays open to offline play.
 void uiMainBase::showPractice() {

@@ -15,7 +15,7 @@ namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
 const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005",
-                                "Music006",     "Music007", "Music008", "Music011", "Music015"};
+                                "Music006",     "Music007", "Music008", "Music011", "Music014", "Music015"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -151,6 +151,12 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music015", "lanegap 12/17", "lanegap 16/17"},
       {"Music015", "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6 137:2",
        "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6"},
+      {"Music014", "rowcounts 16 11 73 6 84 1 77 6 76 11 44 41 37 37 39 25 59",
+       "rowcounts 16 11 73 6 84 1 77 6 76 11 44 41 37 37 39 26 58"},
+      {"Music014", "gapfree 60/17 2", "gapfree 60/17 3"},
+      {"Music014", "gainedrows notesSet1 16 7 11 2 8 1 4 3 11 3 37 8 11 4 31 5 20",
+       "gainedrows notesSet1 16 7 11 2 8 1 4 3 11 3 36 8 11 4 31 5 21"},
+      {"Music014", "gainedsum notesSet1 6 75", "gainedsum notesSet1 5 75"},
       // One call of a derived set changed in its data.
       {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
       {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},

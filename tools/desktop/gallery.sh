@@ -75,8 +75,13 @@ road() {
 start_server
 road player first      # a fresh install to the main menu
 road player back       # the same device started again
-# The career screens of a player with a gift due, a quest done and one to drop (its account on the service).
-sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET won_battles=2, quests='1,Win 2 duels.,200,2,-1,-1,-1,-1,0,-1,-1,-1,1,0,0,0|11,Get a precision of 70% or higher playing the song (any) as a Pro.,190,-1,-1,-1,-1,2,-1,-1,-1,-1,0,0,0,70'" ||
+road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
+# The career screens of a player with a gift due, a quest done, one to drop and one a rent meets (its account
+# on the service).
+quests='1,Win 2 duels.,200,2,-1,-1,-1,-1,0,-1,-1,-1,1,0,0,0'
+quests+='|11,Get a precision of 70% or higher playing the song (any) as a Pro.,190,-1,-1,-1,-1,2,-1,-1,-1,-1,0,0,0,70'
+quests+='|9,Rent a new guitar.,40,-1,-1,-1,-1,-1,-1,-1,1,-1,0,0,0,0'
+sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET won_battles=2, cash=3000, quests='$quests'" ||
   { echo "gallery: cannot edit the account (is sqlite3 installed?)" >&2; exit 1; }
 road player career
 stop_server

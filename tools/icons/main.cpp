@@ -7,6 +7,9 @@
 //   Sprites/Instruments/<type>_<id>   256x256  instrument <id> of type <type> (1 guitar, 2 bass, 3 drums)
 //   Sprites/Members/<id>              256x256  band member <id> (0..15), as they stand on stage
 //   Sprites/Charms/<id>               256x256  lucky charm <id>
+//   Sprites/InstrumentArt/<type>_<id> 256x256  instrument <id>, the picture alone (no name), for the screens
+//   Sprites/MemberArt/<id>            256x256  band member <id>, the picture alone
+//   Sprites/CharmArt/<id>             256x256  lucky charm <id>, the picture alone
 //   Sprites/Cash/<id>                 256x256  cash pack <id>
 //   Sprites/SpecialPack/<id>          256x256  special offer pack <id>
 //   Sprites/Locations/<index>         1136x640 backdrop of location <index>
@@ -50,7 +53,8 @@ constexpr char32_t kGuitar = 0x1F3B8, kDrum = 0x1F941, kMic = 0x1F3A4, kTrophy =
                    kStar = 0x2B50, kClover = 0x1F340, kGift = 0x1F381, kMoneyBag = 0x1F4B0, kSpeaker = 0x1F50A,
                    kFire = 0x1F525, kHorns = 0x1F918, kRaised = 0x1F64C, kNote = 0x1F3B5, kStopwatch = 0x23F1;
 constexpr char32_t kSymLock = 0xE897, kSymClose = 0xE5CD, kSymCheck = 0xE5CA, kSymAdd = 0xE145, kSymHelp = 0xE887,
-                   kSymPlay = 0xE037, kSymSync = 0xE863, kSymLeft = 0xE5CB, kSymRight = 0xE5CC, kSymPerson = 0xE7FD;
+                   kSymPlay = 0xE037, kSymSync = 0xE863, kSymLeft = 0xE5CB, kSymRight = 0xE5CC, kSymPerson = 0xE7FD,
+                   kSymStar = 0xE838;
 
 bool good = true;
 int made = 0;
@@ -183,6 +187,7 @@ const Icon kIcons[] = {
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
     {"stop", Pic::Symbols, 0xE047, kAccent, kText},
     {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},
+    {"star", Pic::Symbols, kSymStar, kGold, kBackground},
 };
 
 void icons() {
@@ -212,6 +217,16 @@ const char32_t kRolePictures[5] = {kNote, kMic, kGuitar, kGuitar, kDrum};
 const char32_t kFaces[16] = {0x1F469, 0x1F468, 0x1F9D4, 0x1F9D1, 0x1F471, 0x1F9D2, 0x1F474, 0x1F475,
                              0x1F472, 0x1F473, 0x1F478, 0x1F934, 0x1F9D5, 0x1F9DB, 0x1F9DD, 0x1F9D9};
 
+// What each lucky charm is, by id: headphones, smelly socks, skull boxer shorts, devil's tie, flying
+// sneakers, leather gloves, spikey wristlet, army boots, leather vest, hot corset, spikey jacket, fur jacket,
+// spikey goggles, skull top hat, viking helmet, cap, bandana, pirate hat, snake bracelet, heart ring, skull
+// necklace, flames necklace, skull ring, music flame ring, dragon amulet, witch hat, oxygen mask, lion fur,
+// red glasses, ski goggles.
+const char32_t kCharmPictures[30] = {0x1F3A7, 0x1F9E6, 0x1FA73, 0x1F454, 0x1F45F, 0x1F9E4, 0x26D3,  0x1F97E,
+                                     0x1F9BA, 0x1F457, 0x1F9E5, 0x1F98A, 0x1F97D, 0x1F3A9, 0x1FA96, 0x1F9E2,
+                                     0x1F9E3, 0x2620,  0x1F40D, 0x1F48D, 0x1F4FF, 0x1F525, 0x1F480, 0x1F3B6,
+                                     0x1F409, 0x1F9D9, 0x1F637, 0x1F981, 0x1F576, 0x26F7};
+
 // A square card in a colour, a picture, a name and a line beneath.
 void tile(const std::string& path, Color c, char32_t picture, const std::string& name, const std::string& bottom,
           int stars) {
@@ -223,6 +238,34 @@ void tile(const std::string& path, Color c, char32_t picture, const std::string&
   p.text(Pic::Bold, name, 128, 186, 26, kText, 224, true);
   if (!bottom.empty()) p.text(Pic::Bold, bottom, 128, 222, 20, kGold, 224, true);
   for (int s = 0; s < stars; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (stars - 1) / 2.0f) * 26, 222, 22);
+  save(p, path);
+}
+
+// Tints that tell the instruments of one rank apart.
+const Color kArtTints[4] = {
+    {0.10f, 0.10f, 0.12f, 1}, {0.55f, 0.20f, 0.65f, 1}, {0.95f, 0.60f, 0.15f, 1}, {0.10f, 0.55f, 0.60f, 1}};
+
+// The picture of a tile alone, for screens that write the name beside it: a square in a colour, the
+// picture and the rank's stars.
+void art(const std::string& path, Color c, char32_t picture, int stars) {
+  Pic p(256, 256);
+  p.rounded(6, 6, 250, 250, 40, mix(c, kText, 0.15f), mix(c, Color{0, 0, 0, 1}, 0.45f));
+  p.outline(6, 6, 250, 250, 40, 4, alpha(kText, 0.3f));
+  p.glow(128, 112, 116, alpha(kText, 0.25f));
+  need(p.glyph(Pic::Emoji, picture, 128, stars > 0 ? 108 : 128, stars > 0 ? 150 : 164), path);
+  for (int s = 0; s < stars; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (stars - 1) / 2.0f) * 36, 212, 32);
+  save(p, path);
+}
+
+// A band member's face over their instrument in a light of their role's colour, without the name plate.
+void memberArt(const std::string& path, int id, int role) {
+  Pic p(256, 256);
+  Color c = kRoleColors[role];
+  p.rounded(6, 6, 250, 250, 40, mix(c, kText, 0.1f), mix(c, Color{0, 0, 0, 1}, 0.5f));
+  p.outline(6, 6, 250, 250, 40, 4, alpha(kText, 0.3f));
+  p.glow(128, 140, 120, alpha(mix(c, kText, 0.5f), 0.45f), 110);
+  need(p.glyph(Pic::Emoji, kFaces[id % 16], 128, 92, 128), path);
+  need(p.glyph(Pic::Emoji, kRolePictures[role], 128, 184, 100), path);
   save(p, path);
 }
 
@@ -317,13 +360,20 @@ void catalogues() {
     for (const auto& e : GameEquipment::getAllEquipByType(type))
       tile("Instruments/" + std::to_string(type) + "_" + std::to_string(e->Id),
            mix(kTypeColors[type], Color{0, 0, 0, 1}, 0.12f * (e->Rank - 1)), kTypePictures[type], e->Name, "", e->Rank);
+  for (int type = 1; type <= 3; ++type)
+    for (const auto& e : GameEquipment::getAllEquipByType(type))
+      art("InstrumentArt/" + std::to_string(type) + "_" + std::to_string(e->Id),
+          mix(kTypeColors[type], kArtTints[e->Id % 4], 0.45f), kTypePictures[type], e->Rank);
   for (const auto& m : GameBandMembers::getAllMembers()) {
     int role = m->Type >= 1 && m->Type <= 4 ? m->Type : 0;
     member("Members/" + std::to_string(m->Id), m->Id, role, m->Name);
+    memberArt("MemberArt/" + std::to_string(m->Id), m->Id, role);
   }
-  const char32_t kCharms[5] = {kClover, 0x1F308, 0x1F48E, 0x1F9FF, 0x1F52E};
-  for (const auto& c : GameLuckyCharms::getAllLuckyCharms())
-    tile("Charms/" + std::to_string(c->Id), {0.25f, 0.22f, 0.45f, 1}, kCharms[((c->Id % 5) + 5) % 5], c->Name, "", 0);
+  for (const auto& c : GameLuckyCharms::getAllLuckyCharms()) {
+    char32_t picture = c->Id >= 0 && c->Id < 30 ? kCharmPictures[c->Id] : kClover;
+    tile("Charms/" + std::to_string(c->Id), {0.25f, 0.22f, 0.45f, 1}, picture, c->Name, "", 0);
+    art("CharmArt/" + std::to_string(c->Id), {0.25f, 0.22f, 0.45f, 1}, picture, 0);
+  }
   for (const auto& c : GameCash::Cash)
     tile("Cash/" + std::to_string(c->Id), {0.62f, 0.48f, 0.10f, 1}, kMoneyBag, c->Name,
          "+" + std::to_string(c->TotalCash), 0);

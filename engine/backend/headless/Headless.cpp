@@ -231,17 +231,36 @@ UiCheck Headless::visible(Object& target) {
   return pass();
 }
 
+namespace {
+// A picture drawn later over the label's centre, as the dim behind a box covers the screen: no label a player
+// reads. A label over another label is still one.
+bool underPicture(const std::vector<UIDrawItem>& items, size_t label) {
+  const Object* self = items[label].text->owner();
+  Vec2 c = items[label].rect.center();
+  for (size_t j = label + 1; j < items.size(); ++j) {
+    const auto& it = items[j];
+    if (!it.image || it.image->color.a * it.alpha <= 0 || !it.rect.contains(c)) continue;
+    bool own = false;  // a picture on the label itself or below it is part of it
+    for (const Object* cur = it.image->owner(); cur && !own; cur = cur->parent()) own = cur == self;
+    if (!own) return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::vector<std::string> Headless::untidyLabels() {
   std::vector<std::pair<const Object*, UIRect>> shown;
   std::vector<UIDrawItem> items;
   UISystem::collectDrawables(items);
   UIRect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   std::vector<std::string> out;
-  for (const auto& it : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
     if (!it.text || it.text->shownText().empty() || it.text->color.a * it.alpha <= 0) continue;
     const Object* o = it.text->owner();
     auto r = RectLayout::rectOnScreen(*o);
     if (!r) continue;
+    if (underPicture(items, i)) continue;
     if (r->xMin < screen.xMin - 0.5f || r->yMin < screen.yMin - 0.5f || r->xMax > screen.xMax + 0.5f ||
         r->yMax > screen.yMax + 0.5f)
       out.push_back(o->path() + " leaves the screen");

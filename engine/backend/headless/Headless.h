@@ -59,8 +59,8 @@ class Headless {
   // nothing about whether a player could see it: see visible().
   static std::string label(std::string_view path);
   static bool exists(std::string_view path);  // an active object at that path
-  // Pairs of visible labels (with some text) whose rectangles overlap, as "a | b" paths, and labels whose
-  // rectangle leaves the screen.
+  // Pairs of visible labels (with some text, no picture drawn over their centre) whose rectangles overlap, as
+  // "a | b" paths, and labels whose rectangle leaves the screen.
   static std::vector<std::string> untidyLabels();
 };
 

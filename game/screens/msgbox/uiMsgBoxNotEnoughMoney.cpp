@@ -102,24 +102,27 @@ void uiMsgBoxNotEnoughMoney::btnClose() {
 
 void uiMsgBoxNotEnoughMoney::btnGetMoreMoney() {
   msgbox::clickSound();
-  if (uiMsgCaller* screen = callBack()) screen->hide();
-  openCashStore();
+  uiMsgCaller* screen = callBack();
+  if (screen) screen->hide();
+  // No store to go to: the screen comes back at once, as the store's close would bring it.
+  if (!openCashStore() && screen) screen->show();
   eng::destroy(&gameObject());
 }
 
 // The cash store comes with a later screen: while its template is missing nothing opens.
-void uiMsgBoxNotEnoughMoney::openCashStore() {
+bool uiMsgBoxNotEnoughMoney::openCashStore() {
   if (!CashUi) CashUi = GameGUI::load("uiCash");
   if (!CashUi) {
     eng::Log::write("no screen uiCash");
-    return;
+    return false;
   }
   auto* store = dynamic_cast<uiCashStore*>(CashUi.get());
-  if (!store) return;
+  if (!store) return false;
   if (ParentId == 9)
     store->init2(9, LocDuelTour);
   else
     store->init(ParentId, ParentId == 8 ? LocAllSongs : eng::Ref<uiWidget>());
+  return true;
 }
 
 void uiMsgBoxNotEnoughMoney::hide() { gameObject().setActive(false); }

@@ -33,5 +33,6 @@ class uiMsgBoxNotEnoughMoney : public uiWidget {
   void show(const std::string& _text);
   // Hands back to the screen of ParentId and returns it; null for nobody.
   uiMsgCaller* callBack();
-  void openCashStore();
+  // False when there is no cash store to open.
+  bool openCashStore();
 };

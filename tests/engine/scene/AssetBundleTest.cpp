@@ -5,6 +5,7 @@
 
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/AssetBundle.h"
+#include "engine/sys/Files.h"
 #include "tests/support/Fixtures.h"
 
 using namespace eng;
@@ -57,11 +58,48 @@ TEST_F(AssetBundleTest, AnythingButAudioAndItsManifestIsRefused) {
       {"empty name", AssetBundle::encode(1, {{"", kWav}})},
       {"pack not a number", rawPack(R"({"pack":"1","assets":[]})", "")},
   };
+  std::string file = rdtest::tempDir("bundle") + "/pack.rdpk";
   for (const auto& c : cases) {
     std::string err;
     EXPECT_FALSE(AssetBundle::parse(c.bytes, &err)) << c.what;
     EXPECT_FALSE(err.empty()) << c.what;
+    err.clear();
+    EXPECT_FALSE(AssetBundle::check(c.bytes, nullptr, &err)) << c.what;
+    EXPECT_FALSE(err.empty()) << c.what;
+    ASSERT_TRUE(writeFileAtomic(file, c.bytes));
+    err.clear();
+    EXPECT_FALSE(AssetBundle::open(file, &err)) << c.what;
+    EXPECT_FALSE(err.empty()) << c.what;
   }
+}
+
+// A pack in a file keeps only where its assets lie; an asset is read when asked for and shared while in use.
+// The file stays open, so a newer file renamed over it does not change the pack.
+TEST_F(AssetBundleTest, APackInAFileReadsItsAssetsWhenAskedFor) {
+  std::string dir = rdtest::tempDir("bundle");
+  std::string file = dir + "/pack.rdpk";
+  ASSERT_TRUE(writeFileAtomic(file, AssetBundle::encode(3, {{"Songs/a", kWav}, {"Songs/b", kOgg}})));
+  std::string err;
+  auto b = AssetBundle::open(file, &err);
+  ASSERT_TRUE(b) << err;
+  EXPECT_EQ(b->pack(), 3);
+  EXPECT_EQ(b->getAllAssetNames(), (std::vector<std::string>{"Songs/a", "Songs/b"}));
+  int pack = 0;
+  EXPECT_TRUE(AssetBundle::check(AssetBundle::encode(3, {{"Songs/a", kWav}}), &pack));
+  EXPECT_EQ(pack, 3);
+
+  auto a = b->find("Songs/b");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->bytes, kOgg);
+  EXPECT_EQ(b->find("Songs/b"), a);  // shared while in use
+  EXPECT_FALSE(b->find("Songs/c"));
+
+  ASSERT_TRUE(writeFileAtomic(file, AssetBundle::encode(3, {{"Songs/a", kOgg}, {"Songs/b", kWav}})));
+  EXPECT_EQ(b->find("Songs/a")->bytes, kWav);
+  auto r = b->loadAssetAsync("Songs/b");
+  Headless::step();
+  ASSERT_TRUE(r->asset);
+  EXPECT_EQ(r->asset->bytes, kOgg);
 }
 
 TEST_F(AssetBundleTest, AssetLoadCompletesOnALaterFrame) {

@@ -422,6 +422,11 @@ TEST_F(UiTest, ALabelIsVisibleOnlyWhenAPlayerCouldReadIt) {
   other->transform.anchoredPosition = {50, 110};
   other->addComponent<Text>()->text = "World";
   EXPECT_EQ(Headless::untidyLabels(), (std::vector<std::string>{"Canvas GUI/panel/txt | Canvas GUI/panel/txt2"}));
+  // Under the dim of a box drawn over the whole screen they are no labels a player reads.
+  auto dim = Object::create("dim", findObject("Canvas GUI").get());
+  dim->addComponent<Image>()->color = {0, 0, 0, 0.85f};
+  EXPECT_TRUE(Headless::untidyLabels().empty());
+  destroy(dim);
   other->transform.anchoredPosition = {0, -120};
   EXPECT_TRUE(Headless::untidyLabels().empty());
 }

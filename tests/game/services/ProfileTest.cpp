@@ -76,11 +76,19 @@ TEST_F(Profile, RentingAndHiringFillEmptySlots) {
   p->CurrentlyOnBand[1] = -1;
   auto dean = GameBandMembers::getMember(5);
   p->addBandMember(*dean, 1);
-  EXPECT_EQ(p->HasBandMember[5], 1);
+  EXPECT_EQ(p->HasBandMember[5], 2) << "hired onto the stage: stored as on stage";
   EXPECT_EQ(dean->CurContract.Type, 1);
   EXPECT_EQ(p->CurrentlyOnBand[1], 5);
   p->addBandMember(*GameBandMembers::getMember(1), 0);
-  EXPECT_EQ(p->HasBandMember[1], 1) << "hiring again clears the stage mark";
+  EXPECT_EQ(p->HasBandMember[1], 1) << "hired again while another holds the stage: off stage";
+  p->addBandMember(*dean, 0);
+  EXPECT_EQ(p->HasBandMember[5], 2) << "hired again while on stage: still on stage";
+
+  // The stage that hiring filled comes back after a restart.
+  GameBandMembers::init();
+  GameAPI::create()->playOffline();
+  EXPECT_EQ(Game::API->Data->CurrentlyOnBand[1], 5);
+  EXPECT_EQ(Game::API->Data->HasBandMember[1], 1);
 }
 
 TEST_F(Profile, WearingACharmWithoutStockStillWearsIt) {

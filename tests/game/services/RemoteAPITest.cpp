@@ -118,6 +118,40 @@ TEST_F(Remote, AnAccountIsCreatedSavedLocallyAndItsMirroredProfileComesBackWithT
   EXPECT_EQ(eng::Prefs::getString("api-ccc"), std::to_string(cash));
 }
 
+// Saves of one part made in quick succession (a charm bought, worn and bought again) travel one at a time:
+// the service ends with the newest, which the next login brings back, never an older one that came late.
+TEST_F(Remote, SavesOfOnePartReachTheServiceInTheOrderTheyWereMade) {
+  start();
+  newAccount();
+  PlayerData& d = *api->Data;
+  d.addLuckyCharm(3, 1);
+  d.wearLuckyCharm(3);
+  d.addLuckyCharm(3, 2);
+  d.addCash(5);
+  auto onTheWay = [&](const std::string& path) {
+    int n = 0;
+    for (auto* list : {&remote->Pending, &remote->Requests})
+      for (auto& r : *list)
+        n += !r->Done && r->URL.size() >= path.size() &&
+             r->URL.compare(r->URL.size() - path.size(), path.size(), path) == 0;
+    return n;
+  };
+  EXPECT_EQ(onTheWay("set_lucky_charms/"), 1);
+  EXPECT_EQ(onTheWay("set_cash/"), 1) << "other parts go their own way";
+  settle();
+  EXPECT_EQ(onTheWay("set_lucky_charms/"), 0);
+  const std::string charms = d.outputLuckyCharms();
+  const std::string unid = d.Unid;
+  d.init();
+  d.Unid = unid;
+  Outcome o;
+  remote->login(o.cb());
+  await(o);
+  EXPECT_EQ(*o.code, "ok");
+  EXPECT_EQ(d.getLuckyCharmQty(3), 2);
+  EXPECT_EQ(d.outputLuckyCharms(), charms);
+}
+
 TEST_F(Remote, TheLoginAppliesTheVersionRule) {
   struct Case {
     const char *latest, *required, *code;

@@ -10,6 +10,8 @@
 #include "engine/scene/Resources.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/TournamentMultiplayer.h"
+#include "screens/band/uiBandMembers.h"
+#include "screens/band/uiEquipment.h"
 #include "services/BattleResult.h"
 #include "services/PlayerData.h"
 #include "stage/uiLoad.h"
@@ -114,22 +116,30 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
     void (*open)(uiMainMultiplayer&);
     int backdrop;
     bool hidesMenu;
+    bool real;  // the screen exists: the controller loads it itself
   } cases[] = {
-      {"uiEquipment", &uiMainBase::Equipment, [](uiMainMultiplayer& u) { u.showEquipment(); }, 2, true},
-      {"uiBandMembers", &uiMainBase::BandMembers, [](uiMainMultiplayer& u) { u.showBandMembers(); }, 1, true},
-      {"uiHallOfFame", &uiMainBase::HallOfFame, [](uiMainMultiplayer& u) { u.showHallOfFame(true); }, 3, true},
+      {"uiEquipment", &uiMainBase::Equipment, [](uiMainMultiplayer& u) { u.showEquipment(); }, 2, true, true},
+      {"uiBandMembers", &uiMainBase::BandMembers, [](uiMainMultiplayer& u) { u.showBandMembers(); }, 1, true, true},
+      {"uiHallOfFame", &uiMainBase::HallOfFame, [](uiMainMultiplayer& u) { u.showHallOfFame(true); }, 3, true, false},
       {"uiBattle", &uiMainBase::Battle,
-       [](uiMainMultiplayer& u) { u.showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2); }, 3, false},
+       [](uiMainMultiplayer& u) { u.showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2); }, 3, false, false},
   };
   auto plays = playsLeft();
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     c->showMainMenu();
     c->stopLoop();
-    auto panel = standIn(k.name);
-    (*c).*k.field = panel;
+    if (!k.real) (*c).*k.field = standIn(k.name);
     k.open(*c);
+    Ref<uiWidget> panel = (*c).*k.field;
     EXPECT_TRUE(shownPanel(panel));
+    // Filled as the first controller fills them from the main menu: the first tab.
+    if (auto e = panel.as<uiEquipment>()) {
+      EXPECT_EQ(e->tabEquipmentTypeSelected, 1);
+    }
+    if (auto b = panel.as<uiBandMembers>()) {
+      EXPECT_EQ(b->tabCurSelected, 1);
+    }
     EXPECT_EQ(opened("uiMainMenu"), !k.hidesMenu);
     EXPECT_EQ(backdrop(), k.backdrop);
     EXPECT_FALSE(c->OnMenu);  // the hall of fame leaves the music off

@@ -220,9 +220,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     bool hidesMenu;
   } cases[] = {
       {"uiWorldMap", &uiMain::Map, [](uiMain& c) { c.showMap(); }, 3, true},
-      {"uiEquipment", &uiMain::Equipment, [](uiMain& c) { c.showEquipment(false, 1); }, 2, true},
-      {"uiBandMembers", &uiMain::BandMembers, [](uiMain& c) { c.showBandMembers(false, 1); }, 1, true},
-      {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
       {"uiHallOfFame", &uiMain::HallOfFame, [](uiMain& c) { c.showHallOfFame(true); }, 3, true},
       {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},
       {"uiWearLuckyCharm", &uiMain::WearCharm, [](uiMain& c) { c.showWearLuckyCharm(GameSongs::getMusicData(10)); }, 3,

@@ -47,8 +47,15 @@ class GeneratedIcons : public ::testing::Test {
         out.push_back({"Sprites/Instruments/" + std::to_string(type) + "_" + std::to_string(e->Id), 256, 256});
     for (const auto& m : GameBandMembers::getAllMembers())
       out.push_back({"Sprites/Members/" + std::to_string(m->Id), 256, 256});
-    for (const auto& c : GameLuckyCharms::getAllLuckyCharms())
+    for (const auto& c : GameLuckyCharms::getAllLuckyCharms()) {
       out.push_back({"Sprites/Charms/" + std::to_string(c->Id), 256, 256});
+      out.push_back({"Sprites/CharmArt/" + std::to_string(c->Id), 256, 256});
+    }
+    for (int type = 1; type <= 3; ++type)
+      for (const auto& e : GameEquipment::getAllEquipByType(type))
+        out.push_back({"Sprites/InstrumentArt/" + std::to_string(type) + "_" + std::to_string(e->Id), 256, 256});
+    for (const auto& m : GameBandMembers::getAllMembers())
+      out.push_back({"Sprites/MemberArt/" + std::to_string(m->Id), 256, 256});
     for (const auto& c : GameCash::Cash) out.push_back({"Sprites/Cash/" + std::to_string(c->Id), 256, 256});
     for (const auto& s : GameSpecialPacks::SpecialPacks)
       out.push_back({"Sprites/SpecialPack/" + std::to_string(s->Id), 256, 256});
@@ -95,7 +102,8 @@ TEST_F(GeneratedIcons, EveryCatalogueRowHasItsPictureFoundAsTheGameLooksForIt) {
 TEST_F(GeneratedIcons, EachFolderHoldsOnlyTheRowsPictures) {
   std::set<std::string> wanted, found;
   for (const auto& e : everyRow()) wanted.insert(fileOf(e.path).string());
-  for (const char* folder : {"Instruments", "Members", "Charms", "Cash", "SpecialPack", "Locations"})
+  for (const char* folder : {"Instruments", "Members", "Charms", "Cash", "SpecialPack", "Locations", "InstrumentArt",
+                             "MemberArt", "CharmArt"})
     for (const auto& f : fs::directory_iterator(fs::path(eng::Paths::generatedDir()) / "Sprites" / folder))
       if (f.path().extension() == ".png") found.insert(f.path().string());
   EXPECT_EQ(found, wanted);

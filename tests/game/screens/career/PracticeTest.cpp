@@ -193,6 +193,10 @@ TEST_F(Practice, APreviewPlaysOneAtATimeAndTheMenuMusicComesBackAfterIt) {
   EXPECT_TRUE(m->CurLoop && m->CurLoop->isPlaying());
   EXPECT_TRUE(opened("uiMainMenu"));
   EXPECT_FALSE(exists("uiPractice"));
+  // The closed screen is gone; the next opening makes a new one.
+  auto closed = m->Practice;
+  openPractice();
+  EXPECT_TRUE(m->Practice && !(m->Practice == closed));
 }
 
 // A song whose music pack has not arrived asks the downloader for it and waits, showing that it loads.

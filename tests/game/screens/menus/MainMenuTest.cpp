@@ -187,7 +187,7 @@ TEST_F(MainMenu, EveryReturnHomeShowsTheMenuBackdropTheBandAndTheEffects) {
     EXPECT_FALSE(Game::sceneObjects->StarFX1->activeInHierarchy());
     EXPECT_FALSE(bg->HandsAnimation->activeInHierarchy());
     EXPECT_FALSE(bg->RendererSinger->gameObject().activeInHierarchy());
-    hideScreen(panel);
+    hideScreen((*m).*r.field);  // a stand-in, or the screen itself where it exists
     r.back(*m);
     settle();
     home(std::string("back from ") + r.screen);

@@ -36,6 +36,7 @@ class uiStubScreen : public uiWidget, public uiMsgCaller {
   void tryToUpgrade() override { calls.emplace_back("tryToUpgrade"); }
   void doneMsgHireRent() override { calls.emplace_back("doneMsgHireRent"); }
   void hide() override { calls.emplace_back("hide"); }
+  void show() override { calls.emplace_back("show"); }
   eng::Ref<uiWidget> locationPanel() override { return SubPanel; }
 };
 

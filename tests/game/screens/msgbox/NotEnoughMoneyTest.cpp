@@ -195,12 +195,15 @@ TEST_F(NotEnoughMoney, AMissingOrMutedScreenMeansNobody) {
   EXPECT_TRUE(calledBack().empty());
 }
 
-TEST_F(NotEnoughMoney, WithoutTheCashStoreGetMoreMoneyStillHandsBackAndGoes) {
+// With nowhere to get cash the screen is shown again, as the store's close would: the player is never left
+// without a screen.
+TEST_F(NotEnoughMoney, WithoutTheCashStoreGetMoreMoneyHandsBackAndShowsTheScreenAgain) {
   auto box = Box::activate();
   box->init(2, "guitar");
   forget();
   ASSERT_TRUE(press(*box, "btnGetMoreMoney"));
-  EXPECT_EQ(calledBack(), (std::vector<std::string>{"uiEquipment.deactivateMsg", "uiEquipment.hide"}));
+  EXPECT_EQ(calledBack(),
+            (std::vector<std::string>{"uiEquipment.deactivateMsg", "uiEquipment.hide", "uiEquipment.show"}));
   EXPECT_TRUE(Log::contains("no screen uiCash"));
   EXPECT_FALSE(findObject("Canvas GUI/uiCash"));
   EXPECT_FALSE(box);

@@ -1,0 +1,284 @@
+#include "screens/band/uiBandMembers.h"
+
+#include "catalogues/GameBandMembers.h"
+#include "core/Game.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "screens/band/BandScreens.h"
+#include "screens/band/uiBandMemberCard.h"
+#include "screens/band/uiBandMemberListCard.h"
+#include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
+#include "screens/msgbox/uiMsgSuccess.h"
+#include "screens/msgbox/uiMsgUpgrade.h"
+#include "services/GameAPI.h"
+#include "stage/uiMain.h"
+#include "stage/uiMainScreens.h"
+#include "ui/GameGUI.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiBandMembers::Instance = {}; }, "game.uiBandMembers"), true);
+
+// The role tabs, by role 1 to 4.
+constexpr const char* kRoleTabs[4] = {"tabVocals", "tabGuitarrists", "tabBassists", "tabDrummers"};
+
+eng::Ref<uiTab> tabAt(uiWidget& w, const std::string& path) {
+  auto o = w.getObj(path);
+  return o ? o->getComponent<uiTab>() : eng::Ref<uiTab>();
+}
+}  // namespace
+
+eng::Ref<uiBandMembers> uiBandMembers::activate() {
+  Instance = GameGUI::loadAs<uiBandMembers>("uiBandMembers");
+  return Instance;
+}
+
+void uiBandMembers::init(bool fromPlayUi, int typeToShow) {
+  setFullScreen();
+  FromPlayUi = fromPlayUi;
+  MessageActive = false;
+  txtTitle = getText("txtTitle");
+
+  GameBandMembers::refreshContractStatus();
+
+  Vocals = GameBandMembers::getMembersByType(1);
+  Guitarrists = GameBandMembers::getMembersByType(2);
+  Bassists = GameBandMembers::getMembersByType(3);
+  Drummers = GameBandMembers::getMembersByType(4);
+  CardAsset = eng::Resources::load("GUI/uiBandMemberListCard");
+  tabSingersQImg = getObj("tabVocals/imgQ");
+  tabGuitarristsQImg = getObj("tabGuitarrists/imgQ");
+  tabBassistsQImg = getObj("tabBassists/imgQ");
+  tabDrummersQImg = getObj("tabDrummers/imgQ");
+  membersListQImg = getObj("imgQListBandMembers");
+  GridWithElements = getObj("membersList/gridWithElements");
+  if (auto card = getObj("uiBandMemberCard")) BandMemberCard = card->getComponent<uiBandMemberCard>();
+  tabVocals = tabAt(*this, kRoleTabs[0]);
+  tabGuitarrists = tabAt(*this, kRoleTabs[1]);
+  tabBassists = tabAt(*this, kRoleTabs[2]);
+  tabDrummers = tabAt(*this, kRoleTabs[3]);
+  CurrentBandMemberIcon = getImage("currentBandMemberIcon");
+  txtTotalCash = getText("playerStatus/txtTotalCash");
+
+  tabCurSelected = -1;
+  if (typeToShow >= 1 && typeToShow <= 4) roleTab(typeToShow);
+
+  band::showCash(txtTotalCash);
+  MessageActive = false;
+  band::presentation(true);
+  if (!fromPlayUi) verifyIfQuestCanBeAttained();
+  popIn();
+}
+
+void uiBandMembers::roleTab(int role) {
+  if (MessageActive) return;
+  band::click();
+  if (role == tabCurSelected) return;
+  tabCurSelected = role;
+  for (int r = 1; r <= 4; ++r)
+    if (auto t = tabOf(r)) t->setSelected(r == role);
+  const auto& rows = membersOf(role);
+  setMembersList(rows);
+  PlayerData* p = GameAPI::player();
+  int onStage = p ? p->CurrentlyOnBand[role - 1] : -1;
+  auto member = onStage >= 0 ? GameBandMembers::getMember(onStage) : nullptr;
+  if (!member && !rows.empty()) member = rows[0];
+  selectBandMember(member);
+}
+
+void uiBandMembers::selectBandMember(std::shared_ptr<BandMemberData> member) {
+  if (MessageActive || !member) return;
+  CurrentMember = member;
+  if (BandMemberCard) BandMemberCard->init(member);
+  band::setText(txtTitle, member->Name);
+  if (CurrentBandMemberIcon && member->Id >= 0 && member->Id < static_cast<int>(AllMembersIconSprites.size()))
+    CurrentBandMemberIcon->sprite = AllMembersIconSprites[member->Id];
+  verifyIfQuestCanBeAttained();
+}
+
+void uiBandMembers::setMembersList(const std::vector<std::shared_ptr<BandMemberData>>& dataList) {
+  for (const auto& e : BandMemberListCards)
+    if (e) e->destroy();
+  BandMemberListCards.clear();
+  if (!CardAsset || !GridWithElements) return;
+  for (const auto& row : dataList) {
+    auto o = eng::Resources::instantiate(*CardAsset, GridWithElements.get());
+    auto entry = o ? o->getComponent<uiBandMemberListCard>() : eng::Ref<uiBandMemberListCard>();
+    if (!entry) continue;
+    // Named by the member, so that each entry can be told from the others.
+    o->name = "entry" + std::to_string(row->Id);
+    entry->init(row);
+    o->transform.localScale = eng::Vec3::one();
+    BandMemberListCards.push_back(entry);
+  }
+}
+
+void uiBandMembers::verifyIfQuestCanBeAttained() {
+  for (const auto& m : {tabSingersQImg, tabGuitarristsQImg, tabBassistsQImg, tabDrummersQImg, membersListQImg})
+    band::setActive(m, false);
+  PlayerData* p = GameAPI::player();
+  if (!p) return;
+  std::array<int, 3> a = p->getBandMembersDataToCompleteQuest();
+  if (a[0] == -1) return;
+  MemberToCompleteQuest = GameBandMembers::getMember(a[0]);
+  QuestType = a[1];
+  if (!MemberToCompleteQuest) return;
+  int role = MemberToCompleteQuest->Type;
+  if (role != tabCurSelected) {
+    const eng::Ref<eng::Object> marks[4] = {tabSingersQImg, tabGuitarristsQImg, tabBassistsQImg, tabDrummersQImg};
+    if (role >= 1 && role <= 4) band::setActive(marks[role - 1], true);
+    return;
+  }
+  if (BandMemberCard && BandMemberCard->Data == MemberToCompleteQuest) {
+    if (QuestType == 5) QuestType = a[2] == 1 ? 7 : 8;
+    BandMemberCard->setQuestImgOn(QuestType);
+    return;
+  }
+  band::setActive(membersListQImg, true);
+  for (const auto& e : BandMemberListCards)
+    if (e && e->Data == MemberToCompleteQuest) e->showImgQ();
+}
+
+void uiBandMembers::refresh() {
+  band::showCash(txtTotalCash);
+  if (CurrentMember) CurrentMember = GameBandMembers::getMember(CurrentMember->Id);
+  if (BandMemberCard && CurrentMember) BandMemberCard->init(CurrentMember);
+  for (const auto& e : BandMemberListCards)
+    if (e) e->refresh();
+}
+
+// ---- hiring, the stage, upgrading ----
+
+bool uiBandMembers::tryHireMember(BandMemberData& data, int hireTimeInd) {
+  if (MessageActive) return false;
+  PlayerData* p = GameAPI::player();
+  if (!p || hireTimeInd < 0 || hireTimeInd > 4) return false;
+  int price = data.ToHireCosts[hireTimeInd];
+  if (!band::offered(price)) return false;
+  if (p->Cash < price) {
+    shoxMsgNotEnoughMoney(data, false);
+    return false;
+  }
+  p->addCash(-price);
+  p->addBandMember(data, hireTimeInd);
+  if (auto quest = p->verifyQuestsHireBandMember(data))
+    showQuestProgress(quest);
+  else
+    shoxMsgSuccess();
+  refresh();
+  return true;
+}
+
+void uiBandMembers::putOnStage(BandMemberData& data) {
+  if (MessageActive) return;
+  if (PlayerData* p = GameAPI::player()) p->putMemberOnStage(data.Type, data.Id);
+  refresh();
+}
+
+// At the top level there is nothing to offer: the card's button says so and takes no taps.
+void uiBandMembers::shoxMsgUpgrade(std::shared_ptr<BandMemberData> data) {
+  if (!data || data->Level >= band::kMaxLevel) return;
+  auto box = band::reuse(UpgradeMsgBox);
+  if (!box) return;
+  CurMemberToUpgrade = data;
+  auto bonus = data->getNextUpgradeBonus();
+  box->init(1, data->Level + 1, bonus ? bonus->Description : std::string(), data->getNextUpgradeCost());
+  MessageActive = true;
+}
+
+void uiBandMembers::tryToUpgrade() {
+  MessageActive = false;
+  PlayerData* p = GameAPI::player();
+  auto data = CurMemberToUpgrade;
+  if (!p || !data || data->Level >= band::kMaxLevel) return;
+  int cost = data->getNextUpgradeCost();
+  if (p->Cash < cost) {
+    shoxMsgNotEnoughMoney(*data, true);
+    return;
+  }
+  p->addCash(-cost);
+  GameBandMembers::setMemberLevel(data->Id, data->Level + 1);
+  GameAPI::saveIfRunning(&GameAPI::saveBandMember);
+  p->verifyQuestsUpgradeBandMember(*data);
+  shoxMsgSuccess();
+  refresh();
+}
+
+// ---- boxes ----
+
+// A met quest shows its progress box; should that box not load, the success box tells of the hire.
+void uiBandMembers::showQuestProgress(std::shared_ptr<QuestData> qd) {
+  if (!band::openQuestProgress(QuestProgressMsgBox, std::move(qd), 2)) {
+    shoxMsgSuccess();
+    return;
+  }
+  MessageActive = true;
+  gameObject().setActive(false);
+}
+
+void uiBandMembers::shoxMsgSuccess() {
+  auto box = band::reuse(SuccessMsgBox);
+  if (!box) return;
+  box->init(5);
+  MessageActive = true;
+}
+
+void uiBandMembers::shoxMsgNotEnoughMoney(const BandMemberData& data, bool upgrade) {
+  auto box = band::reuse(NotEnoughCashMsgBox);
+  if (!box) return;
+  box->init(upgrade ? 6 : 5, data.Name);
+  MessageActive = true;
+}
+
+void uiBandMembers::deactivateMsg() { MessageActive = false; }
+
+// The way out also while a box is open: the boxes go with the screen.
+void uiBandMembers::btnClose() {
+  band::drop(NotEnoughCashMsgBox);
+  band::drop(SuccessMsgBox);
+  band::drop(UpgradeMsgBox);
+  band::click();
+  band::presentation(false);
+  if (ui::Main) {
+    if (FromPlayUi)
+      ui::Main->showBandEquipToPlay();
+    else
+      ui::Main->refreshMainMenu();
+  }
+  eng::destroy(&gameObject());
+}
+
+void uiBandMembers::rewardCollected() {
+  MessageActive = false;
+  uiMainScreens::setBackdrop(uiMainScreens::kBandBg);
+  band::presentation(true);
+  band::showCash(txtTotalCash);
+  show();
+}
+
+void uiBandMembers::show() { gameObject().setActive(true); }
+
+void uiBandMembers::hide() {
+  band::hideBox(NotEnoughCashMsgBox);
+  band::hideBox(SuccessMsgBox);
+  gameObject().setActive(false);
+}
+
+const std::vector<std::shared_ptr<BandMemberData>>& uiBandMembers::membersOf(int role) const {
+  return role == 1 ? Vocals : role == 2 ? Guitarrists : role == 3 ? Bassists : Drummers;
+}
+
+eng::Ref<uiTab> uiBandMembers::tabOf(int role) const {
+  return role == 1 ? tabVocals : role == 2 ? tabGuitarrists : role == 3 ? tabBassists : tabDrummers;
+}
+
+namespace {
+eng::Class<uiBandMembers> reg("uiBandMembers", [](eng::Class<uiBandMembers>& c) {
+  c.base<uiWidget>();
+  c.field("AllMembersIconSprites", &uiBandMembers::AllMembersIconSprites);
+  c.handler("tabVocalsSelected", &uiBandMembers::tabVocalsSelected);
+  c.handler("tabGuitarristsSelected", &uiBandMembers::tabGuitarristsSelected);
+  c.handler("tabBassistsSelected", &uiBandMembers::tabBassistsSelected);
+  c.handler("tabDrummersSelected", &uiBandMembers::tabDrummersSelected);
+  c.handler("btnClose", &uiBandMembers::btnClose);
+});
+}  // namespace

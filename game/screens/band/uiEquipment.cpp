@@ -1,0 +1,362 @@
+#include "screens/band/uiEquipment.h"
+
+#include "catalogues/GameEquipment.h"
+#include "core/Game.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "screens/band/BandScreens.h"
+#include "screens/band/uiEquipmentListCard.h"
+#include "screens/band/uiInstrumentCard.h"
+#include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
+#include "screens/msgbox/uiMsgSuccess.h"
+#include "screens/msgbox/uiMsgUpgrade.h"
+#include "services/GameAPI.h"
+#include "stage/uiMain.h"
+#include "stage/uiMainScreens.h"
+#include "ui/GameGUI.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiEquipment::Instance = {}; }, "game.uiEquipment"), true);
+
+// The captions of the two sub-tabs and the large picture of each type tab.
+struct TypeTab {
+  const char* myEquip;
+  const char* toRent;
+};
+const TypeTab kTypeTabs[3] = {
+    {"My Guitars", "Guitars To Rent"}, {"My Basses", "Basses To Rent"}, {"My Drum Sets", "Drum Sets To Rent"}};
+
+eng::Ref<eng::RichText> richAt(uiWidget& w, const char* path) {
+  auto o = w.getObj(path);
+  return o ? o->getComponent<eng::RichText>() : eng::Ref<eng::RichText>();
+}
+
+eng::Ref<uiTab> tabAt(uiWidget& w, const char* path) {
+  auto o = w.getObj(path);
+  return o ? o->getComponent<uiTab>() : eng::Ref<uiTab>();
+}
+
+void select(const eng::Ref<uiTab>& tab, bool on) {
+  if (tab) tab->setSelected(on);
+}
+}  // namespace
+
+eng::Ref<uiEquipment> uiEquipment::activate() {
+  Instance = GameGUI::loadAs<uiEquipment>("uiEquipment");
+  return Instance;
+}
+
+void uiEquipment::init(bool fromPlayUi, int typeToShow) {
+  FromPlayUi = fromPlayUi;
+  // A screen kept while a box was open starts afresh: its tabs must answer.
+  MessageActive = false;
+  MyEquipTab = tabAt(*this, "tabMyEquip");
+  ToRentEquipTab = tabAt(*this, "tabToRent");
+  txtTabMyEquipUnselected = richAt(*this, "tabMyEquip/unselected/txtUnselected");
+  txtTabMyEquipSelected = richAt(*this, "tabMyEquip/selected/txtSelected");
+  txtTabToRentEquipUnselected = richAt(*this, "tabToRent/unselected/txtUnselected");
+  txtTabToRentEquipSelected = richAt(*this, "tabToRent/selected/txtSelected");
+  txtTitle = getText("txtTitle");
+
+  GameEquipment::refreshContractStatus();
+
+  CurrentEquipmentList.clear();
+  Guitars = GameEquipment::getAllEquipByType(1);
+  Basses = GameEquipment::getAllEquipByType(2);
+  Drums = GameEquipment::getAllEquipByType(3);
+  CardAsset = eng::Resources::load("GUI/uiEquipmentListCard");
+  tabGuitarsQImg = getObj("tabGuitars/imgQ");
+  tabBassesQImg = getObj("tabBasses/imgQ");
+  tabDrumsQImg = getObj("tabDrums/imgQ");
+  equimentListQImg = getObj("imgQListEquipment");
+  GridWithElements = getObj("equipmentList/gridWithElements");
+  if (auto card = getObj("uiEquipmentCard")) EquipmentCard = card->getComponent<uiInstrumentCard>();
+  CurrentGuitarIcon = getImage("currentGuitarIcon");
+  CurrentBassIcon = getImage("currentBassIcon");
+  CurrentDrumIcon = getImage("currentDrumIcon");
+  tabGuitars = tabAt(*this, "tabGuitars");
+  tabBasses = tabAt(*this, "tabBasses");
+  tabDrums = tabAt(*this, "tabDrums");
+  txtTotalCash = getText("playerStatus/txtTotalCash");
+
+  tabEquipmentTypeSelected = -1;
+  if (typeToShow == 3)
+    tabDrumsSelected();
+  else if (typeToShow == 2)
+    tabBassesSelected();
+  else if (typeToShow == 1)
+    tabGuitarsSelected();
+
+  band::showCash(txtTotalCash);
+  MessageActive = false;
+  band::presentation(true);
+  if (!fromPlayUi) verifyIfQuestCanBeAttained();
+  setFullScreen();
+  popIn();
+}
+
+// ---- tabs ----
+
+void uiEquipment::tabGuitarsSelected() { typeTab(1); }
+void uiEquipment::tabBassesSelected() { typeTab(2); }
+void uiEquipment::tabDrumsSelected() { typeTab(3); }
+
+void uiEquipment::typeTab(int type) {
+  if (MessageActive) return;
+  const TypeTab& t = kTypeTabs[type - 1];
+  for (const auto& l : {txtTabMyEquipUnselected, txtTabMyEquipSelected})
+    if (l) l->text = t.myEquip;
+  for (const auto& l : {txtTabToRentEquipUnselected, txtTabToRentEquipSelected})
+    if (l) l->text = t.toRent;
+  for (int k = 1; k <= 3; ++k)
+    if (auto img = largeIcon(k)) img->gameObject().setActive(k == type);
+  band::click();
+  tabEquipmentTypeSelected = type;
+  select(tabGuitars, type == 1);
+  select(tabBasses, type == 2);
+  select(tabDrums, type == 3);
+  tabMyEquipSelected();
+}
+
+void uiEquipment::tabMyEquipSelected() {
+  if (MessageActive) return;
+  band::click();
+  select(MyEquipTab, true);
+  select(ToRentEquipTab, false);
+  CurrentEquipmentList = GameEquipment::getMyEquipByType(tabEquipmentTypeSelected);
+  if (CurrentEquipmentList.empty()) {
+    tabToRentEquipSelected();
+    return;
+  }
+  selectEquipment(CurrentEquipmentList[0]);
+  setEquipmentList(CurrentEquipmentList);
+  verifyIfQuestCanBeAttained();
+}
+
+void uiEquipment::tabToRentEquipSelected() {
+  if (MessageActive) return;
+  band::click();
+  select(ToRentEquipTab, true);
+  select(MyEquipTab, false);
+  CurrentEquipmentList = GameEquipment::getEquipToRentByType(tabEquipmentTypeSelected);
+  if (!CurrentEquipmentList.empty()) selectEquipment(CurrentEquipmentList[0]);
+  setEquipmentList(CurrentEquipmentList);
+  verifyIfQuestCanBeAttained();
+}
+
+void uiEquipment::tabRankSelected(int rankId) {
+  if (MessageActive) return;
+  tabRankSel = rankId;
+  band::click();
+  for (const auto& t : LevelInstrumentsTabs) select(t, false);
+  if (rankId >= 1 && rankId <= static_cast<int>(LevelInstrumentsTabs.size()))
+    select(LevelInstrumentsTabs[rankId - 1], true);
+  auto list = GameEquipment::getAllEquipByTypeAndRank(tabEquipmentTypeSelected, rankId);
+  if (!list.empty()) {
+    CurrentEquipmentList = list;
+    selectEquipment(CurrentEquipmentList[0]);
+    setEquipmentList(CurrentEquipmentList);
+  }
+  verifyIfQuestCanBeAttained();
+}
+
+// ---- the list and the selection ----
+
+void uiEquipment::selectEquipment(std::shared_ptr<EquipmentData> equip) {
+  if (MessageActive || !equip) return;
+  CurrentEquipment = equip;
+  if (EquipmentCard) EquipmentCard->init(*equip);
+  band::setText(txtTitle, equip->Name);
+  const auto& sprites = largeSprites(equip->Type);
+  if (auto img = largeIcon(equip->Type); img && equip->Id >= 0 && equip->Id < static_cast<int>(sprites.size()))
+    img->sprite = sprites[equip->Id];
+  verifyIfQuestCanBeAttained();
+}
+
+void uiEquipment::setEquipmentList(const std::vector<std::shared_ptr<EquipmentData>>& dataList) {
+  for (const auto& e : EquipmentListCards)
+    if (e) e->destroy();
+  EquipmentListCards.clear();
+  if (dataList.empty() || !CardAsset || !GridWithElements) return;
+  for (const auto& row : dataList) {
+    auto o = eng::Resources::instantiate(*CardAsset, GridWithElements.get());
+    auto entry = o ? o->getComponent<uiEquipmentListCard>() : eng::Ref<uiEquipmentListCard>();
+    if (!entry) continue;
+    // Named by the instrument, so that each entry can be told from the others.
+    o->name = "entry" + std::to_string(row->Id);
+    entry->init(row);
+    o->transform.localScale = eng::Vec3::one();
+    EquipmentListCards.push_back(entry);
+  }
+}
+
+void uiEquipment::verifyIfQuestCanBeAttained() {
+  for (const auto& m : {tabGuitarsQImg, tabBassesQImg, tabDrumsQImg, equimentListQImg}) band::setActive(m, false);
+  PlayerData* p = GameAPI::player();
+  if (!p) return;
+  std::array<int, 4> a = p->getEquipDataToCompleteQuest();
+  if (a[0] == -1) return;
+  EquipToCompleteQuest = GameEquipment::getEquipment(a[3], a[0]);
+  QuestType = a[1];
+  if (!EquipToCompleteQuest) return;
+  int type = EquipToCompleteQuest->Type;
+  if (type == tabEquipmentTypeSelected)
+    band::setActive(equimentListQImg, true);
+  else
+    band::setActive(type == 1 ? tabGuitarsQImg : type == 2 ? tabBassesQImg : tabDrumsQImg, true);
+}
+
+void uiEquipment::refresh() {
+  band::showCash(txtTotalCash);
+  if (EquipmentCard && CurrentEquipment) EquipmentCard->init(*CurrentEquipment);
+  for (const auto& e : EquipmentListCards)
+    if (e) e->refresh();
+}
+
+// ---- renting, equipping, upgrading ----
+
+bool uiEquipment::tryRentEquipment(EquipmentData& data, int hireTimeInd) {
+  if (MessageActive) return false;
+  PlayerData* p = GameAPI::player();
+  if (!p || hireTimeInd < 0 || hireTimeInd > 4) return false;
+  int price = data.ToRentCosts[hireTimeInd];
+  if (!band::offered(price)) return false;
+  if (p->Cash < price) {
+    shoxMsgNotEnoughMoney(data, false);
+    return false;
+  }
+  p->addCash(-price);
+  p->addEquipment(data, hireTimeInd);
+  if (auto quest = p->verifyQuestsRentEquip(data))
+    showQuestProgress(quest);
+  else
+    shoxMsgSuccess();
+  refresh();
+  return true;
+}
+
+void uiEquipment::equip(EquipmentData& data) {
+  if (MessageActive) return;
+  if (PlayerData* p = GameAPI::player()) p->doEquip(data.Type, data.Id);
+  refresh();
+}
+
+// At the top level there is nothing to offer: the card's button says so and takes no taps.
+void uiEquipment::shoxMsgUpgrade(std::shared_ptr<EquipmentData> data) {
+  if (!data || data->Level >= band::kMaxLevel) return;
+  auto box = band::reuse(UpgradeMsgBox);
+  if (!box) return;
+  CurEquipToUpgrade = data;
+  auto bonus = data->getNextUpgradeBonus();
+  box->init(2, data->Level + 1, bonus ? bonus->Description : std::string(), data->getNextUpgradeCost());
+  MessageActive = true;
+}
+
+void uiEquipment::tryToUpgrade() {
+  MessageActive = false;
+  PlayerData* p = GameAPI::player();
+  auto data = CurEquipToUpgrade;
+  if (!p || !data || data->Level >= band::kMaxLevel) return;
+  int cost = data->getNextUpgradeCost();
+  if (p->Cash < cost) {
+    shoxMsgNotEnoughMoney(*data, true);
+    return;
+  }
+  p->addCash(-cost);
+  GameEquipment::setEquipmentLevel(data->Type, data->Id, data->Level + 1);
+  GameAPI::saveIfRunning(&GameAPI::saveEquipment);
+  if (auto quest = p->verifyQuestsUpgradeEquip(*data))
+    showQuestProgress(quest);
+  else
+    shoxMsgSuccess();
+  refresh();
+}
+
+// ---- boxes ----
+
+// A met quest shows its progress box; should that box not load, the success box tells of the rent or upgrade.
+void uiEquipment::showQuestProgress(std::shared_ptr<QuestData> qd) {
+  if (!band::openQuestProgress(QuestProgressMsgBox, std::move(qd), 1)) {
+    shoxMsgSuccess();
+    return;
+  }
+  MessageActive = true;
+  gameObject().setActive(false);
+}
+
+void uiEquipment::shoxMsgSuccess() {
+  auto box = band::reuse(SuccessMsgBox);
+  if (!box) return;
+  box->init(2);
+  MessageActive = true;
+}
+
+void uiEquipment::shoxMsgNotEnoughMoney(const EquipmentData& data, bool upgrade) {
+  auto box = band::reuse(NotEnoughCashMsgBox);
+  if (!box) return;
+  box->init(upgrade ? 7 : 2, data.Name);
+  MessageActive = true;
+}
+
+void uiEquipment::deactivateMsg() { MessageActive = false; }
+
+void uiEquipment::btnClose() {
+  if (MessageActive) return;
+  band::click();
+  band::drop(NotEnoughCashMsgBox);
+  band::drop(SuccessMsgBox);
+  band::drop(UpgradeMsgBox);
+  band::presentation(false);
+  if (ui::Main) {
+    if (FromPlayUi)
+      ui::Main->showBandEquipToPlay();
+    else
+      ui::Main->refreshMainMenu();
+  }
+  eng::destroy(&gameObject());
+}
+
+void uiEquipment::rewardCollected() {
+  MessageActive = false;
+  uiMainScreens::setBackdrop(uiMainScreens::kEquipmentBg);
+  band::presentation(true);
+  band::showCash(txtTotalCash);
+  tabMyEquipSelected();
+  show();
+}
+
+void uiEquipment::show() { gameObject().setActive(true); }
+
+void uiEquipment::hide() {
+  band::hideBox(NotEnoughCashMsgBox);
+  band::hideBox(SuccessMsgBox);
+  gameObject().setActive(false);
+}
+
+eng::Ref<eng::Image> uiEquipment::largeIcon(int type) const {
+  return type == 1 ? CurrentGuitarIcon : type == 2 ? CurrentBassIcon : type == 3 ? CurrentDrumIcon : nullptr;
+}
+
+const std::vector<std::string>& uiEquipment::largeSprites(int type) const {
+  return type == 1 ? AllGuitarsIconSprites : type == 2 ? AllBassesIconSprites : AllDrumsIconSprites;
+}
+
+namespace {
+eng::Class<uiEquipment> reg("uiEquipment", [](eng::Class<uiEquipment>& c) {
+  c.base<uiWidget>();
+  c.field("AllGuitarsIconSprites", &uiEquipment::AllGuitarsIconSprites);
+  c.field("AllBassesIconSprites", &uiEquipment::AllBassesIconSprites);
+  c.field("AllDrumsIconSprites", &uiEquipment::AllDrumsIconSprites);
+  c.field("LevelInstrumentsTabs", &uiEquipment::LevelInstrumentsTabs);
+  c.handler("tabGuitarsSelected", &uiEquipment::tabGuitarsSelected);
+  c.handler("tabBassesSelected", &uiEquipment::tabBassesSelected);
+  c.handler("tabDrumsSelected", &uiEquipment::tabDrumsSelected);
+  c.handler("tabMyEquipSelected", &uiEquipment::tabMyEquipSelected);
+  c.handler("tabToRentEquipSelected", &uiEquipment::tabToRentEquipSelected);
+  c.handler("tabRankSelected1", &uiEquipment::tabRankSelected1);
+  c.handler("tabRankSelected2", &uiEquipment::tabRankSelected2);
+  c.handler("tabRankSelected3", &uiEquipment::tabRankSelected3);
+  c.handler("tabRankSelected4", &uiEquipment::tabRankSelected4);
+  c.handler("btnClose", &uiEquipment::btnClose);
+});
+}  // namespace
