@@ -1,5 +1,9 @@
 #include "chartkit/ChartChecker.h"
 
+#include "chartkit/ChartMatch.h"
+#include "chartkit/ChartPatterns.h"
+#include "chartkit/ChartTraits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -32,26 +36,8 @@ bool onGrid(int m, int n, float b) {
 
 int measureOf(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
 
-// Significant digits that a number text gives.
-int digitsOf(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t) {
-    if (c < '0' || c > '9') continue;
-    if (lead && c == '0') continue;
-    lead = false;
-    ++n;
-  }
-  return std::max(n, 1);
-}
-
 // A computed value matches a stated one when both read the same at the stated digits.
-bool matches(double value, const std::string& stated) {
-  auto s = eng::num::parseDouble(stated);
-  if (!s) return false;
-  int d = digitsOf(stated);
-  return eng::num::formatGeneral(value, d) == eng::num::formatGeneral(*s, d);
-}
+bool matches(double value, const std::string& stated) { return chartmatch::matchesStated(value, stated); }
 
 float beatOf(const std::string& t) {
   auto v = eng::num::parseFloat(t);
@@ -119,8 +105,26 @@ struct Pairing {
 };
 
 Pairing pairCalls(const std::vector<Call>& mine, const std::vector<Call>& other,
-                  const std::vector<const FactLine*>& dropped) {
+                  const std::vector<const FactLine*>& dropped, const std::vector<const FactLine*>& extras = {}) {
   Pairing p;
+  // This set's own calls, which the other set lacks, pair with nothing.
+  std::vector<bool> own(mine.size(), false);
+  for (const FactLine* e : extras) {
+    bool found = false;
+    if (e->args.size() == 4)
+      for (size_t i = 0; i < mine.size() && !found; ++i)
+        if (!own[i] && kindMatches(e->args[1], mine[i].kind) && laneMatches(e->args[2], mine[i].lane) &&
+            mine[i].beat == beatOf(e->args[3]))
+          own[i] = found = true;
+    if (!found) {
+      p.error = "this set has no such call";
+      p.errorFact = e;
+      return p;
+    }
+  }
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < mine.size(); ++i)
+    if (!own[i]) kept.push_back(i);
   std::vector<bool> gone(other.size(), false);
   for (const FactLine* d : dropped) {
     bool found = false;
@@ -138,25 +142,25 @@ Pairing pairCalls(const std::vector<Call>& mine, const std::vector<Call>& other,
   std::vector<size_t> ref;
   for (size_t i = 0; i < other.size(); ++i)
     if (!gone[i]) ref.push_back(i);
-  if (ref.size() != mine.size()) {
-    p.error = "the sets have " + std::to_string(mine.size()) + " and " + std::to_string(ref.size()) + " calls to pair";
+  if (ref.size() != kept.size()) {
+    p.error = "the sets have " + std::to_string(kept.size()) + " and " + std::to_string(ref.size()) + " calls to pair";
     return p;
   }
   for (size_t i = 0; i < ref.size();) {
     size_t j = i + 1;
-    while (j < ref.size() && other[ref[j]].beat == other[ref[i]].beat && mine[j].beat == mine[i].beat) ++j;
+    while (j < ref.size() && other[ref[j]].beat == other[ref[i]].beat && mine[kept[j]].beat == mine[kept[i]].beat) ++j;
     std::vector<bool> used(j - i, false), paired(j - i, false);
     for (int pass = 0; pass < 2; ++pass)
       for (size_t a = i; a < j; ++a)
         for (size_t b = i; b < j && !paired[a - i]; ++b) {
-          const Call& x = mine[a];
+          const Call& x = mine[kept[a]];
           const Call& y = other[ref[b]];
           if (used[b - i] || x.kind != y.kind || (pass == 0 && x.lane != y.lane)) continue;
           used[b - i] = paired[a - i] = true;
-          p.pairs.push_back({a, ref[b]});
+          p.pairs.push_back({kept[a], ref[b]});
         }
     if (std::find(used.begin(), used.end(), false) != used.end()) {
-      p.error = "line " + std::to_string(mine[i].line) + " differs in kind from its call in the other set";
+      p.error = "line " + std::to_string(mine[kept[i]].line) + " differs in kind from its call in the other set";
       p.pairs.clear();
       return p;
     }
@@ -271,6 +275,22 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       if (got != intArg(f, 0)) r.fail("the set has " + std::to_string(got));
     };
     const std::string& k = f.key;
+    // A fact over a stretch of beats, or over the set as level 1 builds it: the same fact on those calls.
+    if (k == "in" || k == "nolane4") {
+      size_t skip = k == "in" ? 2 : 0;
+      if (a.size() <= skip) {
+        r.fail("names no fact");
+        continue;
+      }
+      FactLine inner = f;
+      inner.key = a[skip];
+      inner.args.assign(a.begin() + static_cast<long>(skip) + 1, a.end());
+      std::map<std::string, std::vector<Call>> part;
+      for (const auto& [name, cs] : sets)
+        part[name] = k == "in" ? charttraits::cut(cs, beatOf(a[0]), beatOf(a[1])) : charttraits::withoutLane4(cs);
+      checkSetFacts(FactSet{fs.name, {inner}, {}}, part, song, prefix, out);
+      continue;
+    }
     if (k == "calls")
       wantInt(static_cast<long>(calls.size()));
     else if (k == "taps")
@@ -616,16 +636,23 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       if (k == "samebeat" && (same != intArg(f, 1) || far > 0))
         r.fail(std::to_string(same) + " notes on the same beat, " + std::to_string(far) + " farther apart");
       if (k == "otherlane" && lane != intArg(f, 1)) r.fail(std::to_string(lane) + " notes on another lane");
-    } else if (k == "callfor" || k == "dropped" || k == "relaned" || k == "later" || k == "laterin") {
+    } else if (k == "callfor" || k == "dropped" || k == "extra" || k == "relaned" || k == "relanedsame" ||
+               k == "later" || k == "laterin") {
       auto other = sets.find(a.empty() ? "" : a[0]);
       if (other == sets.end()) {
         r.fail("no such set");
         continue;
       }
-      std::vector<const FactLine*> dropped;
+      std::vector<const FactLine*> dropped, extras;
       for (const auto& g : fs.facts)
-        if (g.key == "dropped" && !g.args.empty() && g.args[0] == a[0]) dropped.push_back(&g);
-      Pairing p = pairCalls(calls, other->second, dropped);
+        if ((g.key == "dropped" || g.key == "extra") && !g.args.empty() && g.args[0] == a[0])
+          (g.key == "dropped" ? dropped : extras).push_back(&g);
+      Pairing p = pairCalls(calls, other->second, dropped, extras);
+      if (k == "extra" && p.error.empty() && f.args.size() == 4 &&
+          std::any_of(other->second.begin(), other->second.end(), [&](const Call& c) {
+            return kindMatches(a[1], c.kind) && laneMatches(a[2], c.lane) && c.beat == beatOf(a[3]);
+          }))
+        r.fail("the other set has such a call too");
       if (!p.error.empty()) {
         if (k == "callfor" || p.errorFact == &f) r.fail(p.error);
         continue;
@@ -654,11 +681,12 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
               break;
             }
         if (!why.empty()) r.fail(why);
-      } else if (k == "relaned") {
+      } else if (k == "relaned" || k == "relanedsame") {
         if (!need(5)) continue;
         long taps = 0, holds = 0;
         for (auto [x, y] : p.pairs)
-          if (ref[y].lane == intArg(f, 1) && calls[x].lane == intArg(f, 2)) {
+          if (ref[y].lane == intArg(f, 1) && calls[x].lane == intArg(f, 2) &&
+              (k == "relaned" || calls[x].beat == ref[y].beat)) {
             if (calls[x].kind == 'N') ++taps;
             if (calls[x].kind == 'B') ++holds;
           }
@@ -700,6 +728,10 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
         if (!why.empty()) r.fail(why);
       }
     } else if (std::string why; RowFacts::check(f, calls, sets, views, why)) {
+      if (!why.empty()) r.fail(why);
+    } else if (charttraits::check(f, calls, sets, song, why)) {
+      if (!why.empty()) r.fail(why);
+    } else if (chartpatterns::check(f, calls, song, why)) {
       if (!why.empty()) r.fail(why);
     } else {
       r.fail("unknown fact");

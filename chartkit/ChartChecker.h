@@ -43,10 +43,16 @@
 //   callfor <set>                            call for call the other set, less its dropped calls: no call
 //                                            earlier, a hold on one lane, every lane change a relaned one
 //   dropped <set> <kind> <lane> <beat>       a call of the other set that this set lacks
-//   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another
+//   extra <set> <kind> <lane> <beat>         a call of this set that the other set lacks
+//   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another (relanedsame: on the
+//                                            same beat)
 //   later <set> <n> <ends> <heads> <taps> <min> <max>   calls later than in the other set, by how much
 //   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
+//   in <from> <to> <fact> | nolane4 <fact>   a fact over a stretch of beats (every set cut to it, a hold
+//                                            going with its head), or over the calls off lane 4
 // Facts by row position, and relations between sets by row position: RowFacts.h.
+// Facts about stretches, passages, pauses, lane patterns and more relations: ChartTraits.h; about lane runs,
+// steps, measures, hold starts and rates: ChartPatterns.h.
 class ChartChecker {
  public:
   struct Call {

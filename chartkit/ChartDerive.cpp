@@ -183,33 +183,75 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     } else if ((f.key == "hold" || f.key == "firsthold") && a.size() == 3) {
       ok = pin(findCall('B', num(a[1])), "B", a[0], f);
     } else if (f.key == "call" && a.size() == 3) {
-      ok = pin(findCall(a[0][0], num(a[2])), a[0], a[1], f);
+      // On a chord's beat, the note already on that lane, else one that may move there.
+      long at = findCall(a[0][0], num(a[2]));
+      if (a[1] != "-")
+        for (size_t i = 0; i < w.size(); ++i) {
+          const auto& c = w[i];
+          if (c.c.beat != num(a[2]) || (a[0] != "-" && c.c.kind != a[0][0]) || c.c.kind == 'E') continue;
+          if (c.c.lane == inum(a[1])) {
+            at = static_cast<long>(i);
+            break;
+          }
+          if (quota[{c.c.lane, inum(a[1]), c.c.kind}] > 0) at = static_cast<long>(i);
+        }
+      ok = pin(at, a[0], a[1], f);
     }
     if (!ok) return false;
   }
 
-  // The rest: holds first, as they need a lane for longer; candidates in drawn order.
+  // Moves of some lane changes within a stretch ("in <from> <to> relaned ..."), out of the set's whole: these
+  // first, then the rest. Holds first, as they need a lane for longer; candidates in drawn order.
+  auto relane = [&](int fromLane, int to, char kind, int& n, float lo, float hi) {
+    std::vector<size_t> cand;
+    for (size_t u = 0; u < units.size(); ++u) {
+      float b = w[units[u].head].fromBeat;
+      if (units[u].kind == kind && !units[u].pinned && units[u].fromLane == fromLane && units[u].lane == fromLane &&
+          b >= lo && b <= hi)
+        cand.push_back(u);
+    }
+    for (size_t i = cand.size(); i > 1; --i)
+      std::swap(cand[i - 1], cand[static_cast<size_t>(rng.below(static_cast<int>(i)))]);
+    for (size_t u : cand) {
+      if (n <= 0) break;
+      if (!laneFree(u, to)) continue;
+      setLane(u, to);
+      units[u].pinned = true;
+      --n;
+    }
+    return n <= 0 || (why = std::to_string(n) + " calls found no free lane " + std::to_string(to) + " from lane " +
+                            std::to_string(fromLane),
+                      false);
+  };
+  for (const auto& f : fs.facts) {
+    const auto& a = f.args;
+    if (f.key != "in" || a.size() != 8 || a[2] != "relaned" || a[3] != ref) continue;
+    for (char kind : {'B', 'N'}) {
+      // Calls the sheet names there have moved already.
+      int n = inum(a[kind == 'B' ? 7 : 6]);
+      for (const auto& u : units)
+        if (u.kind == kind && u.pinned && u.fromLane == inum(a[4]) && u.lane == inum(a[5]) &&
+            w[u.head].fromBeat >= num(a[0]) && w[u.head].fromBeat <= num(a[1]))
+          --n;
+      int before = n;
+      if (!relane(inum(a[4]), inum(a[5]), kind, n, num(a[0]), num(a[1]))) return false;
+      quota[{inum(a[4]), inum(a[5]), kind}] -= before;
+    }
+  }
   for (char kind : {'B', 'N'})
     for (auto& [key, n] : quota) {
       auto [fromLane, to, k] = key;
-      if (k != kind) continue;
-      std::vector<size_t> cand;
-      for (size_t u = 0; u < units.size(); ++u)
-        if (units[u].kind == kind && !units[u].pinned && units[u].fromLane == fromLane && units[u].lane == fromLane)
-          cand.push_back(u);
-      for (size_t i = cand.size(); i > 1; --i)
-        std::swap(cand[i - 1], cand[static_cast<size_t>(rng.below(static_cast<int>(i)))]);
-      for (size_t u : cand) {
-        if (n <= 0) break;
-        if (!laneFree(u, to)) continue;
-        setLane(u, to);
-        --n;
-      }
-      if (n > 0)
-        return (why = std::to_string(n) + " calls found no free lane " + std::to_string(to) + " from lane " +
-                      std::to_string(fromLane),
-                false);
+      if (k == kind && !relane(fromLane, to, kind, n, -1e9f, 1e9f)) return false;
     }
+
+  // Calls of this set's own, which the other set lacks.
+  for (const auto& f : fs.facts) {
+    if (f.key != "extra" || f.args.size() != 4 || f.args[0] != ref) continue;
+    DerivedCall c{f.args[1][0], inum(f.args[2]), num(f.args[3])};
+    if (c.kind != 'N') return (why = "only a tap can be a set's own call", false);
+    auto at = std::upper_bound(w.begin(), w.end(), c.beat, [](float b, const Work& x) { return b < x.c.beat; });
+    w.insert(at, Work{c, c.lane, c.beat, units.size()});
+  }
 
   // Notes on one beat stand in rising lanes; ends keep their places.
   for (size_t i = 0; i < w.size();) {

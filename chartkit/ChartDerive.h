@@ -15,7 +15,9 @@
 //   relaned <set> <from> <to> <taps> <holds>  (or "plan relane ..." where the facts leave it open) calls that
 //                                             change lane; which ones is drawn, the calls the sheet names on a
 //                                             lane keep theirs, a hold keeps one lane, no lane gets two calls
-//                                             at once
+//                                             at once; "in <from> <to> relaned ..." makes that many of them
+//                                             there, of the set's whole
+//   extra <set> N <lane> <beat>               a tap of this set's own, which the other set lacks
 struct DerivedCall {
   char kind = 'N';
   int lane = 0;

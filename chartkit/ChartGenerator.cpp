@@ -1,5 +1,6 @@
 #include "chartkit/ChartGenerator.h"
 
+#include "chartkit/ChartCompose.h"
 #include "chartkit/ChartDerive.h"
 #include "chartkit/ChartRng.h"
 #include "chartkit/WrittenSet.h"
@@ -1047,6 +1048,16 @@ std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed
   return builtOf(out);
 }
 
+std::optional<Built> composed(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, Built>& built,
+                              uint64_t seed, std::string& why) {
+  std::map<std::string, std::vector<DerivedCall>> before;
+  for (const auto& [name, b] : built)
+    for (const auto& c : b.calls) before[name].push_back({c.kind, c.lane, c.beat});
+  std::vector<DerivedCall> out;
+  if (!composeSet(sheet, fs, before, seed, out, why)) return std::nullopt;
+  return builtOf(out);
+}
+
 std::optional<Built> written(const FactSet& fs, std::string& why) {
   std::vector<DerivedCall> out;
   if (!writtenSet(fs, out, why)) return std::nullopt;
@@ -1068,11 +1079,16 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
       error = sheet.chartClass + "/" + fs.name + ": the set to derive from is not built before";
       return false;
     }
+    // A composed set is checked whole at every try, so it may take more of them; a written one takes one.
     const bool isWritten = !derive && fs.planned("measure");
-    for (uint64_t attempt = 0; attempt < (isWritten ? 1 : 300) && !got; ++attempt) {
+    const bool compose = !derive && !isWritten && fs.planned("compose") != nullptr;
+    uint64_t tries = isWritten ? 1 : compose ? 5000 : 300;
+    if (auto t = fs.planned("tries"); t && !t->args.empty()) tries = static_cast<uint64_t>(inum(t->args[0]));
+    for (uint64_t attempt = 0; attempt < tries && !got; ++attempt) {
       std::string why;
       got = derive      ? derived(fs, built.at(derive->args[0]), base + attempt, why)
             : isWritten ? written(fs, why)
+            : compose   ? composed(sheet, fs, built, base + attempt, why)
                         : SetBuilder(sheet, fs, built, base + attempt).run(why);
       if (got && seeds) (*seeds)[fs.name] = base + attempt;
       if (!got) ++reasons[why];
@@ -1084,6 +1100,12 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
         if (c > n) most = w, n = c;
       error = sheet.chartClass + "/" + fs.name + ": " + most + " (" + std::to_string(n) + " of " +
               std::to_string(reasons.size()) + " kinds)";
+      // The next most frequent reason, which often shows what the first one hides.
+      std::string next;
+      int m = 0;
+      for (auto& [w, c] : reasons)
+        if (w != most && c > m) next = w, m = c;
+      if (m > 0) error += "; then " + next + " (" + std::to_string(m) + ")";
       return false;
     }
     std::string text = "# " + sheet.chartClass + " " + fs.name + ", written by chartgen from facts.txt\n";

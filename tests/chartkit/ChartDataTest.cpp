@@ -14,8 +14,12 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005",
-                                "Music006",     "Music007", "Music008", "Music011", "Music014", "Music015"};
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
+                                "Music007", "Music008", "Music011", "Music014", "Music015", "Music016", "Music017",
+                                "Music018", "Music019", "Music020", "Music021", "Music022", "Music023", "Music024",
+                                // songs 24 to 33
+                                "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031",
+                                "Music032", "Music033", "Music034"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

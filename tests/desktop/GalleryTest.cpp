@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -36,7 +37,11 @@ TEST(Gallery, EveryScreenOfTheToursIsAFullPictureOfTheWindow) {
                     RD_SERVER_BIN "' > '" + (fs::path(RD_BINARY_DIR) / "gallery.log").string() + "' 2>&1";
   int rc = std::system(cmd.c_str());
   if (WIFEXITED(rc) && WEXITSTATUS(rc) == 77) GTEST_SKIP() << "no display and no Xvfb here";
-  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << "gallery.sh failed; see " RD_BINARY_DIR "/gallery.log";
+  if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
+    std::ifstream log(fs::path(RD_BINARY_DIR) / "gallery.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    FAIL() << "gallery.sh failed:\n" << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+  }
   auto shots = shotsOfTheTours();
   ASSERT_FALSE(shots.empty());
   for (const auto& name : shots) {

@@ -41,6 +41,10 @@ fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
+# The account service listens on its fixed port: galleries of other checkouts on this machine take turns.
+exec 9>"${TMPDIR:-/tmp}/riffduel-gallery.lock"
+flock 9
+
 services="$work/services"
 start_server() {
   mkdir -p "$services"

@@ -1,0 +1,546 @@
+#include "chartkit/ChartPatterns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
+
+#include "chartkit/ChartGrid.h"
+#include "engine/sys/Numbers.h"
+
+namespace chartpatterns {
+namespace {
+
+using Call = ChartChecker::Call;
+
+std::string str(double v) { return eng::num::formatGeneral(v, 7); }
+bool open(const std::string& a) { return a == "-"; }
+int digitsOf(const std::string& t) {
+  int n = 0;
+  bool lead = true;
+  for (char c : t) {
+    if (c < '0' || c > '9') continue;
+    if (lead && c == '0') continue;
+    lead = false;
+    ++n;
+  }
+  return std::max(n, 1);
+}
+bool matches(double value, const std::string& stated) {
+  if (open(stated)) return true;
+  auto s = eng::num::parseDouble(stated);
+  if (!s) return false;
+  int d = digitsOf(stated);
+  return eng::num::formatGeneral(value, d) == eng::num::formatGeneral(*s, d);
+}
+bool within(double value, const std::string& lo, const std::string& hi) {
+  auto l = eng::num::parseDouble(lo), h = eng::num::parseDouble(hi);
+  if (!l || !h) return false;
+  return (value >= *l || matches(value, lo)) && (value <= *h || matches(value, hi));
+}
+float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
+long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
+bool intIs(long got, const std::string& stated) { return open(stated) || got == intOf(stated); }
+bool laneIs(const std::string& want, int got) { return open(want) || intOf(want) == got; }
+std::string pairKey(int a, int b) {
+  return std::string(1, static_cast<char>('0' + std::min(a, b))) + static_cast<char>('0' + std::max(a, b));
+}
+
+struct Hold {
+  int lane;
+  float from, to;
+  size_t head, end;  // call indices
+};
+
+// A set recounted: notes in call order, note beats with their notes, holds in order of their heads.
+struct Shape {
+  const std::vector<Call>& calls;
+  std::vector<size_t> notes;
+  std::map<float, std::vector<size_t>> at;
+  std::vector<float> beats;
+  std::vector<Hold> holds;
+
+  explicit Shape(const std::vector<Call>& c) : calls(c) {
+    std::map<int, size_t> openAt;
+    for (size_t i = 0; i < c.size(); ++i) {
+      if (c[i].kind != 'E') {
+        notes.push_back(i);
+        at[c[i].beat].push_back(i);
+      }
+      if (c[i].kind == 'B') openAt[c[i].lane] = i;
+      if (c[i].kind == 'E') {
+        auto o = openAt.find(c[i].lane);
+        if (o == openAt.end()) continue;
+        holds.push_back({c[i].lane, c[o->second].beat, c[i].beat, o->second, i});
+        openAt.erase(o);
+      }
+    }
+    std::sort(holds.begin(), holds.end(), [](const Hold& a, const Hold& b) { return a.head < b.head; });
+    for (auto& [b, v] : at) beats.push_back(b);
+  }
+  bool single(float b) const { return at.at(b).size() == 1; }
+  int laneAt(float b) const { return calls[at.at(b).front()].lane; }
+  // The hold of that lane and head; with the head open, the lane's only hold.
+  const Hold* hold(const std::string& lane, const std::string& head) const {
+    const Hold* found = nullptr;
+    for (const auto& h : holds)
+      if (laneIs(lane, h.lane) && (open(head) || h.from == beatOf(head))) {
+        if (found && open(head)) return nullptr;
+        found = &h;
+        if (!open(head)) break;
+      }
+    return found;
+  }
+  std::vector<size_t> under(const Hold& h, bool tapsOnly) const {
+    std::vector<size_t> v;
+    for (size_t i : notes)
+      if (calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to &&
+          (!tapsOnly || calls[i].kind == 'N'))
+        v.push_back(i);
+    return v;
+  }
+};
+
+// Runs of single notes on one lane: (index of the first note beat, count).
+std::vector<std::pair<size_t, size_t>> laneRuns(const Shape& s) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (size_t i = 0; i < s.beats.size();) {
+    if (!s.single(s.beats[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < s.beats.size() && s.single(s.beats[j]) && s.laneAt(s.beats[j]) == s.laneAt(s.beats[i])) ++j;
+    runs.push_back({i, j - i});
+    i = j;
+  }
+  return runs;
+}
+
+// Runs of single notes alternating between two lanes, as ChartTraits counts them for altmax: x[i] == x[i-2]
+// and x[i] != x[i-1]; the last two notes of a run may open the next.
+struct AltRun {
+  size_t first, count;
+  int a, b;
+};
+std::vector<AltRun> altRuns(const Shape& s) {
+  std::vector<AltRun> runs;
+  size_t start = 0, len = 0;
+  auto close = [&] {
+    if (len > 0) runs.push_back({start, len, s.laneAt(s.beats[start]), len > 1 ? s.laneAt(s.beats[start + 1]) : 0});
+    len = 0;
+  };
+  for (size_t i = 0; i < s.beats.size(); ++i) {
+    if (!s.single(s.beats[i])) {
+      close();
+      continue;
+    }
+    int lane = s.laneAt(s.beats[i]);
+    if (len == 0) {
+      start = i, len = 1;
+    } else if (len == 1) {
+      if (lane != s.laneAt(s.beats[i - 1])) {
+        len = 2;
+      } else {
+        close();
+        start = i, len = 1;
+      }
+    } else if (lane == s.laneAt(s.beats[i - 2]) && lane != s.laneAt(s.beats[i - 1])) {
+      ++len;
+    } else {
+      close();
+      start = i - 1;
+      len = lane != s.laneAt(s.beats[i - 1]) ? 2 : 1;
+      if (len == 1) start = i;
+    }
+  }
+  close();
+  return runs;
+}
+
+// A beat's place in its measure as a reduced fraction of the measure's grid, the same in every measure.
+std::string position(float beat) {
+  int m = chartgrid::measureOf(beat);
+  for (int n : chartgrid::kRowCounts) {
+    int k = chartgrid::rowOf(m, n, beat);
+    if (k < 0) continue;
+    int d = m == 0 ? n : n + 1, g = std::gcd(k, d);
+    return std::to_string(k / g) + "/" + std::to_string(d / g);
+  }
+  return str(beat - 4.0 * m);
+}
+
+}  // namespace
+
+bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker::Song& song, std::string& why) {
+  static const std::set<std::string> kinds = {
+      "lanesum",  "holdalt",  "holdsabove", "holdstarts", "underof",   "undernotes",  "underlanes",
+      "lanerun",  "laneruns", "lanerunmax", "altruns",    "stepcount", "notesteps",   "lanesteps",
+      "pattern",  "distinct", "rate",       "rates",      "chordrun",  "chordgroups", "chordseq",
+      "endlenof", "endsecof", "pairendgap", "holdgroup",  "overlapby"};
+  const std::string& k = f.key;
+  if (!kinds.count(k)) return false;
+  const auto& a = f.args;
+  why.clear();
+  auto need = [&](size_t n) {
+    if (a.size() >= n) return true;
+    why = "needs " + std::to_string(n) + " arguments";
+    return false;
+  };
+  Shape s(calls);
+
+  if (k == "lanesum") {
+    if (!need(2)) return true;
+    long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
+      return a[0].find(static_cast<char>('0' + calls[i].lane)) != std::string::npos;
+    });
+    if (!intIs(n, a[1])) why = "those lanes carry " + std::to_string(n) + " notes";
+    return true;
+  }
+  if (k == "holdalt") {
+    if (!need(2)) return true;
+    int x = static_cast<int>(intOf(a[0])), y = static_cast<int>(intOf(a[1]));
+    std::vector<int> lanes;
+    for (const auto& h : s.holds)
+      if (h.lane == x || h.lane == y) lanes.push_back(h.lane);
+    long turns = 0;
+    for (size_t i = 1; i < lanes.size(); ++i) turns += lanes[i] != lanes[i - 1];
+    if (lanes.size() < 2 || 2 * turns <= static_cast<long>(lanes.size()) - 1)
+      why = std::to_string(turns) + " of " + std::to_string(lanes.size() > 0 ? lanes.size() - 1 : 0) + " steps change";
+    return true;
+  }
+  if (k == "holdsabove") {
+    if (!need(2)) return true;
+    float limit = beatOf(a[0]);
+    long n =
+        std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) { return h.to - h.from > limit + 1e-4f; });
+    if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
+    return true;
+  }
+  if (k == "holdstarts") {
+    if (!need(2)) return true;
+    static const std::set<std::string> kindsOf = {"under", "within", "outlast", "pair", "touch", "all"};
+    if (!kindsOf.count(a[0])) return why = "no such kind of start", true;
+    std::vector<float> heads;
+    for (const auto& h : s.holds) {
+      std::string got;
+      for (const auto& o : s.holds) {
+        if (&o == &h || o.lane == h.lane || o.head > h.head || o.end < h.head) continue;
+        if (o.from == h.from)
+          got = "pair";
+        else if (o.to == h.from)
+          got = "touch";
+        else
+          got = h.to <= o.to ? "within" : "outlast";
+        break;
+      }
+      if (got.empty()) continue;
+      bool counts = a[0] == "all" || a[0] == got || (a[0] == "under" && (got == "within" || got == "outlast"));
+      if (counts) heads.push_back(h.from);
+    }
+    std::string list;
+    for (float b : heads) list += " " + str(b);
+    if (!intIs(static_cast<long>(heads.size()), a[1]))
+      return why = std::to_string(heads.size()) + " such holds, at" + list, true;
+    if (a.size() > 2) {
+      std::multiset<float> want, got(heads.begin(), heads.end());
+      for (size_t i = 2; i < a.size(); ++i) want.insert(beatOf(a[i]));
+      if (want != got) why = "they begin at" + list;
+    }
+    return true;
+  }
+  if (k == "endlenof" || k == "endsecof") {
+    if (!need(3)) return true;
+    auto h = std::find_if(s.holds.begin(), s.holds.end(),
+                          [&](const Hold& x) { return laneIs(a[0], x.lane) && x.to == beatOf(a[1]); });
+    if (h == s.holds.end()) return why = "no hold ends there", true;
+    double len = (h->to - h->from) * (k == "endsecof" ? 60.0f / song.bpm : 1.0f);
+    if (!matches(len, a[2])) why = "it lasts " + str(len);
+    return true;
+  }
+  if (k == "pairendgap") {
+    if (!need(1)) return true;
+    for (const auto& h : s.holds)
+      for (const auto& o : s.holds)
+        if (&o != &h && o.from == h.from && o.head > h.head && (o.to == h.to || std::fabs(o.to - h.to) >= beatOf(a[0])))
+          return why = "the holds from " + str(h.from) + " end at " + str(h.to) + " and " + str(o.to), true;
+    return true;
+  }
+  if (k == "holdgroup") {
+    if (!need(5)) return true;
+    double lo = 1e9, hi = -1e9;
+    long ulo = 1L << 30, uhi = -1;
+    for (size_t i = 4; i < a.size(); ++i) {
+      const Hold* h = s.hold("-", a[i]);
+      if (!h) return why = "no hold begins at " + a[i], true;
+      lo = std::min(lo, static_cast<double>(h->to - h->from));
+      hi = std::max(hi, static_cast<double>(h->to - h->from));
+      long u = static_cast<long>(s.under(*h, false).size());
+      ulo = std::min(ulo, u);
+      uhi = std::max(uhi, u);
+    }
+    if (!matches(lo, a[0]) || !matches(hi, a[1]) || !intIs(ulo, a[2]) || !intIs(uhi, a[3]))
+      why = "they last " + str(lo) + " to " + str(hi) + " beats with " + std::to_string(ulo) + " to " +
+            std::to_string(uhi) + " notes under them";
+    return true;
+  }
+  if (k == "overlapby") {
+    if (!need(2)) return true;
+    double lo = 1e9, hi = -1e9;
+    for (const auto& h : s.holds)
+      for (const auto& o : s.holds)
+        if (&o != &h && o.lane != h.lane && o.from < h.from && h.from < o.to && h.to > o.to) {
+          lo = std::min(lo, static_cast<double>(o.to - h.from));
+          hi = std::max(hi, static_cast<double>(o.to - h.from));
+        }
+    if (hi < 0) return why = "no hold begins under another and outlasts it", true;
+    if (!matches(lo, a[0]) || !matches(hi, a[1])) why = "they overlap by " + str(lo) + " to " + str(hi) + " beats";
+    return true;
+  }
+  if (k == "underof") {
+    if (!need(3)) return true;
+    const Hold* h = s.hold(a[0], a[1]);
+    if (!h) return why = "no such hold", true;
+    long n = static_cast<long>(s.under(*h, false).size());
+    bool ok = a.size() > 3 ? within(static_cast<double>(n), a[2], a[3]) : intIs(n, a[2]);
+    if (!ok) why = std::to_string(n) + " notes lie within it";
+    return true;
+  }
+  if (k == "undernotes") {
+    if (!need(4)) return true;
+    long with = 0, total = 0, lo = 1L << 30, hi = 0;
+    for (const auto& h : s.holds) {
+      long n = static_cast<long>(s.under(h, false).size());
+      total += n;
+      if (n == 0) continue;
+      ++with;
+      lo = std::min(lo, n);
+      hi = std::max(hi, n);
+    }
+    if (!intIs(with, a[0]) || (with > 0 && (!intIs(lo, a[1]) || !intIs(hi, a[2]))) || !intIs(total, a[3]))
+      why = std::to_string(with) + " holds with " + std::to_string(with ? lo : 0) + " to " + std::to_string(hi) +
+            " notes, " + std::to_string(total) + " in all";
+    return true;
+  }
+  if (k == "underlanes") {
+    if (!need(4)) return true;
+    const Hold* h = s.hold(a[0], a[1]);
+    if (!h) return why = "no such hold", true;
+    auto v = s.under(*h, true);
+    int want[2] = {static_cast<int>(intOf(a[2])), static_cast<int>(intOf(a[3]))};
+    if (v.size() < 2) return why = std::to_string(v.size()) + " taps lie within it", true;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (calls[v[i]].lane != want[i % 2] || !s.single(calls[v[i]].beat))
+        return why = "line " + std::to_string(calls[v[i]].line) + " breaks the alternation", true;
+    return true;
+  }
+  if (k == "lanerun") {
+    if (!need(4)) return true;
+    auto first = std::find(s.beats.begin(), s.beats.end(), beatOf(a[0]));
+    auto last = std::find(s.beats.begin(), s.beats.end(), beatOf(a[1]));
+    if (first == s.beats.end() || last == s.beats.end() || last < first) return why = "no notes on those beats", true;
+    long n = last - first + 1;
+    int lane = static_cast<int>(intOf(a[3]));
+    if (!intIs(n, a[2])) return why = std::to_string(n) + " note beats", true;
+    for (auto it = first; it <= last; ++it)
+      if (!s.single(*it) || s.laneAt(*it) != lane) return why = "beat " + str(*it) + " breaks it", true;
+    if (first != s.beats.begin() && s.single(*(first - 1)) && s.laneAt(*(first - 1)) == lane)
+      return why = "the note before carries it on", true;
+    if (last + 1 != s.beats.end() && s.single(*(last + 1)) && s.laneAt(*(last + 1)) == lane)
+      why = "the note after carries it on";
+    return true;
+  }
+  if (k == "laneruns" || k == "lanerunmax") {
+    if (!need(k == "laneruns" ? 2 : 1)) return true;
+    auto runs = laneRuns(s);
+    if (k == "lanerunmax") {
+      size_t most = 0;
+      for (auto [i, n] : runs) most = std::max(most, n);
+      if (!intIs(static_cast<long>(most), a[0])) why = "the longest run has " + std::to_string(most) + " notes";
+      return true;
+    }
+    size_t min = static_cast<size_t>(intOf(a[0]));
+    std::string list;
+    long n = 0;
+    for (auto [i, c] : runs)
+      if (c >= min) ++n, list += " " + str(s.beats[i]) + "+" + std::to_string(c);
+    if (!intIs(n, a[1])) why = std::to_string(n) + " runs:" + list;
+    return true;
+  }
+  if (k == "altruns") {
+    if (!need(2)) return true;
+    size_t min = static_cast<size_t>(intOf(a[0]));
+    std::map<std::string, long> byLanes;
+    long n = 0;
+    for (const auto& r : altRuns(s))
+      if (r.count >= min) ++n, ++byLanes[pairKey(r.a, r.b)];
+    std::string got;
+    for (auto& [l, c] : byLanes) got += " " + l + ":" + std::to_string(c);
+    if (!intIs(n, a[1])) return why = std::to_string(n) + " runs," + got, true;
+    for (size_t i = 2; i < a.size(); ++i) {
+      auto c = a[i].find(':');
+      if (c == std::string::npos) return why = "\"" + a[i] + "\" names no count", true;
+      if (!intIs(byLanes[a[i].substr(0, c)], a[i].substr(c + 1))) return why = "the runs lie on" + got, true;
+    }
+    return true;
+  }
+  if (k == "stepcount") {
+    if (!need(2)) return true;
+    long n = 0;
+    for (size_t i = 1; i < s.beats.size(); ++i) n += matches(s.beats[i] - s.beats[i - 1], a[0]);
+    if (!intIs(n, a[1])) why = std::to_string(n) + " steps of that size";
+    return true;
+  }
+  if (k == "notesteps" || k == "lanesteps") {
+    if (!need(3)) return true;
+    long total = s.notes.empty() ? 0 : static_cast<long>(s.notes.size()) - 1;
+    std::map<std::string, long> byPair;
+    long n = 0;
+    for (size_t i = 1; i < s.notes.size(); ++i) {
+      const Call &x = calls[s.notes[i - 1]], &y = calls[s.notes[i]];
+      if (k == "notesteps")
+        n += matches(y.beat - x.beat, a[0]);
+      else
+        ++byPair[pairKey(x.lane, y.lane)];
+    }
+    if (k == "lanesteps") n = byPair[a[0]];
+    if (!intIs(n, a[1]) || !intIs(total, a[2]))
+      return why = std::to_string(n) + " of " + std::to_string(total) + " steps", true;
+    if (k == "lanesteps" && a.size() > 3 && a[3] == "most")
+      for (auto& [p, c] : byPair)
+        if (p != a[0] && c >= n) return why = "lanes " + p + " take " + std::to_string(c) + " steps", true;
+    return true;
+  }
+  if (k == "pattern") {
+    if (!need(2)) return true;
+    std::map<int, std::vector<size_t>> byMeasure;
+    for (size_t i : s.notes) byMeasure[chartgrid::measureOf(calls[i].beat)].push_back(i);
+    long n = 0;
+    for (auto& [m, v] : byMeasure) {
+      if (v.size() != a.size() - 1) continue;
+      bool alike = true;
+      for (size_t j = 0; j < v.size() && alike; ++j)
+        alike = s.single(calls[v[j]].beat) && matches(calls[v[j]].beat - 4.0 * m, a[j + 1]);
+      n += alike;
+    }
+    if (!intIs(n, a[0])) why = std::to_string(n) + " measures";
+    return true;
+  }
+  if (k == "distinct") {
+    if (!need(2)) return true;
+    static const std::set<std::string> forms = {"lanepos", "calls", "kindlane", "kindpos"};
+    if (!forms.count(a[1])) return why = "no such form", true;
+    std::map<int, std::string> form;
+    for (const auto& c : calls) {
+      std::string item;
+      if (a[1] != "lanepos") item += c.kind;
+      if (a[1] != "kindpos") item += static_cast<char>('0' + c.lane);
+      if (a[1] != "kindlane") item += "@" + position(c.beat);
+      form[chartgrid::measureOf(c.beat)] += item + " ";
+    }
+    long span = intOf(a[0]);
+    std::map<std::string, int> seen;
+    for (auto& [m, text] : form) {
+      std::string key;
+      bool whole = true;
+      for (int j = 0; j < span && whole; ++j) {
+        auto it = form.find(m + j);
+        whole = it != form.end();
+        if (whole) key += it->second + "| ";
+      }
+      if (!whole) continue;
+      auto [it, fresh] = seen.emplace(key, m);
+      if (!fresh)
+        return why = "measures from " + std::to_string(it->second) + " and from " + std::to_string(m) + " are alike",
+               true;
+    }
+    return true;
+  }
+  if (k == "rate") {
+    if (!need(3)) return true;
+    float from = beatOf(a[0]), to = beatOf(a[1]);
+    bool holds = a.size() > 3 && a[3] == "holds";
+    long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
+      return calls[i].beat >= from && calls[i].beat <= to && (!holds || calls[i].kind == 'B');
+    });
+    double r = static_cast<double>(n) / (to - from);
+    if (!matches(r, a[2])) why = std::to_string(n) + " notes, " + str(r) + " a beat";
+    return true;
+  }
+  if (k == "rates") {
+    if (!need(5)) return true;
+    float from = beatOf(a[0]), to = beatOf(a[1]), size = beatOf(a[2]);
+    int n = std::max(1, static_cast<int>(std::floor((to - from) / size + 1e-4f)));
+    std::vector<long> count(static_cast<size_t>(n), 0);
+    long all = 0;
+    for (size_t i : s.notes) {
+      float b = calls[i].beat;
+      if (b < from || b > to) continue;
+      ++count[static_cast<size_t>(std::min(n - 1, static_cast<int>(std::floor((b - from) / size))))];
+      ++all;
+    }
+    std::string list;
+    double lo = 1e9, hi = -1e9;
+    for (int w = 0; w < n; ++w) {
+      double len = w + 1 < n ? size : to - (from + size * static_cast<float>(n - 1));
+      double r = static_cast<double>(count[static_cast<size_t>(w)]) / len;
+      list += " " + eng::num::formatGeneral(r, 3);
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+    }
+    double mean = static_cast<double>(all) / (to - from);
+    bool ok = matches(lo, a[3]) && matches(hi, a[4]) && (a.size() <= 5 || matches(mean, a[5]));
+    if (!ok) why = "the windows hold" + list + " notes a beat, " + str(mean) + " over all";
+    return true;
+  }
+  if (k == "chordseq") {
+    std::string want, got;
+    for (const auto& x : a) want += x + " ";
+    for (float b : s.beats)
+      if (!s.single(b)) {
+        std::vector<int> l;
+        for (size_t i : s.at.at(b)) l.push_back(calls[i].lane);
+        std::sort(l.begin(), l.end());
+        for (int x : l) got += static_cast<char>('0' + x);
+        got += " ";
+      }
+    if (want != got) why = "the chords lie on " + got;
+    return true;
+  }
+  if (k == "chordrun") {
+    if (!need(1)) return true;
+    long best = 0, cur = 0;
+    for (float b : s.beats) {
+      cur = s.single(b) ? 0 : cur + 1;
+      best = std::max(best, cur);
+    }
+    if (!intIs(best, a[0])) why = "the longest run of chords has " + std::to_string(best);
+    return true;
+  }
+  // chordgroups
+  if (!need(2)) return true;
+  float gap = beatOf(a[0]);
+  std::vector<float> chords;
+  for (float b : s.beats)
+    if (!s.single(b)) chords.push_back(b);
+  std::map<long, long> sizes;
+  for (size_t i = 0; i < chords.size();) {
+    size_t j = i + 1;
+    while (j < chords.size() && chords[j] - chords[j - 1] <= gap) ++j;
+    ++sizes[static_cast<long>(j - i)];
+    i = j;
+  }
+  std::map<long, long> want;
+  for (size_t i = 1; i < a.size(); ++i) {
+    auto c = a[i].find(':');
+    want[intOf(a[i].substr(0, c))] = intOf(c == std::string::npos ? "" : a[i].substr(c + 1));
+  }
+  if (want != sizes) {
+    std::string got;
+    for (auto& [z, n] : sizes) got += " " + std::to_string(z) + ":" + std::to_string(n);
+    why = "the groups are" + got;
+  }
+  return true;
+}
+
+}  // namespace chartpatterns

@@ -1,0 +1,965 @@
+#include "chartkit/ChartTraits.h"
+
+#include "chartkit/ChartMatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/sys/Numbers.h"
+
+namespace charttraits {
+namespace {
+
+using Call = ChartChecker::Call;
+using Sets = std::map<std::string, std::vector<Call>>;
+
+std::string str(double v) { return eng::num::formatGeneral(v, 7); }
+
+bool open(const std::string& a) { return a == "-"; }
+
+// A value matches a stated number when both read the same at the stated digits ("-" matches anything).
+bool matches(double value, const std::string& stated) {
+  return open(stated) || chartmatch::matchesStated(value, stated);
+}
+// Within a stated range, each end read at its own digits.
+bool within(double value, const std::string& lo, const std::string& hi) {
+  auto l = eng::num::parseDouble(lo), h = eng::num::parseDouble(hi);
+  if (!l || !h) return false;
+  return (value >= *l || matches(value, lo)) && (value <= *h || matches(value, hi));
+}
+
+// A step between two beats as written (seven digits) carries their rounding: it matches a stated size when
+// it lies within half a unit of the stated last digit and two units of the beats' own.
+bool stepIs(double step, const std::string& stated) {
+  auto v = eng::num::parseDouble(stated);
+  if (!v) return false;
+  auto dot = stated.find('.');
+  int decimals = dot == std::string::npos ? 0 : static_cast<int>(stated.size() - dot - 1);
+  return std::fabs(step - *v) <= 0.5 * std::pow(10.0, -decimals) + 2e-4;
+}
+
+float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
+long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
+// A stated count: "-" open, "5+" at least five.
+bool intIs(long got, const std::string& stated) {
+  if (open(stated)) return true;
+  if (!stated.empty() && stated.back() == '+') return got >= intOf(stated.substr(0, stated.size() - 1));
+  return got == intOf(stated);
+}
+
+bool kindIs(const std::string& want, char got) {
+  if (open(want)) return true;
+  if (want == "note") return got != 'E';
+  return want.size() == 1 && want[0] == got;
+}
+bool laneIs(const std::string& want, int got) { return open(want) || intOf(want) == got; }
+bool callIs(const Call& c, const std::string& k, const std::string& l, const std::string& b) {
+  return kindIs(k, c.kind) && laneIs(l, c.lane) && c.beat == beatOf(b);
+}
+std::string describe(const Call& c) {
+  return std::string(1, c.kind) + " " + std::to_string(c.lane) + " " + str(c.beat);
+}
+
+struct Hold {
+  int lane;
+  float from, to;
+  size_t head;
+};
+
+// A set recounted: its notes, note groups by beat and holds by head.
+struct Shape {
+  const std::vector<Call>& calls;
+  std::vector<size_t> notes;
+  std::map<float, std::vector<size_t>> at;  // beat -> notes
+  std::vector<float> beats;                 // note beats, rising
+  std::vector<Hold> holds;                  // by head
+
+  explicit Shape(const std::vector<Call>& c) : calls(c) {
+    std::map<int, size_t> openAt;
+    for (size_t i = 0; i < c.size(); ++i) {
+      if (c[i].kind != 'E') {
+        notes.push_back(i);
+        at[c[i].beat].push_back(i);
+      }
+      if (c[i].kind == 'B') openAt[c[i].lane] = i;
+      if (c[i].kind == 'E') {
+        auto o = openAt.find(c[i].lane);
+        if (o == openAt.end()) continue;
+        holds.push_back({c[i].lane, c[o->second].beat, c[i].beat, o->second});
+        openAt.erase(o);
+      }
+    }
+    std::sort(holds.begin(), holds.end(), [](const Hold& a, const Hold& b) { return a.head < b.head; });
+    for (auto& [b, v] : at) beats.push_back(b);
+  }
+  std::string lanesAt(float b) const {
+    std::string s;
+    auto it = at.find(b);
+    if (it == at.end()) return s;
+    std::vector<int> l;
+    for (size_t i : it->second) l.push_back(calls[i].lane);
+    std::sort(l.begin(), l.end());
+    for (int x : l) s += static_cast<char>('0' + x);
+    return s;
+  }
+  bool single(float b) const { return at.at(b).size() == 1; }
+  int laneOf(float b) const { return calls[at.at(b).front()].lane; }
+  int tapsUnder(const Hold& h) const {
+    int n = 0;
+    for (size_t i : notes)
+      if (calls[i].kind == 'N' && calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to) ++n;
+    return n;
+  }
+  std::vector<size_t> tapsUnderList(const Hold& h) const {
+    std::vector<size_t> v;
+    for (size_t i : notes)
+      if (calls[i].kind == 'N' && calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to)
+        v.push_back(i);
+    return v;
+  }
+  std::vector<float> steps() const {
+    std::vector<float> s;
+    for (size_t i = 1; i < beats.size(); ++i) s.push_back(beats[i] - beats[i - 1]);
+    return s;
+  }
+  struct Pause {
+    float from, to;
+  };
+  // Stretches between notes with no note head and no hold running.
+  std::vector<Pause> pauses() const {
+    std::vector<Pause> out;
+    float cover = -1e9f;
+    size_t h = 0;
+    for (size_t i = 0; i + 1 < beats.size(); ++i) {
+      while (h < holds.size() && holds[h].from <= beats[i]) cover = std::max(cover, holds[h++].to);
+      float start = std::max(beats[i], cover);
+      if (start < beats[i + 1]) out.push_back({start, beats[i + 1]});
+    }
+    return out;
+  }
+};
+
+// Alternation runs of single notes: x[i] == x[i-2] and x[i] != x[i-1]. Each run as (first, count) over beats.
+struct AltRun {
+  size_t first, count;
+  int a, b;
+};
+std::vector<AltRun> altRuns(const Shape& s) {
+  std::vector<AltRun> runs;
+  size_t start = 0, len = 0;
+  auto close = [&] {
+    if (len > 0) runs.push_back({start, len, s.laneOf(s.beats[start]), len > 1 ? s.laneOf(s.beats[start + 1]) : 0});
+    len = 0;
+  };
+  for (size_t i = 0; i < s.beats.size(); ++i) {
+    if (!s.single(s.beats[i])) {
+      close();
+      continue;
+    }
+    int lane = s.laneOf(s.beats[i]);
+    if (len == 0) {
+      start = i, len = 1;
+    } else if (len == 1) {
+      if (lane != s.laneOf(s.beats[i - 1])) {
+        len = 2;
+      } else {
+        close();
+        start = i, len = 1;
+      }
+    } else if (lane == s.laneOf(s.beats[i - 2]) && lane != s.laneOf(s.beats[i - 1])) {
+      ++len;
+    } else {
+      close();
+      // The last two notes may open the next run.
+      start = i - 1;
+      len = lane != s.laneOf(s.beats[i - 1]) ? 2 : 1;
+      if (len == 1) start = i;
+    }
+  }
+  close();
+  return runs;
+}
+
+// Note-for-note pairing: i-th note with i-th note; within a stretch of notes that share one beat in both
+// sets (a chord), same lanes pair first.
+std::vector<std::pair<size_t, size_t>> pairNotes(const Shape& a, const Shape& b) {
+  std::vector<std::pair<size_t, size_t>> out;
+  size_t n = std::min(a.notes.size(), b.notes.size());
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && a.calls[a.notes[j]].beat == a.calls[a.notes[i]].beat &&
+           b.calls[b.notes[j]].beat == b.calls[b.notes[i]].beat)
+      ++j;
+    std::vector<bool> usedA(j - i), usedB(j - i);
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t x = i; x < j; ++x)
+        for (size_t y = i; y < j && !usedA[x - i]; ++y) {
+          if (usedB[y - i]) continue;
+          if (pass == 0 && a.calls[a.notes[x]].lane != b.calls[b.notes[y]].lane) continue;
+          usedA[x - i] = usedB[y - i] = true;
+          out.push_back({a.notes[x], b.notes[y]});
+        }
+    i = j;
+  }
+  return out;
+}
+
+// Matching of the other set's notes to this set's: same lane and beat first, then the nearest free note on
+// the lane within tol.
+struct Cover {
+  long same = 0, near = 0, missing = 0;
+  std::vector<bool> used;  // per note of this set (index into Shape::notes)
+};
+Cover coverOf(const Shape& mine, const Shape& other, float tol) {
+  Cover c;
+  c.used.assign(mine.notes.size(), false);
+  std::map<std::pair<int, float>, size_t> byLaneBeat;
+  for (size_t i = 0; i < mine.notes.size(); ++i) {
+    const Call& x = mine.calls[mine.notes[i]];
+    byLaneBeat[{x.lane, x.beat}] = i;
+  }
+  std::vector<size_t> rest;
+  for (size_t o : other.notes) {
+    const Call& y = other.calls[o];
+    auto it = byLaneBeat.find({y.lane, y.beat});
+    if (it != byLaneBeat.end() && !c.used[it->second]) {
+      c.used[it->second] = true;
+      ++c.same;
+    } else {
+      rest.push_back(o);
+    }
+  }
+  for (size_t o : rest) {
+    const Call& y = other.calls[o];
+    long best = -1;
+    float bestD = tol + 1e-4f;
+    for (size_t i = 0; i < mine.notes.size(); ++i) {
+      const Call& x = mine.calls[mine.notes[i]];
+      if (c.used[i] || x.lane != y.lane) continue;
+      float d = std::fabs(x.beat - y.beat);
+      if (d <= bestD) bestD = d, best = static_cast<long>(i);
+    }
+    if (best >= 0) {
+      c.used[static_cast<size_t>(best)] = true;
+      ++c.near;
+    } else {
+      ++c.missing;
+    }
+  }
+  return c;
+}
+
+float seconds(const ChartChecker::Song& s, float beat) {
+  float tpb = 60.0f / s.bpm;
+  float prod = tpb * beat;
+  return s.offset + prod;
+}
+
+}  // namespace
+
+std::vector<Call> cut(const std::vector<Call>& calls, float from, float to) {
+  std::vector<Call> out;
+  std::map<int, bool> headIn;
+  for (const auto& c : calls) {
+    bool in = c.beat >= from && c.beat <= to;
+    if (c.kind == 'B') headIn[c.lane] = in;
+    if (c.kind == 'E') {
+      auto h = headIn.find(c.lane);
+      in = h != headIn.end() && h->second;
+      if (h != headIn.end()) headIn.erase(h);
+    }
+    if (in) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<Call> withoutLane4(const std::vector<Call>& calls) {
+  std::vector<Call> out;
+  for (const auto& c : calls)
+    if (c.lane != 4) out.push_back(c);
+  return out;
+}
+
+bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, const ChartChecker::Song& song,
+           std::string& why) {
+  const std::string& k = f.key;
+  const auto& a = f.args;
+  why.clear();
+  Shape s(calls);
+  auto need = [&](size_t n) {
+    if (a.size() >= n) return true;
+    why = "needs " + std::to_string(n) + " arguments";
+    return false;
+  };
+  auto other = [&](const std::string& name) -> const std::vector<Call>* {
+    auto it = sets.find(name);
+    if (it == sets.end()) {
+      why = "no such set";
+      return nullptr;
+    }
+    return &it->second;
+  };
+  auto holdLen = [](const Hold& h) { return h.to - h.from; };
+  auto findHold = [&](const std::string& l, const std::string& b) -> const Hold* {
+    for (const auto& h : s.holds)
+      if (laneIs(l, h.lane) && h.from == beatOf(b)) return &h;
+    return nullptr;
+  };
+
+  // ---- calls and chords ----
+  if (k == "run") {
+    if (a.empty() || a.size() % 3 != 0) return why = "needs calls in threes", true;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (!callIs(calls[i], a[0], a[1], a[2])) continue;
+      for (size_t j = 0; j * 3 < a.size(); ++j)
+        if (i + j >= calls.size() || !callIs(calls[i + j], a[3 * j], a[3 * j + 1], a[3 * j + 2]))
+          return why = "call " + std::to_string(j + 1) + " of the run is " +
+                       (i + j < calls.size() ? describe(calls[i + j]) : "missing"),
+                 true;
+      return true;
+    }
+    return why = "no first call", true;
+  }
+  if (k == "noterow") {
+    if (!need(4)) return true;
+    long i = intOf(a[0]), n = static_cast<long>(s.notes.size());
+    long idx = i > 0 ? i - 1 : n + i;
+    if (i == 0 || idx < 0 || idx >= n) return why = "no such note", true;
+    const Call& c = calls[s.notes[static_cast<size_t>(idx)]];
+    if (!callIs(c, a[1], a[2], a[3])) why = "it is " + describe(c);
+    return true;
+  }
+  if (k == "chordat") {
+    if (!need(2)) return true;
+    std::string got = s.lanesAt(beatOf(a[0]));
+    if (open(a[1]) ? got.size() < 2 : got != a[1]) why = "the notes on that beat are on lanes \"" + got + "\"";
+    return true;
+  }
+  if (k == "chordsets") {
+    std::map<std::string, long> byLanes;
+    for (float b : s.beats)
+      if (s.at.at(b).size() > 1) ++byLanes[s.lanesAt(b)];
+    std::string got;
+    for (auto& [l, n] : byLanes) got += " " + l + ":" + std::to_string(n);
+    for (const auto& item : a) {
+      auto colon = item.find(':');
+      long want = intOf(colon == std::string::npos ? "" : item.substr(colon + 1)), have = 0;
+      std::string group = item.substr(0, colon);
+      for (size_t p = 0; p <= group.size();) {
+        size_t plus = std::min(group.find('+', p), group.size());
+        auto it = byLanes.find(group.substr(p, plus - p));
+        if (it != byLanes.end()) have += it->second, byLanes.erase(it);
+        p = plus + 1;
+      }
+      if (have != want) return why = "the chords lie on" + got, true;
+    }
+    if (!byLanes.empty()) why = "the chords lie on" + got;
+    return true;
+  }
+  if (k == "beattime") {
+    if (need(2) && !matches(seconds(song, beatOf(a[0])), a[1])) why = "it is " + str(seconds(song, beatOf(a[0])));
+    return true;
+  }
+  if (k == "duration") {
+    if (need(2) && !matches(beatOf(a[0]) * (60.0f / song.bpm), a[1]))
+      why = "it lasts " + str(beatOf(a[0]) * (60.0f / song.bpm)) + " s";
+    return true;
+  }
+  if (k == "timeleft") {
+    if (!need(2)) return true;
+    float b = beatOf(a[0]);
+    if (std::none_of(calls.begin(), calls.end(), [&](const Call& c) { return c.beat == b; }))
+      return why = "no call on that beat", true;
+    float left = song.length - seconds(song, b);
+    if (!matches(left, a[1])) why = "it leaves " + str(left) + " s";
+    return true;
+  }
+
+  // ---- holds ----
+  if (k == "holdorder") {
+    std::string want, got;
+    for (const auto& x : a) want += x + " ";
+    for (const auto& h : s.holds) got += std::to_string(h.lane) + " ";
+    if (want != got) why = "the holds lie on lanes " + got;
+    return true;
+  }
+  if (k == "holdsteps" || k == "headsteps") {
+    if (!need(2)) return true;
+    bool bound = a.size() > 2 && a[2] == "within";
+    std::vector<float> steps;
+    for (size_t i = 1; i < s.holds.size(); ++i)
+      steps.push_back(k == "holdsteps" ? s.holds[i].from - s.holds[i - 1].to : s.holds[i].from - s.holds[i - 1].from);
+    for (size_t i = bound ? 3 : 2; i < a.size(); ++i) {
+      auto it = std::find_if(steps.begin(), steps.end(), [&](float x) { return matches(x, a[i]); });
+      if (it == steps.end()) return why = "no step of " + a[i], true;
+      steps.erase(it);
+      if (std::any_of(steps.begin(), steps.end(), [&](float x) { return matches(x, a[i]); }))
+        return why = "two steps of " + a[i], true;
+    }
+    if (steps.empty()) return why = "no steps", true;
+    float lo = *std::min_element(steps.begin(), steps.end()), hi = *std::max_element(steps.begin(), steps.end());
+    bool ok = bound ? within(lo, a[0], a[1]) && within(hi, a[0], a[1]) : matches(lo, a[0]) && matches(hi, a[1]);
+    if (!ok) why = "the steps run from " + str(lo) + " to " + str(hi);
+    return true;
+  }
+  if (k == "longholds" || k == "shortholds") {
+    if (!need(3)) return true;
+    std::vector<float> len;
+    for (const auto& h : s.holds) len.push_back(holdLen(h));
+    if (k == "longholds")
+      std::sort(len.begin(), len.end(), std::greater<float>());
+    else
+      std::sort(len.begin(), len.end());
+    size_t n = static_cast<size_t>(intOf(a[0]));
+    if (n == 0 || n > len.size()) return why = "the set has " + std::to_string(len.size()) + " holds", true;
+    float inner = len[n - 1], outer = len[0];
+    float lo = std::min(inner, outer), hi = std::max(inner, outer);
+    const std::string& innerText = k == "longholds" ? a[1] : a[2];
+    if (!matches(lo, a[1]) || !matches(hi, a[2]))
+      return why = "they last " + str(lo) + " to " + str(hi) + " beats", true;
+    if (n < len.size() && (len[n] == inner || matches(len[n], innerText)))
+      return why = "the next hold lasts " + str(len[n]) + " beats", true;
+    if (a.size() >= 5) {
+      float tpb = 60.0f / song.bpm;
+      if (!matches(lo * tpb, a[3]) || !matches(hi * tpb, a[4]))
+        why = "they last " + str(lo * tpb) + " to " + str(hi * tpb) + " s";
+    }
+    return true;
+  }
+  if (k == "holdmedian") {
+    if (!need(1) || s.holds.empty()) return why = why.empty() ? "no holds" : why, true;
+    std::vector<float> len;
+    for (const auto& h : s.holds) len.push_back(holdLen(h));
+    std::sort(len.begin(), len.end());
+    size_t n = len.size();
+    float m = n % 2 ? len[n / 2] : (len[n / 2 - 1] + len[n / 2]) / 2;
+    if (!matches(m, a[0])) why = "the median is " + str(m);
+    return true;
+  }
+  if (k == "holdsover" || k == "holdsunder") {
+    if (!need(2)) return true;
+    float limit = beatOf(a[0]);
+    long n = std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) {
+      return k == "holdsover" ? holdLen(h) >= limit - 1e-4f : holdLen(h) < limit - 1e-4f;
+    });
+    if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
+    return true;
+  }
+  if (k == "under") {
+    if (!need(3)) return true;
+    const Hold* h = findHold(a[0], a[1]);
+    if (!h) return why = "no such hold", true;
+    if (!intIs(s.tapsUnder(*h), a[2])) why = std::to_string(s.tapsUnder(*h)) + " taps lie within it";
+    return true;
+  }
+  if (k == "underholds") {
+    if (!need(4)) return true;
+    long with = 0, total = 0, lo = 1 << 30, hi = 0;
+    for (const auto& h : s.holds) {
+      long n = s.tapsUnder(h);
+      total += n;
+      if (n == 0) continue;
+      ++with;
+      lo = std::min(lo, n);
+      hi = std::max(hi, n);
+    }
+    if (!intIs(with, a[0]) || (with > 0 && (!intIs(lo, a[1]) || !intIs(hi, a[2]))) || !intIs(total, a[3]))
+      why = std::to_string(with) + " holds with " + std::to_string(with ? lo : 0) + " to " + std::to_string(hi) +
+            " taps, " + std::to_string(total) + " in all";
+    return true;
+  }
+  if (k == "underalt") {
+    if (!need(1)) return true;
+    long with = 0, alt = 0;
+    for (const auto& h : s.holds) {
+      auto v = s.tapsUnderList(h);
+      if (v.empty()) continue;
+      ++with;
+      if (v.size() < 2) continue;
+      bool ok = calls[v[0]].lane != calls[v[1]].lane;
+      for (size_t i = 2; i < v.size() && ok; ++i) ok = calls[v[i]].lane == calls[v[i - 2]].lane;
+      // Taps of one beat are a chord, which does not alternate.
+      for (size_t i = 1; i < v.size() && ok; ++i) ok = calls[v[i]].beat != calls[v[i - 1]].beat;
+      if (ok) ++alt;
+    }
+    bool ok = a[0] == "mostly" ? 2 * alt > with : intIs(alt, a[0]);
+    if (!ok) why = std::to_string(alt) + " of " + std::to_string(with) + " holds";
+    return true;
+  }
+  if (k == "touch") {
+    if (!need(1)) return true;
+    std::set<float> holdBeats;
+    for (const auto& h : s.holds) holdBeats.insert(h.from), holdBeats.insert(h.to);
+    long n = std::count_if(s.notes.begin(), s.notes.end(),
+                           [&](size_t i) { return calls[i].kind == 'N' && holdBeats.count(calls[i].beat); });
+    if (!intIs(n, a[0])) why = std::to_string(n) + " taps";
+    return true;
+  }
+
+  // ---- steps, density, pauses ----
+  if (k == "steprange") {
+    if (!need(2)) return true;
+    auto st = s.steps();
+    if (st.empty()) return why = "fewer than two note beats", true;
+    float lo = *std::min_element(st.begin(), st.end()), hi = *std::max_element(st.begin(), st.end());
+    if (!matches(lo, a[0]) || !matches(hi, a[1])) why = "the steps run from " + str(lo) + " to " + str(hi);
+    return true;
+  }
+  if (k == "moststeps") {
+    if (!need(1)) return true;
+    auto st = s.steps();
+    long n = std::count_if(st.begin(), st.end(), [&](float x) { return stepIs(x, a[0]); });
+    if (2 * n <= static_cast<long>(st.size()))
+      return why = std::to_string(n) + " of " + std::to_string(st.size()) + " steps", true;
+    if (a.size() > 1 && !matches(beatOf(a[0]) * (60.0f / song.bpm), a[1]))
+      why = "that is " + str(beatOf(a[0]) * (60.0f / song.bpm)) + " s";
+    return true;
+  }
+  if (k == "offsets") {
+    // Notes at these beats past a multiple of four.
+    if (!need(2)) return true;
+    long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
+      double past = calls[i].beat - 4.0 * std::floor(calls[i].beat / 4.0);
+      for (size_t j = 1; j < a.size(); ++j)
+        if (std::fabs(past - beatOf(a[j])) <= 2e-4) return true;
+      return false;
+    });
+    if (!intIs(n, a[0])) why = std::to_string(n) + " notes";
+    return true;
+  }
+  if (k == "crossing") {
+    // Steps from one measure of four beats into the next: most of them of that size.
+    if (!need(1)) return true;
+    long cross = 0, n = 0;
+    for (size_t i = 1; i < s.beats.size(); ++i) {
+      if (std::floor(s.beats[i] / 4.0f) == std::floor(s.beats[i - 1] / 4.0f)) continue;
+      ++cross;
+      if (stepIs(s.beats[i] - s.beats[i - 1], a[0])) ++n;
+    }
+    if (2 * n <= cross) why = std::to_string(n) + " of " + std::to_string(cross) + " steps across";
+    return true;
+  }
+  if (k == "topsteps") {
+    if (!need(3)) return true;
+    int d = chartmatch::digitsOf(a[2]);
+    std::map<std::string, long> byStep;
+    auto st = s.steps();
+    for (float x : st) ++byStep[eng::num::formatGeneral(x, d)];
+    std::vector<std::pair<long, std::string>> ranked;
+    for (auto& [v, n] : byStep) ranked.push_back({n, v});
+    std::sort(ranked.rbegin(), ranked.rend());
+    size_t want = a.size() - 2;
+    std::set<std::string> top, named;
+    long count = 0;
+    for (size_t i = 0; i < want && i < ranked.size(); ++i) top.insert(ranked[i].second), count += ranked[i].first;
+    for (size_t i = 2; i < a.size(); ++i) named.insert(eng::num::formatGeneral(beatOf(a[i]), d));
+    bool tie = ranked.size() > want && ranked[want].first == ranked[want - 1].first;
+    if (top != named || tie || !intIs(count, a[1]) || !intIs(static_cast<long>(st.size()), a[0])) {
+      std::string got;
+      for (size_t i = 0; i < ranked.size() && i < want + 1; ++i)
+        got += " " + ranked[i].second + ":" + std::to_string(ranked[i].first);
+      why = "the most frequent of " + std::to_string(st.size()) + " steps are" + got;
+    }
+    return true;
+  }
+  if (k == "windows") {
+    if (!need(5)) return true;
+    float from = beatOf(a[0]), to = beatOf(a[1]), size = beatOf(a[2]);
+    int n = std::max(1, static_cast<int>(std::floor((to - from) / size + 1e-4f)));
+    std::vector<long> count(static_cast<size_t>(n), 0);
+    for (size_t i : s.notes) {
+      float b = calls[i].beat;
+      if (b < from || b > to) continue;
+      int w = std::min(n - 1, static_cast<int>(std::floor((b - from) / size)));
+      ++count[static_cast<size_t>(w)];
+    }
+    long lo = *std::min_element(count.begin(), count.end()), hi = *std::max_element(count.begin(), count.end());
+    if (!intIs(lo, a[3]) || !intIs(hi, a[4]))
+      why = std::to_string(n) + " windows hold " + std::to_string(lo) + " to " + std::to_string(hi) + " notes";
+    return true;
+  }
+  if (k == "busiest") {
+    if (!need(2)) return true;
+    float len = beatOf(a[0]);
+    long most = 0;
+    float at = 0;
+    for (size_t i = 0; i < s.beats.size(); ++i) {
+      long n = 0;
+      for (size_t j = i; j < s.beats.size() && s.beats[j] < s.beats[i] + len; ++j)
+        n += static_cast<long>(s.at.at(s.beats[j]).size());
+      if (n > most) most = n, at = s.beats[i];
+    }
+    if (!intIs(most, a[1]))
+      return why = "the busiest " + a[0] + " beats, from " + str(at) + ", hold " + std::to_string(most) + " notes",
+             true;
+    if (a.size() >= 4) {
+      // Notes from..to, or over the whole stretch from `from` when `to` is open.
+      float from = beatOf(a[2]), to = open(a[3]) ? from + len : beatOf(a[3]);
+      long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
+        return calls[i].beat >= from && (open(a[3]) ? calls[i].beat < to : calls[i].beat <= to);
+      });
+      if (!intIs(n, a[1]) || to - from > len) why = "beats " + a[2] + " to " + a[3] + " hold " + std::to_string(n);
+    }
+    return true;
+  }
+  if (k == "pause" || k == "pausesec" || k == "pauseat") {
+    auto ps = s.pauses();
+    if (ps.empty()) return why = "no pause", true;
+    auto longest = std::max_element(ps.begin(), ps.end(), [](auto x, auto y) { return x.to - x.from < y.to - y.from; });
+    float len = longest->to - longest->from;
+    if (k == "pausesec") {
+      if (need(1) && !matches(len * (60.0f / song.bpm), a[0])) why = "it lasts " + str(len * (60.0f / song.bpm)) + " s";
+      return true;
+    }
+    if (k == "pauseat") {
+      if (!need(3)) return true;
+      auto it =
+          std::find_if(ps.begin(), ps.end(), [&](auto p) { return p.from == beatOf(a[0]) && p.to == beatOf(a[1]); });
+      if (it == ps.end()) return why = "no such pause", true;
+      float l = it->to - it->from;
+      if (!matches(l, a[2]) || (a.size() > 3 && !matches(l * (60.0f / song.bpm), a[3])))
+        why = "it lasts " + str(l) + " beats, " + str(l * (60.0f / song.bpm)) + " s";
+      return true;
+    }
+    if (!need(1)) return true;
+    if (!matches(len, a[0]))
+      return why =
+                 "the longest runs from " + str(longest->from) + " to " + str(longest->to) + ", " + str(len) + " beats",
+             true;
+    if (a.size() > 1) {
+      std::set<std::pair<float, float>> want, got;
+      for (size_t i = 1; i < a.size(); ++i) {
+        auto c = a[i].find(':');
+        want.insert({beatOf(a[i].substr(0, c)), beatOf(c == std::string::npos ? "" : a[i].substr(c + 1))});
+      }
+      for (auto p : ps)
+        if (matches(p.to - p.from, a[0])) got.insert({p.from, p.to});
+      if (want != got) {
+        std::string list;
+        for (auto [x, y] : got) list += " " + str(x) + ":" + str(y);
+        why = "the pauses of that length are" + list;
+      }
+    }
+    return true;
+  }
+  if (k == "callgap") {
+    if (!need(3)) return true;
+    std::vector<float> cb;
+    for (const auto& c : calls)
+      if (cb.empty() || cb.back() != c.beat) cb.push_back(c.beat);
+    if (cb.size() < 2) return why = "fewer than two call beats", true;
+    size_t best = 1;
+    long ties = 0;
+    for (size_t i = 1; i < cb.size(); ++i)
+      if (cb[i] - cb[i - 1] > cb[best] - cb[best - 1]) best = i;
+    for (size_t i = 1; i < cb.size(); ++i) ties += cb[i] - cb[i - 1] == cb[best] - cb[best - 1];
+    float len = cb[best] - cb[best - 1];
+    if (cb[best - 1] != beatOf(a[0]) || cb[best] != beatOf(a[1]) || !matches(len, a[2]) || ties > 1)
+      why = "it runs from " + str(cb[best - 1]) + " to " + str(cb[best]) + ", " + str(len) + " beats" +
+            (ties > 1 ? ", not alone" : "");
+    return true;
+  }
+
+  // ---- lane patterns ----
+  if (k == "alternate") {
+    if (!need(2)) return true;
+    bool mostly = a.size() > 2 && a[2] == "mostly", either = a.size() > 2 && a[2] == "either";
+    size_t startB = either && !s.beats.empty() && s.lanesAt(s.beats[0]) == a[1] ? 1 : 0;
+    long turns = 0;
+    for (size_t i = 0; i < s.beats.size(); ++i) {
+      std::string l = s.lanesAt(s.beats[i]);
+      if (mostly) {
+        if (l != a[0] && l != a[1]) return why = "beat " + str(s.beats[i]) + " has lanes " + l, true;
+        if (i > 0 && l != s.lanesAt(s.beats[i - 1])) ++turns;
+      } else if (l != a[(i + startB) % 2]) {
+        return why = "beat " + str(s.beats[i]) + " has lanes " + l, true;
+      }
+    }
+    if (mostly && 2 * turns <= static_cast<long>(s.beats.size()) - 1)
+      why = std::to_string(turns) + " of " + std::to_string(s.beats.size() - 1) + " steps change";
+    return true;
+  }
+  if (k == "altrun") {
+    if (!need(5)) return true;
+    float from = beatOf(a[0]), to = beatOf(a[1]);
+    auto first = std::find(s.beats.begin(), s.beats.end(), from), last = std::find(s.beats.begin(), s.beats.end(), to);
+    if (first == s.beats.end() || last == s.beats.end()) return why = "no notes on those beats", true;
+    long n = last - first + 1;
+    int want[2] = {static_cast<int>(intOf(a[3])), static_cast<int>(intOf(a[4]))};
+    if (!intIs(n, a[2])) return why = std::to_string(n) + " note beats", true;
+    for (auto it = first; it <= last; ++it)
+      if (!s.single(*it) || s.laneOf(*it) != want[(it - first) % 2])
+        return why = "beat " + str(*it) + " breaks it", true;
+    if (first != s.beats.begin() && s.single(*(first - 1)) && s.laneOf(*(first - 1)) == want[1])
+      return why = "the note before carries it on", true;
+    if (last + 1 != s.beats.end() && s.single(*(last + 1)) && s.laneOf(*(last + 1)) == want[n % 2])
+      why = "the note after carries it on";
+    return true;
+  }
+  if (k == "altmax") {
+    if (!need(1)) return true;
+    size_t most = 0;
+    for (const auto& r : altRuns(s)) most = std::max(most, r.count);
+    if (!intIs(static_cast<long>(most), a[0])) why = "the longest run has " + std::to_string(most) + " notes";
+    return true;
+  }
+  if (k == "altshare") {
+    if (!need(2)) return true;
+    size_t minRun = static_cast<size_t>(intOf(a[0]));
+    std::set<size_t> in;
+    for (const auto& r : altRuns(s))
+      if (r.count >= minRun && std::abs(r.a - r.b) == 1)
+        for (size_t i = r.first; i < r.first + r.count; ++i) in.insert(i);
+    long taps = std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.kind == 'N'; });
+    long inTaps = 0;
+    for (size_t i : in)
+      if (calls[s.at.at(s.beats[i]).front()].kind == 'N') ++inTaps;
+    double share = taps ? static_cast<double>(inTaps) / static_cast<double>(taps) : 0;
+    if (share < eng::num::parseDouble(a[1]).value_or(2)) why = "a share of " + str(share);
+    return true;
+  }
+  if (k == "uniqueruns") {
+    if (!need(1)) return true;
+    size_t n = static_cast<size_t>(intOf(a[0]));
+    std::map<std::string, size_t> seen;
+    for (size_t i = 0; i + n <= calls.size(); ++i) {
+      std::string key;
+      for (size_t j = i; j < i + n; ++j) key += std::string(1, calls[j].kind) + static_cast<char>('0' + calls[j].lane);
+      auto [it, fresh] = seen.emplace(key, i);
+      if (!fresh)
+        return why = "lines " + std::to_string(calls[it->second].line) + " and " + std::to_string(calls[i].line) +
+                     " begin the same run",
+               true;
+    }
+    return true;
+  }
+  if (k == "repeatat") {
+    if (!need(3)) return true;
+    float from = beatOf(a[0]), to = beatOf(a[1]), shift = beatOf(a[2]);
+    auto inRange = [&](float lo, float hi) {
+      std::vector<size_t> v;
+      for (size_t i : s.notes)
+        if (calls[i].beat >= lo - 2e-4f && calls[i].beat <= hi + 2e-4f) v.push_back(i);
+      return v;
+    };
+    auto x = inRange(from, to), y = inRange(from + shift, to + shift);
+    if (x.empty() || x.size() != y.size())
+      return why = std::to_string(x.size()) + " notes and " + std::to_string(y.size()) + " later", true;
+    for (size_t i = 0; i < x.size(); ++i) {
+      const Call &p = calls[x[i]], &q = calls[y[i]];
+      if (p.kind != q.kind || p.lane != q.lane || std::fabs(p.beat + shift - q.beat) > 2e-4f)
+        return why = describe(p) + " comes again as " + describe(q), true;
+    }
+    return true;
+  }
+
+  // ---- relations ----
+  static const std::set<std::string> relations = {
+      "same",    "repeats",  "sameholds", "nearby",    "between",  "samenotes", "ownnotes",   "covers", "added",
+      "missing", "keptruns", "follows",   "lanemoves", "kinddiff", "beatshift", "samechords", "ratio"};
+  if (!relations.count(k)) return false;
+  if (a.empty()) return why = "names no set", true;
+  const std::vector<Call>* op = other(a[0]);
+  if (!op) return true;
+  const std::vector<Call>& oc = *op;
+  Shape o(oc);
+  auto key = [](const Call& c) { return std::make_tuple(c.kind, c.lane, c.beat); };
+  std::set<std::tuple<char, int, float>> otherCalls;
+  for (const auto& c : oc) otherCalls.insert(key(c));
+
+  if (k == "same") {
+    for (size_t i = 0; i < std::max(calls.size(), oc.size()); ++i)
+      if (i >= calls.size() || i >= oc.size() || key(calls[i]) != key(oc[i]))
+        return why = "call " + std::to_string(i + 1) + " differs" +
+                     (i < calls.size() ? " (line " + std::to_string(calls[i].line) + ")" : ""),
+               true;
+    return true;
+  }
+  if (k == "repeats") {
+    if (!need(2)) return true;
+    long n = std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return otherCalls.count(key(c)) > 0; });
+    if (!intIs(n, a[1])) why = std::to_string(n) + " calls";
+    return true;
+  }
+  if (k == "sameholds") {
+    if (!need(2)) return true;
+    long n = 0;
+    for (const auto& h : s.holds)
+      n += std::any_of(o.holds.begin(), o.holds.end(),
+                       [&](const Hold& g) { return g.lane == h.lane && g.from == h.from && g.to == h.to; });
+    if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
+    return true;
+  }
+  if (k == "nearby") {
+    if (!need(3)) return true;
+    float tol = beatOf(a[2]);
+    long n = 0;
+    for (size_t i : s.notes) {
+      const Call& c = calls[i];
+      if (otherCalls.count(key(c))) continue;
+      n += std::any_of(o.notes.begin(), o.notes.end(),
+                       [&](size_t j) { return oc[j].lane == c.lane && std::fabs(oc[j].beat - c.beat) <= tol + 1e-5f; });
+    }
+    if (!intIs(n, a[1])) why = std::to_string(n) + " notes";
+    return true;
+  }
+  if (k == "between") {
+    if (!need(3)) return true;
+    long gaps = static_cast<long>(s.beats.size()) - 1, one = 0;
+    for (size_t i = 1; i < s.beats.size(); ++i) {
+      auto lo = std::upper_bound(o.beats.begin(), o.beats.end(), s.beats[i - 1]);
+      auto hi = std::lower_bound(o.beats.begin(), o.beats.end(), s.beats[i]);
+      one += hi - lo == 1;
+    }
+    if (!intIs(std::max(gaps, 0L), a[1]) || !intIs(one, a[2]))
+      why = std::to_string(one) + " of " + std::to_string(gaps) + " gaps";
+    return true;
+  }
+  if (k == "samenotes" || k == "ownnotes") {
+    std::set<std::pair<int, float>> at;
+    for (size_t j : o.notes) at.insert({oc[j].lane, oc[j].beat});
+    long same = 0, ownTaps = 0, ownHeads = 0;
+    for (size_t i : s.notes) {
+      if (at.count({calls[i].lane, calls[i].beat}))
+        ++same;
+      else
+        ++(calls[i].kind == 'B' ? ownHeads : ownTaps);
+    }
+    if (k == "samenotes" && need(2) && !intIs(same, a[1])) why = std::to_string(same) + " notes";
+    if (k == "ownnotes" && need(3) && (!intIs(ownTaps, a[1]) || !intIs(ownHeads, a[2])))
+      why = std::to_string(ownTaps) + " taps and " + std::to_string(ownHeads) + " heads";
+    return true;
+  }
+  if (k == "covers" || k == "added") {
+    if (!need(k == "covers" ? 4 : 5)) return true;
+    Cover c = coverOf(s, o, beatOf(a[k == "covers" ? 3 : 1]));
+    if (k == "covers") {
+      if (c.missing || !intIs(c.same, a[1]) || !intIs(c.near, a[2]))
+        why = std::to_string(c.same) + " on their beat, " + std::to_string(c.near) + " near, " +
+              std::to_string(c.missing) + " missing";
+      return true;
+    }
+    long taps = 0, heads = 0, inChords = 0;
+    for (size_t i = 0; i < s.notes.size(); ++i) {
+      if (c.used[i]) continue;
+      const Call& x = calls[s.notes[i]];
+      ++(x.kind == 'B' ? heads : taps);
+      if (s.at.at(x.beat).size() > 1) ++inChords;
+    }
+    if (!intIs(taps, a[2]) || !intIs(heads, a[3]) || !intIs(inChords, a[4]))
+      why = std::to_string(taps) + " taps, " + std::to_string(heads) + " heads, " + std::to_string(inChords) +
+            " in chords";
+    return true;
+  }
+  if (k == "missing") {
+    if (!need(4)) return true;
+    float tol = beatOf(a[1]);
+    long n = 0;
+    for (size_t j : o.notes)
+      n += std::none_of(s.notes.begin(), s.notes.end(), [&](size_t i) {
+        return calls[i].lane == oc[j].lane && std::fabs(calls[i].beat - oc[j].beat) <= tol + 1e-5f;
+      });
+    if (n < intOf(a[2]) || n > intOf(a[3])) why = std::to_string(n) + " notes";
+    return true;
+  }
+  if (k == "keptruns") {
+    if (!need(7)) return true;
+    // Index the other set's calls, so a call here knows its place there.
+    std::map<std::tuple<char, int, float>, size_t> place;
+    for (size_t j = 0; j < oc.size(); ++j) place[key(oc[j])] = j;
+    struct Run {
+      size_t first, count;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      auto p = place.find(key(calls[i]));
+      if (p == place.end()) continue;
+      size_t n = 1;
+      while (i + n < calls.size() && p->second + n < oc.size() && key(calls[i + n]) == key(oc[p->second + n])) ++n;
+      runs.push_back({i, n});
+      i += n - 1;
+    }
+    if (runs.empty()) return why = "no call stands alike", true;
+    std::string list;
+    bool ok = calls[runs.front().first].beat == beatOf(a[5]) &&
+              calls[runs.back().first + runs.back().count - 1].beat == beatOf(a[6]);
+    for (const auto& r : runs) {
+      float span = calls[r.first + r.count - 1].beat - calls[r.first].beat;
+      list += " " + str(calls[r.first].beat) + "+" + std::to_string(r.count) + ":" + str(span);
+      if (!within(static_cast<double>(r.count), a[1], a[2]) || !within(span, a[3], a[4])) ok = false;
+    }
+    if (!ok) why = "the runs are" + list;
+    return true;
+  }
+  if (k == "follows" || k == "lanemoves" || k == "kinddiff" || k == "beatshift") {
+    if (s.notes.size() != o.notes.size())
+      return why = "the sets have " + std::to_string(s.notes.size()) + " and " + std::to_string(o.notes.size()) +
+                   " notes",
+             true;
+    auto pairs = pairNotes(s, o);
+    if (k == "follows") return true;
+    if (k == "lanemoves") {
+      std::map<std::string, long> moves;
+      for (auto [x, y] : pairs)
+        if (calls[x].lane != oc[y].lane) ++moves[std::to_string(oc[y].lane) + ":" + std::to_string(calls[x].lane)];
+      std::map<std::string, long> want;
+      for (size_t i = 1; i < a.size(); ++i) {
+        auto c = a[i].rfind(':');
+        want[a[i].substr(0, c)] = intOf(c == std::string::npos ? "" : a[i].substr(c + 1));
+      }
+      if (moves != want) {
+        std::string got;
+        for (auto& [m, n] : moves) got += " " + m + ":" + std::to_string(n);
+        why = "the lane changes are" + got;
+      }
+      return true;
+    }
+    if (k == "kinddiff") {
+      long n =
+          std::count_if(pairs.begin(), pairs.end(), [&](auto p) { return calls[p.first].kind != oc[p.second].kind; });
+      if (need(2) && !intIs(n, a[1])) why = std::to_string(n) + " notes";
+      return true;
+    }
+    if (!need(4)) return true;
+    long same = 0, later = 0, earlier = 0;
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {0, 0};
+    for (auto [x, y] : pairs) {
+      float d = calls[x].beat - oc[y].beat;
+      if (d == 0) {
+        ++same;
+        continue;
+      }
+      int w = d > 0 ? 0 : 1;
+      ++(d > 0 ? later : earlier);
+      lo[w] = std::min(lo[w], std::fabs(d));
+      hi[w] = std::max(hi[w], std::fabs(d));
+    }
+    auto part = [&](const std::string& spec, long n, int w) {
+      auto c1 = spec.find(':'), c2 = spec.rfind(':');
+      if (c1 == std::string::npos || c1 == c2) return false;
+      return intIs(n, spec.substr(0, c1)) &&
+             (n == 0 || (matches(lo[w], spec.substr(c1 + 1, c2 - c1 - 1)) && matches(hi[w], spec.substr(c2 + 1))));
+    };
+    if (!intIs(same, a[1]) || !part(a[2], later, 0) || !part(a[3], earlier, 1))
+      why = std::to_string(same) + " on their beat, " + std::to_string(later) + " later by " + str(lo[0]) + " to " +
+            str(hi[0]) + ", " + std::to_string(earlier) + " earlier by " + str(lo[1]) + " to " + str(hi[1]);
+    return true;
+  }
+  if (k == "samechords") {
+    std::set<float> x, y;
+    for (float b : s.beats)
+      if (s.at.at(b).size() > 1) x.insert(b);
+    for (float b : o.beats)
+      if (o.at.at(b).size() > 1) y.insert(b);
+    if (x != y) why = std::to_string(x.size()) + " and " + std::to_string(y.size()) + " chord beats, not all alike";
+    return true;
+  }
+  // ratio
+  if (!need(2)) return true;
+  double r = o.notes.empty() ? 0 : static_cast<double>(s.notes.size()) / static_cast<double>(o.notes.size());
+  if (!matches(r, a[1])) why = "the ratio is " + str(r);
+  return true;
+}
+
+}  // namespace charttraits

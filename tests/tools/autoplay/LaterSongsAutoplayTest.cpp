@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One run of the autoplay tool: its line of output, or empty when it did not end well.
+std::string played(int song, int difficulty) {
+  std::string cmd = std::string(RD_BINARY_DIR) + "/tools/autoplay --song " + std::to_string(song) + " --difficulty " +
+                    std::to_string(difficulty) + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  int status = pclose(p);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+}
+
+// The value of one "name=value" field of the line.
+std::string field(const std::string& line, const std::string& name) {
+  auto at = line.find(" " + name + "=");
+  if (at == std::string::npos) return "";
+  at += name.size() + 2;
+  return line.substr(at, line.find_first_of(" \n", at) - at);
+}
+
+// Songs 24 to 33 played as a player would, at every difficulty: every note is hit and nothing is missed.
+TEST(Autoplay, EveryNoteOfSongsTwentyFourToThirtyThreeIsHitAtEveryDifficulty) {
+  std::vector<std::future<std::string>> runs;
+  for (int song = 24; song <= 33; ++song)
+    for (int d = 1; d <= 4; ++d) {
+      if (runs.size() >= 4) runs[runs.size() - 4].wait();
+      runs.push_back(std::async(std::launch::async, played, song, d));
+    }
+  size_t i = 0;
+  for (int song = 24; song <= 33; ++song)
+    for (int d = 1; d <= 4; ++d) {
+      std::string line = runs[i++].get();
+      SCOPED_TRACE("song " + std::to_string(song) + " difficulty " + std::to_string(d) + ": " + line);
+      ASSERT_FALSE(line.empty());
+      EXPECT_NE(field(line, "notes"), "0");
+      EXPECT_EQ(field(line, "hit"), field(line, "notes"));
+      EXPECT_EQ(field(line, "missed"), "0");
+    }
+}
+
+}  // namespace
