@@ -74,8 +74,8 @@ class CareerTest : public ScreensTest {
     return ::testing::AssertionFailure() << "no row " << row << " in " << list;
   }
   // A duel of a few seconds (music pack 9) played to its end, every note tapped at its hit time on its lane
-  // as the autoplay tool does. The in-song screen settles a duel's end into the profile; until it is part of
-  // the game, a duel with every note hit is counted as won here, and the main menu comes back.
+  // as the autoplay tool does, then back to the main menu. The in-song screen settles a duel's end into the
+  // profile; where it has not, a duel with every note hit is counted as won here in its place.
   void winDuel(int difficulty) {
     auto song = std::make_shared<TestSong>(3, 4.0f);
     song->MusicFileEmplacement = "Songs/test-duel";
@@ -89,6 +89,7 @@ class CareerTest : public ScreensTest {
     Game::setMusicBundle(
         9, eng::AssetBundle::parse(eng::AssetBundle::encode(9, {{SongManager::packAssetName(*song), wav}})));
     Reports reports;
+    const int wonBefore = p->NbWonBattles;
     auto& e = *Game::songManager;
     e.Observer = &reports;
     m->play(song, Opponents::AllOpponents.at(7));
@@ -108,7 +109,7 @@ class CareerTest : public ScreensTest {
     e.Observer = nullptr;
     ASSERT_EQ(reports.over.size(), 1u);
     ASSERT_EQ(reports.hits.size(), song->Notes.size());
-    p->winBattle(difficulty);
+    if (p->NbWonBattles == wonBefore) p->winBattle(difficulty);
     m->showMainMenu(true);
     settle();
   }
