@@ -1299,7 +1299,7 @@ class Composer {
     return 0;
   }
 
-  // Chord lane specs "14:3", for the chords of a stretch.
+  // Chord lane items "14:3", for the chords of a stretch.
   struct ChordPlan {
     float from, to;
     std::vector<std::string> pool;

@@ -935,11 +935,11 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       lo[w] = std::min(lo[w], std::fabs(d));
       hi[w] = std::max(hi[w], std::fabs(d));
     }
-    auto part = [&](const std::string& spec, long n, int w) {
-      auto c1 = spec.find(':'), c2 = spec.rfind(':');
+    auto part = [&](const std::string& item, long n, int w) {
+      auto c1 = item.find(':'), c2 = item.rfind(':');
       if (c1 == std::string::npos || c1 == c2) return false;
-      return intIs(n, spec.substr(0, c1)) &&
-             (n == 0 || (matches(lo[w], spec.substr(c1 + 1, c2 - c1 - 1)) && matches(hi[w], spec.substr(c2 + 1))));
+      return intIs(n, item.substr(0, c1)) &&
+             (n == 0 || (matches(lo[w], item.substr(c1 + 1, c2 - c1 - 1)) && matches(hi[w], item.substr(c2 + 1))));
     };
     if (!intIs(same, a[1]) || !part(a[2], later, 0) || !part(a[3], earlier, 1))
       why = std::to_string(same) + " on their beat, " + std::to_string(later) + " later by " + str(lo[0]) + " to " +

@@ -31,6 +31,13 @@ void GameSongs::init() {
               Music021, Music022, Music023, Music024, Music025, Music026, Music027, Music028, Music029, Music030,
               Music031, Music032, Music033, Music034, Music035, Music036, Music037, Music038, Music039, Music040,
               Music041, Music042, Music043, Music044, Music045, Music046, Music047, Music048, Music049, Music050>();
+  BaseRewards.clear();
+  for (const auto& s : Songs) BaseRewards.emplace_back(s->RewardCash, s->RewardFame);
+}
+
+std::pair<int, int> GameSongs::getBaseReward(int _id) {
+  if (_id < 0 || _id >= static_cast<int>(BaseRewards.size())) return {0, 0};
+  return BaseRewards[static_cast<size_t>(_id)];
 }
 
 std::shared_ptr<MusicData> GameSongs::getMusicData(int _id) {

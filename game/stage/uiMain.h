@@ -14,6 +14,7 @@ class GameAPI;
 class BackgroundLoader;
 class MusicData;
 class OpponentAi;
+class GameOpponentInfo;
 struct QuestData;
 class GameTournamentData;
 class GameLocationData;
@@ -170,8 +171,8 @@ class uiMain : public uiMainBase {
   // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
   std::shared_ptr<MusicData> battleCurSong;
   std::shared_ptr<OpponentAi> BattleOpponent;
-  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp, const void* _curOppInfo,
-                    float _delayToStartBattle);
+  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
+                    std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle);
   void opponentSet(std::shared_ptr<OpponentAi> _opponent);
 
   // The tournament (uiMainTournament.cpp): the bracket while one runs.

@@ -3,6 +3,7 @@
 #include "catalogues/Opponents.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
+#include "screens/career/uiBattle.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
@@ -18,7 +19,8 @@ void uiMain::wireReplies() {
   };
 }
 
-void uiMain::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi>, const void*, float) {
+void uiMain::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi>,
+                          std::shared_ptr<GameOpponentInfo>, float) {
   battleCurSong = std::move(_song);
   if (!battleCurSong) {
     eng::Log::write("showBattleUi: no song");
@@ -31,11 +33,15 @@ void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
   BattleOpponent = std::move(_opponent);
   // The versus screen shows both bands and starts the song when its countdown ends. Without one the duel
   // cannot go on: the player goes home, and no play is spent on a duel that never starts.
-  if (!uiMainScreens::openScreen(Battle, "uiBattle")) {
+  auto versus = Battle.as<uiBattle>();
+  if (!versus) Battle = versus = uiBattle::activate();
+  if (!versus) {
+    eng::Log::write("no screen uiBattle");
     showMainMenu(true);
     return;
   }
   uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  versus->init(battleCurSong, BattleOpponent, nullptr, 0);
   // A tournament spent its one play when it started.
   if (!OnTournament) SongCharge = uiMainScreens::spendPlays();
 }

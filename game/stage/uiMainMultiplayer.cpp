@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
 #include "gameplay/TournamentMultiplayer.h"
+#include "screens/career/uiBattle.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiWelcome.h"
 #include "services/GameAPI.h"
@@ -56,8 +57,16 @@ void uiMainMultiplayer::showHallOfFame(bool) { openGated(HallOfFame, "uiHallOfFa
 
 // No opponent search and no plays spent: the versus screen gets what it is given, and without an opponent
 // it starts matchmaking (or, in a tournament, the online battle).
-void uiMainMultiplayer::showBattleUi(std::shared_ptr<MusicData>, std::shared_ptr<OpponentAi>, const void*, float) {
-  if (openScreen(Battle, "uiBattle")) setBackdrop(kScreenBg);
+void uiMainMultiplayer::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
+                                     std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle) {
+  auto versus = Battle.as<uiBattle>();
+  if (!versus) Battle = versus = uiBattle::activate();
+  if (!versus) {
+    eng::Log::write("no screen uiBattle");
+    return;
+  }
+  setBackdrop(kScreenBg);
+  versus->init(std::move(_song), std::move(_opp), std::move(_curOppInfo), _delayToStartBattle);
 }
 
 void uiMainMultiplayer::startTournament() {

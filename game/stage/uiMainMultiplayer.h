@@ -26,8 +26,8 @@ class uiMainMultiplayer : public uiMainBase {
   void showEquipment();
   void showBandMembers();
   void showHallOfFame(bool _showMainMenu);
-  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp, const void* _curOppInfo,
-                    float _delayToStartBattle);
+  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
+                    std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle);
   void startTournament();
   void showTourKeys(bool _showLuckyCharm);
   void tournamentRoundOver(bool _victory, const std::vector<BattleResult>& _tour_Results);

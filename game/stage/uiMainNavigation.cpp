@@ -4,12 +4,15 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "screens/band/uiBandEquipToPlay.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
 #include "screens/career/uiDailyGift.h"
 #include "screens/career/uiNewQuest.h"
 #include "screens/career/uiPractice.h"
 #include "screens/career/uiQuests.h"
+#include "screens/career/uiWearLuckyCharm.h"
+#include "screens/career/uiWorldMap.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiNewVersion.h"
 #include "screens/menus/uiOffline.h"
@@ -91,7 +94,14 @@ void uiMainBase::hideGUI() {
   for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) hideScreen(*f);
 }
 
-void uiMainBase::showMap() { openGated(Map, "uiWorldMap", kScreenBg); }
+void uiMainBase::showMap() {
+  if (offlineGate()) return;
+  auto map = openOrReuse<uiWorldMap>(Map, "uiWorldMap");
+  if (!map) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  map->init();
+}
 void uiMain::showEquipment(bool _fromPlayUi, int _typeToShow) { openEquipment(_fromPlayUi, _typeToShow); }
 void uiMain::showBandMembers(bool _fromPlayUi, int _typeToShow) { openBandMembers(_fromPlayUi, _typeToShow); }
 
@@ -146,7 +156,14 @@ void uiMainBase::showNewQuest(std::shared_ptr<QuestData> _newQuest) {
   box->init(std::move(_newQuest));
 }
 void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
-void uiMain::showBandEquipToPlay() { openGated(BandEquipToPlay, "uiBandEquipToPlay", kScreenBg); }
+void uiMain::showBandEquipToPlay() {
+  if (offlineGate()) return;
+  auto check = openOrReuse<uiBandEquipToPlay>(BandEquipToPlay, "uiBandEquipToPlay");
+  if (!check) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  check->init();
+}
 
 // Practice stays open to offline play.
 void uiMainBase::showPractice() {
@@ -170,9 +187,13 @@ void uiMain::showHallOfFame(bool) {
 
 // The lucky-charm choice before a duel, or before a tournament (no song then). Outside a tournament it comes
 // from the world map, which makes way for it; a tournament's choice comes from the tournament screen.
-void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData>) {
-  if (!OnTournament) hideScreen(Map);
-  if (openScreen(WearCharm, "uiWearLuckyCharm")) setBackdrop(kScreenBg);
+void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData> _song) {
+  if (!OnTournament)
+    if (auto map = typed<uiWorldMap>(Map)) map->hide();
+  auto choice = openOrReuse<uiWearLuckyCharm>(WearCharm, "uiWearLuckyCharm");
+  if (!choice) return;
+  setBackdrop(kScreenBg);
+  choice->init(std::move(_song));
 }
 
 void uiMainBase::showEnterBandName() {

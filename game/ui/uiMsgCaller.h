@@ -21,6 +21,8 @@ class uiMsgCaller {
   virtual void doneLockedMsg() {}
   virtual void tryToUpgrade() {}
   virtual void doneMsgHireRent() {}
+  // The line-up offer has ended (declined, or the video's result is in).
+  virtual void doneSpecialOffer() {}
   virtual void hide() {}
   // What the cash store and the quest progress box call when they hand the screen back.
   virtual void show() {}
@@ -39,6 +41,13 @@ class uiCashStore {
   virtual ~uiCashStore() = default;
   virtual void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) = 0;
   virtual void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) = 0;
+};
+
+// The rewarded-video line-up offer as the line-up check opens it: it keeps the line-up check to call back.
+class uiLineUpOffer {
+ public:
+  virtual ~uiLineUpOffer() = default;
+  virtual void init(eng::Ref<uiWidget> _bandEquip) = 0;
 };
 
 // The quest progress box as the equipment (ParentId 1) and band members (2) screens open it.

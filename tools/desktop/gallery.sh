@@ -77,9 +77,16 @@ road() {
 }
 
 start_server
-road player first      # a fresh install to the main menu
-road player back       # the same device started again
+road player first      # a fresh install through the welcome into its first duel
 road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
+# The duel road on an account of its own, with the cash a new band starts with.
+road duel welcome      # through the welcome, taking no pictures
+cp -r "$work/duel" "$work/unseen"
+road duel back         # the same device started again, on the duel road from the main menu
+# A player whose first duel from a location is still to come: the how-to-play shows before it.
+sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-showed-tutorial'" ||
+  { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
+road unseen tutorial
 # The career screens of a player with a gift due, a quest done, one to drop and one a rent meets (its account
 # on the service).
 quests='1,Win 2 duels.,200,2,-1,-1,-1,-1,0,-1,-1,-1,1,0,0,0'

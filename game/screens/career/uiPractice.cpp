@@ -105,9 +105,15 @@ void uiPractice::goPlayPractice(std::shared_ptr<MusicData> _data) {
   hide();
 }
 
+// The flag is saved as the popup opens, so it never shows again even if the game stops while it is up.
 void uiPractice::showTutorial(std::shared_ptr<MusicData> _data) {
+  auto tutorial = uiTutorial::activate();
+  Tutorial = tutorial;
   if (PlayerData* p = GameAPI::player()) p->showed_tutorial();
-  // Until the how-to-play is part of the game the song starts at once.
+  if (tutorial) {
+    tutorial->init(std::move(_data), self<uiPractice>(), {});
+    return;
+  }
   eng::Log::write("no screen uiTutorial");
   if (ui::Main) ui::Main->playPractice(std::move(_data));
 }

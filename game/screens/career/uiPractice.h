@@ -4,6 +4,7 @@
 
 #include "engine/scene/Resources.h"
 #include "screens/career/CareerParts.h"
+#include "screens/career/uiTutorial.h"
 #include "ui/uiMsgCaller.h"
 #include "ui/uiWidget.h"
 
@@ -15,7 +16,7 @@ class uiMsgSongLocked;
 // Every song of the catalogue, playable ones first, each in location order: a preview to hear, and practice
 // at the song's difficulty or at one chosen in the picker, without an opponent, a price or a reward. Open also
 // while offline. While a box or the picker is up (MsgActive) the screen and its rows ignore every tap.
-class uiPractice : public uiWidget, public uiMsgCaller {
+class uiPractice : public uiWidget, public uiMsgCaller, public uiTutorialCaller {
  public:
   static inline eng::Ref<uiPractice> Instance;
   bool ListSet = false;
@@ -36,7 +37,7 @@ class uiPractice : public uiWidget, public uiMsgCaller {
   void setSongsList();
   void show() override;
   void hide() override;
-  void goPlayPractice(std::shared_ptr<MusicData> _data);
+  void goPlayPractice(std::shared_ptr<MusicData> _data) override;
   void showTutorial(std::shared_ptr<MusicData> _data);
   void shoxMsgChangeSongDiff(eng::Ref<uiSongListElement> _sle);
   void songDifficulty(int _diff);

@@ -121,8 +121,6 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
       {"uiEquipment", &uiMainBase::Equipment, [](uiMainMultiplayer& u) { u.showEquipment(); }, 2, true, true},
       {"uiBandMembers", &uiMainBase::BandMembers, [](uiMainMultiplayer& u) { u.showBandMembers(); }, 1, true, true},
       {"uiHallOfFame", &uiMainBase::HallOfFame, [](uiMainMultiplayer& u) { u.showHallOfFame(true); }, 3, true, false},
-      {"uiBattle", &uiMainBase::Battle,
-       [](uiMainMultiplayer& u) { u.showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2); }, 3, false, false},
   };
   auto plays = playsLeft();
   for (const auto& k : cases) {
@@ -144,8 +142,18 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
     EXPECT_EQ(backdrop(), k.backdrop);
     EXPECT_FALSE(c->OnMenu);  // the hall of fame leaves the music off
   }
-  // The versus screen is opened as it is given: no opponent search, no play spent.
+  // The versus screen is opened as it is given: without an opponent it waits for matchmaking; no opponent
+  // search, no play spent.
+  c->showMainMenu();
+  c->showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2);
+  ASSERT_TRUE(c->Battle);
+  EXPECT_TRUE(shownPanel(c->Battle));
+  EXPECT_TRUE(opened("uiMainMenu"));
+  EXPECT_EQ(backdrop(), 3);
+  EXPECT_EQ(logged("try to registerOnMMServer"), 1);
   settle(1);
+  EXPECT_TRUE(opened("uiBattle/lookingForOpponent"));
+  EXPECT_FALSE(opened("uiBattle/opponentCard"));
   EXPECT_EQ(logged("Set opponent from AI"), 0);
   EXPECT_EQ(playsLeft(), plays);
 }

@@ -219,11 +219,8 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     int backdrop;  // -1: the one behind stays
     bool hidesMenu;
   } cases[] = {
-      {"uiWorldMap", &uiMain::Map, [](uiMain& c) { c.showMap(); }, 3, true},
       {"uiHallOfFame", &uiMain::HallOfFame, [](uiMain& c) { c.showHallOfFame(true); }, 3, true},
       {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},
-      {"uiWearLuckyCharm", &uiMain::WearCharm, [](uiMain& c) { c.showWearLuckyCharm(GameSongs::getMusicData(10)); }, 3,
-       false},
       {"uiEnterBandName", &uiMain::EnterBandName, [](uiMain& c) { c.showEnterBandName(); }, 3, false},
       {"uiVictoryOffer", &uiMain::VictoryOffer, [](uiMain& c) { c.showVictoryOffer(120); }, -1, false},
       {"uiConsolationOffer", &uiMain::ConsolationOffer, [](uiMain& c) { c.showConsolationOffer(60); }, -1, false},
@@ -255,15 +252,52 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
   }
 }
 
+// The duel road's own screens: kept in their fields, filled again on each opening, made anew once gone.
+TEST_F(SongStart, TheDuelRoadsScreensAreReusedAndMadeAgainOnceGone) {
+  hireStartingBand();
+  struct Case {
+    const char* name;
+    Ref<uiWidget> uiMain::*field;
+    void (*open)(uiMain&);
+    bool hidesMenu;
+  } cases[] = {
+      {"uiBandEquipToPlay", &uiMain::BandEquipToPlay, [](uiMain& c) { c.showBandEquipToPlay(); }, true},
+      {"uiWorldMap", &uiMain::Map, [](uiMain& c) { c.showMap(); }, true},
+      {"uiWearLuckyCharm", &uiMain::WearCharm, [](uiMain& c) { c.showWearLuckyCharm(GameSongs::getMusicData(10)); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m->showMainMenu(false);
+    settle();
+    c.open(*m);
+    Ref<uiWidget> panel = (*m).*c.field;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->gameObject().name, c.name);
+    EXPECT_TRUE(shownPanel(panel));
+    EXPECT_EQ(backdrop(), 3);
+    EXPECT_EQ(opened("uiMainMenu"), !c.hidesMenu);
+    hideScreen(panel);
+    c.open(*m);
+    EXPECT_EQ((*m).*c.field, panel);
+    EXPECT_TRUE(shownPanel(panel));
+    destroy(&panel->gameObject());
+    c.open(*m);
+    EXPECT_TRUE((*m).*c.field);
+    EXPECT_FALSE((*m).*c.field == panel);
+    EXPECT_TRUE(shownPanel((*m).*c.field));
+    destroy(&((*m).*c.field)->gameObject());
+  }
+}
+
 TEST_F(SongStart, TheCharmChoiceTakesTheWorldMapsPlaceOutsideATournamentOnly) {
   for (bool inTournament : {false, true}) {
     SCOPED_TRACE(inTournament ? "tournament" : "duel");
-    auto map = standIn("uiWorldMap");
-    m->Map = map;
+    m->OnTournament = false;
     m->showMap();
+    auto map = m->Map;
     ASSERT_TRUE(shownPanel(map));
     m->OnTournament = inTournament;
-    m->WearCharm = standIn("uiWearLuckyCharm");
     m->showWearLuckyCharm(inTournament ? nullptr : GameSongs::getMusicData(10));
     EXPECT_TRUE(shownPanel(m->WearCharm));
     EXPECT_EQ(shownPanel(map), inTournament);

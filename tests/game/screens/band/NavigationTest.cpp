@@ -65,11 +65,14 @@ TEST_F(Navigation, TheScreensOpenOnTheTabTheyAreAskedForAndGoWithTheirClose) {
 TEST_F(Navigation, FromTheLineUpCheckTheCloseGoesBackToIt) {
   m->showEquipment(true, 2);
   ASSERT_TRUE(press("uiEquipment/btnClose"));
-  EXPECT_EQ(logged("no screen uiBandEquipToPlay"), 1);
+  settle();
+  EXPECT_TRUE(opened("uiBandEquipToPlay"));
   EXPECT_FALSE(m->Equipment);
+  hideScreen(m->BandEquipToPlay);
   m->showBandMembers(true, 3);
   ASSERT_TRUE(press("uiBandMembers/btnClose"));
-  EXPECT_EQ(logged("no screen uiBandEquipToPlay"), 2);
+  settle();
+  EXPECT_TRUE(opened("uiBandEquipToPlay"));
   EXPECT_FALSE(m->BandMembers);
 }
 

@@ -256,14 +256,25 @@ TEST_F(Practice, TheWhyLockedBoxAndThePickersBackReturnToAWorkingList) {
   EXPECT_TRUE(opened(row(openId) + "/txtLoading"));
 }
 
-// The first practice song of a profile marks the how-to-play as shown and saves it at once.
-TEST_F(Practice, TheFirstPracticeSongMarksTheHowToPlayShown) {
+// Before the first practice song of a profile the how-to-play comes in between, marked as shown and saved as
+// it opens; closing it starts the song, and the next practice song starts at once.
+TEST_F(Practice, TheFirstPracticeSongComesAfterTheHowToPlay) {
   p->ShowedTutorial = 0;
   openPractice();
   int id = rowIds().front();
   ASSERT_TRUE(press(row(id) + "/btnPlay"));
+  settle();
+  ASSERT_TRUE(opened("uiTutorial"));
+  EXPECT_FALSE(opened("uiPractice"));
+  EXPECT_FALSE(Game::songManager->Active);
   EXPECT_EQ(p->ShowedTutorial, 1);
   EXPECT_EQ(Prefs::getString("api-showed-tutorial"), "1");
+  ASSERT_TRUE(press("uiTutorial/btnClose"));
+  expectPracticeRunning(GameSongs::getMusicData(id));
+  leaveSong();
+  openPractice();
+  ASSERT_TRUE(press(row(id) + "/btnPlay"));
+  EXPECT_FALSE(exists("uiTutorial"));
   expectPracticeRunning(GameSongs::getMusicData(id));
   leaveSong();
 }

@@ -2,9 +2,12 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "catalogues/GameLuckyCharms.h"
 #include "engine/sys/Prefs.h"
 #include "engine/sys/Time.h"
 #include "gameplay/MusicData.h"
+#include "gameplay/OpponentAi.h"
+#include "gameplay/SongManager.h"
 #include "screens/menus/uiWelcome.h"
 #include "services/PlayerData.h"
 #include "tests/support/ScreensFixture.h"
@@ -37,7 +40,7 @@ class FirstRun : public rdtest::ScreensTest {
 };
 }  // namespace
 
-TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeToTheMenuAndIsWelcomedBackAfterARestart) {
+TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeIntoTheFirstDuelAndIsWelcomedBackAfterARestart) {
   auto m = boot();
   ASSERT_TRUE(m);
   ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
@@ -74,6 +77,7 @@ TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeToTheMenuAndIsWelcomedBackAft
   EXPECT_TRUE(tidy());
   EXPECT_FALSE(m->BG_MusicLoader);
   ASSERT_TRUE(press("uiWelcome/panel7/btnLetsPlay"));
+  const float lastStep = eng::Time::time();
   settle();
   EXPECT_FALSE(exists("uiWelcome"));
 
@@ -88,29 +92,35 @@ TEST_F(FirstRun, AFreshInstallTapsThroughTheWelcomeToTheMenuAndIsWelcomedBackAft
   ASSERT_TRUE(m->battleCurSong);
   EXPECT_EQ(m->battleCurSong->Id, 10);
 
-  // The first duel finds its opponent; with no versus screen yet the player goes home, and no play is spent
-  // on a duel that never starts (contract kind 0 is five plays, kind 2 ten).
-  ASSERT_TRUE(waitFor([&] { return static_cast<bool>(m->BattleOpponent); }));
-  EXPECT_EQ(logged("no screen uiBattle"), 1);
+  // The first duel finds its opponent and the versus screen shows both bands, the player wearing the charm
+  // the welcome gave; one play of each contract is spent (kind 0 is five plays, kind 2 ten).
+  ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+  ASSERT_TRUE(m->BattleOpponent);
   settle();
-  EXPECT_TRUE(opened("uiMainMenu"));
-  EXPECT_EQ(backdrop(), 0);
+  EXPECT_EQ(backdrop(), 3);
   EXPECT_TRUE(tidy());
-  EXPECT_EQ(shown("uiMainMenu/playerStatus1/txtBandName"), GameAPI::NameDecode(player().BandTitle));
-  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(player().Cash));
+  EXPECT_EQ(shown("uiBattle/txtTitle"), "Duel in New York");
+  EXPECT_EQ(shown("uiBattle/txtDifficulty"), "ROOKIE");
+  EXPECT_EQ(shown("uiBattle/playerCard/txtBandTitle"), GameAPI::NameDecode(player().BandTitle));
+  EXPECT_EQ(shown("uiBattle/playerCard/uiLuckyCharmBattleCard/txtLuckyCharmName"),
+            GameLuckyCharms::getLuckyCharm(0)->Name);
+  EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), m->BattleOpponent->OppInfo->BandTitle);
   struct Kind {
     int id, plays;
-  } members[] = {{0, 5}, {1, 5}, {2, 10}, {3, 10}}, instruments[] = {{1, 5}, {2, 10}, {3, 10}};
+  } members[] = {{0, 4}, {1, 4}, {2, 9}, {3, 9}}, instruments[] = {{1, 4}, {2, 9}, {3, 9}};
   for (auto k : members)
     EXPECT_EQ(GameBandMembers::getMember(k.id)->CurContract.TimesLeft, k.plays) << "member " << k.id;
   for (auto k : instruments)
     EXPECT_EQ(GameEquipment::getEquipment(k.id, 0)->CurContract.TimesLeft, k.plays) << "type " << k.id;
+  // The countdown ends in the song.
+  ASSERT_TRUE(waitFor([] { return Game::songManager->Data && Game::songManager->Data->Id == 10; }));
+  EXPECT_FALSE(opened("uiBattle"));
 
   // The downloader starts 10 s (scaled time) after the last step, not before.
   EXPECT_FALSE(m->BG_MusicLoader);
-  settle(8.5f);
+  settle(lastStep + 9.8f - eng::Time::time());
   EXPECT_FALSE(m->BG_MusicLoader);
-  settle(1.5f);
+  settle(0.4f);
   EXPECT_TRUE(m->BG_MusicLoader);
 
   EXPECT_EQ(eng::Prefs::getString("api-unid"), unid);
@@ -128,7 +138,7 @@ TEST_F(FirstRun, TheCloseButtonEndsTheWelcomeAsItsLastStepDoesWithAnAccount) {
   EXPECT_EQ(player().ShowedWelcome, 1);
   for (int id : {0, 1, 2, 3}) EXPECT_NE(player().HasBandMember.at(id), 0) << "member " << id;
   ASSERT_TRUE(m->battleCurSong);
-  ASSERT_TRUE(waitFor([] { return !player().Unid.empty() && opened("uiMainMenu"); }));
+  ASSERT_TRUE(waitFor([] { return !player().Unid.empty() && opened("uiBattle"); }));
   EXPECT_EQ(logged("register ok"), 1);
   std::string unid = player().Unid;
   EXPECT_EQ(eng::Prefs::getString("api-unid"), unid);

@@ -1,0 +1,86 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Resources.h"
+#include "screens/career/uiTutorial.h"
+#include "ui/uiMsgCaller.h"
+#include "ui/uiWidget.h"
+
+class GameLocationData;
+class GameTournamentData;
+class MusicData;
+class uiLocSong;
+
+// A tournament-size button of the choice view, as the tournament screens make it: it shows its lock by the
+// number of the location's locked songs and routes its tap back to the location screen.
+class uiTourSizeButton {
+ public:
+  virtual ~uiTourSizeButton() = default;
+  virtual void init(int _nbPlayers, int _nbSongsLocked, eng::Ref<uiWidget> _locDuelTour) = 0;
+};
+
+// The tournament cost and reward card as the location screen opens it.
+class uiTourCard {
+ public:
+  virtual ~uiTourCard() = default;
+  virtual void init(int _nbPlayers, std::shared_ptr<GameTournamentData> _tourData, const std::string& _locName,
+                    eng::Ref<uiWidget> _locDuelTour) = 0;
+};
+
+// One location: its name, the player's fame and cash, and either the choice between a duel and the
+// tournament sizes or the location's five songs (open songs first). A song opens its information box; its
+// go-play pays the price here, then the how-to-play popup shows the first time, then the lucky-charm choice.
+// Every way out destroys the screen.
+class uiLocationDuelTour : public uiWidget, public uiMsgCaller, public uiTutorialCaller {
+ public:
+  static inline eng::Ref<uiLocationDuelTour> Instance;
+  static constexpr int kSizes[4] = {4, 8, 16, 32};
+  std::array<eng::Ref<eng::Object>, 4> TourButtons;  // by size: 4, 8, 16, 32 bands
+  std::shared_ptr<const eng::Template> SongElementAsset;
+  eng::Ref<eng::Object> GridWithInstruments;
+  std::vector<eng::Ref<uiLocSong>> SongItems;
+  eng::Ref<uiLocSong> CurrentPlayingSong;
+  eng::Ref<uiWidget> NotEnoughCashMsgBox, MsgSongLocked, MsgTourLocked, SongInfo, Tutorial, TourCard;
+  eng::Ref<eng::Text> txtTitle, txtPlayerFame, txtPlayerCash;
+  std::shared_ptr<GameLocationData> LocationData;
+  bool StoppedMainLoop = false;
+  eng::Ref<uiWidget> Map;
+  std::shared_ptr<MusicData> SongToPLay;
+  std::shared_ptr<GameTournamentData> TourData;
+  eng::Ref<eng::Object> chooseNbPlayers, songsForDuel;
+
+  static eng::Ref<uiLocationDuelTour> activate();
+  void init(int _locId, eng::Ref<uiWidget> _map);
+  int getNbSongsLocked() const;
+  void btn_duel();
+  void setSongsList();
+  void showMsgSongInfo(std::shared_ptr<MusicData> _song);
+  void showLockedMsg(int _songId);
+  void isCurrentPlaying(const eng::Ref<uiLocSong>& _cps);
+  void stopCurrentPlaying();
+  void stopMainLoop();
+  void playMainLoop();
+  void tryToPlay();
+  void showMsgNotEnoughMoney();
+  void shoxMsgNotEnoughMoneyForTournament();
+  void showTutorial();
+  void doneTutorial() override;
+  void showTournamentLockedMsg(int _nbPlayers);
+  void showTourCostRewardCard(int _nbPlayers);
+  void deactivateMsg() override;
+  void doneLockedMsg() override;
+  void refresh() override;
+  void show() override;
+  void hide() override;
+  void destroy();
+  void btn_close();
+  void close();
+
+ private:
+  void clearRows();
+  void leave(bool showMap);
+  eng::Ref<uiWidget> notEnoughMoneyBox();
+};

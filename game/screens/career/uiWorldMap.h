@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "screens/career/uiMapPin.h"
+#include "ui/uiMsgCaller.h"
+#include "ui/uiWidget.h"
+
+// The first screen of the duel career: one pin per location, the player's cash and fame. An open pin opens
+// its location's screen and hides the map; a locked pin says how much fame the location needs. The map stays
+// alive, hidden, through the location, the charm choice and the song; only its close button destroys it.
+class uiWorldMap : public uiWidget, public uiMsgCaller, public uiPinMap {
+ public:
+  static inline eng::Ref<uiWorldMap> Instance;
+  // By location index, set in the template.
+  std::vector<eng::Ref<uiMapPin>> MapPins;
+  // The legacy song-list location screen; nothing sets it, so it stays empty.
+  eng::Ref<uiWidget> LocationPanel;
+  eng::Ref<uiWidget> LocationDuelTour;
+  eng::Ref<uiWidget> MsgBoxLocationLocked;
+  eng::Ref<eng::Text> txtPlayerCash, txtPlayerFame;
+
+  static eng::Ref<uiWorldMap> activate();
+  void init();
+  void refresh() override;
+  void selectedLocation(int _locId) override;
+  void showMsgLocationLocked(std::shared_ptr<GameLocationData> _locData) override;
+  void deactivateMsg() override;
+  void btnClose();
+  void close();
+  void show() override;
+  void hide() override;
+  eng::Ref<uiWidget> locationPanel() override { return LocationPanel; }
+};
