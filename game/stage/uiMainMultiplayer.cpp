@@ -53,7 +53,7 @@ void uiMainMultiplayer::showEquipment() { openEquipment(false, 1); }
 void uiMainMultiplayer::showBandMembers() { openBandMembers(false, 1); }
 
 // The menu music is left as it is.
-void uiMainMultiplayer::showHallOfFame(bool) { openGated(HallOfFame, "uiHallOfFame", kScreenBg); }
+void uiMainMultiplayer::showHallOfFame(bool _showMainMenu) { openHallOfFame(_showMainMenu, false); }
 
 // No opponent search and no plays spent: the versus screen gets what it is given, and without an opponent
 // it starts matchmaking (or, in a tournament, the online battle).
@@ -87,10 +87,7 @@ void uiMainMultiplayer::tournamentRoundOver(bool _victory, const std::vector<Bat
 
 // Without a bracket (already ended) there is no reward to show: the menu comes back.
 void uiMainMultiplayer::showTournamentReward() {
-  if (CurTournament && CurTournament->getFameReward() >= 1) {
-    openInSongFameBox();
-    return;
-  }
+  if (CurTournament && openTournamentRewards(CurTournament->getFameReward(), CurTournament->getCashReward())) return;
   clearTournament();
   showMainMenu();
 }

@@ -4,6 +4,9 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "screens/account/uiConfig.h"
+#include "screens/account/uiEnterBandName.h"
+#include "screens/account/uiHallOfFame.h"
 #include "screens/band/uiBandEquipToPlay.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
@@ -155,7 +158,14 @@ void uiMainBase::showNewQuest(std::shared_ptr<QuestData> _newQuest) {
   setBackdrop(kScreenBg);
   box->init(std::move(_newQuest));
 }
-void uiMain::showConfig() { openGated(Config, "uiConfig", kScreenBg); }
+void uiMain::showConfig() {
+  if (offlineGate()) return;
+  auto s = openOrReuse<uiConfig>(Config, "uiConfig");
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  s->init();
+}
 void uiMain::showBandEquipToPlay() {
   if (offlineGate()) return;
   auto check = openOrReuse<uiBandEquipToPlay>(BandEquipToPlay, "uiBandEquipToPlay");
@@ -174,15 +184,19 @@ void uiMainBase::showPractice() {
   practice->init();
 }
 
-void uiMain::showHallOfFame(bool) {
+void uiMain::showHallOfFame(bool _showMainMenu) { openHallOfFame(_showMainMenu, true); }
+
+void uiMainBase::openHallOfFame(bool _showMainMenu, bool music) {
   if (offlineGate()) return;
-  if (!openScreen(HallOfFame, "uiHallOfFame")) return;
+  auto s = openOrReuse<uiHallOfFame>(HallOfFame, "uiHallOfFame");
+  if (!s) return;
   hideMainMenu();
-  if (!OnMenu) {
+  if (music && !OnMenu) {
     OnMenu = true;
     nextLoop();
   }
   setBackdrop(kScreenBg);
+  s->init(_showMainMenu);
 }
 
 // The lucky-charm choice before a duel, or before a tournament (no song then). Outside a tournament it comes
@@ -197,7 +211,10 @@ void uiMainBase::showWearLuckyCharm(std::shared_ptr<MusicData> _song) {
 }
 
 void uiMainBase::showEnterBandName() {
-  if (openScreen(EnterBandName, "uiEnterBandName")) setBackdrop(kScreenBg);
+  auto s = openOrReuse<uiEnterBandName>(EnterBandName, "uiEnterBandName");
+  if (!s) return;
+  setBackdrop(kScreenBg);
+  s->init();
 }
 
 // The offers keep the backdrop of the result screen behind them.

@@ -87,6 +87,13 @@ road duel back         # the same device started again, on the duel road from th
 sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-showed-tutorial'" ||
   { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
 road unseen tutorial
+# After two bands have played, so the hall of fame has more than one row.
+road player account    # the profile, a rename, an e-mail up to its code, the hall of fame
+# A band whose e-mail is linked, recovered on another device up to the code.
+unid=$(sqlite3 "$work/player/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'") &&
+  sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET email='band@example.com' WHERE unid='$unid'" ||
+  { echo "gallery: cannot link the e-mail (is sqlite3 installed?)" >&2; exit 1; }
+road recovery recover
 # The career screens of a player with a gift due, a quest done, one to drop and one a rent meets (its account
 # on the service).
 quests='1,Win 2 duels.,200,2,-1,-1,-1,-1,0,-1,-1,-1,1,0,0,0'

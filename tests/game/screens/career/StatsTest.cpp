@@ -9,28 +9,20 @@ using namespace eng;
 
 namespace {
 
-// The profile screen as the box sees it.
-class ProfileStandIn : public uiWidget, public uiStatsCaller {
- public:
-  int done = 0;
-  void doneStats() override { ++done; }
-};
-
 class StatsBox : public rdtest::CareerTest {
  protected:
-  // Opened as the profile screen opens it.
-  Ref<ProfileStandIn> openBox() {
-    auto o = Object::create("uiConfig", GameGUI::CanvasRoot.get());
-    auto config = o->addComponent<ProfileStandIn>();
-    config->initWidget();
-    o->setActive(false);
-    m->hideMainMenu();
-    auto box = uiStats::activate();
-    EXPECT_TRUE(box);
-    if (box) box->init(config);
+  // Opened as a player opens it: the profile from the main menu, then its statistics button.
+  void openBox() {
+    if (!opened("uiConfig")) {
+      ASSERT_TRUE(press("uiMainMenu/btnConfig"));
+      settle();
+    }
+    ASSERT_TRUE(opened("uiConfig"));
+    ASSERT_TRUE(press("uiConfig/btnShowStats"));
     settle();
+    ASSERT_TRUE(opened("uiStats"));
+    EXPECT_FALSE(opened("uiConfig"));
     EXPECT_TRUE(tidy());
-    return config;
   }
   static std::string cell(const std::string& group, const std::string& label) {
     return shown("uiStats/" + group + "/" + label);
@@ -55,7 +47,7 @@ TEST_F(StatsBox, AfterAFewSongsEachLevelShowsTheSharesOfItsLastSongs) {
   p->addNotesStats(0, 0, 0, 10, 2);
   p->addNotesStats(1, 0, 0, 7, 3);
   p->addNotesStats(1, 1, 1, 0, 3);
-  auto config = openBox();
+  openBox();
   struct Row {
     const char* group;
     const char *fair, *good, *great, *perfect, *songs;
@@ -75,8 +67,24 @@ TEST_F(StatsBox, AfterAFewSongsEachLevelShowsTheSharesOfItsLastSongs) {
   }
   ASSERT_TRUE(press("uiStats/btnOk"));
   settle();
-  EXPECT_EQ(config->done, 1);
   EXPECT_FALSE(exists("uiStats"));
+  EXPECT_TRUE(opened("uiConfig"));
+  // Opened again, the box is a new one and reads the figures anew.
+  p->addNotesStats(0, 0, 0, 5, 4);
+  openBox();
+  EXPECT_EQ(cell("legend", "txtPerfect"), "100%");
+  EXPECT_EQ(cell("legend", "txtNbBattles"), "(last 1 battle)");
+}
+
+// Songs played to their end count at the level they were played at, every note hit on time a PERFECT.
+TEST_F(StatsBox, SongsPlayedCountAtTheirLevel) {
+  winDuel(2);
+  winDuel(2);
+  openBox();
+  EXPECT_EQ(cell("pro", "txtNbBattles"), "(last 2 battles)");
+  EXPECT_EQ(cell("pro", "txtPerfect"), "100%");
+  EXPECT_EQ(cell("pro", "txtFair"), "0%");
+  EXPECT_EQ(cell("rookie", "txtNbBattles"), "(no battles)");
 }
 
 }  // namespace
