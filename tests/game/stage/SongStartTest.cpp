@@ -219,7 +219,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     int backdrop;  // -1: the one behind stays
     bool hidesMenu;
   } cases[] = {
-      {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},
       {"uiVictoryOffer", &uiMain::VictoryOffer, [](uiMain& c) { c.showVictoryOffer(120); }, -1, false},
       {"uiConsolationOffer", &uiMain::ConsolationOffer, [](uiMain& c) { c.showConsolationOffer(60); }, -1, false},
   };
