@@ -23,6 +23,7 @@ TEST_F(IconsTest, EachPanelHasAPictureForEveryIdItsScreenPasses) {
   } cases[] = {
       {"GUI/uiBandMemberListCard", "uiBandMemberIcons", 16},
       {"GUI/uiLuckyCharmCard", "uiLuckyCharmIcons", 30},
+      {"GUI/uiBuyCashCard", "uiCashIcons", 4},
       {"GUI/uiDailyGift", "luckyCharm/uiLuckyCharmIcons", 30},
   };
   for (const auto& c : cases) {
