@@ -19,7 +19,7 @@ class InGameReports {
   virtual void missedNote(int /*_noteIndex*/) {}
   // One tick of a held note (in the frame of the press, then every fifth frame).
   virtual void holdingNote() {}
-  // The opponent's result for the note whose window has just opened: 0 miss, 1 PERFECT .. 4 Fair.
+  // The opponent's result for the note whose window has just opened, a JudgeGrade: 0 miss, 1 PERFECT .. 4 Fair.
   virtual void opponentNoteInResult(int /*_tapResult*/, NoteData& /*_note*/) {}
   // The song's audio reached its end.
   virtual void songOver(bool /*_isPractice*/) {}

@@ -71,7 +71,7 @@ class OpponentAi {
   // A song starts: the band takes the player's precision record for the song's difficulty when there is one,
   // else the song's hit chance for its class. A recorded run does nothing.
   void init(const MusicData& _song);
-  // The band's result for one note: 0 miss, 1 PERFECT, 2 Great, 3 Good, 4 Fair.
+  // The band's result for one note, a JudgeGrade: 0 miss, 1 PERFECT, 2 Great, 3 Good, 4 Fair.
   int noteIn();
   // The state machine, run at the start of every note.
   void verifyState();

@@ -6,6 +6,7 @@
 
 #include "catalogues/QuestData.h"
 #include "engine/sys/DateTime.h"
+#include "gameplay/NoteGrades.h"
 
 class EquipmentData;
 class BandMemberData;
@@ -177,6 +178,8 @@ class PlayerData {
   // --- Quest progress.
   void addQuest(std::shared_ptr<QuestData> _qd);
   void removeQuest(const QuestData& _qd);
+  // The first open quest that removeQuest would remove for `_qd`; empty when none is open.
+  std::shared_ptr<QuestData> findQuest(const QuestData& _qd) const;
   std::shared_ptr<QuestData> verifyQuestsRentEquip(const EquipmentData& _equipData);
   std::shared_ptr<QuestData> verifyQuestsUpgradeEquip(const EquipmentData& _equipData);
   std::shared_ptr<QuestData> verifyQuestsHireBandMember(const BandMemberData& _memberData);
@@ -190,7 +193,9 @@ class PlayerData {
 
   // --- Note statistics and precision.
   void addNotesStats(int _nbFairNotes, int _nbGoodNotes, int _nbGreatNotes, int _nbPerfectNotes, int _diff);
+  // `_noteType` numbers the grades as the statistics do (StatsGrade), not as notes are judged.
   std::string getNotesStat(int _diff, int _noteType) const;
+  std::string getNotesStat(int _diff, StatsGrade _grade) const { return getNotesStat(_diff, static_cast<int>(_grade)); }
   int getNbBattlesForStats(int _diff) const;
   float getPerfectNotePrecision(int _diff) const;
   int getPlayerPrecision(int _diffLevel) const;

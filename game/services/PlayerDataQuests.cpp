@@ -38,6 +38,12 @@ void PlayerData::removeQuest(const QuestData& _qd) {
   GameAPI::saveIfRunning(&GameAPI::saveQuests);
 }
 
+std::shared_ptr<QuestData> PlayerData::findQuest(const QuestData& _qd) const {
+  for (const auto& q : CurQuests)
+    if (q && sameQuest(*q, _qd)) return q;
+  return nullptr;
+}
+
 std::shared_ptr<QuestData> PlayerData::verifyQuestsRentEquip(const EquipmentData& _equipData) {
   for (const auto& q : CurQuests) {
     if (q->Type == 9 && q->EquipmentType == _equipData.Type) {

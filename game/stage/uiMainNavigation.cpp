@@ -10,7 +10,11 @@
 #include "screens/band/uiBandEquipToPlay.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
+#include "screens/career/uiDailyGift.h"
+#include "screens/career/uiNewQuest.h"
 #include "screens/career/uiPostSongOffer.h"
+#include "screens/career/uiPractice.h"
+#include "screens/career/uiQuests.h"
 #include "screens/career/uiWearLuckyCharm.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/menus/uiMainMenu.h"
@@ -138,7 +142,6 @@ void uiMainBase::showShop() {
   s->init();
 }
 
-void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
 void uiMain::showSpecialOffer() {
   if (offlineGate()) return;
   auto s = typed<uiSpecialPack1>(SpecialPack1);
@@ -148,8 +151,33 @@ void uiMain::showSpecialOffer() {
   setBackdrop(kScreenBg);
   s->init();
 }
-void uiMainBase::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
-void uiMainBase::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
+
+void uiMainBase::showDailyGift() {
+  if (offlineGate()) return;
+  auto gift = openOrReuse<uiDailyGift>(DailyGift, "uiDailyGift");
+  if (!gift) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  gift->init();
+}
+
+void uiMainBase::showQuests() {
+  if (offlineGate()) return;
+  auto list = openOrReuse<uiQuests>(Quests, "uiQuests");
+  if (!list) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  list->init();
+}
+
+void uiMainBase::showNewQuest(std::shared_ptr<QuestData> _newQuest) {
+  if (offlineGate()) return;
+  auto box = openOrReuse<uiNewQuest>(NewQuest, "uiNewQuest");
+  if (!box) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  box->init(std::move(_newQuest));
+}
 void uiMain::showConfig() {
   if (offlineGate()) return;
   auto s = openOrReuse<uiConfig>(Config, "uiConfig");
@@ -169,9 +197,11 @@ void uiMain::showBandEquipToPlay() {
 
 // Practice stays open to offline play.
 void uiMainBase::showPractice() {
-  if (!openScreen(Practice, "uiPractice")) return;
+  auto practice = openOrReuse<uiPractice>(Practice, "uiPractice");
+  if (!practice) return;
   hideMainMenu();
   setBackdrop(kScreenBg);
+  practice->init();
 }
 
 void uiMain::showHallOfFame(bool _showMainMenu) { openHallOfFame(_showMainMenu, true); }

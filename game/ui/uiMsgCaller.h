@@ -27,6 +27,8 @@ class uiMsgCaller {
   // What the cash store and the quest progress box call when they hand the screen back.
   virtual void show() {}
   virtual void refresh() {}
+  // A quest's reward, opened from this screen, has been collected.
+  virtual void rewardCollected() {}
   // The location panel this screen has opened: the world map's LocationPanel, the tournament screen's
   // TourLocationPanel.
   virtual eng::Ref<uiWidget> locationPanel() { return {}; }

@@ -13,17 +13,6 @@ eng::Class<uiSpecialOfferBtn> regOffer("uiSpecialOfferBtn", [](eng::Class<uiSpec
 });
 eng::Class<uiFlashImg> regFlash("uiFlashImg");
 
-// One step of the pulse. A bound is passed by up to one step before the direction turns.
-void pulse(float& cur, bool& up, float minScale, float maxScale, float stepSize) {
-  if (up) {
-    cur += stepSize;
-    if (cur >= maxScale) up = false;
-  } else {
-    cur -= stepSize;
-    if (cur <= minScale) up = true;
-  }
-}
-
 // Steps on every third frame: true when this frame steps.
 bool everyThirdFrame(int& counter) {
   if (counter <= 1) {
@@ -45,6 +34,16 @@ void scaleTo(eng::Object* o, float s) {
 
 }  // namespace
 
+void pulseStep(float& cur, bool& up, float minScale, float maxScale, float stepSize) {
+  if (up) {
+    cur += stepSize;
+    if (cur >= maxScale) up = false;
+  } else {
+    cur -= stepSize;
+    if (cur <= minScale) up = true;
+  }
+}
+
 void uiPulsingBtn::startPulse() {
   MinPos = -10;
   MaxPos = 10;
@@ -57,7 +56,7 @@ void uiPulsingBtn::startPulse() {
 
 void uiPulsingBtn::stepPulse(const eng::Ref<eng::Image>& img) {
   if (!everyThirdFrame(updateInterval)) return;
-  pulse(CurScale, ScaleUp, MinScale, MaxScale, 0.03f);
+  pulseStep(CurScale, ScaleUp, MinScale, MaxScale, 0.03f);
   if (img) scaleTo(img->owner(), CurScale);
 }
 
@@ -96,6 +95,6 @@ void uiFlashImg::Start() {
 }
 
 void uiFlashImg::Update() {
-  pulse(CurScale, ScaleUp, MinScale, MaxScale, 0.02f);
+  pulseStep(CurScale, ScaleUp, MinScale, MaxScale, 0.02f);
   scaleTo(QImg.get(), CurScale);
 }

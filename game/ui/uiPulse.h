@@ -6,6 +6,10 @@ namespace eng {
 class Image;
 }
 
+// One step of a marker's breathing scale: up by `stepSize` until it reaches `maxScale`, then down until it
+// reaches `minScale`. The bound is compared after the step, so it is passed by up to one step before the turn.
+void pulseStep(float& cur, bool& up, float minScale, float maxScale, float stepSize);
+
 // What the two pulsing buttons of the main menu share: their image breathes on every third frame.
 class uiPulsingBtn : public eng::Component {
  public:

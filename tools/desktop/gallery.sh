@@ -107,6 +107,14 @@ unid=$(sqlite3 "$work/player/prefs.sqlite" "SELECT value FROM prefs WHERE key='a
   sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET email='band@example.com' WHERE unid='$unid'" ||
   { echo "gallery: cannot link the e-mail (is sqlite3 installed?)" >&2; exit 1; }
 road recovery recover
+# The career screens of a player with a gift due, a quest done, one to drop and one a rent meets (its account
+# on the service).
+quests='1,Win 2 duels.,200,2,-1,-1,-1,-1,0,-1,-1,-1,1,0,0,0'
+quests+='|11,Get a precision of 70% or higher playing the song (any) as a Pro.,190,-1,-1,-1,-1,2,-1,-1,-1,-1,0,0,0,70'
+quests+='|9,Rent a new guitar.,40,-1,-1,-1,-1,-1,-1,-1,1,-1,0,0,0,0'
+sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET won_battles=2, cash=3000, quests='$quests'" ||
+  { echo "gallery: cannot edit the account (is sqlite3 installed?)" >&2; exit 1; }
+road player career
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down

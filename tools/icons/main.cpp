@@ -204,6 +204,7 @@ const Icon kIcons[] = {
     {"alert", Pic::Symbols, 0xE645, kAccent, kText},
     {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
+    {"stop", Pic::Symbols, 0xE047, kAccent, kText},
     {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},
     {"star", Pic::Symbols, kSymStar, kGold, kBackground},
     {"pause", Pic::Symbols, kSymPause, kAccent, kText},

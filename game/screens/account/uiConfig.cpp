@@ -160,10 +160,12 @@ void uiConfig::btnLoadAnotherAccount() {
   hide();
 }
 
-// The statistics box comes with the career screens; until its template is there the profile stays.
 void uiConfig::btnShowStats() {
   account::click();
-  if (uiMainScreens::openScreen(Stats, "uiStats")) hide();
+  if (auto box = reuse(Stats)) {
+    box->init(self<uiConfig>());
+    hide();
+  }
 }
 
 void uiConfig::btnBandMembers() {

@@ -8,6 +8,7 @@
 #include "catalogues/EquipmentData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "screens/career/uiStats.h"
 #include "ui/uiWidget.h"
 
 class uiChangeBandName;
@@ -17,7 +18,7 @@ class uiLoadAccountByEmail;
 // The profile screen: the band title, the linked e-mail address (or the invitation to link one), the band
 // member of each role and the instrument of each type that the next duel would play, each with its picture,
 // name, bonus and the time left on its contract. The hub of the account dialogs and of the statistics box.
-class uiConfig : public uiWidget {
+class uiConfig : public uiWidget, public uiStatsCaller {
  public:
   static inline eng::Ref<uiConfig> Instance;
   // Pictures by row id, filled on the template: members share one list for all roles.
@@ -41,7 +42,7 @@ class uiConfig : public uiWidget {
   eng::Ref<uiChangeBandName> ChangeBandNameUI;
   eng::Ref<uiChangeEmail> ChangeEmailUI;
   eng::Ref<uiLoadAccountByEmail> LoadAccountByEmail;
-  eng::Ref<uiWidget> Stats;
+  eng::Ref<uiStats> Stats;
 
   eng::Ref<eng::Object> registeredPanel, notRegisteredPanel, Btn_ChangeEmail, Btn_SaveAccount;
   eng::Ref<eng::Text> txtEmail;
@@ -55,7 +56,7 @@ class uiConfig : public uiWidget {
   // Where the dialogs hand back.
   void doneBandName();
   void doneEmail();
-  void doneStats();
+  void doneStats() override;
 
   void btnBandTitle();
   void btnSaveEmail();

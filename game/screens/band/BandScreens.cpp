@@ -68,7 +68,7 @@ void hideBox(const eng::Ref<uiWidget>& box) {
   if (box) box->gameObject().setActive(false);
 }
 
-// The quest progress box comes with the quest screens; until its template is there nothing opens.
+// The quest progress box, loaded unless the field still holds one; without its template nothing opens.
 bool openQuestProgress(eng::Ref<uiWidget>& field, std::shared_ptr<QuestData> quest, int parentId) {
   if (!field) field = GameGUI::load("uiQuestProgress");
   auto* box = dynamic_cast<uiQuestProgressBox*>(field.get());

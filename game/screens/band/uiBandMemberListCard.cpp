@@ -5,9 +5,9 @@
 #include "engine/scene/World.h"
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiBandMembers.h"
-#include "screens/band/uiIcons.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/uiIcons.h"
 
 void uiBandMemberListCard::init(std::shared_ptr<BandMemberData> data) {
   Data = std::move(data);

@@ -205,7 +205,7 @@ void uiBandMembers::tryToUpgrade() {
 
 // ---- boxes ----
 
-// Until the quest boxes are there, the success box tells the player that the hire went through.
+// A met quest shows its progress box; should that box not load, the success box tells of the hire.
 void uiBandMembers::showQuestProgress(std::shared_ptr<QuestData> qd) {
   if (!band::openQuestProgress(QuestProgressMsgBox, std::move(qd), 2)) {
     shoxMsgSuccess();

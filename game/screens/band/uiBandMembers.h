@@ -68,7 +68,7 @@ class uiBandMembers : public uiWidget, public uiMsgCaller {
 
   void deactivateMsg() override;
   void btnClose();
-  void rewardCollected();
+  void rewardCollected() override;
   void show() override;
   void hide() override;
 

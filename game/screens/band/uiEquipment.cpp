@@ -274,7 +274,7 @@ void uiEquipment::tryToUpgrade() {
 
 // ---- boxes ----
 
-// Until the quest boxes are there, the success box tells the player that the rent or upgrade went through.
+// A met quest shows its progress box; should that box not load, the success box tells of the rent or upgrade.
 void uiEquipment::showQuestProgress(std::shared_ptr<QuestData> qd) {
   if (!band::openQuestProgress(QuestProgressMsgBox, std::move(qd), 1)) {
     shoxMsgSuccess();

@@ -80,7 +80,7 @@ class uiEquipment : public uiWidget, public uiMsgCaller {
 
   void deactivateMsg() override;
   void btnClose();
-  void rewardCollected();
+  void rewardCollected() override;
   void show() override;
   void hide() override;
 

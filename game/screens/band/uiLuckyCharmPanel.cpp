@@ -7,9 +7,9 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
 #include "screens/band/BandScreens.h"
-#include "screens/band/uiIcons.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/uiIcons.h"
 
 namespace {
 int stockOf(const LuckyCharmData& c) {

@@ -13,6 +13,8 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/SceneObjects.h"
+#include "screens/menus/uiQuestMarkBtns.h"
+#include "screens/menus/uiQuestsBtn.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
 #include "stage/uiMain.h"
@@ -26,9 +28,15 @@ void setActive(const eng::Ref<eng::Object>& o, bool on) {
   if (o) o->setActive(on);
 }
 
-void setChild(const eng::Ref<eng::Object>& o, const char* child, bool on) {
-  if (!o) return;
-  if (auto c = o->find(child)) c->setActive(on);
+template <class T>
+void setActive(const eng::Ref<T>& c, bool on) {
+  if (c) c->gameObject().setActive(on);
+}
+
+// The component of a marker button on the menu's child of that name.
+template <class T>
+eng::Ref<T> markerButton(const eng::Ref<eng::Object>& o) {
+  return o ? o->getComponent<T>() : eng::Ref<T>();
 }
 
 // The whole days, hours and minutes of the time from `since` to now, each truncated toward zero as a time
@@ -79,9 +87,9 @@ void uiMainMenu::init() {
   setFullScreen();
   btnDailyGift = getObj("uiGiftBtn");
   btnSpecialOffer = getObj("uiSpecialOfferBtn");
-  btnQuests = getObj("uiQuestsBtn");
-  btn_Equipment = getObj("uiEquipmentBtn");
-  btn_Band = getObj("uiBandBtn");
+  btnQuests = markerButton<uiQuestsBtn>(getObj("uiQuestsBtn"));
+  btn_Equipment = markerButton<uiEquipmentBtn>(getObj("uiEquipmentBtn"));
+  btn_Band = markerButton<uiBandBtn>(getObj("uiBandBtn"));
   btn_Play = getObj("btnPlay");
   btn_Practice = getObj("btnPractice");
   btn_Shop = getObj("btnShop");
@@ -91,8 +99,9 @@ void uiMainMenu::init() {
   txtPlayerTotalPoints = getText("playerStatus1/txtTotalPoints");
   txtDownloadMusic = getText("downloadingMusic/txtDownloadMusic");
   DownloadProgress = getObj("downloadingMusic");
-  setChild(btnQuests, "check", false);
-  setChild(btnQuests, "plus", false);
+  if (btnQuests) btnQuests->init();
+  if (btn_Equipment) btn_Equipment->init();
+  if (btn_Band) btn_Band->init();
   needsToDownload();
   setBtnsAndDownload();
   show();
@@ -119,8 +128,10 @@ void uiMainMenu::needsToDownload() {
 // While packs download the play buttons wait; practice stays, for the songs whose audio is already here.
 void uiMainMenu::setBtnsAndDownload() {
   setActive(DownloadProgress, !doneDownload);
-  for (auto* b : {&btnQuests, &btn_Equipment, &btn_Band, &btnDailyGift, &btnSpecialOffer, &btn_Play, &btn_Shop})
-    setActive(*b, doneDownload);
+  setActive(btnQuests, doneDownload);
+  setActive(btn_Equipment, doneDownload);
+  setActive(btn_Band, doneDownload);
+  for (auto* b : {&btnDailyGift, &btnSpecialOffer, &btn_Play, &btn_Shop}) setActive(*b, doneDownload);
   setActive(btn_Practice, true);
 }
 
@@ -144,6 +155,8 @@ void uiMainMenu::show() {
   }
   if (Game::sceneBgs) Game::sceneBgs->setBg(0);
   if (Game::sceneObjects) Game::sceneObjects->showMainMenuFx();
+  if (btn_Equipment) btn_Equipment->refresh();
+  if (btn_Band) btn_Band->refresh();
   if (PlayerData* p = GameAPI::player()) {
     if (txtPlayerCash) txtPlayerCash->text = std::to_string(p->Cash);
     if (txtPlayerFame) txtPlayerFame->text = std::to_string(p->FameLevel);
@@ -184,15 +197,14 @@ void uiMainMenu::verifyQuests() {
     ready = true;
   }
   if (ready) {
-    setChild(btnQuests, "check", true);
+    if (btnQuests) btnQuests->showCheck();
     return;
   }
   if (p->CurQuests.size() > 6) return;
   Span ts = spanSince(p->LastTimeCreatedQuest);
   if (ts.days <= 0 && ts.hours <= 0 && ts.minutes <= 2 && !p->CurQuests.empty()) return;
   if (auto q = GameQuests::createNewQuest()) {
-    OfferedQuest = q;
-    setChild(btnQuests, "plus", true);
+    if (btnQuests) btnQuests->showPlus(q);
     p->createdQuest();
   }
 }

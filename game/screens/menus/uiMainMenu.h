@@ -3,7 +3,9 @@
 
 #include "ui/uiWidget.h"
 
-struct QuestData;
+class uiQuestsBtn;
+class uiEquipmentBtn;
+class uiBandBtn;
 
 // The home screen: the band's status, the buttons to every other screen, the download gate for the music
 // packs the player's fame has reached, and the daily-gift, special-offer and new-quest tests.
@@ -11,15 +13,15 @@ class uiMainMenu : public uiWidget {
  public:
   static inline eng::Ref<uiMainMenu> Instance;
   eng::Ref<eng::Object> btnDailyGift, btnSpecialOffer;
-  // The quests, equipment and band buttons; their marks are child objects ("check", "plus", "question").
-  eng::Ref<eng::Object> btnQuests, btn_Equipment, btn_Band;
+  // The quests, equipment and band buttons with their marks.
+  eng::Ref<uiQuestsBtn> btnQuests;
+  eng::Ref<uiEquipmentBtn> btn_Equipment;
+  eng::Ref<uiBandBtn> btn_Band;
   eng::Ref<eng::Object> btn_Play, btn_Practice, btn_Shop;
   eng::Ref<eng::Text> txtPlayerCash, txtPlayerFame, txtBandName, txtPlayerTotalPoints, txtDownloadMusic;
   eng::Ref<eng::Object> DownloadProgress;
   bool doneDownload = true;
   int CurLocMusicLoading = 0;
-  // The new quest offered by the plus mark of the quests button, until the player takes it.
-  std::shared_ptr<QuestData> OfferedQuest;
 
   static eng::Ref<uiMainMenu> activate();
   void init();

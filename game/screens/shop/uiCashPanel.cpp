@@ -8,7 +8,7 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "screens/band/BandScreens.h"
-#include "screens/band/uiIcons.h"
+#include "ui/uiIcons.h"
 #include "screens/shop/uiCash.h"
 #include "screens/shop/uiShop.h"
 #include "services/GameAPI.h"

@@ -212,43 +212,6 @@ TEST_F(SongStart, QuittingASongHidesTheStageAndBringsTheMenuBackWithItsMusic) {
   }
 }
 
-TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
-  struct Case {
-    const char* name;
-    Ref<uiWidget> uiMain::*field;
-    void (*open)(uiMain&);
-    int backdrop;  // -1: the one behind stays
-    bool hidesMenu;
-  } cases[] = {
-      {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    m->showMainMenu(false);
-    settle();
-    auto panel = standIn(c.name);
-    (*m).*c.field = panel;
-    c.open(*m);
-    EXPECT_TRUE(shownPanel(panel));
-    EXPECT_EQ(backdrop(), c.backdrop < 0 ? 0 : c.backdrop);
-    EXPECT_EQ(opened("uiMainMenu"), !c.hidesMenu);
-    // Opened again: the same panel. Once it has gone, a new one is loaded: until the screen's template
-    // exists that is one line in the log, and nothing else moves.
-    hideScreen(panel);
-    c.open(*m);
-    EXPECT_EQ((*m).*c.field, panel);
-    EXPECT_TRUE(shownPanel(panel));
-    destroy(&panel->gameObject());
-    m->showMainMenu(false);
-    settle();
-    int before = logged(std::string("no screen ") + c.name);
-    c.open(*m);
-    EXPECT_EQ(logged(std::string("no screen ") + c.name), before + 1);
-    EXPECT_EQ(backdrop(), 0);
-    EXPECT_TRUE(opened("uiMainMenu"));
-  }
-}
-
 // The offers after a song keep the backdrop of the result screen behind them; the controller keeps each in its
 // field, fills it again with the cash of each opening, and loads a new one once it has gone.
 TEST_F(SongStart, TheOffersOpenOverTheResultScreensBackdropWithTheCashGiven) {

@@ -100,9 +100,9 @@ TEST_F(RoadBoxes, ALockedSongSaysWhatUnlocksItAndHoldsTheRowsUntilClosed) {
   ASSERT_TRUE(opened("uiMsgSongLocked"));
   EXPECT_EQ(shown("uiMsgSongLocked/txtSongTitle"), GameSongs::getMusicData(4)->MusicTitle);
   EXPECT_EQ(shown("uiMsgSongLocked/lockObjects/fameNeededObjs/txtFameNeeded"), "10");
-  // The screen stays in sight under the box, but its rows wait.
+  // The screen stays in sight under the box's dim, which takes the taps meant for its rows.
   EXPECT_TRUE(opened("uiLocationDuelTour"));
-  ASSERT_TRUE(press(row(10) + "/unlockObjs/btnSelect"));
+  EXPECT_FALSE(press(row(10) + "/unlockObjs/btnSelect"));
   EXPECT_FALSE(exists("uiSongInfo"));
   ASSERT_TRUE(press("uiMsgSongLocked/btnClose"));
   settle();

@@ -7,6 +7,7 @@
 #include "core/BackgroundLoader.h"
 #include "gameplay/SceneObjects.h"
 #include "screens/menus/uiMainMenu.h"
+#include "screens/menus/uiQuestsBtn.h"
 #include "services/PlayerData.h"
 #include "services/Purchaser.h"
 #include "tests/support/PanelFixture.h"
@@ -90,11 +91,11 @@ TEST_F(MainMenu, ANewQuestIsOfferedAfterThreeMinutesOrAtOnceWithNoneOpen) {
     p->CurQuests.clear();
     for (int i = 0; i < c.open; ++i) p->CurQuests.push_back(openQuest());
     p->LastTimeCreatedQuest = kNow.addSeconds(-c.secondsAgo);
-    menu->OfferedQuest.reset();
-    menu->btnQuests->find("plus")->setActive(false);
+    menu->btnQuests->NewQuest.reset();
+    menu->btnQuests->hidePlus();
     menu->show();
-    EXPECT_EQ(shown("uiQuestsBtn/plus"), c.offered) << c.secondsAgo << " " << c.open;
-    EXPECT_EQ(static_cast<bool>(menu->OfferedQuest), c.offered) << c.secondsAgo << " " << c.open;
+    EXPECT_EQ(shown("uiQuestsBtn/imgPlus"), c.offered) << c.secondsAgo << " " << c.open;
+    EXPECT_EQ(static_cast<bool>(menu->btnQuests->NewQuest), c.offered) << c.secondsAgo << " " << c.open;
     if (c.offered) {
       EXPECT_EQ(p->LastTimeCreatedQuest.secondsSince(kNow), 0);
     }
@@ -106,8 +107,8 @@ TEST_F(MainMenu, AReadyQuestShowsTheCheckAndHoldsTheOfferBack) {
   p->LastTimeCreatedQuest = kNow.addSeconds(-3600);
   showMenu();
   EXPECT_TRUE(p->CurQuests[0]->ReadyToCollect);
-  EXPECT_TRUE(shown("uiQuestsBtn/check"));
-  EXPECT_FALSE(shown("uiQuestsBtn/plus"));
+  EXPECT_TRUE(shown("uiQuestsBtn/imgCheck"));
+  EXPECT_FALSE(shown("uiQuestsBtn/imgPlus"));
   // A tournament quest for a size no bracket has never becomes ready.
   auto q = openQuest();
   q->Type = 2;

@@ -118,7 +118,8 @@ TEST_F(Offline, PlayingOfflineGatesEveryMenuScreenButPractice) {
                             [](uiMain& u) { u.showHallOfFame(false); },
                             [](uiMain& u) { u.showBandEquipToPlay(); },
                             [](uiMain& u) { u.showDailyGift(); },
-                            [](uiMain& u) { u.showQuests(); }};
+                            [](uiMain& u) { u.showQuests(); },
+                            [](uiMain& u) { u.showNewQuest(nullptr); }};
   for (auto op : ops) {
     m->showMainMenu(false);
     settle();
@@ -128,13 +129,13 @@ TEST_F(Offline, PlayingOfflineGatesEveryMenuScreenButPractice) {
     EXPECT_FALSE(opened("uiMainMenu"));
     uiOffline::Instance->btnPlayOffline();
   }
-  // Practice is not gated: its screen is not there yet, so the menu stays.
+  // Practice is not gated.
   m->showMainMenu(false);
   settle();
-  Log::clearCaptured();
-  m->showPractice();
-  EXPECT_EQ(logged("no screen uiPractice"), 1);
-  EXPECT_TRUE(opened("uiMainMenu"));
+  ASSERT_TRUE(press("uiMainMenu/btnPractice"));
+  settle();
+  EXPECT_TRUE(opened("uiPractice"));
+  EXPECT_FALSE(opened("uiMainMenu"));
   EXPECT_FALSE(opened("uiOffline"));
 }
 

@@ -1,5 +1,6 @@
-#include "screens/band/uiIcons.h"
+#include "ui/uiIcons.h"
 
+#include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 
 void uiIcons::init(int id) {
@@ -7,7 +8,7 @@ void uiIcons::init(int id) {
   if (!o) return;
   Icon = o->getComponent<eng::Image>();
   bool known = Icon && id >= 0 && id < static_cast<int>(IconSpriteList.size());
-  if (known) Icon->sprite = IconSpriteList[id];
+  if (known) Icon->sprite = IconSpriteList[static_cast<size_t>(id)];
   o->setActive(known);
 }
 

@@ -5,8 +5,9 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Image.h"
 
-// One picture out of a list, by the id of what it shows: the band member list entries and the lucky-charm
-// cards carry it. The pictures are set in the template of the panel or card that holds it.
+// One picture out of a list, by the id of what it shows: the band member list entries, the lucky-charm cards,
+// the cash cards and the daily gift carry it. The pictures are set in the template of the panel or card that
+// holds it.
 class uiIcons : public eng::Component {
  public:
   std::vector<std::string> IconSpriteList;

@@ -1,0 +1,66 @@
+#include "screens/career/uiChangeSongDifficulty.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "gameplay/MusicData.h"
+#include "screens/career/CareerParts.h"
+#include "screens/career/uiPractice.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked =
+    (eng::Engine::onReset([] { uiChangeSongDifficulty::Instance = {}; }, "game.uiChangeSongDifficulty"), true);
+}  // namespace
+
+eng::Ref<uiChangeSongDifficulty> uiChangeSongDifficulty::activate() {
+  Instance = GameGUI::loadAs<uiChangeSongDifficulty>("uiChangeSongDifficulty");
+  return Instance;
+}
+
+void uiChangeSongDifficulty::init(eng::Ref<uiPractice> _uiPrac, std::shared_ptr<MusicData> _songToPLay) {
+  UIPractice = _uiPrac;
+  txtSongTitle = getText("txtSongTitle");
+  career::setText(txtSongTitle, _songToPLay ? _songToPLay->MusicTitle : std::string());
+  txtNormalExtraPts = getText("btnMedium/txtPts");
+  txtHardExtraPts = getText("btnHard/txtPts");
+  txtExpertExtraPts = getText("btnExpert/txtPts");
+  gameObject().setActive(true);
+  popIn();
+}
+
+// A picker that no practice screen filled reports to nobody and just goes.
+void uiChangeSongDifficulty::report(int diff) {
+  if (UIPractice) UIPractice->songDifficulty(diff);
+  msgbox::clickSound();
+  eng::destroy(&gameObject());
+}
+
+void uiChangeSongDifficulty::btnEasy() { report(1); }
+void uiChangeSongDifficulty::btnMedium() { report(2); }
+void uiChangeSongDifficulty::btnHard() { report(3); }
+void uiChangeSongDifficulty::btnExpert() { report(4); }
+
+void uiChangeSongDifficulty::btn_back() {
+  msgbox::clickSound();
+  if (UIPractice) {
+    UIPractice->MsgActive = false;
+    UIPractice->show();
+  }
+  eng::destroy(&gameObject());
+}
+
+void uiChangeSongDifficulty::close() { eng::destroy(&gameObject()); }
+
+void uiChangeSongDifficulty::hide() { gameObject().setActive(false); }
+
+namespace {
+eng::Class<uiChangeSongDifficulty> reg("uiChangeSongDifficulty", [](eng::Class<uiChangeSongDifficulty>& c) {
+  c.base<uiWidget>();
+  c.handler("btnEasy", &uiChangeSongDifficulty::btnEasy);
+  c.handler("btnMedium", &uiChangeSongDifficulty::btnMedium);
+  c.handler("btnHard", &uiChangeSongDifficulty::btnHard);
+  c.handler("btnExpert", &uiChangeSongDifficulty::btnExpert);
+  c.handler("btn_back", &uiChangeSongDifficulty::btn_back);
+});
+}  // namespace

@@ -1,0 +1,47 @@
+#include "screens/career/uiDismissQuest.h"
+
+#include "catalogues/QuestData.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "screens/career/CareerParts.h"
+#include "screens/career/uiQuests.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiDismissQuest::Instance = {}; }, "game.uiDismissQuest"), true);
+}  // namespace
+
+eng::Ref<uiDismissQuest> uiDismissQuest::activate() {
+  Instance = GameGUI::loadAs<uiDismissQuest>("uiDismissQuest");
+  return Instance;
+}
+
+void uiDismissQuest::init(std::shared_ptr<QuestData> _qd, eng::Ref<uiQuests> _uiQuests) {
+  quest = std::move(_qd);
+  UIQuests = _uiQuests;
+  txtQuestDesc = getText("panelQuestion/txtQuestDesc");
+  career::setText(txtQuestDesc, quest ? quest->Description : std::string());
+  gameObject().setActive(true);
+  popIn();
+}
+
+void uiDismissQuest::btn_Yes() {
+  msgbox::clickSound();
+  if (UIQuests) UIQuests->doDismissQuest(quest);
+  eng::destroy(&gameObject());
+}
+
+void uiDismissQuest::btn_No() {
+  msgbox::clickSound();
+  if (UIQuests) UIQuests->show();
+  eng::destroy(&gameObject());
+}
+
+namespace {
+eng::Class<uiDismissQuest> reg("uiDismissQuest", [](eng::Class<uiDismissQuest>& c) {
+  c.base<uiWidget>();
+  c.handler("btn_Yes", &uiDismissQuest::btn_Yes);
+  c.handler("btn_No", &uiDismissQuest::btn_No);
+});
+}  // namespace

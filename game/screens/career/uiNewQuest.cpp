@@ -1,0 +1,73 @@
+#include "screens/career/uiNewQuest.h"
+
+#include "catalogues/GameSongs.h"
+#include "catalogues/QuestData.h"
+#include "core/Game.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Numbers.h"
+#include "gameplay/MusicData.h"
+#include "screens/career/CareerParts.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiNewQuest::Instance = {}; }, "game.uiNewQuest"), true);
+constexpr int kPrecisionQuest = 11;
+}  // namespace
+
+eng::Ref<uiNewQuest> uiNewQuest::activate() {
+  Instance = GameGUI::loadAs<uiNewQuest>("uiNewQuest");
+  return Instance;
+}
+
+void uiNewQuest::init(std::shared_ptr<QuestData> _qd) {
+  Quest = std::move(_qd);
+  txtRewardCash = getText("txtRewardCash");
+  txtDescription = getText("txtDescription");
+  Precision = getObj("precision");
+  txtPrecision = getText("precision/txtPrecision");
+  txtSong = getText("precision/txtSong");
+  txtDifficulty = getText("precision/txtDifficulty");
+  career::show(txtDescription, true);
+  msgbox::setActive(Precision, false);
+  if (Quest) {
+    if (Quest->Type == kPrecisionQuest) {
+      career::setText(txtPrecision, eng::num::formatInt(Quest->Precision) + "%");
+      auto song = Quest->SongId >= 0 ? GameSongs::getMusicData(Quest->SongId) : nullptr;
+      career::setText(txtSong, song ? song->MusicTitle : "Any");
+      career::setText(txtDifficulty, career::questDifficultyName(Quest->Difficulty));
+      msgbox::setActive(Precision, true);
+      career::show(txtDescription, false);
+    }
+    career::setText(txtDescription, Quest->Description);
+    career::setText(txtRewardCash, eng::num::formatInt(Quest->CashReward));
+  }
+  gameObject().setActive(true);
+  popIn();
+}
+
+void uiNewQuest::btnAccept() {
+  msgbox::clickSound();
+  if (PlayerData* p = GameAPI::player(); p && Quest) p->addQuest(Quest);
+  if (ui::Main) ui::Main->refreshMainMenu();
+  eng::destroy(&gameObject());
+}
+
+// A refused quest is simply dropped.
+void uiNewQuest::btnRefuse() {
+  msgbox::clickSound();
+  if (ui::Main) ui::Main->refreshMainMenu();
+  eng::destroy(&gameObject());
+}
+
+namespace {
+eng::Class<uiNewQuest> reg("uiNewQuest", [](eng::Class<uiNewQuest>& c) {
+  c.base<uiWidget>();
+  c.handler("btnAccept", &uiNewQuest::btnAccept);
+  c.handler("btnRefuse", &uiNewQuest::btnRefuse);
+});
+}  // namespace

@@ -1,0 +1,187 @@
+#include "screens/career/uiQuestProgress.h"
+
+#include "catalogues/GameBandMembers.h"
+#include "catalogues/GameSongs.h"
+#include "catalogues/QuestData.h"
+#include "core/Game.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Numbers.h"
+#include "gameplay/MusicData.h"
+#include "screens/career/CareerParts.h"
+#include "screens/career/uiCollectReward.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+#include "stage/uiMain.h"
+#include "stage/uiMainScreens.h"
+#include "ui/GameGUI.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiQuestProgress::Instance = {}; }, "game.uiQuestProgress"), true);
+
+constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
+const char* const kAction = "lockObjects/actionNeededObjs/";
+const char* const kFame = "lockObjects/fameNeededObjs/";
+
+// By instrument type 1 to 3: after a rank, and before a level.
+const char* const kRankInstrument[] = {" guitar", " bass", " drums"};
+const char* const kInstrumentLevel[] = {"guitar level ", "bass level ", "drums level "};
+// By role 1 to 4, before the level.
+const char* const kRoleLevel[] = {"Singer level ", "guitarrist Level ", "bassist Level ", "drummer Level "};
+
+// Where the fame need stands: alone in the middle, or on the left of the instrument or member need.
+constexpr float kFameAloneX = 0, kFameBesideX = -250, kNeedsY = -60;
+
+void place(const eng::Ref<eng::Object>& o, float x, float y) {
+  if (!o) return;
+  o->transform.localPosition = {x, y, 0};
+  if (o->transform.isRect) o->transform.anchoredPosition = {x, y};
+}
+}  // namespace
+
+eng::Ref<uiQuestProgress> uiQuestProgress::activate() {
+  Instance = GameGUI::loadAs<uiQuestProgress>("uiQuestProgress");
+  return Instance;
+}
+
+void uiQuestProgress::findChildren() {
+  const std::string a = kAction, f = kFame;
+  txtQuestDescription = getText("txtQuestDescription");
+  txtQuestState = getText("txtQuestState");
+  txtActionTitle = getText(a + "txtActionTitle");
+  txtAction = getText(a + "txtAction");
+  txtBandMemberName = getText(a + "txtBandMemberName");
+  bandMemberNeededImg = getImage(a + "bandMemberNeededImg");
+  txtFameNeeded = getText(f + "txtFameNeeded");
+  lockObjs = getObj("lockObjects");
+  fameNeededObjs = getObj("lockObjects/fameNeededObjs");
+  actionNeededObjs = getObj("lockObjects/actionNeededObjs");
+  checkFame = getObj(f + "checkFame");
+  checkAction = getObj(a + "checkAction");
+  collectBtn = getObj("btnCollect");
+}
+
+void uiQuestProgress::init(std::shared_ptr<QuestData> _quest, int _parentId) {
+  ParentId = _parentId;
+  Quest = std::move(_quest);
+  findChildren();
+  msgbox::setActive(collectBtn, false);
+  msgbox::setActive(lockObjs, false);
+  career::setText(txtQuestDescription, Quest ? Quest->Description : std::string());
+  bool ready = false;
+  if (Quest) {
+    switch (Quest->Type) {
+      case 5:
+        ready = GameSongs::isSongUnlocked(Quest->SongId);
+        if (!ready) {
+          setFields(Quest->SongId);
+          career::setText(txtQuestState, "Almost completed !!");
+        }
+        break;
+      case 7:
+      case 8:
+      case 9:
+      case 10:
+        ready = Quest->ReadyToCollect;
+        break;
+      default:
+        break;
+    }
+  }
+  if (ready) {
+    msgbox::setActive(collectBtn, true);
+    career::setText(txtQuestState, "Completed !!");
+  } else {
+    msgbox::setActive(lockObjs, true);
+  }
+  gameObject().setActive(true);
+  popIn();
+}
+
+void uiQuestProgress::setFields(int _songId) {
+  auto song = GameSongs::getMusicData(_songId);
+  if (!song) return;
+  const MusicData& s = *song;
+  const PlayerData* p = GameAPI::player();
+  career::show(txtActionTitle, false);
+  career::show(txtAction, false);
+  career::show(txtBandMemberName, false);
+  career::show(bandMemberNeededImg, false);
+  msgbox::setActive(checkAction, false);
+
+  bool instrumentMet =
+      s.EquipmentTypeNeeded < 1 ||
+      (p && (s.EquipmentRankNeeded >= 1 ? p->hasEquipmentRank(s.EquipmentTypeNeeded, s.EquipmentRankNeeded)
+                                        : p->hasEquipmentLevel(s.EquipmentTypeNeeded, s.EquipementLevelNeeded)));
+  bool memberMet =
+      s.BandMemberTypeNeeded < 1 ||
+      (p && (s.BandMemberLvlNeeded >= 1 ? p->hasBandMemberLevel(s.BandMemberTypeNeeded, s.BandMemberLvlNeeded)
+                                        : p->hasBandMember(s.BandMemberIdNeeded)));
+  if (instrumentMet && memberMet) {
+    place(fameNeededObjs, kFameAloneX, kNeedsY);
+    msgbox::setActive(actionNeededObjs, false);
+  } else {
+    place(fameNeededObjs, kFameBesideX, kNeedsY);
+    msgbox::setActive(actionNeededObjs, true);
+  }
+  career::setText(txtFameNeeded, eng::num::formatInt(s.FameLvlNeeded));
+  msgbox::setActive(checkFame, (p ? p->FameLevel : 0) >= s.FameLvlNeeded);
+
+  if (int type = s.EquipmentTypeNeeded; type >= 1 && type <= 3) {
+    if (s.EquipmentRankNeeded >= 1) {
+      career::setText(txtAction, "Rank " + eng::num::formatInt(s.EquipmentRankNeeded) + kRankInstrument[type - 1]);
+      career::setText(txtActionTitle, "Buy");
+    } else {
+      career::setText(txtAction, kInstrumentLevel[type - 1] + eng::num::formatInt(s.EquipementLevelNeeded));
+      career::setText(txtActionTitle, "Upgrade");
+    }
+    career::show(txtAction, true);
+    career::show(txtActionTitle, true);
+    msgbox::setActive(checkAction, instrumentMet);
+  }
+
+  if (int role = s.BandMemberTypeNeeded; role >= 1 && role <= 4) {
+    if (s.BandMemberLvlNeeded < 1) {
+      if (auto m = GameBandMembers::getMember(s.BandMemberIdNeeded)) {
+        career::setText(txtBandMemberName, m->Name);
+        if (bandMemberNeededImg) bandMemberNeededImg->sprite = "Sprites/Members/" + eng::num::formatInt(m->Id);
+      }
+      career::show(txtAction, false);
+      career::show(txtBandMemberName, true);
+      career::show(bandMemberNeededImg, true);
+      career::setText(txtActionTitle, "Hire");
+    } else {
+      career::setText(txtAction, kRoleLevel[role - 1] + eng::num::formatInt(s.BandMemberLvlNeeded));
+      career::setText(txtActionTitle, "Upgrade");
+      career::show(txtAction, true);
+    }
+    career::show(txtActionTitle, true);
+    msgbox::setActive(checkAction, memberMet);
+  }
+}
+
+void uiQuestProgress::btnClose() {
+  msgbox::clickSound();
+  if (uiMsgCaller* screen = msgbox::mainScreenByParent(ParentId, kParents)) {
+    screen->deactivateMsg();
+    screen->show();
+  }
+  popOut(false, nullptr);
+}
+
+// The collect box takes over: it pays and hands back to the opening screen when it closes.
+void uiQuestProgress::btnCollect() {
+  if (!CollectReward) CollectReward = uiCollectReward::activate();
+  if (uiMsgCaller* screen = msgbox::mainScreenByParent(ParentId, kParents)) screen->hide();
+  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  if (CollectReward) CollectReward->init2(Quest, ParentId);
+  eng::destroy(&gameObject());
+}
+
+namespace {
+eng::Class<uiQuestProgress> reg("uiQuestProgress", [](eng::Class<uiQuestProgress>& c) {
+  c.base<uiWidget>();
+  c.handler("btnClose", &uiQuestProgress::btnClose);
+  c.handler("btnCollect", &uiQuestProgress::btnCollect);
+});
+}  // namespace

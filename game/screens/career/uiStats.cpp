@@ -1,0 +1,65 @@
+#include "screens/career/uiStats.h"
+
+#include <string>
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Numbers.h"
+#include "gameplay/NoteGrades.h"
+#include "screens/career/CareerParts.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiStats::Instance = {}; }, "game.uiStats"), true);
+
+// The groups of the box by difficulty 1 to 4.
+const char* const kGroups[] = {"rookie", "pro", "rockstar", "legend"};
+
+std::string songsCovered(int n) {
+  if (n == 0) return "(no battles)";
+  return "(last " + eng::num::formatInt(n) + (n == 1 ? " battle)" : " battles)");
+}
+}  // namespace
+
+eng::Ref<uiStats> uiStats::activate() {
+  Instance = GameGUI::loadAs<uiStats>("uiStats");
+  return Instance;
+}
+
+void uiStats::init(eng::Ref<uiWidget> _configUi) {
+  ConfigUI = _configUi;
+  const PlayerData* p = GameAPI::player();
+  for (int d = 1; d <= 4; ++d) {
+    const auto i = static_cast<size_t>(d - 1);
+    const std::string g = std::string(kGroups[i]) + "/";
+    txtFairNotes[i] = getText(g + "txtFair");
+    txtGoodNotes[i] = getText(g + "txtGood");
+    txtGreatNotes[i] = getText(g + "txtGreat");
+    txtPerfectNotes[i] = getText(g + "txtPerfect");
+    txtNbBattles[i] = getText(g + "txtNbBattles");
+    if (!p) continue;
+    career::setText(txtFairNotes[i], p->getNotesStat(d, StatsGrade::Fair));
+    career::setText(txtGoodNotes[i], p->getNotesStat(d, StatsGrade::Good));
+    career::setText(txtGreatNotes[i], p->getNotesStat(d, StatsGrade::Great));
+    career::setText(txtPerfectNotes[i], p->getNotesStat(d, StatsGrade::Perfect));
+    career::setText(txtNbBattles[i], songsCovered(p->getNbBattlesForStats(d)));
+  }
+  gameObject().setActive(true);
+  popIn();
+}
+
+void uiStats::btn_Ok() {
+  msgbox::clickSound();
+  if (auto* caller = dynamic_cast<uiStatsCaller*>(ConfigUI.get())) caller->doneStats();
+  eng::destroy(&gameObject());
+}
+
+namespace {
+eng::Class<uiStats> reg("uiStats", [](eng::Class<uiStats>& c) {
+  c.base<uiWidget>();
+  c.handler("btn_Ok", &uiStats::btn_Ok);
+});
+}  // namespace
