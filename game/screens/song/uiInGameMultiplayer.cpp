@@ -88,7 +88,8 @@ void uiInGameMultiplayer::init(std::shared_ptr<OpponentAi> _opponent, std::share
   for (int g = 0; g <= 4; ++g) setCount(gradeLabel(g), gradeCounter(g), 0);
   if (Song) {
     setText(txtSongTitle, Song->MusicTitle);
-    if (Song->DifficultyLevel >= 1 && Song->DifficultyLevel <= 4) setText(txtDifficulty, kModes[Song->DifficultyLevel - 1]);
+    if (Song->DifficultyLevel >= 1 && Song->DifficultyLevel <= 4)
+      setText(txtDifficulty, kModes[Song->DifficultyLevel - 1]);
   }
   if (auto o = getObj("uiComboBar")) ComboBar = o->getComponent<uiComboBar>();
   if (ComboBar) ComboBar->init();
@@ -185,9 +186,9 @@ void uiInGameMultiplayer::beginBattle() {
 
 void uiInGameMultiplayer::battleStatus(int score1, int score2, int bonus_guitar, int bonus_bass, int bonus_drum,
                                        int bonus_lucky) {
-  const std::pair<const char*, int> lines[] = {{"score1", score1},         {"score2", score2},
-                                               {"bonus_guitar", bonus_guitar}, {"bonus_bass", bonus_bass},
-                                               {"bonus_drum", bonus_drum},     {"bonus_lucky", bonus_lucky}};
+  const std::pair<const char*, int> lines[] = {
+      {"score1", score1},         {"score2", score2},         {"bonus_guitar", bonus_guitar},
+      {"bonus_bass", bonus_bass}, {"bonus_drum", bonus_drum}, {"bonus_lucky", bonus_lucky}};
   for (const auto& [name, v] : lines) eng::Log::write(std::string(name) + " ---------------> " + num(v));
   setText(titleMyPoints, num(score1));
   setText(titleOppPoints, num(score2));

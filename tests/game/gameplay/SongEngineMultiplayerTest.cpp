@@ -88,7 +88,7 @@ TEST_F(OnlineSong, TravelTimeAndWindowFollowTheOnlineTableOfTheDifficulty) {
     EXPECT_FLOAT_EQ(mp->TimeToDistance, 25 / c.slide);
     EXPECT_TRUE(Log::contains("Song Manager init -----------------------"));
     EXPECT_FALSE(Log::contains("no screen uiInGameMultiplayer"));  // the online screen opens with it
-    EXPECT_FALSE(Game::songManager->Active);  // the offline engine stays out of it
+    EXPECT_FALSE(Game::songManager->Active);                       // the offline engine stays out of it
     mp->quitGame();
   }
   // Without its music pack the song does not start.
