@@ -1,12 +1,16 @@
 #pragma once
 #include "gameplay/InGameReports.h"
 
+class SongManager;
+
 // What the online song engine tells the online in-song screen beyond the offline reports: a miss with the
 // song time at which it happened (the battle client records it), and the end of the count-in, when a battle
 // begins. A tool or a test may listen to the same reports.
-class InGameMultiplayerReports : public InGameReports {
+class InGameMultiplayerReports : public virtual InGameReports {
  public:
   using InGameReports::missedNote;
+  // The engine that opened the screen, told before the song's init.
+  virtual void openedBy(SongManager& /*_engine*/) {}
   virtual void missedNote(float /*_time*/, int /*_lane*/) {}
   virtual void beginBattle() {}
 };

@@ -91,6 +91,7 @@ void SongManagerMultiplayer::init(std::shared_ptr<MusicData> _song, bool _isPrac
   if (Opponent) Opponent->init(*Data);
   onlineUi_ = GameGUI::load("uiInGameMultiplayer");
   if (!onlineUi_) eng::Log::write("no screen uiInGameMultiplayer");
+  reportOnline([this](InGameMultiplayerReports& s) { s.openedBy(*this); });
   report([&](InGameReports& r) { r.init(Opponent, Data); });
   releaseLiveNotes();
   Notes.clear();

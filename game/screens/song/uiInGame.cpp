@@ -88,6 +88,8 @@ const bool kWired = (SongManager::OpenInGameUi = &openInGame, SongManager::Repor
 
 const char* uiInGame::gradeName(int grade) { return grade >= 0 && grade <= 4 ? kGrades[grade].name : ""; }
 
+const char* uiInGame::gradeCounter(int grade) { return grade >= 0 && grade <= 4 ? kGrades[grade].counter : ""; }
+
 eng::Ref<uiInGame> uiInGame::activate() {
   // The screen of the last song goes with the next song; nothing calls it back any more.
   if (Instance) eng::destroy(&Instance->gameObject());
@@ -95,7 +97,9 @@ eng::Ref<uiInGame> uiInGame::activate() {
   return Instance;
 }
 
-bool uiInGame::isPractice() const { return Game::songManager && Game::songManager->IsPractice; }
+SongManager* uiInGame::engine() const { return Game::songManager.get(); }
+
+bool uiInGame::isPractice() const { return engine() && engine()->IsPractice; }
 
 void uiInGame::setCount(const eng::Ref<eng::Text>& label, const char* prefix, int count) {
   setText(label, prefix + eng::num::formatInt(count));
@@ -154,20 +158,7 @@ void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<Music
   previousTotPts = countExtraSuccess = totalSuccessCount = successCount = missedCount = totalPoints = oppPoints = 0;
   fairCount = goodCount = greatCount = PERFECTCount = 0;
 
-  LightningFX1 = templateOf(kLightnings[0]);
-  LightningFX2 = templateOf(kLightnings[1]);
-  LightningFX3 = templateOf(kLightnings[2]);
-  LightningFX4 = templateOf(kLightnings[3]);
-  MissedTxt = templateOf(kGrades[0].text);
-  PERFECTTxt = templateOf(kGrades[1].text);
-  GreatTxt = templateOf(kGrades[2].text);
-  GoodTxt = templateOf(kGrades[3].text);
-  FairTxt = templateOf(kGrades[4].text);
-  ComboTxt = templateOf(kStreakTexts[0]);
-  SuperTxt = templateOf(kStreakTexts[1]);
-  MegaTxt = templateOf(kStreakTexts[2]);
-  FrenzyTxt = templateOf(kStreakTexts[3]);
-  instantiateFx();
+  loadFx();
 
   ErrorSound = makeSound("Sounds/Error");
   fairPts = kGradePoints[4];
@@ -204,6 +195,23 @@ void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<Music
   setFullScreen();
 }
 
+void uiInGame::loadFx() {
+  LightningFX1 = templateOf(kLightnings[0]);
+  LightningFX2 = templateOf(kLightnings[1]);
+  LightningFX3 = templateOf(kLightnings[2]);
+  LightningFX4 = templateOf(kLightnings[3]);
+  MissedTxt = templateOf(kGrades[0].text);
+  PERFECTTxt = templateOf(kGrades[1].text);
+  GreatTxt = templateOf(kGrades[2].text);
+  GoodTxt = templateOf(kGrades[3].text);
+  FairTxt = templateOf(kGrades[4].text);
+  ComboTxt = templateOf(kStreakTexts[0]);
+  SuperTxt = templateOf(kStreakTexts[1]);
+  MegaTxt = templateOf(kStreakTexts[2]);
+  FrenzyTxt = templateOf(kStreakTexts[3]);
+  instantiateFx();
+}
+
 void uiInGame::instantiateFx() {
   // Everything a streak or a grade shows is made now, so that the song itself makes no objects.
   if (fxRoot_) eng::destroy(fxRoot_);
@@ -220,7 +228,7 @@ void uiInGame::instantiateFx() {
 void uiInGame::show() { gameObject().setActive(true); }
 
 void uiInGame::Update() {
-  SongManager* e = Game::songManager.get();
+  SongManager* e = engine();
   if (!e || !e->Active) return;
   if (SongCompletionBar) SongCompletionBar->fillAmount = e->getSongCompletion();
   setText(txtTimeLeft, e->getSongTimeLeft());
@@ -241,6 +249,11 @@ int uiInGame::gradeOf(float t, float centre, float halfWidth) {
   }
   // The engine passes only times inside the window; one that rounding put just past its edge is still Fair.
   return 4;
+}
+
+int uiInGame::gradeOfNote(float t, const NoteData& note) const {
+  float w = engine() ? engine()->InputOffsetT : 0;
+  return gradeOf(t, note.SuccTime + (note.FailTime - note.SuccTime) * 0.5f, w);
 }
 
 int& uiInGame::gradeCount(int grade) {
@@ -326,9 +339,7 @@ void uiInGame::successNote(float _time, NoteData& _note) {
   }
   if (ComboBar) ComboBar->successfullNote();
 
-  float w = Game::songManager ? Game::songManager->InputOffsetT : 0;
-  float centre = _note.SuccTime + (_note.FailTime - _note.SuccTime) * 0.5f;
-  int grade = gradeOf(_time, centre, w);
+  int grade = gradeOfNote(_time, _note);
   int& count = gradeCount(grade);
   ++count;
   setCount(gradeLabel(grade), kGrades[grade].counter, count);

@@ -21,13 +21,14 @@ class uiBonus;
 class uiBonusCard;
 class uiPauseGame;
 class EffectRing;
+class SongManager;
 
 // The screen over the stage while a song plays: it grades every hit inside its window and scores it with the
 // combo multiplier and the active bonuses, keeps the opponent's score, the precision and the half-second
 // point samples, owns the pause button, and at the end of the song settles it into the profile, uploads it
 // and leads on to the result screens and the rewards. The song engine opens a new one at every song start
 // and reports to it; the screen stays the engine's until the next song, as the reward boxes call back to it.
-class uiInGame : public uiWidget, public InGameReports {
+class uiInGame : public uiWidget, public virtual InGameReports {
  public:
   static inline eng::Ref<uiInGame> Instance;
 
@@ -123,7 +124,15 @@ class uiInGame : public uiWidget, public InGameReports {
   // Whether the song has been settled or quit: nothing of it is counted any more.
   bool settled() const { return settled_; }
 
- private:
+ protected:
+  // The song engine that plays the song: the one registered in Game.
+  virtual SongManager* engine() const;
+  // The counter label's prefix of a grade ("Missed : " .. "Fair : ").
+  static const char* gradeCounter(int grade);
+  // The grade of a tap at song time `t` on a note, inside the engine's window.
+  int gradeOfNote(float t, const NoteData& note) const;
+  // Loads the lightning, grade and streak templates and makes their copies.
+  void loadFx();
   int& gradeCount(int grade);
   int gradePoints(int grade) const;
   eng::Ref<eng::Text>& gradeLabel(int grade);
@@ -149,5 +158,9 @@ class uiInGame : public uiWidget, public InGameReports {
   eng::Ref<eng::Object> fxRoot_;
   std::array<std::shared_ptr<EffectRing>, 4> lightnings_;
   bool settled_ = false;
+  // Whether a recorded opponent is scored note by note too, and its bonuses count in practice.
+  bool scoresEveryOpponent_ = false;
+
+ private:
   std::array<int, 4> lightningsShown_{};
 };

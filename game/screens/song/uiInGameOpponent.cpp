@@ -10,16 +10,15 @@
 #include "stage/uiMain.h"
 
 namespace {
-constexpr int kOpponentPoints[] = {0, 11, 9, 7, 5};
 constexpr float kSampleSeconds = 0.5f;
 constexpr float kFramesPerHoldTick = 5;
 
 bool recorded(const std::shared_ptr<OpponentAi>& o) { return o && o->OppInfo && o->OppInfo->FromDB; }
 
-// The opponent's bonus product for one type: 1 in practice or without bonuses.
-float opponentProduct(const OpponentAi& o, int type) {
+// The opponent's bonus product for one type: 1 without bonuses, or when they do not count.
+float opponentProduct(const OpponentAi& o, int type, bool counts) {
   float q = 1;
-  if (Game::songManager && Game::songManager->IsPractice) return q;
+  if (!counts) return q;
   for (const auto& b : o.ActiveBonus)
     if (b && b->BonusType == type) q *= b->MultiplierNb;
   return q;
@@ -29,13 +28,13 @@ float frameRate() { return ui::Main ? ui::Main->FPS : 0; }
 }  // namespace
 
 void uiInGame::opponentNoteInResult(int _tapResult, NoteData& _note) {
-  if (!Opponent || recorded(Opponent) || settled_) return;
+  if (!Opponent || (recorded(Opponent) && !scoresEveryOpponent_) || settled_) return;
   if (_tapResult < 0 || _tapResult > 4) return;
   if (_tapResult == 0) {
     oppPoints += missedPts;
   } else {
-    int base = _tapResult == 1 ? PERFECTPts : _tapResult == 2 ? greatPts : _tapResult == 3 ? goodPts : fairPts;
-    float q = opponentProduct(*Opponent, _tapResult);
+    int base = gradePoints(_tapResult);
+    float q = opponentProduct(*Opponent, _tapResult, scoresEveryOpponent_ || !isPractice());
     oppPoints += eng::num::roundToInt(q * static_cast<float>(base * Opponent->multiplier));
   }
   if (titleOppPoints) titleOppPoints->text = eng::num::formatInt(oppPoints);
@@ -44,15 +43,16 @@ void uiInGame::opponentNoteInResult(int _tapResult, NoteData& _note) {
 }
 
 void uiInGame::oppHoldNote(float _remainingHoldTime) {
-  if (!Opponent || recorded(Opponent) || settled_) return;
-  float q = opponentProduct(*Opponent, 0);
+  if (!Opponent || (recorded(Opponent) && !scoresEveryOpponent_) || settled_) return;
+  float q = opponentProduct(*Opponent, 0, scoresEveryOpponent_ || !isPractice());
   oppPoints += eng::num::roundToInt(q * static_cast<float>(holdingPts * Opponent->multiplier));
   if (titleOppPoints) titleOppPoints->text = eng::num::formatInt(oppPoints);
   float frames = _remainingHoldTime - kFramesPerHoldTick;
-  if (frames <= 0 || !Game::songManager) return;
+  SongManager* e = engine();
+  if (frames <= 0 || !e) return;
   // On the song's own timers: the ticks wait while the song is paused, and go when it is quit.
   eng::Ref<uiInGame> me = self<uiInGame>();
-  Game::songManager->songEvt(
+  e->songEvt(
       [me](float f) {
         if (me) me->oppHoldNote(f);
       },

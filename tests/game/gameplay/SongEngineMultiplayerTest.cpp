@@ -87,8 +87,8 @@ TEST_F(OnlineSong, TravelTimeAndWindowFollowTheOnlineTableOfTheDifficulty) {
     EXPECT_FLOAT_EQ(mp->InputOffsetT, c.window);
     EXPECT_FLOAT_EQ(mp->TimeToDistance, 25 / c.slide);
     EXPECT_TRUE(Log::contains("Song Manager init -----------------------"));
-    EXPECT_TRUE(Log::contains("no screen uiInGameMultiplayer"));
-    EXPECT_FALSE(Game::songManager->Active);  // the offline engine stays out of it
+    EXPECT_FALSE(Log::contains("no screen uiInGameMultiplayer"));  // the online screen opens with it
+    EXPECT_FALSE(Game::songManager->Active);                       // the offline engine stays out of it
     mp->quitGame();
   }
   // Without its music pack the song does not start.
