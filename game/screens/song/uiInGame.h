@@ -111,6 +111,7 @@ class uiInGame : public uiWidget, public virtual InGameReports {
   void savePrecision();
   void verifyIfQuestAttained();
   void openVictory();
+  void openDefeat();
   void victoryUiDone();
   void activateFameMsgBox();
   void msgFameUiDone();

@@ -92,13 +92,17 @@ void uiInGame::songOver(bool _isPractice) {
     }
   } else {
     if (Game::sceneObjects) Game::sceneObjects->defeat();
-    // Every defeat has a panel of its own.
-    auto defeat = uiDefeat::activate();
-    DefeatUi = defeat;
-    if (defeat)
-      defeat->init(static_cast<float>(totalPoints), titleOppBand ? titleOppBand->text : std::string(),
-                   static_cast<float>(oppPoints), {});
+    openDefeat();
   }
+}
+
+// Every defeat has a panel of its own.
+void uiInGame::openDefeat() {
+  auto defeat = uiDefeat::activate();
+  DefeatUi = defeat;
+  if (defeat)
+    defeat->init(static_cast<float>(totalPoints), titleOppBand ? titleOppBand->text : std::string(),
+                 static_cast<float>(oppPoints), {});
 }
 
 // The victory screen of the first win is kept for the next; its cheer is this screen's to stop.

@@ -18,7 +18,6 @@
 #include "services/PlayerData.h"
 #include "services/battleAPI.h"
 #include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
 
 namespace {
@@ -219,10 +218,10 @@ void uiInGameMultiplayer::songOver(bool _isPractice) {
   }
   if (totalPoints > oppPoints) {
     if (Game::sceneObjects) Game::sceneObjects->victory();
-    uiMainScreens::openScreen(VictoryUi, "uiVictory");
+    openVictory();
   } else if (totalPoints < oppPoints) {
     if (Game::sceneObjects) Game::sceneObjects->defeat();
-    uiMainScreens::openScreen(DefeatUi, "uiDefeat");
+    openDefeat();
   } else {
     // A tie has no result screen: the player goes back to the menu.
     if (Game::sceneObjects) Game::sceneObjects->tie();
@@ -257,7 +256,7 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
   oppPoints = oppPts;
   if (!me.empty() && mine->winner == me) {
     if (Game::sceneObjects) Game::sceneObjects->victory();
-    uiMainScreens::openScreen(VictoryUi, "uiVictory");
+    openVictory();
     if (player && !(ui::Main && ui::Main->OnTournament)) {
       int d = Song ? Song->DifficultyLevel : 0;
       player->winBattle(d);
@@ -269,7 +268,7 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
     }
   } else {
     if (Game::sceneObjects) Game::sceneObjects->defeat();
-    uiMainScreens::openScreen(DefeatUi, "uiDefeat");
+    openDefeat();
   }
 }
 

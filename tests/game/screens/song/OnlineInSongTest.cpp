@@ -140,7 +140,7 @@ TEST_F(OnlineInSong, TwoPlayersDuelThroughTheServicesSeeEachOthersScoresAndGetTh
   EXPECT_EQ(online().Tour_Results[0].winner, "Alpha");
   EXPECT_EQ((*rivalResults)[0].winner, "Alpha");
   EXPECT_FALSE(exists("uiInGameMultiplayer") && opened("uiInGameMultiplayer"));
-  EXPECT_EQ(logged("no screen uiVictory"), 1);
+  EXPECT_TRUE(shownPanel(online().VictoryUi));
   EXPECT_EQ(player().TotalPoints, points + 40);
   EXPECT_EQ(player().NbWonBattles, wins + 1);
 }
@@ -212,8 +212,11 @@ TEST_F(OnlineInSong, BattleRepliesShowTheServicesValuesAndTheResultsDecideTheScr
     Log::clearCaptured();
     m->OnTournament = c.tournament;
     const int points = player().TotalPoints, wins = player().NbWonBattles;
+    hideScreen(online().VictoryUi);
+    hideScreen(online().DefeatUi);
     online().endBattleStatus(c.results);
-    EXPECT_EQ(logged(c.win ? "no screen uiVictory" : "no screen uiDefeat"), 1);
+    EXPECT_EQ(shownPanel(online().VictoryUi), c.win);
+    EXPECT_EQ(shownPanel(online().DefeatUi), !c.win);
     EXPECT_EQ(online().totalPoints, c.mine);
     EXPECT_EQ(online().oppPoints, c.theirs);
     bool paid = c.win && !c.tournament;
@@ -241,6 +244,8 @@ TEST_F(OnlineInSong, LocalPlayScoresBothBandsOnTheOnlineTableAndEndsOnTheirPoint
     SCOPED_TRACE(c.what);
     Log::clearCaptured();
     startOnline(song(12, c.chart, 2), true, band());
+    hideScreen(online().VictoryUi);
+    hideScreen(online().DefeatUi);
     EXPECT_EQ(onlineLabel("opponentPanel/txtOpponentBandTitle"), "The Rivals");
     if (c.taps)
       for (int lane = 1; lane <= 3; ++lane) tapOnline(lane, 4 + 1 + static_cast<float>(lane));
@@ -252,13 +257,10 @@ TEST_F(OnlineInSong, LocalPlayScoresBothBandsOnTheOnlineTableAndEndsOnTheirPoint
     EXPECT_EQ(onlineLabel("opponentPanel/txtOpponentPoints"), std::to_string(theirs));
     ASSERT_TRUE(songEnded());
     settle();
-    if (mine > theirs) {
-      EXPECT_EQ(logged("no screen uiVictory"), 1);
-    } else if (mine < theirs) {
-      EXPECT_EQ(logged("no screen uiDefeat"), 1);
-    } else {
+    EXPECT_EQ(shownPanel(online().VictoryUi), mine > theirs);
+    EXPECT_EQ(shownPanel(online().DefeatUi), mine < theirs);
+    if (mine == theirs) {
       EXPECT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
-      EXPECT_EQ(logged("no screen uiVictory") + logged("no screen uiDefeat"), 0);
     }
     EXPECT_FALSE(opened("uiInGameMultiplayer"));
   }
