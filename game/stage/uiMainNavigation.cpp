@@ -7,6 +7,7 @@
 #include "screens/band/uiBandEquipToPlay.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
+#include "screens/career/uiTournament.h"
 #include "screens/career/uiWearLuckyCharm.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/menus/uiMainMenu.h"
@@ -87,7 +88,12 @@ void uiMain::refreshMainMenu() {
 
 void uiMainBase::hideGUI() {
   hideMainMenu();
-  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) hideScreen(*f);
+  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame}) hideScreen(*f);
+  // The tournament map hides its location panel and boxes with it.
+  if (auto t = typed<uiTournament>(Tournament))
+    t->hide();
+  else
+    hideScreen(Tournament);
 }
 
 void uiMainBase::showMap() {
@@ -121,7 +127,14 @@ void uiMainBase::openBandMembers(bool _fromPlayUi, int _typeToShow) {
   s->init(_fromPlayUi, _typeToShow);
 }
 
-void uiMainBase::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
+void uiMainBase::showTournament() {
+  if (offlineGate()) return;
+  auto map = openOrReuse<uiTournament>(Tournament, "uiTournament");
+  if (!map) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  map->init();
+}
 void uiMainBase::showShop() { openGated(Shop, "uiShop", kScreenBg); }
 void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
 void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "catalogues/GameLocations.h"
+#include "catalogues/GameTournaments.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "gameplay/SongManager.h"
+#include "gameplay/Tournament.h"
+#include "screens/career/uiTourCard.h"
+#include "screens/career/uiTournament.h"
+#include "screens/career/uiTournamentLocation.h"
+#include "tests/game/screens/career/RoadFixture.h"
+#include "tests/support/PanelFixture.h"
+
+using namespace eng;
+
+namespace rdtest {
+// Stands in for the difficulty picker: four levels and a way back, reported to the entry card that filled it.
+class PickerStandIn : public uiWidget, public uiTourDifficultyPicker {
+ public:
+  eng::Ref<uiTourCard> Card;
+  void initTour(eng::Ref<uiTourCard> _card) override {
+    Card = _card;
+    gameObject().setActive(true);
+    popIn();
+  }
+  void pick(int d) {
+    auto card = Card;
+    eng::destroy(&gameObject());
+    if (card) card->songDifficulty(d);
+  }
+  void btnEasy() { pick(1); }
+  void btnHard() { pick(3); }
+  void btn_back() {
+    if (Card) Card->pickerBack();
+    eng::destroy(&gameObject());
+  }
+};
+}  // namespace rdtest
+
+namespace {
+const eng::Class<rdtest::PickerStandIn> kPicker("PickerStandIn", [](eng::Class<rdtest::PickerStandIn>& c) {
+  c.base<uiWidget>();
+  c.handler("btnEasy", &rdtest::PickerStandIn::btnEasy);
+  c.handler("btnHard", &rdtest::PickerStandIn::btnHard);
+  c.handler("btn_back", &rdtest::PickerStandIn::btn_back);
+});
+
+class TournamentRoad : public rdtest::RoadTest {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    p->ShowedTutorial = 1;
+    assets.put("GUI/uiChangeSongDifficulty", R"({"template":"UI/Card","name":"uiChangeSongDifficulty",
+      "rect":{"size":[600,300]},"components":[{"type":"PickerStandIn"}],"children":[
+      {"template":"UI/ButtonSecondary","name":"btnEasy","rect":{"anchored":[-150,20],"size":[240,80]},
+       "components":[{"type":"Button","fields":{"onClick":{"handler":"btnEasy"}}},{"type":"Text","fields":{"text":"EASY"}}]},
+      {"template":"UI/ButtonSecondary","name":"btnHard","rect":{"anchored":[150,20],"size":[240,80]},
+       "components":[{"type":"Button","fields":{"onClick":{"handler":"btnHard"}}},{"type":"Text","fields":{"text":"HARD"}}]},
+      {"template":"UI/ButtonSecondary","name":"btn_back","rect":{"anchored":[0,-100],"size":[240,70]},
+       "components":[{"type":"Button","fields":{"onClick":{"handler":"btn_back"}}},{"type":"Text","fields":{"text":"BACK"}}]}]})");
+  }
+  static std::string card(const std::string& rest) { return "uiTournamentLocation/tourCard/" + rest; }
+
+  // Main menu -> tournament map -> New York's panel, each tapped where it shows.
+  void toPanel() {
+    ASSERT_TRUE(press("uiMainMenu/btnTournament"));
+    ASSERT_TRUE(opened("uiTournament"));
+    EXPECT_EQ(shown("uiTournament/playerStatus/txtTotalCash"), "200");
+    EXPECT_EQ(shown("uiTournament/playerStatus/txtTotalFame"), "0");
+    EXPECT_TRUE(tidy());
+    ASSERT_TRUE(press("uiTournament/pins/pin0"));
+    ASSERT_TRUE(opened("uiTournamentLocation"));
+    EXPECT_FALSE(opened("uiTournament"));
+    EXPECT_EQ(shown("uiTournamentLocation/txt_locationTitle"), "New York");
+  }
+  // From the panel at 4 bands: enter, pick the level, wear the charm in stock, until the first versus screen.
+  void enter(const char* level) {
+    ASSERT_TRUE(press(card("unlockObjects/btnEnter")));
+    ASSERT_TRUE(opened("uiChangeSongDifficulty"));
+    ASSERT_TRUE(press(std::string("uiChangeSongDifficulty/") + level));
+    settle();
+    ASSERT_TRUE(opened("uiWearLuckyCharm"));
+    EXPECT_EQ(p->Cash, 150);
+    EXPECT_EQ(shown("uiWearLuckyCharm/playerStatus/txtTotalCash"), "150");
+    ASSERT_TRUE(
+        press("uiWearLuckyCharm/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1/btnWear"));
+    EXPECT_EQ(p->LuckyCharmId, 0);
+    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+  }
+  // The round's song starts from the versus screen; its end goes to the controller as the result screens hand
+  // it over: a win always, a loss only when its place pays.
+  void playRound(bool win) {
+    ASSERT_TRUE(waitFor([] { return Game::songManager->Active; }));
+    Game::songManager->quitGame();
+    if (win || m->CurTournament->willGetReward()) m->tournamentRoundOver(win);
+  }
+  rdtest::ExtraAssets assets;
+};
+}  // namespace
+
+// Four bands in New York at Hard: the entry is paid once, the charm stays on for both rounds, the bracket
+// pays what the card showed, and the charm is off once the tournament ends.
+TEST_F(TournamentRoad, FourBandsWonFromTheMainMenu) {
+  p->addLuckyCharm(0, 1);
+  toPanel();
+  EXPECT_EQ(shown(card("txtNbPlayers")), "4");
+  EXPECT_EQ(shown(card("unlockObjects/txtCost")), "50");
+  EXPECT_EQ(shown(card("unlockObjects/txtRewardCash1")), "300");
+  EXPECT_EQ(shown(card("unlockObjects/txtRewardFame1")), "11");
+  EXPECT_TRUE(tidy());
+  // Three of New York's songs are locked at fame 0: only 4 bands are open.
+  ASSERT_TRUE(press("uiTournamentLocation/btnNextSong"));
+  EXPECT_EQ(shown(card("txtNbPlayers")), "8");
+  EXPECT_EQ(shown(card("lockObjects/txtSongsNeeded")), "3 songs unlocked in New York");
+  EXPECT_FALSE(opened(card("unlockObjects")));
+  EXPECT_TRUE(tidy());
+  ASSERT_TRUE(press("uiTournamentLocation/btnPrevSong"));
+  ASSERT_TRUE(press("uiTournamentLocation/btnPrevSong"));
+  EXPECT_EQ(shown(card("lockObjects/txtSongsNeeded")), "5 songs unlocked in New York");
+  ASSERT_TRUE(press("uiTournamentLocation/btnNextSong"));
+  EXPECT_EQ(shown(card("txtNbPlayers")), "4");
+
+  // While the picker is up the arrows do nothing; its back leaves the panel usable and nothing paid.
+  ASSERT_TRUE(press(card("unlockObjects/btnEnter")));
+  press("uiTournamentLocation/btnNextSong");
+  EXPECT_EQ(shown(card("txtNbPlayers")), "4");
+  ASSERT_TRUE(press("uiChangeSongDifficulty/btn_back"));
+  EXPECT_EQ(p->Cash, 200);
+  ASSERT_TRUE(press("uiTournamentLocation/btnNextSong"));
+  ASSERT_TRUE(press("uiTournamentLocation/btnPrevSong"));
+
+  enter("btnHard");
+  auto row = GameTournaments::getTournament(0);
+  EXPECT_EQ(row->DifficultyLevel, 3);
+  ASSERT_TRUE(m->CurTournament);
+  settle();
+  EXPECT_EQ(shown("uiBattle/txtTitle"), "First round");
+  playRound(true);
+  // The song has hidden the map and its panel.
+  EXPECT_FALSE(opened("uiTournament"));
+  EXPECT_FALSE(opened("uiTournamentLocation"));
+  ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+  settle();
+  EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
+  EXPECT_EQ(p->LuckyCharmId, 0);
+  playRound(true);
+  EXPECT_EQ(p->Cash, 150);
+
+  ASSERT_TRUE(opened("uiTourPos"));
+  EXPECT_EQ(shown("uiTourPos/card/txtMyPosition"), "WINNER");
+  EXPECT_TRUE(tidy());
+  // The price the card of the duel location screen shows at Hard, and what the bracket settled.
+  EXPECT_EQ(m->CurTournament->getCashReward(), Tournament::rewardFor(*row, 4, 1).cash);
+  EXPECT_EQ(m->CurTournament->getFameReward(), 17);
+  ASSERT_TRUE(press("uiTourPos/card/btnOk"));
+  settle(1.2f);
+  // The prize boxes belong to the in-song screen of the last round; without one the road stops here.
+  EXPECT_EQ(logged("showTournamentReward: no in-song screen"), 1);
+  m->endTournament();
+  EXPECT_FALSE(m->OnTournament);
+  EXPECT_EQ(p->LuckyCharmId, -1);
+}
+
+// Lost in round 1 of 4 bands: no place that pays, so no position screen; the tournament ends with the charm.
+TEST_F(TournamentRoad, FourBandsLostInTheFirstRound) {
+  p->addLuckyCharm(0, 1);
+  toPanel();
+  enter("btnEasy");
+  playRound(false);
+  EXPECT_FALSE(m->CurTournament->willGetReward());
+  m->endTournament();
+  settle();
+  EXPECT_FALSE(exists("uiTourPos") && opened("uiTourPos"));
+  EXPECT_EQ(p->Cash, 150);
+  EXPECT_EQ(p->FameLevel, 0);
+  EXPECT_EQ(p->LuckyCharmId, -1);
+}
