@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
+#include "screens/career/TourParts.h"
 #include "screens/career/uiTourCard.h"
 #include "screens/career/uiTournament.h"
 #include "screens/career/uiTournamentLocation.h"
@@ -66,8 +67,8 @@ class TournamentRoad : public rdtest::RoadTest {
   void toPanel() {
     ASSERT_TRUE(press("uiMainMenu/btnTournament"));
     ASSERT_TRUE(opened("uiTournament"));
-    EXPECT_EQ(shown("uiTournament/playerStatus/txtTotalCash"), "200");
-    EXPECT_EQ(shown("uiTournament/playerStatus/txtTotalFame"), "0");
+    EXPECT_EQ(shown("uiTournament/playerStatus/txtTotalCash"), std::to_string(p->Cash));
+    EXPECT_EQ(shown("uiTournament/playerStatus/txtTotalFame"), std::to_string(p->FameLevel));
     EXPECT_TRUE(tidy());
     ASSERT_TRUE(press("uiTournament/pins/pin0"));
     ASSERT_TRUE(opened("uiTournamentLocation"));
@@ -102,6 +103,7 @@ class TournamentRoad : public rdtest::RoadTest {
 // Four bands in New York at Hard: the entry is paid once, the charm stays on for both rounds, the bracket
 // pays what the card showed, and the charm is off once the tournament ends.
 TEST_F(TournamentRoad, FourBandsWonFromTheMainMenu) {
+  ASSERT_EQ(p->Cash, 200);
   p->addLuckyCharm(0, 1);
   toPanel();
   EXPECT_EQ(shown(card("txtNbPlayers")), "4");
@@ -175,4 +177,55 @@ TEST_F(TournamentRoad, FourBandsLostInTheFirstRound) {
   EXPECT_EQ(p->Cash, 150);
   EXPECT_EQ(p->FameLevel, 0);
   EXPECT_EQ(p->LuckyCharmId, -1);
+}
+
+// The size rule by the number of the location's locked songs.
+TEST(TournamentSizeRule, EachSizeNeedsMoreUnlockedSongs) {
+  struct Case {
+    int locked;
+    bool open4, open8, open16, open32;
+  };
+  const Case cases[] = {{0, true, true, true, true},     {1, true, true, true, false},
+                        {2, true, true, false, false},   {3, true, false, false, false},
+                        {4, false, false, false, false}, {5, false, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locked);
+    EXPECT_EQ(!tour::isSizeLocked(4, c.locked), c.open4);
+    EXPECT_EQ(!tour::isSizeLocked(8, c.locked), c.open8);
+    EXPECT_EQ(!tour::isSizeLocked(16, c.locked), c.open16);
+    EXPECT_EQ(!tour::isSizeLocked(32, c.locked), c.open32);
+  }
+  EXPECT_TRUE(tour::isSizeLocked(6, 0));
+  EXPECT_EQ(tour::nextSize(32), 4);
+  EXPECT_EQ(tour::prevSize(4), 32);
+  EXPECT_EQ(tour::nextSize(5), 0);
+}
+
+// With every song of the city open, all four fields can be entered; the 32-band field lists its eight
+// paying places, each as the row pays it.
+TEST_F(TournamentRoad, AFamousBandSeesEveryField) {
+  p->FameLevel = 1000;
+  toPanel();
+  ASSERT_TRUE(press("uiTournamentLocation/btnPrevSong"));
+  EXPECT_EQ(shown(card("txtNbPlayers")), "32");
+  auto row = GameTournaments::getTournament(0);
+  EXPECT_EQ(shown(card("unlockObjects/txtRewardCash1")), std::to_string(row->RewardCash1_32P));
+  EXPECT_EQ(shown(card("unlockObjects/txtRewardCash8")), std::to_string(row->RewardCash8_32P));
+  EXPECT_EQ(shown(card("unlockObjects/txtRewardFame5")), std::to_string(row->RewardFame5_32P));
+  EXPECT_EQ(shown(card("unlockObjects/txtPosition8")), "8th");
+  EXPECT_TRUE(tidy());
+  for (const char* n : {"16", "8"}) {
+    ASSERT_TRUE(press("uiTournamentLocation/btnPrevSong"));
+    EXPECT_EQ(shown(card("txtNbPlayers")), n);
+    EXPECT_TRUE(opened(card("unlockObjects/btnEnter")));
+    EXPECT_TRUE(tidy());
+  }
+  EXPECT_FALSE(opened(card("unlockObjects/txtRewardCash3")));
+  // Closing the panel brings the map back; closing the map, the main menu.
+  ASSERT_TRUE(press("uiTournamentLocation/btnClose"));
+  ASSERT_TRUE(opened("uiTournament"));
+  ASSERT_TRUE(press("uiTournament/btnClose"));
+  settle();
+  EXPECT_FALSE(exists("uiTournament"));
+  EXPECT_TRUE(opened("uiMainMenu"));
 }
