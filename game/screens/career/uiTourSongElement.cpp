@@ -3,11 +3,11 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/TourParts.h"
+#include "screens/career/legacy/LegacyParts.h"
 #include "screens/career/uiTournamentLocation.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
@@ -56,20 +56,25 @@ void uiTourSongElement::init(int _songId, eng::Ref<uiTournamentLocation> _tourLo
 
 bool uiTourSongElement::blocked() const { return TourLocationUI && TourLocationUI->MessageActive; }
 
-// Only songs whose audio is in the resource store can be previewed here; the others stay silent.
+// The copy of the song's audio is made on the first play (from its music pack for a song that is not built
+// in) and kept with the row.
 void uiTourSongElement::btnDoPlaySong() {
   if (blocked() || !Song) return;
-  if (!Source) {
-    auto tmpl = eng::Resources::load(Song->MusicFileEmplacement);
-    if (!tmpl) {
-      eng::Log::write("no preview for " + Song->MusicTitle);
-      return;
-    }
-    AudioObject = eng::Resources::instantiate(*tmpl, &gameObject());
-    Source = AudioObject ? AudioObject->getComponent<eng::AudioSource>() : eng::Ref<eng::AudioSource>();
-  }
   if (TourLocationUI) TourLocationUI->isCurrentPlaying(self<uiTourSongElement>());
-  if (Source) Source->Play();
+  if (Source) {
+    Source->Play();
+  } else {
+    eng::Ref<uiTourSongElement> me = self<uiTourSongElement>();
+    legacy::loadPreview(*Song, &gameObject(), [me](eng::Ref<eng::Object> copy) {
+      if (!me || me->AudioObject || !copy) {
+        if (copy && (!me || me->AudioObject)) eng::destroy(copy.get());
+        return;
+      }
+      me->AudioObject = copy;
+      me->Source = copy->getComponent<eng::AudioSource>();
+      if (me->Source && me->btnStopSong && me->btnStopSong->activeSelf()) me->Source->Play();
+    });
+  }
   tour::setActive(btnPlaySong, false);
   tour::setActive(btnStopSong, true);
   tour::click();

@@ -9,6 +9,7 @@
 #include "gameplay/MusicData.h"
 #include "screens/career/TourParts.h"
 #include "screens/career/uiTourCard.h"
+#include "screens/career/uiTourNbPlayersCard.h"
 #include "screens/career/uiTourSongElement.h"
 #include "screens/career/uiTournament.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
@@ -160,6 +161,10 @@ namespace {
 eng::Class<uiTournamentLocation> reg("uiTournamentLocation", [](eng::Class<uiTournamentLocation>& c) {
   c.base<uiWidget>();
   c.field("TourCard", &uiTournamentLocation::TourCard);
+  c.field("TourCard4P", &uiTournamentLocation::TourCard4P);
+  c.field("TourCard8P", &uiTournamentLocation::TourCard8P);
+  c.field("TourCard16P", &uiTournamentLocation::TourCard16P);
+  c.field("TourCard32P", &uiTournamentLocation::TourCard32P);
   c.handler("btnNextSong", &uiTournamentLocation::btnNextSong);
   c.handler("btnPrevSong", &uiTournamentLocation::btnPrevSong);
   c.handler("close", &uiTournamentLocation::close);

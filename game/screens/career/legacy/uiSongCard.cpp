@@ -4,7 +4,6 @@
 #include "catalogues/GameSongs.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
@@ -108,16 +107,25 @@ void uiSongCard::dropAudio() {
   Source = {};
 }
 
-// The song's audio from the resource store; a song whose audio is in a music pack has none there.
-void uiSongCard::loadAudio() {
+// The song's audio, from the resource store for a built-in song and from its music pack otherwise; a copy
+// that arrives for a song no longer on the card goes.
+void uiSongCard::loadAudio(bool play) {
   if (!Song) return;
-  auto tmpl = eng::Resources::load(Song->MusicFileEmplacement);
-  if (!tmpl) {
-    eng::Log::write("no preview for " + Song->MusicTitle);
-    return;
-  }
-  AudioObject = eng::Resources::instantiate(*tmpl, &gameObject());
-  Source = AudioObject ? AudioObject->getComponent<eng::AudioSource>() : eng::Ref<eng::AudioSource>();
+  eng::Ref<uiSongCard> me = self<uiSongCard>();
+  auto song = Song;
+  legacy::loadPreview(*Song, &gameObject(), [me, song, play](eng::Ref<eng::Object> copy) {
+    if (!me || me->Song != song || me->AudioObject) {
+      if (copy) eng::destroy(copy.get());
+      return;
+    }
+    if (!copy) {
+      eng::Log::write("no preview for " + song->MusicTitle);
+      return;
+    }
+    me->AudioObject = copy;
+    me->Source = copy->getComponent<eng::AudioSource>();
+    if (play && me->Source) me->Source->Play();
+  });
 }
 
 void uiSongCard::init(int _songId, eng::Ref<uiLocation> _uiLocation) {
@@ -204,7 +212,7 @@ void uiSongCard::init(int _songId, eng::Ref<uiLocation> _uiLocation) {
       tour::setActive(checkAction, met.member);
     }
   }
-  loadAudio();
+  loadAudio(false);
 }
 
 void uiSongCard::songDifficulty(int _diff) {
@@ -259,12 +267,14 @@ void uiSongCard::btnPlay() {
 void uiSongCard::btnDoPlaySong() {
   if (blocked()) return;
   tour::click();
-  if (!Source) loadAudio();
   if (UILocation) {
     UILocation->isCurrentPlayingCard(self<uiSongCard>());
     UILocation->stopMainLoop();
   }
-  if (Source) Source->Play();
+  if (Source)
+    Source->Play();
+  else
+    loadAudio(true);
   tour::setActive(btnPlaySong, false);
   tour::setActive(btnStopSong, true);
 }
@@ -340,14 +350,21 @@ void uiSongPanel::btnPlay() {
 
 void uiSongPanel::btnDoPlaySong() {
   if (blocked() || !Song) return;
-  if (!Source) {
-    if (auto tmpl = eng::Resources::load(Song->MusicFileEmplacement)) {
-      AudioObject = eng::Resources::instantiate(*tmpl, &gameObject());
-      Source = AudioObject ? AudioObject->getComponent<eng::AudioSource>() : eng::Ref<eng::AudioSource>();
-    }
-  }
   if (UILocation) UILocation->isCurrentPlaying(self<uiSongPanel>());
-  if (Source) Source->Play();
+  if (Source) {
+    Source->Play();
+  } else {
+    eng::Ref<uiSongPanel> me = self<uiSongPanel>();
+    legacy::loadPreview(*Song, &gameObject(), [me](eng::Ref<eng::Object> copy) {
+      if (!me || me->AudioObject || !copy) {
+        if (copy && (!me || me->AudioObject)) eng::destroy(copy.get());
+        return;
+      }
+      me->AudioObject = copy;
+      me->Source = copy->getComponent<eng::AudioSource>();
+      if (me->Source && me->btnStopSong && me->btnStopSong->activeSelf()) me->Source->Play();
+    });
+  }
   tour::setActive(btnPlaySong, false);
   tour::setActive(btnStopSong, true);
 }

@@ -35,7 +35,7 @@ class uiSongCard : public uiWidget {
 
  private:
   bool blocked() const;
-  void loadAudio();
+  void loadAudio(bool play);
   void dropAudio();
   void startPreview();
 };

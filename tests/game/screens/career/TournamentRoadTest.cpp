@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogues/GameLocations.h"
+#include "catalogues/GameSongs.h"
 #include "catalogues/GameTournaments.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -8,6 +9,8 @@
 #include "gameplay/Tournament.h"
 #include "screens/career/TourParts.h"
 #include "screens/career/uiTourCard.h"
+#include "screens/career/uiTourNbPlayersCard.h"
+#include "screens/career/uiTourSongElement.h"
 #include "screens/career/uiTournament.h"
 #include "screens/career/uiTournamentLocation.h"
 #include "tests/game/screens/career/RoadFixture.h"
@@ -228,4 +231,72 @@ TEST_F(TournamentRoad, AFamousBandSeesEveryField) {
   settle();
   EXPECT_FALSE(exists("uiTournament"));
   EXPECT_TRUE(opened("uiMainMenu"));
+}
+
+// The panel's other layout, which nothing in the game fills: a card per size and the city's song list.
+TEST_F(TournamentRoad, TheSizeCardsAnswerThePanel) {
+  toPanel();
+  auto panel = uiTournamentLocation::Instance;
+  ASSERT_TRUE(panel);
+  auto row = GameTournaments::getTournament(0);
+  panel->getObj("tourCard")->setActive(false);
+  panel->getObj("sizeCards")->setActive(true);
+  const eng::Ref<uiTourNbPlayersCard> cards[4] = {panel->TourCard4P, panel->TourCard8P, panel->TourCard16P,
+                                                  panel->TourCard32P};
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_TRUE(cards[k]);
+    cards[k]->init(4 << k, row, panel, panel->isLocked(4 << k));
+  }
+  const std::string sizes = "uiTournamentLocation/sizeCards/";
+  EXPECT_EQ(shown(sizes + "tourCard4P/txtCost"), std::to_string(row->Cost));
+  EXPECT_EQ(shown(sizes + "tourCard32P/txtRewardCash8"), std::to_string(row->RewardCash8_32P));
+  EXPECT_TRUE(opened(sizes + "tourCard4P/btnEnter"));
+  EXPECT_FALSE(opened(sizes + "tourCard8P/btnEnter"));
+  EXPECT_TRUE(opened(sizes + "tourCard8P/lock"));
+  EXPECT_TRUE(tidy());
+  // A locked size says why.
+  ASSERT_TRUE(press(sizes + "tourCard16P/btnQuestionMark"));
+  ASSERT_TRUE(opened("uiMsgBoxTourLocked"));
+  EXPECT_EQ(shown("uiMsgBoxTourLocked/txtSongsToUnlock"), "4 unlocked songs in New York");
+  ASSERT_TRUE(press("uiMsgBoxTourLocked/btnClose"));
+  EXPECT_FALSE(panel->MessageActive);
+  // Too little cash: the panel's box, nothing paid, no tournament.
+  p->Cash = row->Cost - 1;
+  ASSERT_TRUE(press(sizes + "tourCard4P/btnEnter"));
+  EXPECT_EQ(p->Cash, row->Cost - 1);
+  EXPECT_FALSE(m->OnTournament);
+  ASSERT_TRUE(opened("uiMsgBoxNotEnoughMoney"));
+  EXPECT_TRUE(panel->MessageActive);
+  // The box hands the panel back.
+  ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnClose"));
+  EXPECT_FALSE(panel->MessageActive);
+  ASSERT_TRUE(press("uiTournamentLocation/btnClose"));
+  settle();
+  EXPECT_TRUE(opened("uiTournament"));
+}
+
+TEST_F(TournamentRoad, TheSongRowsShowTheirLocksAndOnePreviewAtATime) {
+  toPanel();
+  auto panel = uiTournamentLocation::Instance;
+  auto songs = panel->getObj("songsCard");
+  panel->getObj("tourCard")->setActive(false);
+  songs->setActive(true);
+  auto list = songs->getComponent<uiTourSongsCard>();
+  ASSERT_TRUE(list);
+  list->init(GameLocations::getLocation(0), panel);
+  EXPECT_EQ(list->getNbSongsLocked(), panel->getNbSongsLocked());
+  const std::string rows = "uiTournamentLocation/songsCard/";
+  EXPECT_EQ(shown(rows + "song0/txtSongTitle"), GameSongs::getMusicData(10)->MusicTitle);
+  EXPECT_TRUE(opened(rows + "song0/check"));
+  EXPECT_TRUE(opened(rows + "song2/lock"));
+  EXPECT_TRUE(tidy());
+  ASSERT_TRUE(press(rows + "song0/btnPlaySong"));
+  EXPECT_TRUE(opened(rows + "song0/btnStopSong"));
+  ASSERT_TRUE(press(rows + "song1/btnPlaySong"));
+  EXPECT_TRUE(opened(rows + "song0/btnPlaySong"));
+  EXPECT_TRUE(opened(rows + "song1/btnStopSong"));
+  ASSERT_TRUE(press(rows + "song2/btnQuestionMark"));
+  ASSERT_TRUE(opened("uiMsgSongLocked"));
+  ASSERT_TRUE(press("uiMsgSongLocked/btnClose"));
+  EXPECT_FALSE(panel->MessageActive);
 }
