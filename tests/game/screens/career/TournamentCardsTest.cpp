@@ -170,3 +170,56 @@ TEST_F(OnlineBracket, WaitsForTheBattleThenCountsDown) {
   // No stage controller in this scene takes the round yet.
   EXPECT_EQ(logged("goPlay: no stage controller"), 1);
 }
+
+// The duel location screen's size buttons: a locked size says why, an open one opens the card, which enters
+// at the level chosen on it and pays once; too little cash leaves the card up and the cash untouched.
+TEST_F(TournamentCards, TheSizeButtonsOfTheLocationEnterThroughTheCard) {
+  ASSERT_TRUE(press("uiMainMenu/btnPlay"));
+  ASSERT_TRUE(press("uiBandEquipToPlay/btnContinue"));
+  ASSERT_TRUE(press("uiWorldMap/pins/pin0"));
+  const std::string sizes = "uiLocationDuelTour/chooseNbPlayers/";
+  EXPECT_TRUE(opened(sizes + "btnTour8Players/lockImg"));
+  EXPECT_FALSE(opened(sizes + "btnTour4Players/lockImg"));
+  ASSERT_TRUE(press(sizes + "btnTour8Players"));
+  ASSERT_TRUE(opened("uiMsgBoxTourLocked"));
+  EXPECT_EQ(shown("uiMsgBoxTourLocked/txtSongsToUnlock"), "3 unlocked songs in New York");
+  ASSERT_TRUE(press("uiMsgBoxTourLocked/btnClose"));
+
+  ASSERT_TRUE(press(sizes + "btnTour4Players"));
+  ASSERT_TRUE(opened("uiTourCostRewardCard"));
+  EXPECT_FALSE(opened("uiLocationDuelTour"));
+  EXPECT_EQ(shown("uiTourCostRewardCard/txtTourLoc"), "Tournament in New York");
+  EXPECT_EQ(shown("uiTourCostRewardCard/txtNbPlayers"), "4 players");
+  EXPECT_EQ(shown("uiTourCostRewardCard/difficulty/txtDiffSelected"), "Easy");
+  EXPECT_EQ(shown("uiTourCostRewardCard/cost/txtCost"), "50");
+  EXPECT_FALSE(opened("uiTourCostRewardCard/rewards/txtPositionFinalist"));
+  // Back restores the screen; the card opens again on the level last chosen.
+  ASSERT_TRUE(press("uiTourCostRewardCard/difficulty/btnExpert"));
+  ASSERT_TRUE(press("uiTourCostRewardCard/btnClose"));
+  ASSERT_TRUE(opened("uiLocationDuelTour"));
+  ASSERT_TRUE(press(sizes + "btnTour4Players"));
+  EXPECT_EQ(shown("uiTourCostRewardCard/difficulty/txtDiffSelected"), "Expert");
+  EXPECT_EQ(shown("uiTourCostRewardCard/rewards/txtRewardCashWinner"), "405");
+  EXPECT_EQ(shown("uiTourCostRewardCard/rewards/txtRewardFameWinner"), "22");
+  ASSERT_TRUE(press("uiTourCostRewardCard/difficulty/btnHard"));
+  EXPECT_EQ(shown("uiTourCostRewardCard/rewards/txtRewardFameWinner"), "17");
+
+  p->Cash = 49;
+  ASSERT_TRUE(press("uiTourCostRewardCard/btnEnter"));
+  ASSERT_TRUE(opened("uiMsgBoxNotEnoughMoney"));
+  EXPECT_EQ(shown("uiMsgBoxNotEnoughMoney/txtNotEnoughCash"), "Not enough money to play this tournament");
+  EXPECT_EQ(p->Cash, 49);
+  EXPECT_FALSE(m->OnTournament);
+  ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnClose"));
+  settle();
+  p->Cash = 50;
+  ASSERT_TRUE(press("uiTourCostRewardCard/btnEnter"));
+  EXPECT_EQ(p->Cash, 0);
+  settle();
+  EXPECT_FALSE(exists("uiTourCostRewardCard"));
+  EXPECT_FALSE(exists("uiLocationDuelTour"));
+  ASSERT_TRUE(opened("uiWearLuckyCharm"));
+  EXPECT_TRUE(m->OnTournament);
+  EXPECT_EQ(m->TourNbPlayers, 4);
+  EXPECT_EQ(GameTournaments::getTournament(0)->DifficultyLevel, 3);
+}
