@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogues/GameSongs.h"
+#include "catalogues/Opponents.h"
 #include "core/BackgroundLoader.h"
+#include "core/Clock.h"
 #include "core/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -32,6 +35,7 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
 #include "gameplay/SongManager.h"
+#include "screens/song/uiInGame.h"
 #include "stage/uiMain.h"
 #ifdef RD_HAVE_SDL
 #include "engine/backend/sdl/SdlApp.h"
@@ -99,6 +103,19 @@ double songStart() {
 eng::Vec2 lanePoint(int lane) {
   eng::Vec3 p = Game::Cam->getScreenPosition({Game::songManager->NotePosX[static_cast<size_t>(lane)], 0, 0});
   return {p.x, p.y};
+}
+
+// The in-song screen's floating texts, each as the frame's hooks run it.
+void forEachText(const uiInGame& screen, const std::function<void(const eng::Ref<uiDynamicText>&)>& fn) {
+  for (int g = 0; g <= 4; ++g)
+    for (const auto& t : screen.gradeTexts(g).copies()) fn(t);
+  for (int k = 0; k < 4; ++k)
+    for (const auto& t : screen.streakTexts(k).copies()) fn(t);
+}
+void stepTexts(const uiInGame& screen) {
+  forEachText(screen, [](const eng::Ref<uiDynamicText>& t) {
+    if (t && t->gameObject().activeSelf()) t->Update();
+  });
 }
 
 // The touches of a player who hits every note at its time: each lands between two frames and lifts in the next.
@@ -177,6 +194,8 @@ void BM_SongPulseDensestExpert(benchmark::State& state) {
     state.SetIterationTime(took);
     ++frames;
     if (!e.Active) break;
+    // The screen's texts go on as in the game, untimed: else they would never make way for the next.
+    if (uiInGame::Instance) stepTexts(*uiInGame::Instance);
   }
   state.counters["song"] = song->Id;
   state.counters["notes"] = static_cast<double>(song->Notes.size());
@@ -186,6 +205,79 @@ void BM_SongPulseDensestExpert(benchmark::State& state) {
   eng::Headless::boot();
 }
 BENCHMARK(BM_SongPulseDensestExpert)->UseManualTime()->Iterations(12000)->Unit(benchmark::kMicrosecond);
+
+// The same frames as a duel against a band of the roster, with the in-song screen's own work in each: the
+// timers (its half-second sampler, the band's hold ticks), the engine's pulse with the screen's scoring of
+// every report, the screen's frame (completion bar, time left) and its floating texts, which come from pools.
+void BM_InGameFrameDensestExpert(benchmark::State& state) {
+  DataDir data;
+  eng::Log::setSink([](std::string_view) {});
+  const float dt = 1.0f / 60;
+  GameSongs::init();
+  auto song = densestExpert();
+  eng::Headless::boot();
+  if (!eng::SceneManager::loadScene("SceneStage") || !song ||
+      (!SongManager::isBuiltInSong(song->Id) && !storePack(song->AssetBundleId))) {
+    state.SkipWithError("the song did not start");
+    return;
+  }
+  eng::Headless::step(dt);
+  ui::Main->play(song, Opponents::AllOpponents.at(40));
+  if (!eng::Headless::stepUntil([] { return Game::songManager->Active; }, dt, 600) || !uiInGame::Instance) {
+    state.SkipWithError("the song did not start");
+    return;
+  }
+  auto& device = dynamic_cast<eng::NullAudioDevice&>(eng::Audio::device());
+  Player player(*song);
+  SongManager& e = *Game::songManager;
+  uiInGame& screen = *uiInGame::Instance;
+  size_t copies = 0;
+  forEachText(screen, [&](const eng::Ref<uiDynamicText>&) { ++copies; });
+  double clock = eng::Headless::clock();
+  long allocs = 0, framesAllocating = 0, frames = 0;
+  double worst = 0, sum = 0;
+  std::vector<double> times;
+  times.reserve(20000);
+  for (auto _ : state) {
+    clock += dt;
+    eng::Time::beginFrame(dt);
+    device.advance(dt);
+    player.frame(clock);
+    eng::Input::setTouches(player.live);
+    long before = frame_bench::allocations;
+    auto t0 = std::chrono::steady_clock::now();
+    Clock::pulse();
+    e.pulse();
+    screen.Update();
+    stepTexts(screen);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    long made = frame_bench::allocations - before;
+    allocs += made;
+    if (made > 0) ++framesAllocating;
+    worst = std::max(worst, took);
+    sum += took;
+    times.push_back(took);
+    state.SetIterationTime(took);
+    ++frames;
+    if (!e.Active) break;
+  }
+  size_t after = 0;
+  forEachText(screen, [&](const eng::Ref<uiDynamicText>&) { ++after; });
+  std::sort(times.begin(), times.end());
+  state.counters["song"] = song->Id;
+  state.counters["notes"] = static_cast<double>(song->Notes.size());
+  state.counters["hits"] = screen.totalSuccessCount;
+  state.counters["mean_frame_ms"] = sum / std::max(1L, frames) * 1000;
+  state.counters["p99_frame_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100] * 1000;
+  state.counters["p999_frame_ms"] = times.empty() ? 0 : times[times.size() * 999 / 1000] * 1000;
+  state.counters["worst_frame_ms"] = worst * 1000;
+  state.counters["allocs/frame"] = static_cast<double>(allocs) / std::max(1L, frames);
+  state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
+  state.counters["text_copies_added"] = static_cast<double>(after - copies);
+  eng::Log::setSink(nullptr);
+  eng::Headless::boot();
+}
+BENCHMARK(BM_InGameFrameDensestExpert)->UseManualTime()->Iterations(12000)->Unit(benchmark::kMicrosecond);
 
 // How far each judged time lies from the song time of its touch, for this engine and for one that judges at
 // the frame (the song time when the frame that sees the touch begins).

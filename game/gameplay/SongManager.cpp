@@ -24,7 +24,6 @@
 #include "services/RemoteAPI.h"
 #include "stage/uiLoad.h"
 #include "stage/uiMain.h"
-#include "ui/GameGUI.h"
 
 namespace {
 constexpr std::array<int, 5> kBuiltInSongs = {4, 5, 8, 10, 12};
@@ -113,7 +112,7 @@ std::string SongManager::packAssetName(const MusicData& song) {
   return "assets/resources/" + song.MusicFileEmplacement + ".prefab";
 }
 
-InGameReports* SongManager::inGame() const { return dynamic_cast<InGameReports*>(InGameUi.get()); }
+InGameReports* SongManager::inGame() const { return ReportsOf ? ReportsOf(InGameUi) : nullptr; }
 
 // ---- the start of a song ----
 
@@ -237,8 +236,8 @@ void SongManager::continueInit() {
   Active = true;
   Source->PlayDelayed(IntroTime);
   if (Opponent) Opponent->init(*Data);
-  InGameUi = GameGUI::load("uiInGame");
-  if (!InGameUi) eng::Log::write("no screen uiInGame");
+  InGameUi = OpenInGameUi ? OpenInGameUi() : eng::Ref<uiInGame>{};
+  if (!inGame()) eng::Log::write("no screen uiInGame");
   report([&](InGameReports& r) { r.init(Opponent, Data); });
   releaseLiveNotes();
   Notes.clear();

@@ -16,6 +16,7 @@ class MusicData;
 class NoteData;
 class OpponentAi;
 class InGameReports;
+class uiInGame;
 class GameStageBeatBand;
 class StagePool;
 class EffectRing;
@@ -34,8 +35,8 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   bool Active = false;  // a song is running
   eng::Ref<eng::Object> AudioPrefab;
   eng::Ref<eng::AudioSource> Source;
-  // The in-song screen of the current or last song; empty while that screen is not part of the game.
-  eng::Ref<uiWidget> InGameUi;
+  // The in-song screen of the current or last song; empty before the first song.
+  eng::Ref<uiInGame> InGameUi;
   bool Intro = false;
   bool IntroPlaying = false;
   eng::Ref<eng::AudioSource> DrumStick;
@@ -67,6 +68,12 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
 
   // A listener of the engine's reports beside the in-song screen (tools and tests); not owned.
   InGameReports* Observer = nullptr;
+
+  // The in-song screen is built above the engine, which includes no screen: the screen's own file says how
+  // one is opened for a song and how its reports are reached.
+  static inline eng::Ref<uiInGame> (*OpenInGameUi)() = nullptr;
+  // The reports of a live screen; null for an empty or destroyed one.
+  static inline InGameReports* (*ReportsOf)(const eng::Ref<uiInGame>& screen) = nullptr;
 
   // Why a song could not start.
   enum class LoadFailure { None, PackMissing, AudioDamaged };
@@ -106,7 +113,8 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   // The in-song screen as the engine reports to it; null while there is none.
   InGameReports* inGame() const;
   // A one-shot timer of the current song on scaled time: it counts nothing while the song is paused and is
-  // cancelled when the song is quit. The in-song screen arms the opponent's hold ticks with it.
+  // cancelled when the song is quit. The in-song screen arms the opponent's hold ticks and its half-second
+  // point sampler with it.
   Clock::Timer songEvt(Handlers::Float cb, float delay, float val);
   bool isPaused() const { return paused_; }
   // Why the last start failed (None once a song has started).

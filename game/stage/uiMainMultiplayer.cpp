@@ -95,10 +95,7 @@ void uiMainMultiplayer::tournamentRoundOver(bool _victory, const std::vector<Bat
 
 // Without a bracket (already ended) there is no reward to show: the menu comes back.
 void uiMainMultiplayer::showTournamentReward() {
-  if (CurTournament && CurTournament->getFameReward() >= 1) {
-    openInSongFameBox();
-    return;
-  }
+  if (CurTournament && openTournamentRewards(CurTournament->getFameReward(), CurTournament->getCashReward())) return;
   clearTournament();
   showMainMenu();
 }

@@ -5,9 +5,9 @@
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
 #include "core/Game.h"
-#include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
 #include "gameplay/SongManager.h"
+#include "screens/song/uiInGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiSceneBg.h"
@@ -34,15 +34,21 @@ void setBackdrop(int id) {
   if (Game::sceneBgs) Game::sceneBgs->setBg(id);
 }
 
-bool openInSongFameBox() {
-  eng::Ref<uiWidget> inGame = Game::songManager ? Game::songManager->InGameUi : eng::Ref<uiWidget>{};
-  auto fameBox = inGame ? eng::Registry::handler(*inGame, "activateFameMsgBox") : nullptr;
-  if (!fameBox) {
-    eng::Log::write("showTournamentReward: no in-song screen");
+bool openTournamentRewards(int fameReward, int cashReward) {
+  uiInGame* inGame = Game::songManager ? Game::songManager->InGameUi.get() : nullptr;
+  if (!inGame) {
+    if (fameReward >= 1 || cashReward >= 1) eng::Log::write("showTournamentReward: the last song's screen is gone");
     return false;
   }
-  fameBox(*inGame);
-  return true;
+  if (fameReward >= 1) {
+    inGame->activateFameMsgBox();
+    return true;
+  }
+  if (cashReward >= 1) {
+    inGame->activateCashMsgBox();
+    return true;
+  }
+  return false;
 }
 
 SpentPlays spendPlays() {

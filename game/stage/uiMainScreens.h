@@ -15,9 +15,10 @@ constexpr int kMenuBg = 0, kBandBg = 1, kEquipmentBg = 2, kScreenBg = 3;
 bool openScreen(eng::Ref<uiWidget>& field, const char* name);
 void hideScreen(eng::Ref<uiWidget>& field);
 void setBackdrop(int id);
-// Asks the in-song screen of the last song for its fame box; without one, one line in the log and nothing
-// else. False then.
-bool openInSongFameBox();
+// A tournament's final rewards go through the reward boxes of the in-song screen of its last song: the fame
+// box when it pays fame, else the cash box when it pays cash. False when it pays neither, or when there is
+// no such screen; the caller then ends the tournament.
+bool openTournamentRewards(int fameReward, int cashReward);
 // The plays a song start spent: the band members (ids) and instruments (type, id) whose play contracts
 // counted one.
 struct SpentPlays {

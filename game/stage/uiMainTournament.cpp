@@ -62,11 +62,11 @@ void uiMain::showTournamentPosition() {
 }
 
 void uiMain::showTournamentReward() {
-  // The fame box belongs to the in-song screen of the last round; its chain ends in endTournament.
-  if (CurTournament && CurTournament->getFameReward() >= 1) {
-    uiMainScreens::openInSongFameBox();
+  // The reward boxes belong to the in-song screen of the last round; their chain ends in endTournament. A
+  // place that pays nothing ends here.
+  if (CurTournament &&
+      uiMainScreens::openTournamentRewards(CurTournament->getFameReward(), CurTournament->getCashReward()))
     return;
-  }
   endTournament();
 }
 

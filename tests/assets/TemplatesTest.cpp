@@ -6,6 +6,8 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Paths.h"
+#include "screens/song/uiBonusCard2.h"
+#include "screens/song/uiDynamicText.h"
 #include "tests/support/Fixtures.h"
 #include "ui/uiWidget.h"
 
@@ -15,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every template under assets/ and the generated assets builds without a miss: every component class, field, reference
-// and button handler it names exists. Panel templates carry a panel component at their root, as the loader relies on.
+// and button handler it names exists. Panel templates carry a panel component at their root, as the loader relies on;
+// the pieces that panels copy (floating texts, bonus cards) carry their own.
 class TemplatesTest : public rdtest::EngineTest {};
 
 TEST_F(TemplatesTest, EveryTemplateBuildsCompletely) {
@@ -35,7 +38,8 @@ TEST_F(TemplatesTest, EveryTemplateBuildsCompletely) {
         auto o = Resources::buildDetached(t->root, rel);
         ASSERT_TRUE(o) << rel;
         if (rel.rfind("GUI/", 0) == 0) {
-          EXPECT_TRUE(o->getComponent<uiWidget>()) << rel << " has no panel component at its root";
+          bool piece = o->getComponent<uiDynamicText>() || o->getComponent<uiBonusCard2>();
+          EXPECT_TRUE(piece || o->getComponent<uiWidget>()) << rel << " has no panel component at its root";
           EXPECT_EQ(o->name, rel.substr(4)) << rel;
         }
       } else {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogues/GameSongs.h"
+#include "catalogues/Opponents.h"
 #include "core/BackgroundLoader.h"
 #include "core/Game.h"
 #include "engine/audio/Audio.h"
@@ -19,13 +20,21 @@
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/sys/Application.h"
 #include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
+#include "engine/ui/RectLayout.h"
 #include "gameplay/InGameReports.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
+#include "gameplay/OpponentAi.h"
 #include "gameplay/SongManager.h"
+#include "screens/song/uiComboBar.h"
+#include "screens/song/uiInGame.h"
+#include "screens/song/uiPauseGame.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "tests/support/Fixtures.h"
 #include "ui/GameGUI.h"
@@ -60,6 +69,35 @@ int liveParticles() {
     if (ps->isActiveAndEnabled()) n += ps->particleCount();
   return n;
 }
+
+// The music pack of a song as the downloader would have stored it.
+bool storePack(const MusicData& s) {
+  BackgroundLoader names;
+  std::string url = names.bundle_paths[static_cast<size_t>(s.AssetBundleId - 1)];
+  auto bytes = eng::readFile(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
+  if (!bytes) return false;
+  Game::setMusicBundle(s.AssetBundleId, eng::AssetBundle::parse(*bytes));
+  return true;
+}
+
+// A click of the mouse on a button where it shows in the window: down now, up `upAfter` frames later.
+struct Click {
+  int x = 0, y = 0, upIn = -1;
+  bool at(const std::string& path) {
+    auto b = eng::findObject(path);
+    auto c = b ? eng::RectLayout::screenCenter(*b) : std::nullopt;
+    if (!c) return false;
+    x = static_cast<int>(c->x);
+    y = static_cast<int>(static_cast<float>(eng::Screen::height()) - c->y);
+    eng::SdlEvents::queueMouse(eng::SdlEvents::Move, x, y, eng::SdlEvents::ticks());
+    eng::SdlEvents::queueMouse(eng::SdlEvents::Down, x, y, eng::SdlEvents::ticks());
+    upIn = 3;
+    return true;
+  }
+  void frame() {
+    if (upIn > 0 && --upIn == 0) eng::SdlEvents::queueMouse(eng::SdlEvents::Up, x, y, eng::SdlEvents::ticks());
+  }
+};
 
 int notesOnStage(const SongManager& e) {
   return static_cast<int>(std::count_if(e.Notes.begin(), e.Notes.end(), [](const auto& n) {
@@ -160,6 +198,146 @@ TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
   EXPECT_GT(tally.ticks, 0);
   EXPECT_LE(tally.misses, tally.hits / 20)
       << tally.hits << " hits in " << frame << " frames, song time " << lastSongTime;
+  Game::songManager.reset();
+  eng::Engine::reset();
+}
+
+// A whole duel in the real window against a band of the roster: the in-song screen over the stage while
+// every note is played through the keys, a pause and a continue by mouse clicks on the screen's buttons,
+// and the song settled into the profile at its end. The song is cut to 45 s so that the run stays short.
+TEST(StageWindow, ADuelPlaysToItsEndOnTheInSongScreen) {
+  if (!std::getenv("RD_DESKTOP_TEST")) GTEST_SKIP() << "runs as desktop.window_under_xvfb";
+  ASSERT_TRUE(eng::SdlApp::displayAvailable());
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string dir = shotDir();
+  for (const char* f : {"/uiInGame.png", "/uiPauseGame.png"}) std::filesystem::remove(dir + f);
+  eng::SdlOptions opt;
+  opt.title = "RiffDuel duel test";
+  opt.maxFrames = 60 * 120;
+  Tally tally;
+  std::vector<KeyEvent> keys;
+  size_t nextKey = 0;
+  long frame = 0, overAt = -1;
+  bool started = false, shotSong = false, paused = false, shotPause = false, continued = false;
+  float pausedAt = -1, pauseSeen = -1, continuedAt = -1;
+  int pointsAtShot = -1, wins = -1, total = -1, opp = -1, streakFrames = 0;
+  std::string pointsLabel, doneAt;
+  Click click;
+  std::shared_ptr<MusicData> song;
+  float fullLength = 0;
+  int rc = eng::SdlApp::run(opt, [&] {
+    eng::Engine::reset();
+    ASSERT_TRUE(eng::SceneManager::loadScene("SceneStage"));
+    eng::Engine::addFrameStep(
+        eng::Engine::AfterHooks, 100,
+        [&] {
+          ++frame;
+          click.frame();
+          auto& e = Game::songManager;
+          if (!started && frame == 20 && ui::Main && e) {
+            started = true;
+            // What the first start shows (the offline notice: no account service runs here) is put away.
+            for (const auto& c : GameGUI::CanvasRoot->children()) c->setActive(false);
+            GameAPI::player()->BandTitle = "The Night Owls";
+            song = GameSongs::getMusicData(3);
+            ASSERT_TRUE(storePack(*song));
+            song->DifficultyLevel = 3;
+            song->init();
+            fullLength = song->musicTotalTime;
+            song->musicTotalTime = 45;
+            e->Observer = &tally;
+            ui::Main->play(song, Opponents::AllOpponents.at(40));
+            const char lane[] = {0, 'd', 'f', 'j', 'k'};
+            for (const auto& n : song->Notes) {
+              float hit = 4 + n->hittime;
+              keys.push_back({hit, lane[n->index], true});
+              keys.push_back({hit + std::max(n->holdtime + 0.03f, 0.06f), lane[n->index], false});
+            }
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const KeyEvent& a, const KeyEvent& b) { return a.at < b.at; });
+            return;
+          }
+          if (!started || !e) return;
+          // Nothing but the song's own screens over the stage.
+          for (const auto& c : GameGUI::CanvasRoot->children())
+            if (c->name != "uiInGame" && c->name != "uiPauseGame") c->setActive(false);
+          auto screen = uiInGame::Instance;
+          if (screen && screen->settled() && overAt < 0) {
+            overAt = frame;
+            wins = GameAPI::player()->NbWonBattles;
+            total = screen->totalPoints;
+            opp = screen->oppPoints;
+          }
+          if (overAt > 0 && frame > overAt + 90) eng::SdlApp::stop();
+
+          if (!e->Active || !screen) return;
+          float t = e->songTime();
+          uint32_t now = eng::SdlEvents::ticks();
+          while (nextKey < keys.size() && keys[nextKey].at <= t) {
+            const KeyEvent& k = keys[nextKey++];
+            uint32_t ago = static_cast<uint32_t>(std::lround((t - k.at) * 1000));
+            eng::SdlEvents::queueLetter(k.key, k.down, now - std::min(ago, now));
+          }
+          // Mid-song with a streak word growing over the notes.
+          bool streakWord = false;
+          for (int k = 0; k < 4; ++k) streakWord = streakWord || screen->streakTexts(k).live() > 0;
+          if (streakWord)
+            ++streakFrames;
+          else
+            streakFrames = 0;
+          if (!shotSong && t > 10 && streakFrames == 7 && notesOnStage(*e) >= 3) {
+            shotSong = true;
+            pointsAtShot = screen->totalPoints;
+            pointsLabel = screen->titleMyPoints ? screen->titleMyPoints->text : "";
+            eng::SdlApp::requestScreenshot(dir + "/uiInGame.png");
+            return;
+          }
+          // A pause between two notes, a look at the box, and on.
+          if (shotSong && !paused && t > 20 && (nextKey >= keys.size() || keys[nextKey].at > t + 0.25f) &&
+              std::none_of(e->ActiveHolds.begin(), e->ActiveHolds.end(), [](const auto& h) { return h; })) {
+            paused = click.at("Canvas GUI/uiInGame/btnPause");
+            pausedAt = t;
+          }
+        },
+        "test.duel");
+    // The pause box is looked at and left while the song engine is inactive: a step of its own.
+    eng::Engine::addFrameStep(
+        eng::Engine::AfterHooks, 101,
+        [&] {
+          auto& e = Game::songManager;
+          if (!paused || continued || !e) return;
+          if (e->isPaused() && pauseSeen < 0) pauseSeen = static_cast<float>(frame);
+          if (pauseSeen < 0 || frame < pauseSeen + 60) return;
+          if (!shotPause) {
+            shotPause = true;
+            eng::SdlApp::requestScreenshot(dir + "/uiPauseGame.png");
+            return;
+          }
+          if (frame > pauseSeen + 70 && click.upIn <= 0) {
+            continued = click.at("Canvas GUI/uiPauseGame/btnContinue");
+            continuedAt = e->songTime();
+          }
+        },
+        "test.duel.pause");
+  });
+  eng::Engine::removeFrameStep("test.duel");
+  eng::Engine::removeFrameStep("test.duel.pause");
+  if (song) song->musicTotalTime = fullLength;
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(shotSong) << "no frame showed notes and effects under the screen";
+  EXPECT_TRUE(std::filesystem::exists(dir + "/uiInGame.png"));
+  EXPECT_EQ(pointsLabel, std::to_string(pointsAtShot));
+  EXPECT_GT(pointsAtShot, 0);
+  // Paused and continued by clicks on the screen's buttons; the song stood still between them.
+  EXPECT_TRUE(paused && shotPause && continued)
+      << "paused " << paused << " at " << pausedAt << ", seen " << pauseSeen << ", shot " << shotPause;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/uiPauseGame.png"));
+  EXPECT_NEAR(continuedAt, pausedAt, 0.1f);
+  // Played to its end and settled: every note hit through the window's keys wins against the band.
+  ASSERT_GT(overAt, 0) << "the song did not end";
+  EXPECT_LE(tally.misses, tally.hits / 20) << tally.hits << " hits";
+  EXPECT_GT(total, opp);
+  EXPECT_EQ(wins, 1);
   Game::songManager.reset();
   eng::Engine::reset();
 }

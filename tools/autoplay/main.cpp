@@ -1,17 +1,22 @@
-// Plays a song through the real song engine, headless on the null audio device, tapping and holding every
-// note as a player would: each touch lands between two frames with its own timestamp, at the note's hit
-// time plus an offset or a seeded jitter, and a hold is held to its end.
+// Plays a song through the real song engine and in-song screen, headless on the null audio device, tapping
+// and holding every note as a player would: each touch lands between two frames with its own timestamp, at
+// the note's hit time plus an offset or a seeded jitter, and a hold is held to its end. The song is played
+// to its end, in practice, or as a duel against a computer band when --opponent is given.
 //
-//   autoplay --song S --difficulty D [--offset-ms X] [--jitter-ms J --seed N] [--frame-ms F]
+//   autoplay --song S --difficulty D [--offset-ms X] [--jitter-ms J] [--seed N] [--frame-ms F] [--opponent P]
 //
-// Prints one line: song=S difficulty=D notes=N hit=H missed=M judge_error_ms_max=E
+// Prints one line: song=S difficulty=D notes=N hit=H missed=M judge_error_ms_max=E perfect=.. great=..
+// good=.. fair=.. score=T opponent=O result=R
 // where H counts the notes the engine judged hit, M every miss it reported (notes that closed their window
-// untouched and touches that found nothing to hit), and E the largest difference between the song time a
-// hit was judged at and the song time of its touch. Exits 2 for bad arguments and for a song or difficulty
-// without notes, 1 when the song cannot be played.
+// untouched and touches that found nothing to hit), E the largest difference between the song time a hit
+// was judged at and the song time of its touch; then the in-song screen's count of each of its grades, the
+// player's score T, the opponent's O and the duel's result R (victory, defeat, or practice). P is the
+// band's tap precision in percent; which notes it misses follows the seed. Exits 2 for bad arguments and for
+// a song or difficulty without notes, 1 when the song cannot be played.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,20 +36,27 @@
 #include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
+#include "engine/sys/Random.h"
 #include "gameplay/GameCam.h"
 #include "gameplay/InGameReports.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
+#include "gameplay/OpponentAi.h"
 #include "gameplay/SongManager.h"
+#include "screens/song/uiInGame.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "stage/uiMain.h"
 
 namespace {
 const char* kUsage =
-    "usage: autoplay --song S --difficulty D [--offset-ms X] [--jitter-ms J --seed N] [--frame-ms F]\n";
+    "usage: autoplay --song S --difficulty D [--offset-ms X] [--jitter-ms J] [--seed N] [--frame-ms F] "
+    "[--opponent P]\n";
 
 struct Options {
   int song = -1, difficulty = -1;
   double offsetMs = 0, jitterMs = 0, frameMs = 1000.0 / 60;
+  double opponent = -1;  // the band's tap precision in percent; none: practice
   unsigned seed = 1;
 };
 
@@ -71,6 +83,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.seed = static_cast<unsigned>(v);
     else if (a == "--frame-ms")
       o.frameMs = v;
+    else if (a == "--opponent" && v >= 0 && v <= 100)
+      o.opponent = v;
     else
       return false;
   }
@@ -160,7 +174,15 @@ int main(int argc, char** argv) {
   auto engine = Game::songManager;
   Tally tally;
   engine->Observer = &tally;
-  ui::Main->playPractice(song);
+  eng::Random::seed(o.seed);
+  int wonBefore = GameAPI::player() ? GameAPI::player()->NbWonBattles : 0;
+  if (o.opponent >= 0) {
+    auto none = std::make_shared<std::vector<int>>();
+    ui::Main->play(song, std::make_shared<OpponentAi>("Autoplay Rivals", 0, static_cast<float>(o.opponent), none, none,
+                                                      none, none));
+  } else {
+    ui::Main->playPractice(song);
+  }
   if (!eng::Headless::stepUntil([&] { return engine->Active; }, dt, 600) || !engine->DrumStick) {
     std::fprintf(stderr, "autoplay: song %d did not start\n", o.song);
     return 1;
@@ -189,7 +211,10 @@ int main(int argc, char** argv) {
   std::vector<double> fingerFree(10, 0);  // the clock at which each finger may land again
   size_t next = 0;
   long frame = 0;
-  while (engine->Active && eng::Headless::clock() < last + 2.0) {
+  // To the song's end, where the screen settles it.
+  double end = tally.songStart + engine->IntroTime + song->musicTotalTime + 5.0;
+  auto settled = [] { return uiInGame::Instance && uiInGame::Instance->settled(); };
+  while (!settled() && eng::Headless::clock() < std::max(end, last + 2.0)) {
     double end = eng::Headless::clock() + dt;
     for (auto& t : touches) {
       if (t.pressed && !t.released && t.up <= end && frame > t.pressedFrame) {
@@ -214,8 +239,25 @@ int main(int argc, char** argv) {
     eng::Headless::step(dt);
     ++frame;
   }
-  std::printf("song=%d difficulty=%d notes=%zu hit=%d missed=%d judge_error_ms_max=%.3f\n", o.song, o.difficulty,
-              song->Notes.size(), tally.hits, tally.missed, tally.maxError * 1000);
+  if (!settled()) {
+    std::fprintf(stderr, "autoplay: song %d did not end\n", o.song);
+    return 1;
+  }
+  const uiInGame& screen = *uiInGame::Instance;
+  std::string grades;
+  const int counts[] = {0, screen.PERFECTCount, screen.greatCount, screen.goodCount, screen.fairCount};
+  for (int g = 1; g <= 4; ++g) {
+    std::string name = uiInGame::gradeName(g);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    grades += " " + name + "=" + std::to_string(counts[g]);
+  }
+  // The duel as the screen settled it into the profile (a tie is a victory).
+  bool won = GameAPI::player() && GameAPI::player()->NbWonBattles > wonBefore;
+  const char* result = o.opponent < 0 ? "practice" : won ? "victory" : "defeat";
+  std::printf(
+      "song=%d difficulty=%d notes=%zu hit=%d missed=%d judge_error_ms_max=%.3f%s score=%d opponent=%d result=%s\n",
+      o.song, o.difficulty, song->Notes.size(), tally.hits, tally.missed, tally.maxError * 1000, grades.c_str(),
+      screen.totalPoints, screen.oppPoints, result);
   engine->Observer = nullptr;
   return 0;
 }

@@ -54,7 +54,7 @@ constexpr char32_t kGuitar = 0x1F3B8, kDrum = 0x1F941, kMic = 0x1F3A4, kTrophy =
                    kFire = 0x1F525, kHorns = 0x1F918, kRaised = 0x1F64C, kNote = 0x1F3B5, kStopwatch = 0x23F1;
 constexpr char32_t kSymLock = 0xE897, kSymClose = 0xE5CD, kSymCheck = 0xE5CA, kSymAdd = 0xE145, kSymHelp = 0xE887,
                    kSymPlay = 0xE037, kSymSync = 0xE863, kSymLeft = 0xE5CB, kSymRight = 0xE5CC, kSymPerson = 0xE7FD,
-                   kSymStar = 0xE838;
+                   kSymStar = 0xE838, kSymPause = 0xE034;
 
 bool good = true;
 int made = 0;
@@ -116,6 +116,13 @@ void buttons() {
     c.outline(6, 6, 122, 122, 58, 5, pressed ? kText : kAccent);
     need(c.glyph(Pic::Symbols, kSymClose, 64, 64, 70, kText), "the close symbol");
     save(c, pressed ? "UI/btnClosePressed" : "UI/btnClose");
+
+    // The pause button over a song.
+    Pic z(128, 128);
+    z.rounded(6, 6, 122, 122, 58, alpha(pressed ? kAccent : kCard, 0.9f));
+    z.outline(6, 6, 122, 122, 58, 5, pressed ? kText : kAccent);
+    need(z.glyph(Pic::Symbols, kSymPause, 64, 64, 80, kText), "the pause symbol");
+    save(z, pressed ? "UI/btnPausePressed" : "UI/btnPause");
 
     // The round arrows that page through the welcome.
     for (int dir : {0, 1}) {
@@ -192,6 +199,7 @@ const Icon kIcons[] = {
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
     {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},
     {"star", Pic::Symbols, kSymStar, kGold, kBackground},
+    {"pause", Pic::Symbols, kSymPause, kAccent, kText},
 };
 
 void icons() {

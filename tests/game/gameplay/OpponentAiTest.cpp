@@ -11,17 +11,11 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/SongManager.h"
+#include "screens/song/uiInGame.h"
 #include "services/PlayerData.h"
 #include "tests/game/catalogues/CatalogueFixture.h"
 
 namespace {
-
-// The in-song screen as the band's state machine asks it.
-class ScoreScreen : public uiWidget, public InGameReports {
- public:
-  bool ahead = false;
-  bool isAI_ptsHigher() override { return ahead; }
-};
 
 class Band : public rdtest::CatalogueTest {
  protected:
@@ -40,7 +34,9 @@ class Band : public rdtest::CatalogueTest {
     song->DifficultyLevel = 2;
     Game::songManager->Data = song;
     auto o = eng::Object::create("uiInGame");
-    screen = o->addComponent<ScoreScreen>();
+    // The in-song screen the band's state machine asks: the player one point ahead.
+    screen = o->addComponent<uiInGame>();
+    screen->totalPoints = 1;
     Game::songManager->InGameUi = screen;
   }
   void TearDown() override {
@@ -58,7 +54,7 @@ class Band : public rdtest::CatalogueTest {
     return r;
   }
   std::shared_ptr<MusicData> song;
-  eng::Ref<ScoreScreen> screen;
+  eng::Ref<uiInGame> screen;
 };
 
 TEST_F(Band, ASongStartTakesThePlayersRecordOrTheSongsChanceForTheClass) {
@@ -125,7 +121,7 @@ TEST_F(Band, TheFirstNoteOfANewBandChangesItsStateAndCatchUpLastsUntilTheScreenS
   auto results = play(*b, 20);
   for (int r : results) EXPECT_NE(r, 0);
   // A tie ends it: normal again with a fresh count.
-  screen->ahead = true;
+  screen->oppPoints = screen->totalPoints;  // the band has caught up
   eng::Random::script({0.1f, 0.5f});
   b->noteIn();
   eng::Random::clearScript();
@@ -156,7 +152,7 @@ TEST_F(Band, RoundingOfTheCountsGoesToTheEvenNeighbour) {
       {1, 0.125f, 12},  // a streak: 2.5 rounds to 2, plus 10
       {1, 0.375f, 18},  // 7.5 rounds to 8, plus 10
   };
-  screen->ahead = true;
+  screen->oppPoints = screen->totalPoints;  // the band has caught up
   for (const auto& c : cases) {
     b->CurrentState = c.from;
     b->NbOfHitsToChangeState = 0;

@@ -12,11 +12,11 @@
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
+#include "screens/song/uiInGame.h"
 #include "services/BattleResult.h"
 #include "services/PlayerData.h"
 #include "stage/uiLoad.h"
 #include "stage/uiMainMultiplayer.h"
-#include "tests/game/stage/FameBoxProbe.h"
 #include "tests/support/ScreensFixture.h"
 
 using namespace eng;
@@ -166,8 +166,11 @@ TEST_F(MultiplayerController, TheOnlineTournamentRunsOnTheOnlineBracketAndEndsAt
   auto plays = playsLeft();
   auto tour = GameTournaments::getTournament(0);
   auto loc = GameLocations::getLocation(0);
-  auto inSong = Object::create("uiInGame", GameGUI::CanvasRoot.get())->addComponent<rdtest::FameBoxProbe>();
+  auto inSong = uiInGame::activate();
+  ASSERT_TRUE(inSong);
   Game::songManager->InGameUi = inSong;
+  // The in-song screen opens its fame box by name until the box is part of the game.
+  auto fameBoxes = [] { return logged("no screen uiWinFameMsgBox"); };
 
   struct Case {
     const char* what;
@@ -203,7 +206,7 @@ TEST_F(MultiplayerController, TheOnlineTournamentRunsOnTheOnlineBracketAndEndsAt
     EXPECT_FALSE(c->OnTournament);
     EXPECT_FALSE(c->CurTournament);
     EXPECT_TRUE(opened("uiMainMenu"));
-    EXPECT_EQ(inSong->FameBoxes, 0);
+    EXPECT_EQ(fameBoxes(), 0);
   }
 
   // A won tournament's fame goes through the in-song fame box and keeps the bracket until the chain ends.
@@ -213,12 +216,12 @@ TEST_F(MultiplayerController, TheOnlineTournamentRunsOnTheOnlineBracketAndEndsAt
   ASSERT_EQ(c->CurTournament->getPlayerPosition(), 1);
   ASSERT_GE(c->CurTournament->getFameReward(), 1);
   c->showTournamentReward();
-  EXPECT_EQ(inSong->FameBoxes, 1);
+  EXPECT_EQ(fameBoxes(), 1);
   EXPECT_TRUE(c->OnTournament && c->CurTournament);
   c->endTournament();
   // Once ended, the reward asked again finds no bracket and goes to the menu.
   c->showTournamentReward();
-  EXPECT_EQ(inSong->FameBoxes, 1);
+  EXPECT_EQ(fameBoxes(), 1);
   EXPECT_FALSE(c->OnTournament);
   EXPECT_TRUE(opened("uiMainMenu"));
 }

@@ -7,8 +7,8 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
+#include "screens/song/uiInGame.h"
 #include "services/PlayerData.h"
-#include "tests/game/stage/FameBoxProbe.h"
 #include "tests/support/ScreensFixture.h"
 
 using namespace eng;
@@ -59,12 +59,13 @@ class TournamentFlow : public rdtest::ScreensTest {
     m->startTournament();
     meetOpponent();
   }
-  Ref<rdtest::FameBoxProbe> inSongScreen() {
-    auto o = Object::create("uiInGame", GameGUI::CanvasRoot.get());
-    auto probe = o->addComponent<rdtest::FameBoxProbe>();
-    Game::songManager->InGameUi = probe;
-    return probe;
+  // The in-song screen of the round just played, as the song engine keeps it.
+  static Ref<uiInGame> inSongScreen() {
+    auto s = uiInGame::activate();
+    Game::songManager->InGameUi = s;
+    return s;
   }
+  static int fame() { return GameAPI::player()->FameLevel; }
   Ref<uiMain> m;
   TournamentRow tour;
   LocationRow loc;
@@ -112,14 +113,13 @@ TEST_F(TournamentFlow, AWonTournamentOfFourBandsRunsFromTheEntryToTheHallOfFame)
   EXPECT_EQ(GameAPI::player()->NbWonTour[0], 1);
   ASSERT_GE(m->CurTournament->getFameReward(), 1);
 
-  // The fame box belongs to the in-song screen; without one the controller stays where it is.
-  Game::songManager->InGameUi = {};
+  // The fame box belongs to the in-song screen of the final, which pays the fame as it opens it (the box
+  // itself comes with the career screens).
+  ASSERT_TRUE(inSongScreen());
+  int fameBefore = fame();
   m->showTournamentReward();
-  EXPECT_EQ(logged("showTournamentReward: no in-song screen"), 1);
-  EXPECT_EQ(state(), "over");
-  auto probe = inSongScreen();
-  m->showTournamentReward();
-  EXPECT_EQ(probe->FameBoxes, 1);
+  EXPECT_EQ(logged("no screen uiWinFameMsgBox"), 1);
+  EXPECT_GE(fame() - fameBefore, m->CurTournament->getFameReward());
   EXPECT_EQ(state(), "over");
   EXPECT_FALSE(shownPanel(m->HallOfFame));
 
@@ -147,14 +147,27 @@ TEST_F(TournamentFlow, ThePlaceDecidesWhetherTheFameBoxOrTheHallOfFameFollows) {
     m->tournamentRoundOver(c.lastWon);
     ASSERT_EQ(state(), "over");
     EXPECT_EQ(m->CurTournament->getFameReward() >= 1, c.fame);
-    auto probe = inSongScreen();
+    inSongScreen();
     hideScreen(m->HallOfFame);
+    int boxes = logged("no screen uiWinFameMsgBox");
     m->showTournamentReward();
-    EXPECT_EQ(probe->FameBoxes, c.fame ? 1 : 0);
+    EXPECT_EQ(logged("no screen uiWinFameMsgBox"), boxes + (c.fame ? 1 : 0));
     EXPECT_EQ(state(), c.fame ? "over" : "none");
     EXPECT_EQ(shownPanel(m->HallOfFame), !c.fame);
     if (c.fame) m->endTournament();
   }
+  // A paid place whose last song's screen has gone still ends on a screen.
+  enterAndStart(4);
+  nextSearch();
+  m->tournamentRoundOver(true);
+  meetOpponent();
+  m->tournamentRoundOver(true);
+  ASSERT_GE(m->CurTournament->getFameReward(), 1);
+  Game::songManager->InGameUi = {};
+  hideScreen(m->HallOfFame);
+  m->showTournamentReward();
+  EXPECT_EQ(state(), "none");
+  EXPECT_TRUE(shownPanel(m->HallOfFame));
 }
 
 TEST_F(TournamentFlow, LeavingOrEndingTwiceLeavesNoTournamentBehind) {

@@ -30,8 +30,9 @@ Played autoplay(int song, int difficulty) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream in(r.out);
   std::string word;
+  // The numbers of the line (its result is a word).
   while (in >> word)
-    if (auto eq = word.find('='); eq != std::string::npos)
+    if (auto eq = word.find('='); eq != std::string::npos && word.find_first_of("0123456789", eq) == eq + 1)
       r.fields[word.substr(0, eq)] = std::stod(word.substr(eq + 1));
   return r;
 }

@@ -16,6 +16,7 @@ struct Played {
   std::string out;
   int code = -1;
   std::map<std::string, double> fields;  // "notes" -> 547 ...
+  std::string result;                    // "victory", "defeat" or "practice"
 };
 
 Played autoplay(const std::string& args) {
@@ -30,12 +31,16 @@ Played autoplay(const std::string& args) {
   std::istringstream in(r.out);
   std::string word;
   while (in >> word)
-    if (auto eq = word.find('='); eq != std::string::npos)
-      r.fields[word.substr(0, eq)] = std::stod(word.substr(eq + 1));
+    if (auto eq = word.find('='); eq != std::string::npos) {
+      if (word.substr(0, eq) == "result")
+        r.result = word.substr(eq + 1);
+      else
+        r.fields[word.substr(0, eq)] = std::stod(word.substr(eq + 1));
+    }
   return r;
 }
 
-TEST(Autoplay, EveryNoteOfTheFirstFiveSongsIsHitAtEveryDifficulty) {
+TEST(Autoplay, EveryNoteOfTheFirstFiveSongsIsHitPerfectAtEveryDifficulty) {
   // Four runs at a time: each is a process of its own.
   std::vector<std::future<Played>> runs;
   for (int song = 0; song <= 4; ++song)
@@ -55,7 +60,42 @@ TEST(Autoplay, EveryNoteOfTheFirstFiveSongsIsHitAtEveryDifficulty) {
       EXPECT_EQ(r.fields["hit"], r.fields["notes"]);
       EXPECT_EQ(r.fields["missed"], 0);
       EXPECT_LE(r.fields["judge_error_ms_max"], 1);
+      // Taps on the beat are PERFECT, every one of them.
+      EXPECT_EQ(r.fields["perfect"], r.fields["notes"]);
+      EXPECT_EQ(r.fields["great"] + r.fields["good"] + r.fields["fair"], 0);
+      EXPECT_GT(r.fields["score"], 11 * r.fields["notes"]);
+      EXPECT_EQ(r.result, "practice");
     }
+}
+
+TEST(Autoplay, APerfectRunScoresEachTapAtItsComboStep) {
+  // Song 1 at Pro: 518 notes and no hold, steps at 10, 20, 30 and 40 in a row. A PERFECT is 11 points
+  // times the multiplier its tap brings: x1 for the first 9, x2 from the 10th, x3 from the 20th, x4 from
+  // the 30th and x5 from the 40th on.
+  Played r = autoplay("--song 1 --difficulty 2");
+  SCOPED_TRACE(r.out);
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.fields["notes"], 518);
+  EXPECT_EQ(r.fields["perfect"], 518);
+  EXPECT_EQ(r.fields["score"], 11 * (1 * 9 + 2 * 10 + 3 * 10 + 4 * 10 + 5 * (518 - 39)));
+}
+
+TEST(Autoplay, APerfectRunBeatsAComputerBandThatMissesBySeed) {
+  Played a = autoplay("--song 0 --difficulty 2 --opponent 80 --seed 7");
+  Played b = autoplay("--song 0 --difficulty 2 --opponent 80 --seed 7");
+  Played other = autoplay("--song 0 --difficulty 2 --opponent 80 --seed 8");
+  SCOPED_TRACE(a.out + other.out);
+  ASSERT_EQ(a.code, 0);
+  EXPECT_EQ(a.out, b.out);  // the same draws, the same duel
+  EXPECT_EQ(a.result, "victory");
+  EXPECT_GT(a.fields["opponent"], 0);
+  EXPECT_LT(a.fields["opponent"], a.fields["score"]);
+  EXPECT_EQ(a.fields["score"], other.fields["score"]);
+  EXPECT_NE(a.fields["opponent"], other.fields["opponent"]);
+  // A player who misses nearly everything loses to the same band.
+  Played late = autoplay("--song 0 --difficulty 2 --opponent 80 --seed 7 --offset-ms 250");
+  EXPECT_EQ(late.result, "defeat");
+  EXPECT_LT(late.fields["score"], late.fields["opponent"]);
 }
 
 TEST(Autoplay, LateTapsAreJudgedAsTheWindowSaysAndLongFramesJudgeAsWell) {
