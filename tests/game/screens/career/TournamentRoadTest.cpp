@@ -3,8 +3,13 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
 #include "catalogues/GameTournaments.h"
+#include "engine/audio/Audio.h"
+#include "engine/backend/headless/Headless.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "engine/sys/Numbers.h"
+#include "gameplay/GameCam.h"
+#include "gameplay/NoteData.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/TourParts.h"
@@ -13,6 +18,7 @@
 #include "screens/career/uiTourSongElement.h"
 #include "screens/career/uiTournament.h"
 #include "screens/career/uiTournamentLocation.h"
+#include "screens/song/uiInGame.h"
 #include "tests/game/screens/career/RoadFixture.h"
 #include "tests/support/PanelFixture.h"
 
@@ -92,12 +98,65 @@ class TournamentRoad : public rdtest::RoadTest {
     EXPECT_EQ(p->LuckyCharmId, 0);
     ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
   }
-  // The round's song starts from the versus screen; its end goes to the controller as the result screens hand
-  // it over: a win always, a loss only when its place pays.
-  void playRound(bool win) {
-    ASSERT_TRUE(waitFor([] { return Game::songManager->Active; }));
-    Game::songManager->quitGame();
-    if (win || m->CurTournament->willGetReward()) m->tournamentRoundOver(win);
+  // The round's song starts from the versus screen and is played to its end through the in-song screen:
+  // every note tapped on its lane at its time (`hit`), or none. The screen settles the duel; the round then
+  // goes on as the result screens hand it over: a win always, a loss only when its place pays.
+  bool playRound(bool hit) {
+    if (!waitFor([] { return Game::songManager->Active; })) return false;
+    SongManager& e = *Game::songManager;
+    const double dt = 1.0 / 60;
+    double start = static_cast<double>(e.DrumStick->voice()->startFrame) / eng::Audio::mixer().sampleRate();
+    struct Touch {
+      int lane;
+      double down, up;
+      int finger = -1;
+      bool pressed = false, released = false;
+    };
+    std::vector<Touch> touches;
+    if (hit)
+      for (const auto& n : e.Data->Notes) {
+        double at = start + e.IntroTime + n->hittime;
+        touches.push_back({std::clamp(n->index, 1, 4), at, at + (n->holdtime > 0 ? n->holdtime + dt : 0)});
+      }
+    std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.down < b.down; });
+    static const std::vector<int> kFingers[5] = {{}, {0, 4, 8}, {1, 5, 9}, {2, 6}, {3, 7}};
+    std::vector<double> free(10, 0);
+    auto lanePoint = [&e](int lane) {
+      eng::Vec3 pt = Game::Cam->getScreenPosition({e.NotePosX[static_cast<size_t>(lane)], 0, 0});
+      return eng::Vec2{pt.x, pt.y};
+    };
+    double end = start + e.IntroTime + e.Data->musicTotalTime + 10;
+    size_t next = 0;
+    auto settled = [] { return uiInGame::Instance && uiInGame::Instance->settled(); };
+    while (!settled() && eng::Headless::clock() < end) {
+      double to = eng::Headless::clock() + dt;
+      for (auto& t : touches)
+        if (t.pressed && !t.released && t.up <= to) {
+          eng::Headless::touchUp(t.finger);
+          t.released = true;
+          free[static_cast<size_t>(t.finger)] = to + dt;
+        }
+      for (; next < touches.size() && touches[next].down <= to; ++next) {
+        Touch& t = touches[next];
+        for (int f : kFingers[t.lane])
+          if (free[static_cast<size_t>(f)] <= to) {
+            t.finger = f;
+            break;
+          }
+        if (t.finger < 0) continue;
+        free[static_cast<size_t>(t.finger)] = 1e30;
+        eng::Headless::touchDown(t.finger, lanePoint(t.lane), std::max(t.down, eng::Headless::clock()));
+        t.pressed = true;
+      }
+      eng::Headless::step(static_cast<float>(dt));
+    }
+    if (!settled()) return false;
+    // The victory and defeat screens hand the round over; until they are part of the game, the test does.
+    if (hit)
+      uiInGame::Instance->victoryUiDone();
+    else if (m->CurTournament->willGetReward())
+      m->tournamentRoundOver(false);
+    return true;
   }
   rdtest::ExtraAssets assets;
 };
@@ -141,7 +200,7 @@ TEST_F(TournamentRoad, FourBandsWonFromTheMainMenu) {
   ASSERT_TRUE(m->CurTournament);
   settle();
   EXPECT_EQ(shown("uiBattle/txtTitle"), "First round");
-  playRound(true);
+  ASSERT_TRUE(playRound(true));
   // The song has hidden the map and its panel.
   EXPECT_FALSE(opened("uiTournament"));
   EXPECT_FALSE(opened("uiTournamentLocation"));
@@ -149,7 +208,7 @@ TEST_F(TournamentRoad, FourBandsWonFromTheMainMenu) {
   settle();
   EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
   EXPECT_EQ(p->LuckyCharmId, 0);
-  playRound(true);
+  ASSERT_TRUE(playRound(true));
   EXPECT_EQ(p->Cash, 150);
 
   ASSERT_TRUE(opened("uiTourPos"));
@@ -158,10 +217,13 @@ TEST_F(TournamentRoad, FourBandsWonFromTheMainMenu) {
   // The price the card of the duel location screen shows at Hard, and what the bracket settled.
   EXPECT_EQ(m->CurTournament->getCashReward(), Tournament::rewardFor(*row, 4, 1).cash);
   EXPECT_EQ(m->CurTournament->getFameReward(), 17);
+  int fame = p->FameLevel;
   ASSERT_TRUE(press("uiTourPos/card/btnOk"));
   settle(1.2f);
-  // The prize boxes belong to the in-song screen of the last round; without one the road stops here.
-  EXPECT_EQ(logged("showTournamentReward: no in-song screen"), 1);
+  // The fame box of the last round's screen pays the bracket's fame and the members' shares of it.
+  EXPECT_EQ(p->FameLevel, fame + 17 + eng::num::roundToInt(uiInGame::Instance->TotalFameBonus));
+  // The prize boxes themselves, and the cash box after the fame box, are not part of the game yet: the
+  // cash box's close would end the tournament.
   m->endTournament();
   EXPECT_FALSE(m->OnTournament);
   EXPECT_EQ(p->LuckyCharmId, -1);
@@ -172,7 +234,7 @@ TEST_F(TournamentRoad, FourBandsLostInTheFirstRound) {
   p->addLuckyCharm(0, 1);
   toPanel();
   enter("btnEasy");
-  playRound(false);
+  ASSERT_TRUE(playRound(false));
   EXPECT_FALSE(m->CurTournament->willGetReward());
   m->endTournament();
   settle();
@@ -180,6 +242,21 @@ TEST_F(TournamentRoad, FourBandsLostInTheFirstRound) {
   EXPECT_EQ(p->Cash, 150);
   EXPECT_EQ(p->FameLevel, 0);
   EXPECT_EQ(p->LuckyCharmId, -1);
+}
+
+// Quit from the song's pause box in round 1: no result, and the charm goes with the tournament.
+TEST_F(TournamentRoad, QuitInTheFirstRound) {
+  p->addLuckyCharm(0, 1);
+  toPanel();
+  enter("btnEasy");
+  ASSERT_TRUE(waitFor([] { return Game::songManager->Active; }));
+  m->quitGame();
+  settle();
+  EXPECT_FALSE(m->OnTournament);
+  EXPECT_FALSE(m->CurTournament);
+  EXPECT_EQ(p->LuckyCharmId, -1);
+  EXPECT_EQ(p->Cash, 150);
+  EXPECT_TRUE(opened("uiMainMenu"));
 }
 
 // The size rule by the number of the location's locked songs.
