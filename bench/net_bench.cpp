@@ -31,6 +31,7 @@ struct Bed {
     cfg.keyFile = certs.serverKey;
     cfg.accountPort = 0;
     cfg.packPort = -1;
+    cfg.matchmakingPort = -1;
     host = std::make_unique<rdserver::ServiceHost>(cfg);
     host->start();
     eng::Http::setCaBundle(certs.caCert);

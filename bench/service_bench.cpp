@@ -44,7 +44,8 @@ struct ServerProcess {
   explicit ServerProcess(bool withPacks = false, uint64_t packBytes = 0) {
     char tmpl[] = "/tmp/riffduel-servicebench-XXXXXX";
     dir = mkdtemp(tmpl);
-    std::vector<std::string> args = {RD_SERVER_EXE, "--data", dir + "/data", "--account-port", "0", "--pack-port", "0"};
+    std::vector<std::string> args = {RD_SERVER_EXE, "--data", dir + "/data", "--account-port", "0", "--pack-port", "0",
+                                     "--matchmaking-port", "-1"};
     if (withPacks) {
       std::filesystem::create_directories(dir + "/packs");
       writePack(dir + "/packs/musicpack_1_android", packBytes);

@@ -192,9 +192,11 @@ bool validEmail(const std::string& e) {
   });
 }
 
-// A band title as the client sends it: encoded, so none of the characters that the encoding replaces.
+// A band title as the client sends it: encoded, so none of the characters that the encoding replaces. The
+// client takes 24 characters; encoded, each is at most five bytes ("{124}", or four of UTF-8).
+constexpr size_t kMaxEncodedBandName = 128;
 bool validBandName(const std::string& n) {
-  if (n.empty() || n.size() > 64) return false;
+  if (n.empty() || n.size() > kMaxEncodedBandName) return false;
   return n.find_first_of("&|/\\:,_'\"") == std::string::npos;
 }
 
@@ -435,6 +437,16 @@ std::string AccountService::handle(const std::string& path, const std::string& b
 std::string AccountService::call(const std::string& path, const Form& fields) {
   std::lock_guard<std::mutex> lock(mu_);
   return dispatch(path, fields);
+}
+
+std::optional<std::string> AccountService::bandTitleOf(const std::string& unid) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Stmt& q = sql("SELECT band_title FROM accounts WHERE unid=?1");
+  q.bind(1, unid);
+  std::optional<std::string> title;
+  if (q.step()) title = q.text(0);
+  q.reset();
+  return title;
 }
 
 std::string AccountService::dispatch(const std::string& path, const Form& fields) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,6 +45,8 @@ class AccountService {
   std::string handle(const std::string& path, const std::string& body);
   // The same with the fields already split (tests, benchmarks).
   std::string call(const std::string& path, const Form& fields);
+  // The band title of the account with this id; nullopt for an unknown id (the online services' check).
+  std::optional<std::string> bandTitleOf(const std::string& unid);
 
   // The 35 paths the service answers, without a leading "/".
   static const std::vector<std::string>& paths();

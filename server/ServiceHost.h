@@ -4,6 +4,7 @@
 
 #include "server/AccountService.h"
 #include "server/HttpsServer.h"
+#include "server/online/OnlinePlay.h"
 
 namespace rdserver {
 
@@ -13,14 +14,18 @@ struct ServiceConfig {
   std::string certFile;  // PEM server certificate and key
   std::string keyFile;
   std::string host = "127.0.0.1";
-  int accountPort = 48443;  // 0 picks a free port
-  int packPort = 48445;     // 0 picks a free port; -1 serves no packs
-  HttpLimits http;          // per port; the body limit is always the account service's own (rules.maxBodyBytes)
+  int accountPort = 48443;      // 0 picks a free port
+  int packPort = 48445;         // 0 picks a free port; -1 serves no packs
+  int matchmakingPort = 48444;  // 0 picks a free port; -1 runs no online play (nor battles)
+  int battlePort = 48446;       // 0 picks a free port
+  HttpLimits http;              // per port; the body limit is always the account service's own (rules.maxBodyBytes)
   AccountRules rules;
+  OnlineRules online;  // its account check is the account service's own
 };
 
 // The local services over HTTPS: the account service (POST "/<path>" with a form) and the music-pack
-// storage, each on its own port with its own event threads.
+// storage, and the matchmaking and battle services of online play (POST "/<path>" with a form), each on its
+// own port with its own event threads.
 class ServiceHost {
  public:
   explicit ServiceHost(ServiceConfig cfg);
@@ -34,7 +39,10 @@ class ServiceHost {
   void stop();
   int accountPort() const;
   int packPort() const;
+  int matchmakingPort() const;
+  int battlePort() const;
   AccountService& accounts();
+  OnlinePlay& online();
   const ServiceConfig& config() const;
 
  private:

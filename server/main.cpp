@@ -1,4 +1,5 @@
-// riffduel-server: the local account service and music-pack storage over HTTPS on loopback.
+// riffduel-server: the local account, matchmaking and battle services and the music-pack storage over HTTPS
+// on loopback.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: riffduel-server [--data DIR] [--packs DIR] [--account-port N] [--pack-port N]\n"
+               "                       [--matchmaking-port N] [--battle-port N] [--start-delay SECONDS]\n"
                "                       [--cert FILE --key FILE] [--latest-version V] [--required-version V]\n"
                "                       [--store-url URL]\n"
                "Without --cert and --key a private CA and a server certificate are kept in DIR/certs;\n"
@@ -38,6 +40,12 @@ int main(int argc, char** argv) {
       cfg.accountPort = std::atoi(next().c_str());
     else if (a == "--pack-port")
       cfg.packPort = std::atoi(next().c_str());
+    else if (a == "--matchmaking-port")
+      cfg.matchmakingPort = std::atoi(next().c_str());
+    else if (a == "--battle-port")
+      cfg.battlePort = std::atoi(next().c_str());
+    else if (a == "--start-delay")
+      cfg.online.startDelaySeconds = std::atof(next().c_str());
     else if (a == "--cert")
       cfg.certFile = next();
     else if (a == "--key")
@@ -73,6 +81,10 @@ int main(int argc, char** argv) {
     host.start();
     std::printf("account service: https://%s:%d/\n", cfg.host.c_str(), host.accountPort());
     if (host.packPort() > 0) std::printf("pack storage: https://%s:%d\n", cfg.host.c_str(), host.packPort());
+    if (host.matchmakingPort() > 0) {
+      std::printf("matchmaking service: https://%s:%d/\n", cfg.host.c_str(), host.matchmakingPort());
+      std::printf("battle service: https://%s:%d/\n", cfg.host.c_str(), host.battlePort());
+    }
     std::fflush(stdout);
     int sig = 0;
     sigwait(&stopSignals, &sig);

@@ -25,6 +25,8 @@ void InputField::type(std::string_view typed) {
 
 void InputField::backspace() {
   if (!acceptsInput() || text.empty()) return;
+  // A whole character goes, not the last byte of one.
+  while (text.size() > 1 && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
   text.pop_back();
   if (onValueChanged) onValueChanged(text);
 }

@@ -25,6 +25,8 @@ class InputField : public TextBase {
   // The player is done (return key or focus lost).
   void endEdit();
   bool acceptsInput() const;
+  // An empty field shows its placeholder, as the renderer draws it.
+  std::string shownText() const override { return text.empty() ? placeholder : text; }
 };
 
 }  // namespace eng

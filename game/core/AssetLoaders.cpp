@@ -83,3 +83,29 @@ void BatchLoader::loaded(const std::string& path, const LoadedAsset& asset, bool
   }
   if (Loaded == Total && CCallback) CCallback(Missing == 0);
 }
+
+eng::Ref<eng::Object> instantiateNow(const std::string& path) {
+  auto tmpl = eng::Resources::load(path);
+  if (!tmpl) {
+    eng::Log::write("Asset not found: " + path);
+    eng::LookupLog::record("no asset " + path);
+    return {};
+  }
+  return eng::Resources::instantiate(*tmpl);
+}
+
+eng::Ref<eng::Object> instantiateNow(const std::shared_ptr<eng::AssetBundle>& bundle, const std::string& name) {
+  auto asset = bundle ? bundle->find(name) : nullptr;
+  if (!asset) {
+    eng::Log::write("Asset not found: " + name);
+    return {};
+  }
+  std::string why;
+  auto clip = eng::AudioClip::decode(asset->bytes, &why);
+  if (!clip) {
+    eng::Log::write("Asset does not decode: " + name + ": " + why);
+    return {};
+  }
+  clip->name = name;
+  return audioObject(name, clip);
+}

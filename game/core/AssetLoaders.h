@@ -61,3 +61,8 @@ class BatchLoader : public std::enable_shared_from_this<BatchLoader> {
  private:
   void loaded(const std::string& path, const LoadedAsset& asset, bool fromPack);
 };
+
+// Loads at once, in this frame: a copy of a template of the resource store, or an object that plays a pack's
+// audio; empty (and logged) when the asset is not there or does not decode.
+eng::Ref<eng::Object> instantiateNow(const std::string& path);
+eng::Ref<eng::Object> instantiateNow(const std::shared_ptr<eng::AssetBundle>& bundle, const std::string& name);

@@ -325,8 +325,10 @@ void SongManager::firstInstallSongStage() {
 }
 
 void SongManager::endSong() {
-  ++songCurStage;
-  if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallSongStage(songCurStage);
+  if (reportsSongStages()) {
+    ++songCurStage;
+    if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallSongStage(songCurStage);
+  }
   eng::Log::write("Music Over");
   report([&](InGameReports& r) { r.songOver(IsPractice); });
   Active = false;

@@ -79,7 +79,7 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   enum class LoadFailure { None, PackMissing, AudioDamaged };
 
   SongManager();
-  ~SongManager();
+  virtual ~SongManager();
   // Makes the song engine and registers it as Game::songManager.
   static std::shared_ptr<SongManager> create();
 
@@ -111,7 +111,7 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   // The song audio's time, 0 without audio.
   float audioTime() const;
   // The in-song screen as the engine reports to it; null while there is none.
-  InGameReports* inGame() const;
+  virtual InGameReports* inGame() const;
   // A one-shot timer of the current song on scaled time: it counts nothing while the song is paused and is
   // cancelled when the song is quit. The in-song screen arms the opponent's hold ticks and its half-second
   // point sampler with it.
@@ -125,7 +125,23 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   // The name of a song's audio inside its music pack.
   static std::string packAssetName(const MusicData& song);
 
- private:
+ protected:
+  // Where the online twin (SongManagerMultiplayer) plays otherwise; by default the offline engine's way.
+  // The song's stage reports of a first install are sent.
+  virtual bool reportsSongStages() const { return true; }
+  // In the frame in which the count-in ends.
+  virtual void introEnded() {}
+  // Whether each note is handed to the opponent when its window opens, and whether the opponent draws for it.
+  virtual bool handsNotesToOpponent() const { return true; }
+  virtual bool opponentDraws() const { return !IsPractice && Opponent != nullptr; }
+  // Whether a held note's effect (every fifth frame) brings hold points; then every frame of a hold.
+  virtual bool holdEffectScores() const { return true; }
+  virtual void holdFrame(NoteData& /*note*/) {}
+  // A note of `lane` closed its window untouched, or a touch at song time `t` found nothing there.
+  virtual void laneMissed(float t, int lane);
+  // A hold let go early at song time `t` (its effect shown, the note gone).
+  virtual void holdLetGo(float /*t*/, NoteData& /*note*/) {}
+
   // To the in-song screen, then to the observer.
   template <class F>
   void report(F&& f) {

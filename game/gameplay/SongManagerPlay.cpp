@@ -30,7 +30,7 @@ void SongManager::pulse() {
   if (!Active) return;
   float a = audioTime();
   if (a > 0) songPlayed = true;
-  firstInstallSongStage();
+  if (reportsSongStages()) firstInstallSongStage();
   if (Source && (a >= Data->musicTotalTime || (songPlayed && a == 0))) {
     endSong();
     return;
@@ -47,6 +47,7 @@ void SongManager::pulse() {
       Intro = false;
       IntroPlaying = false;
       t = IntroTime + audioTime();
+      introEnded();
     } else {
       t = c;
     }
@@ -91,9 +92,9 @@ void SongManager::passNotes(float t) {
   for (size_t i = 0; i < count; ++i) {
     NoteData& note = *Notes[i];
     if (note.Destroyed) continue;
-    if (t >= note.SuccTime && !note.GivenToOpponent) {
+    if (t >= note.SuccTime && !note.GivenToOpponent && handsNotesToOpponent()) {
       note.GivenToOpponent = true;
-      if (!IsPractice && Opponent) {
+      if (opponentDraws()) {
         int r = Opponent->noteIn();
         report([&](InGameReports& s) { s.opponentNoteInResult(r, note); });
       }
@@ -114,8 +115,9 @@ void SongManager::passNotes(float t) {
       if (--note.holdFxTimer <= 0) {
         holdFx(note.index, {p.x, p.y + 0.1f, 0});
         note.holdFxTimer = kHoldTickFrames;
-        report([](InGameReports& s) { s.holdingNote(); });
+        if (holdEffectScores()) report([](InGameReports& s) { s.holdingNote(); });
       }
+      holdFrame(note);
       if (note.Trail) {
         float len = (note.holdtime - h) * TimeToDistance;
         note.Trail->transform.localScale = {0, 0.3f, len};
@@ -127,8 +129,7 @@ void SongManager::passNotes(float t) {
     if (note.Obj) note.Obj->transform.localPosition = p;
     if (!note.Failed && t >= note.FailTime) {
       note.Failed = true;
-      int lane = note.index;
-      report([lane](InGameReports& s) { s.missedNote(lane); });
+      laneMissed(t, note.index);
     }
     if (note.Failed && p.z < kGoneZ) {
       note.destroy();
@@ -198,7 +199,7 @@ void SongManager::onDown(int touchindex, eng::Vec2 loc, eng::Vec2) {
   int lanes = Data && Data->DifficultyLevel == 1 ? 3 : 4;
   for (int lane = 1; lane <= lanes; ++lane)
     if (std::fabs(p.x - NotePosX[static_cast<size_t>(lane)]) < InputOffsetX) {
-      report([lane](InGameReports& s) { s.missedNote(lane); });
+      laneMissed(t, lane);
       return;
     }
 }
@@ -218,7 +219,12 @@ void SongManager::onUp(int touchindex, eng::Vec2, eng::Vec2) {
   if (NotePtr note = ActiveHolds[static_cast<size_t>(touchindex)]) holdInputReleased(note, touchindex);
 }
 
+void SongManager::laneMissed(float /*t*/, int lane) {
+  report([lane](InGameReports& s) { s.missedNote(lane); });
+}
+
 void SongManager::holdInputReleased(const NotePtr& note, int touchindex) {
+  float t = songTime();
   eng::Vec3 at = positionOf(*note, note->Pos1);
   hitFx(note->index, {at.x, at.y, 0});
   note->destroy();
@@ -226,4 +232,5 @@ void SongManager::holdInputReleased(const NotePtr& note, int touchindex) {
   if (touchindex >= 0 && touchindex < InputManager::Slots) ActiveHolds[static_cast<size_t>(touchindex)].reset();
   if (validLane(note->index))
     if (auto& band = SuccessBands[static_cast<size_t>(note->index)]) band->hide();
+  holdLetGo(t, *note);
 }

@@ -17,6 +17,8 @@ std::shared_ptr<GameAPI> GameAPI::create() {
       if (auto a = weak.lock()) a->onLogin(rcode, msg);
     });
   }
+  api->BATTLE_API = battleAPI::create(api->Data);
+  api->MM_API = mmAPI::create(api->Data, api->BATTLE_API);
   return api;
 }
 

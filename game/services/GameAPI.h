@@ -1,12 +1,16 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/scene/Component.h"
 #include "services/LocalAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
+#include "services/battleAPI.h"
+#include "services/mmAPI.h"
 
 // The one object through which the game reaches the profile services: it owns the profile and the local
 // store, and routes every save to the local store and, for eleven parts, to the account service.
@@ -16,6 +20,9 @@ class GameAPI {
   std::shared_ptr<LocalAPI> Local;
   // The account service client; it also carries the account side of the saves.
   std::shared_ptr<RemoteAPI> Remote;
+  // The clients of online play: matchmaking, and the battle server it names.
+  std::shared_ptr<mmAPI> MM_API;
+  std::shared_ptr<battleAPI> BATTLE_API;
   bool Offline = false;
 
   // Makes the facade and registers it as Game::API before anything else is built, since the local store
@@ -44,6 +51,25 @@ class GameAPI {
   void onRetryLogin(const std::string& rcode, const std::string& msg);
   void retryConnect(std::function<void(std::string)> _offlineFirstTimeUI);
   void onRetryConnect(const std::string& rcode, const std::string& msg);
+
+  // The account dialogs' calls. Each keeps its dialog in the field of its kind and answers it through
+  // BandNameReplies or EmailReplies; a reply meets only the dialog that made the latest call of its kind, and
+  // is dropped once that dialog is gone or a newer call of the kind has been made.
+  eng::Ref<eng::Component> UIBandName, UIChangeBandName, UIChangeEmail, UILoadAccountByEmail;
+  void changeBandName(const std::string& _bandName, eng::Ref<eng::Component> _uiChangeBandName);
+  void setBandName(const std::string& _bandName, eng::Ref<eng::Component> _uiBandName);
+  void changeEmail(const std::string& _email, eng::Ref<eng::Component> _uiChangeEmail);
+  void sendCodeByEmail(const std::string& _email, eng::Ref<eng::Component> _uiLoadAccountByEmail);
+  void verifyCodeLoadAccount(const std::string& _emailcode, const std::string& _email,
+                             eng::Ref<eng::Component> _uiLoadAccountByEmail);
+  void verifyCodeSaveEmail(const std::string& _emailcode, const std::string& _email,
+                           eng::Ref<eng::Component> _uiChangeEmail);
+  void onChangeBandName(const std::string& rcode, const std::string& msg);
+  void onSetBandName(const std::string& rcode, const std::string& msg);
+  void onChangeEmail(const std::string& rcode, const std::string& msg);
+  void onSendCodeByEmail(const std::string& rcode, const std::string& msg);
+  void onEmailCodeVerified(const std::string& rcode, const std::string& msg);
+  void onChangeEmailCodeVerified(const std::string& rcode, const std::string& msg);
 
   // Band titles are stored and sent encoded: braces dropped, ten characters as "{code}".
   static std::string NameEncode(const std::string& name);
@@ -74,4 +100,12 @@ class GameAPI {
 
  private:
   GameAPI() = default;
+  // The account dialogs' calls by kind, and the number of the latest call of each.
+  enum Relay { kChangeBandName, kSetBandName, kChangeEmail, kSendCode, kVerifyLoad, kVerifySave, kRelays };
+  std::array<unsigned, kRelays> relayCalls_{};
+  // The callback of one call: the handler runs only while the call is the latest of its kind and its dialog is
+  // still the one kept; the texts sent (an address, a code) are kept out of the message it logs.
+  RemoteAPI::apiCallback relay(Relay kind, eng::Ref<eng::Component> GameAPI::*field, eng::Ref<eng::Component> dlg,
+                               void (GameAPI::*handler)(const std::string&, const std::string&),
+                               std::vector<std::string> sent = {});
 };

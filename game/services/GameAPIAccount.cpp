@@ -45,6 +45,8 @@ std::string GameAPI::NameDecode(const std::string& safe) {
 
 void GameAPI::pulse() {
   if (Remote) Remote->pulse();
+  if (MM_API) MM_API->pulse();
+  if (BATTLE_API) BATTLE_API->pulse();
 }
 
 void GameAPI::registerAccount() {

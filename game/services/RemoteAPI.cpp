@@ -335,32 +335,34 @@ void RemoteAPI::savePrecision() {
 }
 
 // ---------------------------------------------------------------- band name, e-mail, recovery
+//
+// The slots keep the latest callback of each call, but every request answers the callback it was made with:
+// a reply to an older call never reaches the caller of a newer one, who decides for itself what is stale.
 
 void RemoteAPI::setBandName(const std::string& _bandName, apiCallback callback) {
-  cbSetBandName = std::move(callback);
+  cbSetBandName = callback;
   auto self = shared_from_this();
   auto req = accountRequest(
       "set_band_name/",
-      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self), callback](const std::vector<std::string>* reply) {
         auto self = w.lock();
         if (!self) return;
         Log::write("okSetBandName ----------------------------");
         if (reply->size() < 2) {
-          if (self->cbSetBandName) self->cbSetBandName("N02", "Invalid server response format");
+          if (callback) callback("N02", "Invalid server response format");
           return;
         }
         self->Data->BandTitle = (*reply)[1];
         if (Game::API) Game::API->saveProfile();
         Log::write("Data.BandTitle " + self->Data->BandTitle);
-        if (self->cbSetBandName) self->cbSetBandName("ok", "");
+        if (callback) callback("ok", "");
       },
-      [w = std::weak_ptr<RemoteAPI>(self)](const std::string& c, const std::string& m) {
-        auto self = w.lock();
-        if (!self) return;
-        if (self->cbSetBandName) self->cbSetBandName(c, m);
+      [w = std::weak_ptr<RemoteAPI>(self), callback](const std::string& c, const std::string& m) {
+        if (!w.lock()) return;
+        if (callback) callback(c, m);
       });
   if (!req) {
-    if (cbSetBandName) cbSetBandName("N00", "No account");
+    if (callback) callback("N00", "No account");
     return;
   }
   req->addFieldChk("bname", _bandName);
@@ -368,34 +370,31 @@ void RemoteAPI::setBandName(const std::string& _bandName, apiCallback callback) 
 }
 
 namespace {
-// A call whose outcome goes to one slot: "ok" with the log line, or the failure unchanged.
-WebCallbacks::wwwCallback okTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback RemoteAPI::*slot,
-                               std::string logLine) {
+// A call whose outcome goes to its callback: "ok" with the log line, or the failure unchanged.
+WebCallbacks::wwwCallback okTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback cb, std::string logLine) {
   std::weak_ptr<RemoteAPI> w = self;
-  return [w, slot, logLine](const std::vector<std::string>*) {
-    auto self = w.lock();
-    if (!self) return;
+  return [w, cb, logLine](const std::vector<std::string>*) {
+    if (!w.lock()) return;
     Log::write(logLine);
-    if ((*self).*slot) ((*self).*slot)("ok", "");
+    if (cb) cb("ok", "");
   };
 }
-WebCallbacks::errCallback errTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback RemoteAPI::*slot) {
+WebCallbacks::errCallback errTo(std::shared_ptr<RemoteAPI> self, WebCallbacks::apiCallback cb) {
   std::weak_ptr<RemoteAPI> w = self;
-  return [w, slot](const std::string& c, const std::string& m) {
-    auto self = w.lock();
-    if (!self) return;
-    if ((*self).*slot) ((*self).*slot)(c, m);
+  return [w, cb](const std::string& c, const std::string& m) {
+    if (!w.lock()) return;
+    if (cb) cb(c, m);
   };
 }
 }  // namespace
 
 void RemoteAPI::setEmail(const std::string& _email, apiCallback callback) {
-  cbSetEmail = std::move(callback);
+  cbSetEmail = callback;
   auto self = shared_from_this();
-  auto req = accountRequest("set_email/", okTo(self, &RemoteAPI::cbSetEmail, "okSetEmail ----------------------------"),
-                            errTo(self, &RemoteAPI::cbSetEmail));
+  auto req = accountRequest("set_email/", okTo(self, callback, "okSetEmail ----------------------------"),
+                            errTo(self, callback));
   if (!req) {
-    if (cbSetEmail) cbSetEmail("N00", "No account");
+    if (callback) callback("N00", "No account");
     return;
   }
   req->addFieldChk("email", _email);
@@ -403,57 +402,49 @@ void RemoteAPI::setEmail(const std::string& _email, apiCallback callback) {
 }
 
 void RemoteAPI::sendCodeByEmail(const std::string& _email, apiCallback callback) {
-  cbSendCodeByEmail = std::move(callback);
+  cbSendCodeByEmail = callback;
   auto self = shared_from_this();
-  auto req =
-      request("sendcode/", okTo(self, &RemoteAPI::cbSendCodeByEmail, "okSendCodeByEmail ----------------------------"),
-              errTo(self, &RemoteAPI::cbSendCodeByEmail));
+  auto req = request("sendcode/", okTo(self, callback, "okSendCodeByEmail ----------------------------"),
+                     errTo(self, callback));
   req->addField("email", _email);
   req->run();
 }
 
 void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::string& _email, apiCallback callback) {
-  cbVerifyEmailCodeLoadAccount = std::move(callback);
+  cbVerifyEmailCodeLoadAccount = callback;
   auto self = shared_from_this();
   auto req = request(
       "verify_emailcode/",
-      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
+      [w = std::weak_ptr<RemoteAPI>(self), callback](const std::vector<std::string>* reply) {
         auto self = w.lock();
         if (!self) return;
         Log::write("okVerifyEmailCodeLoadAccount ----------------------------");
         const auto& r = *reply;
         // The account id comes first; nothing is taken unless the whole account reads.
-        if (r.size() < 23 || r[6].empty()) {
-          if (self->cbVerifyEmailCodeLoadAccount)
-            self->cbVerifyEmailCodeLoadAccount("N02", "Invalid server response format");
-          return;
-        }
-        if (!self->readAccount(r, 7)) {
-          if (self->cbVerifyEmailCodeLoadAccount)
-            self->cbVerifyEmailCodeLoadAccount("N02", "Invalid server response format");
+        if (r.size() < 23 || r[6].empty() || !self->readAccount(r, 7)) {
+          if (callback) callback("N02", "Invalid server response format");
           return;
         }
         self->Data->Unid = r[6];
         self->Data->ShowedWelcome = 1;
         self->Data->ShowedTutorial = 1;
         if (Game::API) Game::API->saveProfile();
-        if (self->cbVerifyEmailCodeLoadAccount) self->cbVerifyEmailCodeLoadAccount("ok", "");
+        if (callback) callback("ok", "");
       },
-      errTo(self, &RemoteAPI::cbVerifyEmailCodeLoadAccount));
+      errTo(self, callback));
   req->addFieldChk("email", _email);
   req->addFieldChk("emailcode", _emailcode);
   req->run();
 }
 
 void RemoteAPI::verifyCodeChangeEmail(const std::string& _emailcode, const std::string& _email, apiCallback callback) {
-  cbVerifyEmailCodeChangeEmail = std::move(callback);
+  cbVerifyEmailCodeChangeEmail = callback;
   auto self = shared_from_this();
-  auto req = accountRequest(
-      "verify_emailcode_saveEmail/",
-      okTo(self, &RemoteAPI::cbVerifyEmailCodeChangeEmail, "okVerifyEmailCodeSaveEmail ----------------------------"),
-      errTo(self, &RemoteAPI::cbVerifyEmailCodeChangeEmail));
+  auto req = accountRequest("verify_emailcode_saveEmail/",
+                            okTo(self, callback, "okVerifyEmailCodeSaveEmail ----------------------------"),
+                            errTo(self, callback));
   if (!req) {
-    if (cbVerifyEmailCodeChangeEmail) cbVerifyEmailCodeChangeEmail("N00", "No account");
+    if (callback) callback("N00", "No account");
     return;
   }
   req->addFieldChk("email", _email);
@@ -463,49 +454,42 @@ void RemoteAPI::verifyCodeChangeEmail(const std::string& _emailcode, const std::
 
 // ---------------------------------------------------------------- hall of fame
 
+namespace {
+// A hall-of-fame query: its own callback hears the reply, or nothing when the call failed.
+std::pair<WebCallbacks::wwwCallback, WebCallbacks::errCallback> rankingReplies(std::shared_ptr<RemoteAPI> self,
+                                                                               WebCallbacks::wwwCallback cb,
+                                                                               std::string okLog, std::string errLog) {
+  std::weak_ptr<RemoteAPI> w = self;
+  return {[w, cb, okLog](const std::vector<std::string>* reply) {
+            if (!w.lock()) return;
+            Log::write(okLog);
+            if (cb) cb(reply);
+          },
+          [w, cb, errLog](const std::string&, const std::string&) {
+            if (!w.lock()) return;
+            Log::write(errLog);
+            if (cb) cb(nullptr);
+          }};
+}
+}  // namespace
+
 void RemoteAPI::getTopPlayers(wwwCallback _cbGetTopPlayers) {
-  cbGetTopPlayers = std::move(_cbGetTopPlayers);
-  auto self = shared_from_this();
-  auto req = accountRequest(
-      "get_top_players/",
-      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
-        auto self = w.lock();
-        if (!self) return;
-        Log::write("okGetTopPLayers");
-        if (self->cbGetTopPlayers) self->cbGetTopPlayers(reply);
-      },
-      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
-        auto self = w.lock();
-        if (!self) return;
-        Log::write("errGetTopPlayers");
-        if (self->cbGetTopPlayers) self->cbGetTopPlayers(nullptr);
-      });
+  cbGetTopPlayers = _cbGetTopPlayers;
+  auto [ok, err] = rankingReplies(shared_from_this(), _cbGetTopPlayers, "okGetTopPLayers", "errGetTopPlayers");
+  auto req = accountRequest("get_top_players/", ok, err);
   if (!req) {
-    if (cbGetTopPlayers) cbGetTopPlayers(nullptr);
+    if (_cbGetTopPlayers) _cbGetTopPlayers(nullptr);
     return;
   }
   req->run();
 }
 
 void RemoteAPI::getPlayerRanking(wwwCallback _cbGetPlayerRanking) {
-  cbGetPlayerRanking = std::move(_cbGetPlayerRanking);
-  auto self = shared_from_this();
-  auto req = accountRequest(
-      "get_player_ranking/",
-      [w = std::weak_ptr<RemoteAPI>(self)](const std::vector<std::string>* reply) {
-        auto self = w.lock();
-        if (!self) return;
-        Log::write("okGetPLayerRanking");
-        if (self->cbGetPlayerRanking) self->cbGetPlayerRanking(reply);
-      },
-      [w = std::weak_ptr<RemoteAPI>(self)](const std::string&, const std::string&) {
-        auto self = w.lock();
-        if (!self) return;
-        Log::write("errGetPlayerRanking");
-        if (self->cbGetPlayerRanking) self->cbGetPlayerRanking(nullptr);
-      });
+  cbGetPlayerRanking = _cbGetPlayerRanking;
+  auto [ok, err] = rankingReplies(shared_from_this(), _cbGetPlayerRanking, "okGetPLayerRanking", "errGetPlayerRanking");
+  auto req = accountRequest("get_player_ranking/", ok, err);
   if (!req) {
-    if (cbGetPlayerRanking) cbGetPlayerRanking(nullptr);
+    if (_cbGetPlayerRanking) _cbGetPlayerRanking(nullptr);
     return;
   }
   req->run();

@@ -34,6 +34,7 @@ class RemoteAPI : public RemoteSaves, public std::enable_shared_from_this<Remote
   std::string FIUnid;
 
   apiCallback cbLogin, cbConnect, cbRegister;
+  // The latest callback of each account-dialog and hall-of-fame call; each request answers its own.
   apiCallback cbSetBandName, cbSetEmail, cbSendCodeByEmail, cbVerifyEmailCodeLoadAccount, cbVerifyEmailCodeChangeEmail,
       cbErrGetRegisteredBattle;
   wwwCallback cbGetTopPlayers, cbGetPlayerRanking, cbOkGetRegisteredBattle;

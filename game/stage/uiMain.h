@@ -100,6 +100,9 @@ class uiMainBase : public eng::Component {
   // The equipment and band members screens, each loaded unless its field holds one, over its backdrop.
   void openEquipment(bool _fromPlayUi, int _typeToShow);
   void openBandMembers(bool _fromPlayUi, int _typeToShow);
+  // The hall of fame, loaded unless its field holds one, started afresh; with `music` the menu music comes
+  // on when it is off.
+  void openHallOfFame(bool _showMainMenu, bool music);
   // Whether setTournament has given the tournament to start; logs when not.
   bool tournamentEntered() const;
 

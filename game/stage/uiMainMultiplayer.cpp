@@ -54,7 +54,7 @@ void uiMainMultiplayer::showEquipment() { openEquipment(false, 1); }
 void uiMainMultiplayer::showBandMembers() { openBandMembers(false, 1); }
 
 // The menu music is left as it is.
-void uiMainMultiplayer::showHallOfFame(bool) { openGated(HallOfFame, "uiHallOfFame", kScreenBg); }
+void uiMainMultiplayer::showHallOfFame(bool _showMainMenu) { openHallOfFame(_showMainMenu, false); }
 
 // No opponent search and no plays spent: the versus screen gets what it is given, and without an opponent
 // it starts matchmaking (or, in a tournament, the online battle).

@@ -231,7 +231,7 @@ TEST_F(AccountServiceTest, RenameKeepsTitlesUniqueAndReturnsTheStoredTitle) {
   EXPECT_EQ(call("set_band_name/", {{"unid", a}, {"bname", "The{38}Rockers"}})[0], "ok");  // its own title again
   expectErr(call("set_band_name/", {{"unid", b}, {"bname", "the{38}rockers"}}), "e03");
   for (const std::string& bad :
-       std::vector<std::string>{"", "   ", "Rock & Roll", "AC/DC", "a,b", "Guns_N", "it's", std::string(65, 'x')})
+       std::vector<std::string>{"", "   ", "Rock & Roll", "AC/DC", "a,b", "Guns_N", "it's", std::string(129, 'x')})
     expectErr(call("set_band_name/", {{"unid", b}, {"bname", bad}}), "e02");
   EXPECT_NE(login(b)[6], "the{38}rockers");
 }

@@ -129,3 +129,24 @@ TEST_F(ServiceHostTest, PacksAreServedInRanges) {
     EXPECT_EQ(res->get_header_value("Accept-Ranges"), "bytes") << c.range;
   }
 }
+
+TEST_F(ServiceHostTest, OnlinePlayRegistersAccountsOfTheAccountServiceAndNamesItsBattleServer) {
+  std::string unid = svc.accounts().call("create_account/", {{"gameversion", "122"}}).substr(6, 32);
+  const eng::Http::Form reg = {{"unid", unid}, {"bandname", "x"}, {"fame", "4"},
+                               {"song", "7"},  {"tloc", "1"},     {"tsize", "2"},
+                               {"tdiff", "2"}, {"mscore", "80"},  {"items", "1:1:2:1:3:1:4:1:5:1:6:1:7:1:-1"}};
+  rdtest::PostResult r = post(svc.matchmakingUrl() + "register/", reg);
+  ASSERT_EQ(r.reply.size(), 4u);
+  rdtest::PostResult s =
+      post(svc.matchmakingUrl() + "status/", {{"unid", unid}, {"tix", r.reply[1]}, {"tid", r.reply[2]}});
+  ASSERT_EQ(s.reply.size(), 6u);
+  EXPECT_EQ(s.reply[1], "1");
+  EXPECT_EQ(s.reply[4], "127.0.0.1:" + std::to_string(svc.host().battlePort()));
+  // An id the account service does not know is refused; each service answers its own paths only.
+  eng::Http::Form stranger = reg;
+  stranger[0].second = std::string(32, 'a');
+  EXPECT_EQ(post(svc.matchmakingUrl() + "register/", stranger).code, "e01");
+  EXPECT_EQ(post(svc.battleUrl() + "register/", reg).code, "N00");
+  EXPECT_EQ(post(svc.matchmakingUrl() + "tstatus/", {}).code, "N00");
+  EXPECT_EQ(post(svc.battleUrl() + "tstatus/", {{"tid", r.reply[2]}, {"tix", "0"}, {"round", "1"}}).code, "e01");
+}

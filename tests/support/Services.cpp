@@ -21,7 +21,7 @@ const rdserver::CertFiles& testCerts() {
 
 void trustTestCa() { eng::Http::setCaBundle(testCerts().caCert); }
 
-LocalServices::LocalServices(rdserver::AccountRules rules, rdserver::HttpLimits http) {
+LocalServices::LocalServices(rdserver::AccountRules rules, rdserver::HttpLimits http, rdserver::OnlineRules online) {
   static std::atomic<int> counter{0};
   dataDir_ = tempDir("services-" + std::to_string(counter++));
   packsDir_ = dataDir_ + "/packs";
@@ -33,6 +33,9 @@ LocalServices::LocalServices(rdserver::AccountRules rules, rdserver::HttpLimits 
   cfg.keyFile = testCerts().serverKey;
   cfg.accountPort = 0;
   cfg.packPort = 0;
+  cfg.matchmakingPort = 0;
+  cfg.battlePort = 0;
+  cfg.online = std::move(online);
   cfg.rules = std::move(rules);
   cfg.http = http;
   host_ = std::make_unique<rdserver::ServiceHost>(cfg);
@@ -46,6 +49,12 @@ std::string LocalServices::accountUrl() const {
   return "https://127.0.0.1:" + std::to_string(host_->accountPort()) + "/";
 }
 std::string LocalServices::packUrl() const { return "https://127.0.0.1:" + std::to_string(host_->packPort()); }
+std::string LocalServices::matchmakingUrl() const {
+  return "https://127.0.0.1:" + std::to_string(host_->matchmakingPort()) + "/";
+}
+std::string LocalServices::battleUrl() const {
+  return "https://127.0.0.1:" + std::to_string(host_->battlePort()) + "/";
+}
 int LocalServices::accountPort() const { return host_->accountPort(); }
 rdserver::AccountService& LocalServices::accounts() { return host_->accounts(); }
 

@@ -15,8 +15,8 @@ const rdserver::CertFiles& testCerts();
 // Makes the engine's Http trust that CA (and nothing else). Http keeps the setting across engine resets.
 void trustTestCa();
 
-// The local account service and music-pack storage, in-process on background threads, on free loopback
-// ports, with a fresh data folder. Started by the constructor, stopped by the destructor.
+// The local account service, music-pack storage and matchmaking and battle services, in-process on background threads,
+// on free loopback ports, with a fresh data folder. Started by the constructor, stopped by the destructor.
 //
 //   rdtest::LocalServices svc;                  // or svc(rules, http) to set versions, limits, clock
 //   remote.AppUrl = svc.accountUrl();           // "https://127.0.0.1:<port>/"
@@ -27,10 +27,13 @@ void trustTestCa();
 // frame loop: step frames with rdtest::stepUntilReal until the callback has run.
 class LocalServices {
  public:
-  explicit LocalServices(rdserver::AccountRules rules = {}, rdserver::HttpLimits http = {});
+  explicit LocalServices(rdserver::AccountRules rules = {}, rdserver::HttpLimits http = {},
+                         rdserver::OnlineRules online = {});
   ~LocalServices();
   std::string accountUrl() const;
   std::string packUrl() const;
+  std::string matchmakingUrl() const;  // "https://127.0.0.1:<port>/"
+  std::string battleUrl() const;
   int accountPort() const;
   const std::string& dataDir() const { return dataDir_; }
   const std::string& packsDir() const { return packsDir_; }

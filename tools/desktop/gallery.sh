@@ -89,6 +89,13 @@ sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-s
   { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
 road unseen tutorial
 road tour tournament   # the tournament map and panel, then a tournament entered from a location's size button
+# After two bands have played, so the hall of fame has more than one row.
+road player account    # the profile, a rename, an e-mail up to its code, the hall of fame
+# A band whose e-mail is linked, recovered on another device up to the code.
+unid=$(sqlite3 "$work/player/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'") &&
+  sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET email='band@example.com' WHERE unid='$unid'" ||
+  { echo "gallery: cannot link the e-mail (is sqlite3 installed?)" >&2; exit 1; }
+road recovery recover
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down

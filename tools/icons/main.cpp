@@ -186,6 +186,8 @@ const Icon kIcons[] = {
     {"welcome", Pic::Emoji, kHorns, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"offline", Pic::Emoji, 0x1F4E1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"update", Pic::Emoji, 0x1F680, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"email", Pic::Emoji, 0x1F4E7, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"key", Pic::Emoji, 0x1F511, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"charm", Pic::Emoji, kClover, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"tap", Pic::Emoji, 0x1F446, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"hold", Pic::Emoji, 0x270B, {0, 0, 0, 0}, {1, 1, 1, 1}},

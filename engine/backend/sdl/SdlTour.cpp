@@ -14,7 +14,8 @@
 namespace eng {
 namespace {
 struct Step {
-  std::string wait, shot, tap;
+  // `type`: text typed once the tap has gone through (a tap on an input field gives it the keyboard).
+  std::string wait, shot, tap, type;
   double settle = 0.8, timeout = 40;
 };
 struct State {
@@ -24,7 +25,8 @@ struct State {
   bool loaded = false, failed = false;
   std::string failure;
   double began = -1, metAt = -1;
-  int releaseIn = 0;  // frames until the button is let go
+  int releaseIn = 0;   // frames until the button is let go
+  std::string typing;  // typed once the button is let go
   int x = 0, y = 0;
 };
 State& st() {
@@ -52,6 +54,19 @@ void mouse(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+// The keyboard's text events, as SDL cuts them.
+void textInput(const std::string& text) {
+  constexpr size_t kChunk = sizeof(SDL_TextInputEvent::text) - 1;
+  for (size_t at = 0; at < text.size(); at += kChunk) {
+    SDL_Event e{};
+    e.text.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    text.copy(e.text.text, kChunk, at);
+    if (SDL_Window* w = SDL_GetKeyboardFocus()) e.text.windowID = SDL_GetWindowID(w);
+    SDL_PushEvent(&e);
+  }
+}
+
 bool fail(const std::string& why) {
   st().failed = true;
   st().failure = why;
@@ -70,6 +85,7 @@ bool SdlTour::load(const std::string& file, const std::string& dir, std::string*
       step.wait = k.value("wait", std::string());
       step.shot = k.value("shot", std::string());
       step.tap = k.value("tap", std::string());
+      step.type = k.value("type", std::string());
       step.settle = k.value("settle", 0.8);
       step.timeout = k.value("timeout", 40.0);
       s.steps.push_back(step);
@@ -94,7 +110,11 @@ bool SdlTour::step(double now, int outputH, float pixelScale, const std::functio
   State& s = st();
   if (!s.loaded || s.failed) return false;
   if (s.releaseIn > 0) {
-    if (--s.releaseIn == 0) mouse(SDL_MOUSEBUTTONUP, s.x, s.y);
+    if (--s.releaseIn == 0) {
+      mouse(SDL_MOUSEBUTTONUP, s.x, s.y);
+      if (!s.typing.empty()) textInput(s.typing);
+      s.typing.clear();
+    }
     return true;
   }
   if (s.at >= s.steps.size()) return false;
@@ -123,6 +143,7 @@ bool SdlTour::step(double now, int outputH, float pixelScale, const std::functio
     mouse(SDL_MOUSEMOTION, s.x, s.y);
     mouse(SDL_MOUSEBUTTONDOWN, s.x, s.y);
     s.releaseIn = 3;
+    s.typing = k.type;
   }
   ++s.at;
   s.began = s.metAt = -1;

@@ -3,7 +3,7 @@
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "engine/sys/Log.h"
+#include "screens/account/uiLoadAccountByEmail.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
@@ -25,14 +25,10 @@ void uiWelcomeNewPlayer::btnNewPlayer() {
   eng::destroy(&gameObject());
 }
 
-// The recovery dialog is a later screen; until its template exists the question stays as it is.
 void uiWelcomeNewPlayer::btnTryLoadAccount() {
-  if (!LoadAccountByEmail) LoadAccountByEmail = GameGUI::load("uiLoadAccountByEmail");
-  if (!LoadAccountByEmail) {
-    eng::Log::write("uiWelcomeNewPlayer: no account-recovery dialog");
-    return;
-  }
-  LoadAccountByEmail->popIn();
+  if (!LoadAccountByEmail) LoadAccountByEmail = uiLoadAccountByEmail::activate();
+  if (!LoadAccountByEmail) return;
+  LoadAccountByEmail->init(self<uiWelcomeNewPlayer>());
   hide();
 }
 

@@ -305,6 +305,17 @@ TEST_F(UiTest, InputFieldValidatesEveryTypedCharacter) {
   f->onEndEdit = [&](const std::string& t) { ended = t; };
   f->endEdit();
   EXPECT_EQ(ended, "ABCD");
+  // Backspace takes the whole last character, however many bytes it has; an empty field shows its placeholder.
+  f->onValidateInput = nullptr;
+  f->characterLimit = 0;
+  f->text = "a\xC3\xB6\xF0\x9F\x8E\xB8";
+  f->backspace();
+  EXPECT_EQ(f->text, "a\xC3\xB6");
+  f->backspace();
+  EXPECT_EQ(f->text, "a");
+  f->placeholder = "name";
+  f->backspace();
+  EXPECT_EQ(f->shownText(), "name");
   // Code sets the text without the hook.
   f->text = "1;2";
   EXPECT_EQ(f->text, "1;2");

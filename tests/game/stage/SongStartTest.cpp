@@ -220,9 +220,7 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     bool hidesMenu;
   } cases[] = {
       {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
-      {"uiHallOfFame", &uiMain::HallOfFame, [](uiMain& c) { c.showHallOfFame(true); }, 3, true},
       {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},
-      {"uiEnterBandName", &uiMain::EnterBandName, [](uiMain& c) { c.showEnterBandName(); }, 3, false},
       {"uiVictoryOffer", &uiMain::VictoryOffer, [](uiMain& c) { c.showVictoryOffer(120); }, -1, false},
       {"uiConsolationOffer", &uiMain::ConsolationOffer, [](uiMain& c) { c.showConsolationOffer(60); }, -1, false},
   };
@@ -253,7 +251,7 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
   }
 }
 
-// The duel road's own screens: kept in their fields, filled again on each opening, made anew once gone.
+// The screens the controller makes itself: kept in their fields, filled again on each opening, made anew once gone.
 TEST_F(SongStart, TheDuelRoadsScreensAreReusedAndMadeAgainOnceGone) {
   hireStartingBand();
   struct Case {
@@ -266,6 +264,9 @@ TEST_F(SongStart, TheDuelRoadsScreensAreReusedAndMadeAgainOnceGone) {
       {"uiWorldMap", &uiMain::Map, [](uiMain& c) { c.showMap(); }, true},
       {"uiWearLuckyCharm", &uiMain::WearCharm, [](uiMain& c) { c.showWearLuckyCharm(GameSongs::getMusicData(10)); },
        false},
+      // The hall of fame shows once the service has answered.
+      {"uiHallOfFame", &uiMain::HallOfFame, [](uiMain& c) { c.showHallOfFame(true); }, true},
+      {"uiEnterBandName", &uiMain::EnterBandName, [](uiMain& c) { c.showEnterBandName(); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,18 +276,18 @@ TEST_F(SongStart, TheDuelRoadsScreensAreReusedAndMadeAgainOnceGone) {
     Ref<uiWidget> panel = (*m).*c.field;
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->gameObject().name, c.name);
-    EXPECT_TRUE(shownPanel(panel));
+    EXPECT_TRUE(waitFor([&] { return shownPanel(panel); }));
     EXPECT_EQ(backdrop(), 3);
     EXPECT_EQ(opened("uiMainMenu"), !c.hidesMenu);
     hideScreen(panel);
     c.open(*m);
     EXPECT_EQ((*m).*c.field, panel);
-    EXPECT_TRUE(shownPanel(panel));
+    EXPECT_TRUE(waitFor([&] { return shownPanel(panel); }));
     destroy(&panel->gameObject());
     c.open(*m);
     EXPECT_TRUE((*m).*c.field);
     EXPECT_FALSE((*m).*c.field == panel);
-    EXPECT_TRUE(shownPanel((*m).*c.field));
+    EXPECT_TRUE(waitFor([&] { return shownPanel((*m).*c.field); }));
     destroy(&((*m).*c.field)->gameObject());
   }
 }

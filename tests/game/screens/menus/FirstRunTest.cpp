@@ -170,12 +170,17 @@ TEST_F(FirstRun, TheWelcomeCycleWrapsBothWaysAndHidesAllOutsideIt) {
   for (const char* p : {"panel1", "panel6", "panel7"}) EXPECT_FALSE(opened(std::string("uiWelcome/") + p));
 }
 
-TEST_F(FirstRun, ARecoveryDialogNotYetThereLeavesTheQuestionAsItIs) {
+TEST_F(FirstRun, IHaveAnAccountOpensTheRecoveryAndBackReturnsToTheQuestion) {
   boot();
   ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
   ASSERT_TRUE(press("uiWelcomeNewPlayer/btnTryLoadAccount"));
+  settle();
+  EXPECT_FALSE(opened("uiWelcomeNewPlayer"));
+  EXPECT_TRUE(opened("uiLoadAccountByEmail/enterEmail"));
+  ASSERT_TRUE(press("uiLoadAccountByEmail/enterEmail/btnBack"));
+  settle();
+  EXPECT_FALSE(exists("uiLoadAccountByEmail"));
   EXPECT_TRUE(opened("uiWelcomeNewPlayer"));
-  EXPECT_EQ(logged("uiWelcomeNewPlayer: no account-recovery dialog"), 1);
 }
 
 TEST_F(FirstRun, AReturningPlayerIsWelcomedBackThenReachesTheMenu) {

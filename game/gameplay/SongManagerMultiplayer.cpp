@@ -1,0 +1,139 @@
+#include "gameplay/SongManagerMultiplayer.h"
+
+#include "core/AssetLoaders.h"
+#include "core/Game.h"
+#include "engine/input/Input.h"
+#include "engine/render/Space.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Numbers.h"
+#include "engine/sys/Time.h"
+#include "gameplay/MusicData.h"
+#include "gameplay/NoteData.h"
+#include "gameplay/OpponentAi.h"
+#include "gameplay/SceneObjects.h"
+#include "services/GameAPI.h"
+#include "ui/GameGUI.h"
+
+namespace {
+constexpr const char* kCountIn = "Sounds/DrumStick";
+constexpr const char* kBeatBands[] = {"Prefabs/StageBeatBand1", "Prefabs/StageBeatBand2", "Prefabs/StageBeatBand3",
+                                      "Prefabs/StageBeatBand4"};
+// A held note brings points every tenth of a second of frame time.
+constexpr float kHoldPointsEvery = 0.1f;
+
+// By difficulty 1 to 4: travel time, half window, lane x of lanes 1 to 4. Online songs travel a little
+// longer than offline ones on the two easier levels.
+struct Tuning {
+  float slide, window;
+  std::array<float, 5> x;
+};
+constexpr Tuning kTuning[] = {
+    {4.0f, 0.4f, {0, -2, 0, 2, 0}},
+    {3.0f, 0.2f, {0, -3, -1, 1, 3}},
+    {2.5f, 0.15f, {0, -3, -1, 1, 3}},
+    {2.0f, 0.12f, {0, -3, -1, 1, 3}},
+};
+}  // namespace
+
+InGameReports* SongManagerMultiplayer::inGame() const { return dynamic_cast<InGameReports*>(onlineUi_.get()); }
+
+void SongManagerMultiplayer::init(std::shared_ptr<MusicData> _song, bool _isPractice,
+                                  std::shared_ptr<OpponentAi> _opponent) {
+  Active = false;
+  eng::KeyTouches::clear();
+  ++batch_;
+  dropLastSongObjects();
+  Data = std::move(_song);
+  if (!Data) {
+    eng::Log::write("SongManagerMultiplayer.init: no song");
+    return;
+  }
+  Data->init();
+  NoMoreNotes = false;
+  NoteIndex = 0;
+  IsPractice = _isPractice;
+
+  OnLoadedDrumstick(instantiateNow(kCountIn));
+  for (int lane = 1; lane <= 4; ++lane) OnLoadedStageBand(lane, instantiateNow(kBeatBands[lane - 1]));
+  auto pack = Game::getMusicBundle(Data->AssetBundleId);
+  OnLoadedSong(instantiateNow(pack, packAssetName(*Data)));
+  if (!Source || !Source->clip) {
+    failStart(pack ? LoadFailure::AudioDamaged : LoadFailure::PackMissing);
+    return;
+  }
+
+  IntroTime = 4;
+  const Tuning* tune =
+      Data->DifficultyLevel >= 1 && Data->DifficultyLevel <= 4 ? &kTuning[Data->DifficultyLevel - 1] : nullptr;
+  if (tune) {
+    TimeToSlide = tune->slide;
+    InputOffsetT = tune->window;
+  }
+  eng::Log::write("Song Manager init -----------------------");
+  eng::Log::write("Time to slide " + eng::num::formatGeneral(TimeToSlide));
+
+  NoteDistance = 25;
+  InputOffsetX = 0.6f;
+  InputOffsetZ = 0.6f;
+  Intro = DrumStick != nullptr;
+  IntroPlaying = false;
+  TimeToDistance = TimeToSlide > 0 ? NoteDistance / TimeToSlide : 0;
+  failure_ = LoadFailure::None;
+  paused_ = false;
+  for (auto& h : ActiveHolds) h.reset();
+  songTimers_.clear();
+  setUpPools();
+  if (DrumStick) DrumStick->Play();
+  songPlayed = false;
+  Active = true;
+  Source->PlayDelayed(IntroTime);
+  Opponent = std::move(_opponent);
+  if (Opponent) Opponent->init(*Data);
+  onlineUi_ = GameGUI::load("uiInGameMultiplayer");
+  if (!onlineUi_) eng::Log::write("no screen uiInGameMultiplayer");
+  report([&](InGameReports& r) { r.init(Opponent, Data); });
+  releaseLiveNotes();
+  Notes.clear();
+  Notes.reserve(Data->Notes.size());
+  NoMoreNotes = Data->Notes.empty();
+  if (tune) NotePosX = tune->x;
+  for (int lane = 1; lane <= 3; ++lane)
+    if (auto& b = bandObjects_[static_cast<size_t>(lane)]) {
+      eng::Vec3 p = eng::worldPosition(*b);
+      eng::setWorldPosition(*b, {NotePosX[static_cast<size_t>(lane)], p.y, p.z});
+    }
+  NoteBeginY = 0.1f;
+  NoteBeginZ = NoteDistance;
+  if (Game::sceneObjects) {
+    Game::sceneObjects->showStage(Data->DifficultyLevel);
+    eng::Object* stage =
+        Data->DifficultyLevel == 1 ? Game::sceneObjects->StageEasy.get() : Game::sceneObjects->Stage.get();
+    for (auto& b : bandObjects_)
+      if (b && stage) {
+        eng::Vec3 p = eng::worldPosition(*b);
+        b->setParent(stage);
+        eng::setWorldPosition(*b, p);
+      }
+  }
+  bindLaneKeys();
+}
+
+void SongManagerMultiplayer::introEnded() {
+  if (!IsPractice) reportOnline([](InGameMultiplayerReports& s) { s.beginBattle(); });
+}
+
+void SongManagerMultiplayer::holdFrame(NoteData& note) {
+  note.holdPtsTimer -= eng::Time::deltaTime();
+  if (note.holdPtsTimer > 0) return;
+  note.holdPtsTimer = kHoldPointsEvery;
+  report([](InGameReports& s) { s.holdingNote(); });
+}
+
+void SongManagerMultiplayer::laneMissed(float t, int lane) {
+  reportOnline([t, lane](InGameMultiplayerReports& s) { s.missedNote(t, lane); });
+}
+
+void SongManagerMultiplayer::holdLetGo(float t, NoteData& note) {
+  if (IsPractice || !Game::API || !Game::API->BATTLE_API) return;
+  Game::API->BATTLE_API->longNoteEnded(t, note.index, t - note.HoldTime0);
+}

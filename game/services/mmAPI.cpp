@@ -1,0 +1,195 @@
+#include "services/mmAPI.h"
+
+#include "core/Clock.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Numbers.h"
+#include "services/PlayerData.h"
+
+namespace {
+using eng::Log;
+
+std::vector<std::string> splitOn(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (true) {
+    size_t to = text.find(sep, from);
+    out.push_back(text.substr(from, to == std::string::npos ? to : to - from));
+    if (to == std::string::npos) return out;
+    from = to + 1;
+  }
+}
+
+// The joined bands as a waiting or starting registration lists them: one fame level per name, every name
+// given, every level a number, and no more bands than a tournament holds.
+bool soundBandList(const std::vector<std::string>& names, const std::vector<std::string>& fames) {
+  if (names.size() != fames.size() || names.size() > 64) return false;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i].empty() || !eng::num::parseInt(fames[i])) return false;
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<mmAPI> mmAPI::create(std::shared_ptr<PlayerData> data, std::shared_ptr<battleAPI> battle) {
+  std::shared_ptr<mmAPI> m(new mmAPI());
+  m->Data = std::move(data);
+  m->Battle = std::move(battle);
+  m->AppUrl = DefaultAppUrl;
+  m->addPending();
+  std::weak_ptr<mmAPI> weak = m;
+  Clock::evt(Handlers::Simple([weak] {
+               if (auto s = weak.lock()) s->clean();
+             }),
+             5.0f, true, false, "");
+  return m;
+}
+
+void mmAPI::addPending() {
+  for (auto& r : Pending) Requests.push_back(r);
+  Pending.clear();
+  std::weak_ptr<mmAPI> weak = weak_from_this();
+  Clock::evt(Handlers::Simple([weak] {
+               if (auto s = weak.lock()) s->addPending();
+             }),
+             0.5f, true, false, "");
+}
+
+void mmAPI::clean() {
+  std::erase_if(Requests, [](const std::shared_ptr<wwwRequest>& r) { return r->Done; });
+  std::weak_ptr<mmAPI> weak = weak_from_this();
+  Clock::evt(Handlers::Simple([weak] {
+               if (auto s = weak.lock()) s->clean();
+             }),
+             5.0f, true, false, "");
+}
+
+std::shared_ptr<wwwRequest> mmAPI::request(const std::string& service_url, RemoteAPI::wwwCallback callback_ok,
+                                           RemoteAPI::errCallback callback_err) {
+  auto req = std::make_shared<wwwRequest>(AppUrl + service_url, std::move(callback_ok), std::move(callback_err));
+  Pending.push_back(req);
+  return req;
+}
+
+void mmAPI::registerBand(int song_id, int tloc, int tsize, int tdiff, int matchscore, statusCallback callback_status,
+                         battleAPI::battleStartCallback callback_battle_start,
+                         battleAPI::battleErrorCallback callback_battle_error) {
+  Log::write("mmAPI register");
+  cbStatus = std::move(callback_status);
+  cbBattleStart = std::move(callback_battle_start);
+  cbBattleError = std::move(callback_battle_error);
+  std::weak_ptr<mmAPI> weak = weak_from_this();
+  auto req = request(
+      "register/",
+      [weak](const std::vector<std::string>* reply) {
+        if (auto s = weak.lock()) s->okRegister(*reply);
+      },
+      [weak](const std::string& code, const std::string& msg) {
+        if (auto s = weak.lock()) s->errRegister(code, msg);
+      });
+  req->addField("unid", Data ? Data->Unid : "");
+  req->addField("bandname", Data ? Data->BandTitle : "");
+  req->addField("fame", Data ? Data->FameLevel : 0);
+  req->addField("song", song_id);
+  req->addField("tloc", tloc);
+  req->addField("tsize", tsize);
+  req->addField("tdiff", tdiff);
+  req->addField("mscore", matchscore);
+  req->addField("items", Data ? Data->getSerializedItems() : "");
+  req->run();
+}
+
+void mmAPI::okRegister(const std::vector<std::string>& reply) {
+  if (reply.size() < 4 || reply[1].empty() || reply[2].empty()) {
+    errRegister("N02", "malformed registration reply");
+    return;
+  }
+  RegistrationIdx = reply[1];
+  TournamentID = reply[2];
+  Token = reply[3];
+  Log::write("okRegister");
+  Log::write("Registration Index : " + RegistrationIdx);
+  Log::write("Tournament ID      : " + TournamentID);
+  checkStatusLater();
+}
+
+void mmAPI::errRegister(const std::string& /*errcode*/, const std::string& /*errmsg*/) {
+  Log::write("errRegister");
+  if (cbStatus) cbStatus(0, {}, {});
+}
+
+void mmAPI::checkStatusLater() {
+  std::weak_ptr<mmAPI> weak = weak_from_this();
+  Clock::evt(Handlers::Simple([weak] {
+               if (auto s = weak.lock()) s->checkStatus();
+             }),
+             1.0f, false, true, "");
+}
+
+void mmAPI::checkStatus() {
+  Log::write("checkStatus");
+  std::weak_ptr<mmAPI> weak = weak_from_this();
+  auto req = request(
+      "status/",
+      [weak](const std::vector<std::string>* reply) {
+        if (auto s = weak.lock()) s->okStatus(*reply);
+      },
+      [weak](const std::string& code, const std::string& msg) {
+        if (auto s = weak.lock()) s->errStatus(code, msg);
+      });
+  req->addField("unid", Data ? Data->Unid : "");
+  req->addField("tix", RegistrationIdx);
+  req->addField("tid", TournamentID);
+  req->run();
+}
+
+void mmAPI::okStatus(const std::vector<std::string>& reply) {
+  std::optional<int> status = reply.size() >= 6 ? eng::num::parseInt(reply[1]) : std::nullopt;
+  if (!status) {
+    // Nothing of it is kept; the registration is asked about again as if the reply had not come.
+    Log::write("okStatus refused: malformed reply");
+    checkStatusLater();
+    return;
+  }
+  std::vector<std::string> names = splitOn(reply[2], ','), fames = splitOn(reply[3], ',');
+  if (*status >= 1 && *status <= 3 && !soundBandList(names, fames)) {
+    Log::write("okStatus refused: odd list of joined bands");
+    checkStatusLater();
+    return;
+  }
+  BattleServer = reply[4];
+  TournamentIdx = reply[5];
+  Log::write("mmAPI okStatus bnames " + reply[2]);
+  Log::write("mmAPI okStatus bandnames[].length " + std::to_string(names.size()));
+  Log::write("okStatus >> " + std::to_string(*status) + " >> " + reply[2] + " >> " + reply[3]);
+  switch (*status) {
+    case 1:
+    case 2:
+      checkStatusLater();
+      if (cbStatus) cbStatus(*status, names, fames);
+      break;
+    case 3:
+      Log::write("First battle is initiated--------------------------------------------");
+      Log::write("tstatus == 3");
+      Log::write("BattleServer  = " + BattleServer);
+      Log::write("TournamentID  = " + TournamentID);
+      Log::write("TournamentIdx = " + TournamentIdx);
+      if (Battle) Battle->joinBattle(BattleServer, TournamentID, TournamentIdx, cbBattleStart, cbBattleError);
+      if (cbStatus) cbStatus(3, names, fames);
+      break;
+    case 0:
+      if (cbStatus) cbStatus(0, names, fames);
+      break;
+    default:
+      break;
+  }
+}
+
+void mmAPI::errStatus(const std::string& errcode, const std::string& errmsg) {
+  Log::write("errStatus >> " + errcode + " >> " + errmsg);
+  // Polling ends; the screen learns it as a failed registration rather than waiting for a reply that will
+  // never come.
+  if (cbStatus) cbStatus(0, {}, {});
+}
+
+void mmAPI::nextTournamentBattle() {
+  if (Battle) Battle->joinBattle(BattleServer, TournamentID, TournamentIdx, cbBattleStart, cbBattleError);
+}

@@ -1,0 +1,103 @@
+// The matchmaking calls: a band registers and polls until its tournament is full.
+#include <algorithm>
+#include <charconv>
+
+#include "server/online/OnlineCall.h"
+#include "server/online/OnlinePlay.h"
+
+namespace rdserver {
+
+namespace {
+// The line-up as the game serialises it: 15 integers joined by ":".
+bool validItems(const std::string& s) {
+  size_t parts = 0, from = 0;
+  while (from <= s.size()) {
+    size_t to = std::min(s.find(':', from), s.size());
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data() + from, s.data() + to, v);
+    if (to == from || ec != std::errc() || end != s.data() + to) return false;
+    ++parts;
+    from = to + 1;
+  }
+  return parts == 15;
+}
+}  // namespace
+
+std::string OnlinePlay::registerBand(Call& c) {
+  const std::string& unid = c.text("unid", 64);
+  c.text("bandname");  // the account's own title is listed, not this one
+  int fame = static_cast<int>(c.integer("fame", 0, 1000000));
+  int64_t song = c.integer("song", -1, 100000);
+  int64_t tloc = c.integer("tloc", 0, 1000);
+  int64_t tsize = c.integer("tsize", 2, 8);
+  int64_t tdiff = c.integer("tdiff", 0, 9);
+  c.integer("mscore", -1000, 1000);
+  const std::string& items = c.text("items", 200);
+  if (tsize != 2 && tsize != 4 && tsize != 8) throw Fail{"e02", "invalid field tsize"};
+  if (!validItems(items)) throw Fail{"e02", "invalid field items"};
+  std::optional<std::string> title = rules_.bandTitle ? rules_.bandTitle(unid) : std::nullopt;
+  if (!title) throw Fail{"e01", "unknown account"};
+  if (title->empty() || title->find_first_of(",:;") != std::string::npos)
+    throw Fail{"e02", "band name cannot be listed"};
+
+  // A band waits in one tournament at a time: a new registration takes it out of the one it waited in.
+  for (auto it = open_.begin(); it != open_.end();) {
+    Tournament& t = tournaments_.at(it->second);
+    std::erase_if(t.players, [&](const Player& p) { return p.unid == unid; });
+    if (t.players.empty()) {
+      tournaments_.erase(it->second);
+      it = open_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  std::string key =
+      std::to_string(song) + "|" + std::to_string(tloc) + "|" + std::to_string(tsize) + "|" + std::to_string(tdiff);
+  auto open = open_.find(key);
+  if (open == open_.end()) {
+    Tournament t;
+    t.id = newId();
+    t.key = key;
+    t.size = static_cast<size_t>(tsize);
+    t.created = now();
+    open = open_.emplace(key, t.id).first;
+    tournaments_.emplace(t.id, std::move(t));
+  }
+  Tournament& t = tournaments_.at(open->second);
+  Player p;
+  p.unid = unid;
+  p.regIdx = newId();
+  p.token = newId();
+  p.band = *title;
+  p.items = items;
+  p.fame = fame;
+  t.players.push_back(p);
+  if (t.players.size() == t.size) {
+    t.started = true;
+    std::vector<int> sides(t.size);
+    for (size_t i = 0; i < t.size; ++i) sides[i] = static_cast<int>(i);
+    pairRound(t, sides);
+    open_.erase(open);
+  }
+  return "ok;" + p.regIdx + ";" + t.id + ";" + p.token;
+}
+
+std::string OnlinePlay::status(Call& c) {
+  const std::string& unid = c.text("unid", 64);
+  const std::string& regIdx = c.text("tix", 64);
+  Tournament& t = tournament(c);
+  auto me = std::find_if(t.players.begin(), t.players.end(),
+                         [&](const Player& p) { return p.regIdx == regIdx && p.unid == unid; });
+  if (me == t.players.end()) throw Fail{"e01", "unknown registration"};
+  int st = t.started ? 3 : t.ended ? 0 : 1;
+  std::string names, fames;
+  for (size_t i = 0; i < t.players.size(); ++i) {
+    names += (i ? "," : "") + t.players[i].band;
+    fames += (i ? "," : "") + std::to_string(t.players[i].fame);
+  }
+  return "ok;" + std::to_string(st) + ";" + names + ";" + fames + ";" + battleServer_ + ";" +
+         std::to_string(me - t.players.begin());
+}
+
+}  // namespace rdserver
