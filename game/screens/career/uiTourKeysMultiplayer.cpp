@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
 #include "core/Clock.h"
+#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
@@ -57,19 +59,56 @@ void uiTourKeysMultiplayer::init(std::shared_ptr<TournamentMultiplayer> _tour) {
   popIn();
 }
 
-// No matchmaking client is part of the game yet: the registration is prepared and logged, and the screen
-// waits for a battle start as it would for the service's.
+// The band registers for the tournament with the tap precision of its difficulty as the match score; the
+// battle client carries the precision figures the battle service compares.
 void uiTourKeysMultiplayer::registerOnMMServer() {
   eng::Log::write("try to registerOnMMServer");
   PlayerData* p = GameAPI::player();
-  int level = Tour && Tour->CurrentTourData ? Tour->CurrentTourData->DifficultyLevel : 0;
+  const auto& row = Tour ? Tour->CurrentTourData : nullptr;
+  int level = row ? row->DifficultyLevel : 0;
   MatchScore = 0;
-  if (!p) return;
+  if (!p || !Tour || !row) return;
   const float tap[4] = {p->TapPrecision_Easy, p->TapPrecision_Normal, p->TapPrecision_Hard, p->TapPrecision_Extreme};
-  if (level >= 1 && level <= 4) MatchScore = static_cast<int>(std::floor(tap[level - 1]));
+  const float hit[4] = {p->HitPrecision_Easy, p->HitPrecision_Normal, p->HitPrecision_Hard, p->HitPrecision_Extreme};
+  std::shared_ptr<battleAPI> battle = Game::API ? Game::API->BATTLE_API : nullptr;
+  if (level >= 1 && level <= 4) {
+    MatchScore = static_cast<int>(std::floor(tap[level - 1]));
+    if (battle) battle->HitPrecision = static_cast<int>(std::floor(hit[level - 1]));
+  }
+  if (battle) {
+    battle->TapPrecision1 = p->TapPrecision_PERFECT;
+    battle->TapPrecision2 = p->TapPrecision_great;
+    battle->TapPrecision3 = p->TapPrecision_good;
+    battle->TapPrecision4 = p->TapPrecision_fair;
+  }
+  std::shared_ptr<mmAPI> mm = Game::API ? Game::API->MM_API : nullptr;
+  if (!mm) return;
+  eng::Ref<uiTourKeysMultiplayer> me = self<uiTourKeysMultiplayer>();
+  mm->registerBand(
+      -1, Tour->CurrentTourLocData ? Tour->CurrentTourLocData->LocIndex : 0, Tour->NbPlayers, level, MatchScore,
+      [me](int status, const std::vector<std::string>& names, const std::vector<std::string>& fame) {
+        if (me) me->onRegistrationStatus(status, names, fame);
+      },
+      [me](const std::string& band, int fame, const std::vector<int>& items, float delay) {
+        if (me) me->onBattleStart(band, fame, items, delay);
+      },
+      [me](const std::string& code) {
+        if (me) me->onBattleError(code);
+      });
 }
 
-void uiTourKeysMultiplayer::showTourStatus() { eng::Log::write("joinNextBattle"); }
+void uiTourKeysMultiplayer::showTourStatus() {
+  std::shared_ptr<battleAPI> battle = Game::API ? Game::API->BATTLE_API : nullptr;
+  if (!battle) return;
+  eng::Ref<uiTourKeysMultiplayer> me = self<uiTourKeysMultiplayer>();
+  battle->joinNextBattle(
+      [me](const std::string& band, int fame, const std::vector<int>& items, float delay) {
+        if (me) me->onBattleStart(band, fame, items, delay);
+      },
+      [me](const std::string& code) {
+        if (me) me->onBattleError(code);
+      });
+}
 
 void uiTourKeysMultiplayer::onRegistrationStatus(int status, const std::vector<std::string>& bandnames,
                                                  const std::vector<std::string>& famelevels) {

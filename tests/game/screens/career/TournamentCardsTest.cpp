@@ -132,8 +132,9 @@ Ref<uiMainMultiplayer> bootOnline() {
 class OnlineBracket : public rdtest::ScreensTest {};
 }  // namespace
 
-// The online bracket from the second controller: it waits without a timer until the battle service names
-// the opponent, then counts two seconds down and hands the round on with the service's delay less its own.
+// The online bracket from the second controller: it registers, waits without a timer until the battle
+// service names the opponent (stubbed here), then counts two seconds down and hands the round on with the
+// service's delay less its own.
 TEST_F(OnlineBracket, WaitsForTheBattleThenCountsDown) {
   storeAccount();
   auto c = bootOnline();
@@ -147,6 +148,10 @@ TEST_F(OnlineBracket, WaitsForTheBattleThenCountsDown) {
   EXPECT_EQ(shown("uiTourKeysMultiplayer/txtNbPlayers"), "8 players");
   EXPECT_FALSE(opened("uiTourKeysMultiplayer/txtTimer"));
   EXPECT_TRUE(opened("uiTourKeysMultiplayer/ui8Players"));
+  // Round 1 registers the band with the matchmaking client.
+  EXPECT_EQ(logged("try to registerOnMMServer"), 1);
+  ASSERT_TRUE(Game::API->MM_API);
+  EXPECT_TRUE(Game::API->MM_API->cbStatus);
   // A failed registration and a short item list change nothing.
   keys->onRegistrationStatus(0, {"a", "b"}, {"1", "2"});
   EXPECT_FALSE(c->CurTournament->AllBandsInTour);
