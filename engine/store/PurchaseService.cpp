@@ -112,6 +112,10 @@ void Controller::InitiatePurchase(const Product& product) {
     }
     deliver(p);
     if (s.behaviour.deliverTwice) deliver(p);
+    if (s.behaviour.confirmationLost) {
+      s.confirmed.erase(p.transactionID);
+      deliver(p);
+    }
   });
 }
 
@@ -131,7 +135,7 @@ void Service::Initialize(std::weak_ptr<Listener> listener, std::vector<ProductDe
       p.definition = d;
       p.storeSpecificId = "desktop." + d.id;
       p.availableToPurchase = !s.unavailable.count(d.id);
-      p.localizedPriceString = "$0.99";
+      p.localizedPriceString = d.listedPrice.empty() ? "$0.99" : d.listedPrice;
       for (const auto& [id, price] : s.behaviour.prices)
         if (id == d.id) p.localizedPriceString = price;
       c->products_.push_back(p);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -32,8 +33,13 @@ const char* toString(PurchaseFailure f);
 enum class ProcessResult { Complete, Pending };
 
 struct ProductDefinition {
+  ProductDefinition() = default;
+  ProductDefinition(std::string _id, ProductType _type = ProductType::Consumable, std::string _listedPrice = "")
+      : id(std::move(_id)), type(_type), listedPrice(std::move(_listedPrice)) {}
   std::string id;
   ProductType type = ProductType::Consumable;
+  // The price the product is listed at in the store ("" gives a default "$0.99").
+  std::string listedPrice;
 };
 
 struct Product {
@@ -77,7 +83,9 @@ struct Behaviour {
   std::vector<PurchaseFailure> failNext;
   // Deliver a successful purchase twice (as a store may after a crash before it was confirmed).
   bool deliverTwice = false;
-  // Prices shown for the products, by id ("" gives a default "$0.99").
+  // The game's confirmation of a delivered purchase goes missing, so the store delivers it once more.
+  bool confirmationLost = false;
+  // Prices shown for the products, by id, in place of their listed prices.
   std::vector<std::pair<std::string, std::string>> prices;
   int framesToAnswer = 1;
 };

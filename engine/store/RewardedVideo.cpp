@@ -14,6 +14,8 @@ State& st() {
   static State s;
   return s;
 }
+// Every run (and test) starts with a ready service whose videos run to their end.
+const bool kHooked = (Engine::onReset([] { RewardedVideo::reset(); }, "store.video.state"), true);
 }  // namespace
 
 bool RewardedVideo::IsReady(const std::string& placement) { return st().ready && !placement.empty(); }

@@ -2,12 +2,33 @@
 
 #include "catalogues/GameCash.h"
 #include "core/Game.h"
+#include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "engine/sys/Numbers.h"
+#include "engine/sys/Prefs.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 
 using eng::Log;
 namespace store = eng::store;
+
+namespace {
+// A new run sets the store up again: the controller of the last one is gone with it.
+const bool kHooked = (eng::Engine::onReset([] { Purchaser::resetStore(); }, "game.Purchaser"), true);
+
+// The price a product is listed at, from its catalogue row, in dollars; "" for a product of no row.
+std::string listedPrice(const std::string& productId) {
+  for (const auto& c : GameCash::Cash)
+    if (c && c->ProductId == productId) return "$" + eng::num::formatFixed(c->Cost, 2);
+  for (const auto& c : GameSpecialPacks::SpecialPacks)
+    if (c && c->ProductId == productId) return "$" + eng::num::formatFixed(c->Cost, 2);
+  return "";
+}
+
+// What a screen is told when its purchase cannot start.
+const char* const kNotReady = "Purchasing Unavailable";
+const char* const kNoProduct = "Product Unavailable";
+}  // namespace
 
 std::shared_ptr<Purchaser> Purchaser::create() {
   std::shared_ptr<Purchaser> p(new Purchaser());
@@ -32,22 +53,34 @@ void Purchaser::init() {
 void Purchaser::InitializePurchasing() {
   State = "initializing";
   if (IsInitialized()) return;
-  store::Service::Initialize(weak_from_this(), {{Product_1, store::ProductType::Consumable},
-                                                {Product_2, store::ProductType::Consumable},
-                                                {Product_3, store::ProductType::Consumable},
-                                                {Product_4, store::ProductType::Consumable}});
+  std::vector<store::ProductDefinition> products;
+  for (const std::string* id : {&Product_1, &Product_2, &Product_3, &Product_4})
+    products.push_back({*id, store::ProductType::Consumable, listedPrice(*id)});
+  store::Service::Initialize(weak_from_this(), std::move(products));
 }
 
 bool Purchaser::IsInitialized() const { return m_StoreController && m_StoreExtensionProvider; }
 
+void Purchaser::keepSpecialPack(const SpecialPackContents& _contents) {
+  eng::Prefs::setString(kSpecialPackKey, _contents.text());
+  eng::Prefs::flush();
+}
+
+std::optional<SpecialPackContents> Purchaser::keptSpecialPack() {
+  return SpecialPackContents::parse(eng::Prefs::getString(kSpecialPackKey));
+}
+
+// A purchase that cannot start is answered at once, so the screen never waits for a store that will not speak.
 void Purchaser::BuyProductID(const std::string& productId) {
   if (!IsInitialized()) {
     Log::write("BuyProductID FAIL. Not initialized.");
+    tellScreen(productId, false, kNotReady);
     return;
   }
   const store::Product* product = m_StoreController->withID(productId);
   if (!product || !product->availableToPurchase) {
     Log::write("BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
+    tellScreen(productId, false, kNoProduct);
     return;
   }
   Log::write("Purchasing product asychronously: '" + product->definition.id + "'");
@@ -72,13 +105,24 @@ void Purchaser::OnInitializeFailed(store::InitFailure reason) {
   InitError = store::toString(reason);
 }
 
-void Purchaser::tellScreen(bool success, const std::string& text) {
+void Purchaser::tellScreen(const std::string& productId, bool success, const std::string& text) {
   for (ScreenSlot* slot : {&UICash, &UIShop, &UISpecialPack1}) {
     if (*slot) {
-      (success ? slot->success : slot->failed)(text);
+      if (slot->product == productId) (success ? slot->success : slot->failed)(text);
       return;
     }
   }
+}
+
+// The pack kept when its purchase started; without a readable one only the pack's cash comes.
+void Purchaser::grantSpecialPack() {
+  PlayerData* data = Game::API ? Game::API->Data.get() : nullptr;
+  auto pack = keptSpecialPack();
+  if (!pack) {
+    Log::write("ProcessPurchase: no special pack kept for this purchase");
+    return;
+  }
+  if (data) pack->grant(*data);
 }
 
 store::ProcessResult Purchaser::ProcessPurchase(const store::Product& product) {
@@ -102,10 +146,12 @@ store::ProcessResult Purchaser::ProcessPurchase(const store::Product& product) {
   if (amount < 0) {
     Log::write("ProcessPurchase: FAIL. Unrecognized product: '" + id + "'");
     if (data) data->addCash(0);
+    tellScreen(id, false, kNoProduct);
     return store::ProcessResult::Complete;
   }
   if (data) data->addCash(amount);
-  tellScreen(true, GameCash::getCashProductName(id));
+  if (id == Product_4) grantSpecialPack();
+  tellScreen(id, true, GameCash::getCashProductName(id));
   return store::ProcessResult::Complete;
 }
 
@@ -123,5 +169,5 @@ void Purchaser::OnPurchaseFailed(const store::Product& product, store::PurchaseF
   std::string text;
   for (const auto& [r, t] : kTexts)
     if (r == reason) text = t;
-  tellScreen(false, text);
+  tellScreen(product.definition.id, false, text);
 }

@@ -20,6 +20,8 @@
 #include "screens/menus/uiWelcome.h"
 #include "screens/menus/uiWelcomeBack.h"
 #include "screens/menus/uiWelcomeNewPlayer.h"
+#include "screens/shop/uiShop.h"
+#include "screens/shop/uiSpecialPack1.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
@@ -138,9 +140,26 @@ void uiMainBase::showTournament() {
   setBackdrop(kScreenBg);
   map->init();
 }
-void uiMainBase::showShop() { openGated(Shop, "uiShop", kScreenBg); }
+void uiMainBase::showShop() {
+  if (offlineGate()) return;
+  auto s = typed<uiShop>(Shop);
+  if (!s) Shop = s = uiShop::activate();
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  s->init();
+}
+
 void uiMainBase::showDailyGift() { openGated(DailyGift, "uiDailyGift", kScreenBg); }
-void uiMain::showSpecialOffer() { openGated(SpecialPack1, "uiSpecialPack1", kScreenBg); }
+void uiMain::showSpecialOffer() {
+  if (offlineGate()) return;
+  auto s = typed<uiSpecialPack1>(SpecialPack1);
+  if (!s) SpecialPack1 = s = uiSpecialPack1::activate();
+  if (!s) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  s->init();
+}
 void uiMainBase::showQuests() { openGated(Quests, "uiQuests", kScreenBg); }
 void uiMainBase::showNewQuest(std::shared_ptr<QuestData>) { openGated(NewQuest, "uiNewQuest", kScreenBg); }
 void uiMain::showConfig() {

@@ -79,6 +79,7 @@ road() {
 start_server
 road player first      # a fresh install through the welcome into its first duel
 road player band       # the equipment and band members screens: rent, upgrade, too little cash, hire
+road player shop       # the cash store from too little cash, the shop's tabs and video, the special pack
 # The duel road on an account of its own, with the cash a new band starts with.
 road duel welcome      # through the welcome, taking no pictures
 cp -r "$work/duel" "$work/unseen"

@@ -186,6 +186,7 @@ const Icon kIcons[] = {
     {"welcome", Pic::Emoji, kHorns, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"offline", Pic::Emoji, 0x1F4E1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"update", Pic::Emoji, 0x1F680, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"video", Pic::Emoji, 0x1F3AC, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"email", Pic::Emoji, 0x1F4E7, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"key", Pic::Emoji, 0x1F511, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"charm", Pic::Emoji, kClover, {0, 0, 0, 0}, {1, 1, 1, 1}},
@@ -197,6 +198,7 @@ const Icon kIcons[] = {
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
     {"lock", Pic::Symbols, kSymLock, {0.12f, 0.13f, 0.2f, 0.95f}, kGold},
     {"check", Pic::Symbols, kSymCheck, kSuccess, kText},
+    {"alert", Pic::Symbols, 0xE645, kAccent, kText},
     {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
     {"spinner", Pic::Symbols, kSymSync, {0, 0, 0, 0}, kGold},
@@ -240,6 +242,9 @@ const char32_t kCharmPictures[30] = {0x1F3A7, 0x1F9E6, 0x1FA73, 0x1F454, 0x1F45F
                                      0x1F9BA, 0x1F457, 0x1F9E5, 0x1F98A, 0x1F97D, 0x1F3A9, 0x1FA96, 0x1F9E2,
                                      0x1F9E3, 0x2620,  0x1F40D, 0x1F48D, 0x1F4FF, 0x1F525, 0x1F480, 0x1F3B6,
                                      0x1F409, 0x1F9D9, 0x1F637, 0x1F981, 0x1F576, 0x26F7};
+
+// What each cash pack is, by id: a purse, a banknote, a bag of money, a briefcase.
+const char32_t kCashPictures[4] = {0x1F45B, 0x1F4B5, kMoneyBag, 0x1F4BC};
 
 // A square card in a colour, a picture, a name and a line beneath.
 void tile(const std::string& path, Color c, char32_t picture, const std::string& name, const std::string& bottom,
@@ -391,6 +396,9 @@ void catalogues() {
   for (const auto& c : GameCash::Cash)
     tile("Cash/" + std::to_string(c->Id), {0.62f, 0.48f, 0.10f, 1}, kMoneyBag, c->Name,
          "+" + std::to_string(c->TotalCash), 0);
+  for (const auto& c : GameCash::Cash)
+    art("CashArt/" + std::to_string(c->Id), {0.62f, 0.48f, 0.10f, 1},
+        c->Id >= 0 && c->Id < 4 ? kCashPictures[c->Id] : kMoneyBag, 0);
   for (const auto& s : GameSpecialPacks::SpecialPacks)
     tile("SpecialPack/" + std::to_string(s->Id), {0.55f, 0.15f, 0.60f, 1}, kGift, s->Name,
          "+" + std::to_string(s->TotalCash), 0);

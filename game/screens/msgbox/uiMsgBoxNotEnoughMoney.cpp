@@ -109,7 +109,8 @@ void uiMsgBoxNotEnoughMoney::btnGetMoreMoney() {
   eng::destroy(&gameObject());
 }
 
-// The cash store comes with a later screen: while its template is missing nothing opens.
+// The cash store gets the screen to bring back when it closes: the location panel for 1, the list for 8,
+// the location screen for 9. Without a store to open, nothing opens.
 bool uiMsgBoxNotEnoughMoney::openCashStore() {
   if (!CashUi) CashUi = GameGUI::load("uiCash");
   if (!CashUi) {
@@ -121,7 +122,7 @@ bool uiMsgBoxNotEnoughMoney::openCashStore() {
   if (ParentId == 9)
     store->init2(9, LocDuelTour);
   else
-    store->init(ParentId, ParentId == 8 ? LocAllSongs : eng::Ref<uiWidget>());
+    store->init(ParentId, ParentId == 8 ? LocAllSongs : ParentId == 1 ? Opener : eng::Ref<uiWidget>());
   return true;
 }
 

@@ -50,12 +50,16 @@ class Store : public rdtest::EngineTest {
 };
 
 TEST_F(Store, SetUpIsAsynchronousAndCanFail) {
+  // A price the store is told overrides the listed one; a product listed at none gets the default.
   Service::behaviour().prices = {{"cash1", "1,99 EUR"}};
-  Service::Initialize(rec, {{"cash1"}, {"cash2"}});
+  Service::Initialize(
+      rec, {{"cash1", ProductType::Consumable, "$1.99"}, {"cash2", ProductType::Consumable, "$5.99"}, {"cash3"}});
   EXPECT_TRUE(rec->events.empty());
   Headless::step();
   ASSERT_EQ(rec->events, std::vector<std::string>{"init"});
   EXPECT_EQ(rec->controller->withID("cash1")->localizedPriceString, "1,99 EUR");
+  EXPECT_EQ(rec->controller->withID("cash2")->localizedPriceString, "$5.99");
+  EXPECT_EQ(rec->controller->withID("cash3")->localizedPriceString, "$0.99");
   EXPECT_EQ(rec->controller->withID("none"), nullptr);
 
   auto other = std::make_shared<Recorder>();
@@ -79,6 +83,14 @@ TEST_F(Store, AnUnconfirmedPurchaseComesAgain) {
   initStore();
   Service::behaviour().deliverTwice = true;
   rec->answer = ProcessResult::Pending;
+  rec->controller->InitiatePurchase(*rec->controller->withID("cash1"));
+  Headless::step();
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"init", "bought cash1 T1", "bought cash1 T1"}));
+}
+
+TEST_F(Store, APurchaseWhoseConfirmationGoesMissingComesAgain) {
+  initStore();
+  Service::behaviour().confirmationLost = true;
   rec->controller->InitiatePurchase(*rec->controller->withID("cash1"));
   Headless::step();
   EXPECT_EQ(rec->events, (std::vector<std::string>{"init", "bought cash1 T1", "bought cash1 T1"}));

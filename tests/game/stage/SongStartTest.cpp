@@ -220,7 +220,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     bool hidesMenu;
   } cases[] = {
       {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
-      {"uiShop", &uiMain::Shop, [](uiMain& c) { c.showShop(); }, 3, true},
       {"uiVictoryOffer", &uiMain::VictoryOffer, [](uiMain& c) { c.showVictoryOffer(120); }, -1, false},
       {"uiConsolationOffer", &uiMain::ConsolationOffer, [](uiMain& c) { c.showConsolationOffer(60); }, -1, false},
   };

@@ -6,43 +6,13 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
-#include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "screens/shop/uiCash.h"
 #include "tests/game/screens/band/BandFixture.h"
-#include "tests/support/PanelFixture.h"
-#include "ui/uiMsgCaller.h"
 
 using namespace eng;
 
 namespace {
-
-// The cash store as the not-enough-money box opens it, until the store is part of the game: it keeps the
-// return code, and its close brings back the screen of that code refreshed, as the store's close does.
-class uiTestCashStore : public uiWidget, public uiCashStore {
- public:
-  int ParentId = 0;
-  void init(int _parentId, Ref<uiWidget>) override { open(_parentId); }
-  void init2(int _parentId, Ref<uiWidget>) override { open(_parentId); }
-  void btnClose() {
-    Ref<uiWidget> screen;
-    if (ui::Main) screen = ParentId == 2 || ParentId == 7 ? ui::Main->Equipment : ui::Main->BandMembers;
-    if (uiMsgCaller* c = msgbox::caller(screen)) {
-      c->refresh();
-      c->show();
-    }
-    destroy(&gameObject());
-  }
-
- private:
-  void open(int id) {
-    ParentId = id;
-    popIn();
-  }
-};
-Class<uiTestCashStore> reg("uiTestCashStore", [](Class<uiTestCashStore>& c) {
-  c.base<uiWidget>();
-  c.handler("btnClose", &uiTestCashStore::btnClose);
-});
 
 class TooLittleCash : public rdtest::BandTest {
  protected:
@@ -50,20 +20,11 @@ class TooLittleCash : public rdtest::BandTest {
     BandTest::SetUp();
     toMenuWithBand();
   }
-  void withCashStore() const {
-    assets.put("GUI/uiCash", R"({"name":"uiCash","rect":{"size":[600,300]},
-      "components":[{"type":"uiTestCashStore"},{"type":"Image","fields":{"color":"#202030"}}],
-      "children":[{"template":"UI/ButtonPrimary","name":"btnClose","rect":{"anchored":[0,-80]},
-        "components":[{"type":"Button","fields":{"onClick":{"handler":"btnClose"}}},
-                      {"type":"Text","fields":{"text":"CLOSE"}}]}]})");
-  }
-  rdtest::ExtraAssets assets;
 };
 
 // What the player was about to pay for, on which screen, and what the box says; the price is one more
 // than the cash. Getting more cash and coming back, the same tap then goes through and leaves no cash.
 TEST_F(TooLittleCash, TheBoxNamesThePurchaseAndTheCashStoreBringsTheScreenBack) {
-  withCashStore();
   auto guitar0 = GameEquipment::getEquipment(1, 0);
   auto singer0 = GameBandMembers::getMember(0);
   struct Case {
@@ -151,7 +112,7 @@ TEST_F(TooLittleCash, TheBoxNamesThePurchaseAndTheCashStoreBringsTheScreenBack) 
     EXPECT_FALSE(exists("uiMsgBoxNotEnoughMoney"));
     EXPECT_FALSE(opened(c.screen));
     ASSERT_TRUE(opened("uiCash"));
-    EXPECT_EQ(findObject("Canvas GUI/uiCash")->getComponent<uiTestCashStore>()->ParentId, c.parentId);
+    EXPECT_EQ(findObject("Canvas GUI/uiCash")->getComponent<uiCash>()->ParentId, c.parentId);
     p->addCash(1);  // what the store sold
     ASSERT_TRUE(press("uiCash/btnClose"));
     settle();
@@ -171,15 +132,19 @@ TEST_F(TooLittleCash, TheBoxNamesThePurchaseAndTheCashStoreBringsTheScreenBack) 
   }
 }
 
-// With no store to open, the screen is back at once.
-TEST_F(TooLittleCash, WithoutTheCashStoreTheScreenStaysWithThePlayer) {
+// Leaving the cash store without buying brings the screen back as it was.
+TEST_F(TooLittleCash, TheCashStoreClosedWithoutBuyingBringsTheScreenBack) {
   setCash(10);
   ASSERT_TRUE(press("uiMainMenu/uiEquipmentBtn"));
   ASSERT_TRUE(press("uiEquipment/tabToRent"));
   ASSERT_TRUE(press(rentCard("toRentPanel/btn5x")));
   ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
   settle();
-  EXPECT_EQ(logged("no screen uiCash"), 1);
+  ASSERT_TRUE(opened("uiCash"));
+  EXPECT_FALSE(opened("uiEquipment"));
+  ASSERT_TRUE(press("uiCash/btnClose"));
+  settle();
+  EXPECT_FALSE(exists("uiCash"));
   ASSERT_TRUE(opened("uiEquipment"));
   ASSERT_TRUE(press("uiEquipment/tabMyEquip"));
   EXPECT_EQ(shown("uiEquipment/playerStatus/txtTotalCash"), "10");

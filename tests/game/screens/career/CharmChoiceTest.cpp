@@ -54,11 +54,15 @@ TEST_F(CharmChoice, BuyingChargesTheCashOnceAndWearingTakesOneFromTheStock) {
   ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnClose"));
   settle();
   EXPECT_FALSE(choice->MessageActive);
-  // Getting more money: with no cash store yet the choice comes back at once.
+  // Getting more money: the cash store takes the choice's place, and its close brings the choice back.
   ASSERT_TRUE(press(card(0, 2, "btnBuy")));
   ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
   settle();
-  EXPECT_EQ(logged("no screen uiCash"), 1);
+  ASSERT_TRUE(opened("uiCash"));
+  EXPECT_FALSE(opened("uiWearLuckyCharm"));
+  ASSERT_TRUE(press("uiCash/btnClose"));
+  settle();
+  EXPECT_FALSE(exists("uiCash"));
   EXPECT_TRUE(opened("uiWearLuckyCharm"));
   EXPECT_FALSE(choice->MessageActive);
 

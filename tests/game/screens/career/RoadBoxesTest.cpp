@@ -135,13 +135,16 @@ TEST_F(RoadBoxes, TooLittleCashForTheSongOpensTheBoxAndPaysNothing) {
     EXPECT_FALSE(opened("uiMsgBoxNotEnoughMoney"));
     EXPECT_EQ(shown("uiLocationDuelTour/playerStatus/txtTotalCash"), "49");
     EXPECT_FALSE(uiLocationDuelTour::Instance->MsgActive);
-    // Getting more money: with no cash store yet the screen comes back at once, as the store's close would
-    // bring it.
+    // Getting more money: the cash store takes the screen's place, and its close brings the screen back.
     ASSERT_TRUE(press(row(10) + "/unlockObjs/btnSelect"));
     ASSERT_TRUE(press("uiSongInfo/btnGoPlay"));
     ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
     settle();
-    EXPECT_EQ(logged("no screen uiCash"), 1);
+    ASSERT_TRUE(opened("uiCash"));
+    EXPECT_FALSE(opened("uiLocationDuelTour"));
+    ASSERT_TRUE(press("uiCash/btnClose"));
+    settle();
+    EXPECT_FALSE(exists("uiCash"));
     EXPECT_TRUE(opened("uiLocationDuelTour"));
     EXPECT_FALSE(uiLocationDuelTour::Instance->MsgActive);
     // Back on the list, which answers again; the way out leads to the map and home.

@@ -37,24 +37,8 @@ class uiStubScreen : public uiWidget, public uiMsgCaller {
   void doneMsgHireRent() override { calls.emplace_back("doneMsgHireRent"); }
   void hide() override { calls.emplace_back("hide"); }
   void show() override { calls.emplace_back("show"); }
+  void refresh() override { calls.emplace_back("refresh"); }
   eng::Ref<uiWidget> locationPanel() override { return SubPanel; }
-};
-
-// The cash store as the not-enough-money box opens it.
-class uiStubCash : public uiStubScreen, public uiCashStore {
- public:
-  int variant = 0, parentId = -1;
-  eng::Ref<uiWidget> screen;
-  void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) override { opened(1, _parentId, _locAllSongs); }
-  void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) override { opened(2, _parentId, _locDuelTour); }
-
- private:
-  void opened(int v, int id, eng::Ref<uiWidget> s) {
-    variant = v;
-    parentId = id;
-    screen = s;
-    popIn();
-  }
 };
 
 namespace rdtest {
@@ -105,9 +89,6 @@ class MsgBoxTest : public EngineTest {
     m->WearCharm = wearCharm;
     m->BandMembers = bandMembers;
   }
-  // The cash store's template, for the boxes that open it.
-  void withCashStore() const { assets.put("GUI/uiCash", R"({"name":"uiCash","components":[{"type":"uiStubCash"}]})"); }
-
   // Taps a button of a box where it shows, after its pop-in.
   static ::testing::AssertionResult press(uiWidget& box, const std::string& button) {
     settle();

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
+#include "screens/shop/uiCash.h"
 #include "tests/game/screens/msgbox/MsgBoxFixture.h"
 
 using namespace eng;
 using Box = uiMsgBoxNotEnoughMoney;
 
 namespace {
-Class<uiStubCash> regCash("uiStubCash", [](Class<uiStubCash>& c) { c.base<uiWidget>(); });
-
 const char* const kSong = "Not enough money to play this song";
 const char* const kCharm = "Not enough money to buy this lucky charm";
 
@@ -50,16 +49,21 @@ class NotEnoughMoney : public rdtest::MsgBoxTest {
       for (const auto& c : s->calls) out.push_back(s->gameObject().name + "." + c);
     return out;
   }
-  static Ref<uiStubCash> cashStore() {
+  static Ref<uiCash> cashStore() {
     auto o = findObject("Canvas GUI/uiCash");
-    return o ? o->getComponent<uiStubCash>() : Ref<uiStubCash>();
+    return o ? o->getComponent<uiCash>() : Ref<uiCash>();
+  }
+  // The screen the store was given to bring back, whichever field keeps it.
+  static Ref<uiWidget> storeScreen(const uiCash& store) {
+    for (const auto& s : {store.LocPanel, store.LocAllSongs, store.LocDuelTour})
+      if (s) return s;
+    return {};
   }
   Ref<uiStubScreen> tour, tourPanel, allSongs, duelTour;
 };
 }  // namespace
 
 TEST_F(NotEnoughMoney, EachParentIdHandsBackToItsScreenAndGetMoreMoneyHidesItForTheCashStore) {
-  withCashStore();
   struct Case {
     int parentId;
     std::function<void(Box&)> open;
@@ -69,7 +73,7 @@ TEST_F(NotEnoughMoney, EachParentIdHandsBackToItsScreenAndGetMoreMoneyHidesItFor
     Ref<uiWidget> storeScreen;
     int storeVariant;
   } cases[] = {
-      {1, [](Box& b) { b.init(1, "Hit"); }, kSong, "mapLocationPanel", false, {}, 1},
+      {1, [](Box& b) { b.init(1, "Hit"); }, kSong, "mapLocationPanel", false, mapPanel, 1},
       {2,
        [](Box& b) { b.init(2, "Red Comet"); },
        "Not enough money to rent this Red Comet",
@@ -121,11 +125,11 @@ TEST_F(NotEnoughMoney, EachParentIdHandsBackToItsScreenAndGetMoreMoneyHidesItFor
     if (!c.direct && !c.screen.empty()) want.push_back(c.screen + ".hide");
     EXPECT_EQ(calledBack(), want);
     EXPECT_FALSE(box);
-    Ref<uiStubCash> store = cashStore();
+    Ref<uiCash> store = cashStore();
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->variant, c.storeVariant);
-    EXPECT_EQ(store->parentId, c.parentId);
-    EXPECT_TRUE(c.storeScreen ? store->screen == c.storeScreen : !store->screen);
+    EXPECT_EQ(store->ParentId, c.parentId);
+    EXPECT_TRUE(c.storeScreen ? storeScreen(*store) == c.storeScreen : !storeScreen(*store));
+    EXPECT_EQ(static_cast<bool>(store->LocDuelTour), c.storeVariant == 2);
     destroy(&store->gameObject());
     Headless::step();
   }
@@ -159,7 +163,6 @@ TEST_F(NotEnoughMoney, ParentIdOneHandsBackToTheLocationPanelThatOpenedIt) {
     EXPECT_EQ(calledBack(), c.calledBack);
   }
   // Getting more money hides the tournament location panel it hands back to.
-  withCashStore();
   mapPanel->gameObject().setActive(false);
   tourPanel->gameObject().setActive(true);
   auto box = Box::activate();
@@ -169,7 +172,8 @@ TEST_F(NotEnoughMoney, ParentIdOneHandsBackToTheLocationPanelThatOpenedIt) {
   EXPECT_EQ(calledBack(),
             (std::vector<std::string>{"uiTournamentLocation.deactivateMsg", "uiTournamentLocation.hide"}));
   ASSERT_TRUE(cashStore());
-  EXPECT_EQ(cashStore()->parentId, 1);
+  EXPECT_EQ(cashStore()->ParentId, 1);
+  EXPECT_TRUE(cashStore()->LocPanel == tourPanel);
 }
 
 TEST_F(NotEnoughMoney, AMissingOrMutedScreenMeansNobody) {
@@ -195,18 +199,21 @@ TEST_F(NotEnoughMoney, AMissingOrMutedScreenMeansNobody) {
   EXPECT_TRUE(calledBack().empty());
 }
 
-// With nowhere to get cash the screen is shown again, as the store's close would: the player is never left
-// without a screen.
-TEST_F(NotEnoughMoney, WithoutTheCashStoreGetMoreMoneyHandsBackAndShowsTheScreenAgain) {
+// The screen stays hidden while the cash store is up, and the store's close shows it again: the player is
+// never left without a screen.
+TEST_F(NotEnoughMoney, TheCashStoresCloseShowsTheScreenAgain) {
   auto box = Box::activate();
   box->init(2, "guitar");
   forget();
   ASSERT_TRUE(press(*box, "btnGetMoreMoney"));
-  EXPECT_EQ(calledBack(),
-            (std::vector<std::string>{"uiEquipment.deactivateMsg", "uiEquipment.hide", "uiEquipment.show"}));
-  EXPECT_TRUE(Log::contains("no screen uiCash"));
-  EXPECT_FALSE(findObject("Canvas GUI/uiCash"));
+  EXPECT_EQ(calledBack(), (std::vector<std::string>{"uiEquipment.deactivateMsg", "uiEquipment.hide"}));
   EXPECT_FALSE(box);
+  auto store = cashStore();
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(press(*store, "btnClose"));
+  EXPECT_EQ(calledBack(), (std::vector<std::string>{"uiEquipment.deactivateMsg", "uiEquipment.hide",
+                                                    "uiEquipment.refresh", "uiEquipment.show"}));
+  EXPECT_FALSE(findObject("Canvas GUI/uiCash"));
 }
 
 // The screen keeps its box and reuses it while it lives; a variant sets only its own fields.
@@ -238,10 +245,9 @@ TEST_F(NotEnoughMoney, APoppedOutBoxIsReusedAndKeepsWhatAVariantDoesNotSet) {
   EXPECT_EQ(calledBack(), (std::vector<std::string>{"uiLocationDuelTour.deactivateMsg"}));
 
   // The cash store gets the all-songs list only for ParentId 8, even when the box remembers one.
-  withCashStore();
   use([](Box& b) { b.init(2, "guitar"); });
   ASSERT_TRUE(press(*field, "btnGetMoreMoney"));
   ASSERT_TRUE(cashStore());
-  EXPECT_FALSE(cashStore()->screen);
+  EXPECT_FALSE(storeScreen(*cashStore()));
   EXPECT_FALSE(field);
 }

@@ -263,14 +263,14 @@ TEST_F(EndOfSong, QuestsOfTheSongsDifficultyAreMetByItsPrecisionScoreOrPerfectNo
     EXPECT_EQ(player().CurQuests[i]->ReadyToCollect, cases[i].met) << "quest " << i;
 }
 
-// A tournament over the stage's controller, with stand-ins for the screens between its songs but the versus.
+// A tournament over the stage's controller, with stand-ins for the screens between its songs but the versus
+// (the hall of fame is the real one).
 class TournamentEnd : public EndOfSong {
  protected:
   void SetUp() override {
     EndOfSong::SetUp();
     m->WearCharm = standIn("uiWearLuckyCharm");
     m->TourPos = standIn("uiTourPos");
-    m->HallOfFame = standIn("uiHallOfFame");
     auto tour = GameTournaments::getTournament(0);
     tour->DifficultyLevel = 2;
     m->setTournament(tour, GameLocations::getLocation(0), 4);
@@ -331,7 +331,8 @@ TEST_F(TournamentEnd, APlaceThatPaysOnlyCashStillPaysItAndOneThatPaysNothingEnds
   m->CurTournament->CurrentCashReward = 0;
   m->showTournamentReward();
   EXPECT_FALSE(m->OnTournament);
-  EXPECT_TRUE(shownPanel(m->HallOfFame));
+  // The hall of fame waits under the loading overlay for its lists, then shows.
+  EXPECT_TRUE(waitFor([&] { return shownPanel(m->HallOfFame); }));
   EXPECT_EQ(player().Cash, before.Cash + 180);
 }
 

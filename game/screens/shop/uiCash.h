@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include "ui/uiMsgCaller.h"
+#include "ui/uiWidget.h"
+
+class uiCashPanel;
+class uiMsgSuccessPurchase;
+class uiMsgPurchaseFailed;
+
+// The cash store: the player's cash and the cash packs. Only the not-enough-money box opens it, with the
+// return code (ParentId) of the screen that ran short of cash, which it hides first; Close refreshes and
+// shows that screen again:
+//   1 the location panel that opened the box (after the world map's labels), 2 and 7 the equipment,
+//   3 the shop, 4 the lucky-charm choice, 5 and 6 the band members, 8 the song-list location panel and
+//   9 the duel/tournament location screen (each after the world map's labels).
+class uiCash : public uiWidget, public uiMsgCaller, public uiCashStore {
+ public:
+  static inline eng::Ref<uiCash> Instance;
+  eng::Ref<uiCashPanel> CashPanel;
+  eng::Ref<eng::Text> txtTotalCash;
+  eng::Ref<uiMsgSuccessPurchase> PurchaseSuccessMsgBox;
+  eng::Ref<uiMsgPurchaseFailed> PurchaseFailedMsgBox;
+  int ParentId = 0;
+  // The screen to bring back for codes 1 (the location panel that ran short), 8 and 9.
+  eng::Ref<uiWidget> LocPanel, LocAllSongs, LocDuelTour;
+
+  static eng::Ref<uiCash> activate();
+  void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) override;
+  void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) override;
+  void refreshCash();
+  void successfullPurchase(const std::string& _purchasedProd);
+  void purchaseFailed(const std::string& _errorMsg);
+  void deactivateMsg() override;
+  void btnClose();
+  void show() override;
+  void hide() override;
+
+ private:
+  void open(int _parentId);
+  // Refreshes and shows the screen of the return code.
+  void handBack();
+};
