@@ -10,6 +10,7 @@
 #include "screens/band/uiBandEquipToPlay.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
+#include "screens/career/uiPostSongOffer.h"
 #include "screens/career/uiTournament.h"
 #include "screens/career/uiWearLuckyCharm.h"
 #include "screens/career/uiWorldMap.h"
@@ -220,8 +221,12 @@ void uiMainBase::showEnterBandName() {
 }
 
 // The offers keep the backdrop of the result screen behind them.
-void uiMain::showVictoryOffer(int) { openScreen(VictoryOffer, "uiVictoryOffer"); }
-void uiMain::showConsolationOffer(int) { openScreen(ConsolationOffer, "uiConsolationOffer"); }
+void uiMain::showVictoryOffer(int _cash) {
+  if (auto offer = openOrReuse<uiVictoryOffer>(VictoryOffer, "uiVictoryOffer")) offer->init(_cash);
+}
+void uiMain::showConsolationOffer(int _cash) {
+  if (auto offer = openOrReuse<uiConsolationOffer>(ConsolationOffer, "uiConsolationOffer")) offer->init(_cash);
+}
 
 void uiMainBase::showWelcomeNextPanel() {
   if (auto w = typed<uiWelcome>(Welcome)) w->showCurPanel();

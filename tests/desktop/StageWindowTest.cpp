@@ -296,7 +296,6 @@ TEST(StageWindow, ADuelPlaysToItsEndOnTheInSongScreen) {
           if (shotSong && !paused && t > 20 && (nextKey >= keys.size() || keys[nextKey].at > t + 0.25f) &&
               std::none_of(e->ActiveHolds.begin(), e->ActiveHolds.end(), [](const auto& h) { return h; })) {
             paused = click.at("Canvas GUI/uiInGame/btnPause");
-            pausedAt = t;
           }
         },
         "test.duel");
@@ -306,7 +305,11 @@ TEST(StageWindow, ADuelPlaysToItsEndOnTheInSongScreen) {
         [&] {
           auto& e = Game::songManager;
           if (!paused || continued || !e) return;
-          if (e->isPaused() && pauseSeen < 0) pauseSeen = static_cast<float>(frame);
+          // The position the pause holds, taken once it took hold: the click itself spans frames.
+          if (e->isPaused() && pauseSeen < 0) {
+            pauseSeen = static_cast<float>(frame);
+            pausedAt = e->songTime();
+          }
           if (pauseSeen < 0 || frame < pauseSeen + 60) return;
           if (!shotPause) {
             shotPause = true;

@@ -13,6 +13,9 @@
 // only (with a display, SDL opens a session-bus connection that the bus library never frees). LSAN_OPTIONS
 // given by hand still comes after these defaults.
 extern "C" const char* __lsan_default_options() { return "suppressions=" RD_SOURCE_DIR "/tests/lsan.supp"; }
+// ctest hands a discovered test only the first entry of its environment list, so the stack trace of an
+// undefined-behaviour report is asked for here too.
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 #endif
 
 int main(int argc, char** argv) {

@@ -90,6 +90,18 @@ sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-s
   { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
 road unseen tutorial
 road tour tournament   # the tournament map and panel, then a tournament entered from a location's size button
+# A duel played to its end without a note hit: the defeat, its hint and the consolation offer.
+cp -r "$work/duel" "$work/played"
+road played defeat
+# A band whose contracts have all gone, without the cash to renew them: the line-up check offers a video.
+cp -r "$work/played" "$work/lapsed"
+unid="$(sqlite3 "$work/lapsed/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'")"
+for db_edit in \
+  "$work/lapsed/prefs.sqlite|UPDATE prefs SET value='' WHERE key IN ('api-guitars','api-basses','api-drums','api-band-members'); UPDATE prefs SET value='0' WHERE key='api-ccc'" \
+  "$services/accounts.sqlite|UPDATE accounts SET cash=0, guitars='', basses='', drums='', band_members='' WHERE unid='$unid'"; do
+  sqlite3 "${db_edit%%|*}" "${db_edit#*|}" || { echo "gallery: cannot edit ${db_edit%%|*}" >&2; exit 1; }
+done
+road lapsed lineup
 # After two bands have played, so the hall of fame has more than one row.
 road player account    # the profile, a rename, an e-mail up to its code, the hall of fame
 # A band whose e-mail is linked, recovered on another device up to the code.

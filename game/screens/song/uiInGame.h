@@ -51,8 +51,7 @@ class uiInGame : public uiWidget, public InGameReports {
   int oppPoints = 0;
   float guitarTotBonusPts = 0, bassTotBonusPts = 0, drumTotBonusPts = 0, luckyCharmTotBonusPts = 0;
   int luckyCharmId = -1;
-  // The result screens and reward boxes come with the career screens; until their classes exist they are
-  // opened by template name.
+  // The result screens and the reward boxes, kept for reuse while they exist.
   eng::Ref<uiWidget> VictoryUi, DefeatUi;
   std::shared_ptr<OpponentAi> Opponent;
   std::shared_ptr<MusicData> Song;
@@ -110,6 +109,7 @@ class uiInGame : public uiWidget, public InGameReports {
   void hide();
   void savePrecision();
   void verifyIfQuestAttained();
+  void openVictory();
   void victoryUiDone();
   void activateFameMsgBox();
   void msgFameUiDone();

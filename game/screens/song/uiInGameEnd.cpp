@@ -10,6 +10,9 @@
 #include "gameplay/OpponentAi.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/Tournament.h"
+#include "screens/career/uiDefeat.h"
+#include "screens/career/uiVictory.h"
+#include "screens/career/uiWinRewardBoxes.h"
 #include "screens/song/uiInGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
@@ -77,7 +80,7 @@ void uiInGame::songOver(bool _isPractice) {
     // A tie is a win, shown with the opponent one point behind.
     if (totalPoints == oppTotal) oppPoints = totalPoints - 1;
     if (Game::sceneObjects) Game::sceneObjects->victory();
-    uiMainScreens::openScreen(VictoryUi, "uiVictory");
+    openVictory();
     if (player) {
       player->winBattle(d);
       player->addTotalPoints(totalPoints);
@@ -89,8 +92,26 @@ void uiInGame::songOver(bool _isPractice) {
     }
   } else {
     if (Game::sceneObjects) Game::sceneObjects->defeat();
-    uiMainScreens::openScreen(DefeatUi, "uiDefeat");
+    // Every defeat has a panel of its own.
+    auto defeat = uiDefeat::activate();
+    DefeatUi = defeat;
+    if (defeat)
+      defeat->init(static_cast<float>(totalPoints), titleOppBand ? titleOppBand->text : std::string(),
+                   static_cast<float>(oppPoints), {});
   }
+}
+
+// The victory screen of the first win is kept for the next; its cheer is this screen's to stop.
+void uiInGame::openVictory() {
+  auto victory = VictoryUi.as<uiVictory>();
+  if (!victory) VictoryUi = victory = uiVictory::activate();
+  if (!victory) return;
+  float bonus = guitarTotBonusPts + bassTotBonusPts + drumTotBonusPts + luckyCharmTotBonusPts;
+  victory->init(static_cast<float>(totalPoints), titleOppBand ? titleOppBand->text : std::string(),
+                static_cast<float>(oppPoints), false, bonus, PlayerPrecision, PERFECTCount, greatCount, goodCount,
+                fairCount, missedCount, guitarTotBonusPts, bassTotBonusPts, drumTotBonusPts, luckyCharmTotBonusPts,
+                luckyCharmId);
+  CheersSound = victory->CheersSound;
 }
 
 void uiInGame::addMemberBonuses(int type, float reward, float& total) {
@@ -159,7 +180,8 @@ void uiInGame::victoryUiDone() {
 }
 
 void uiInGame::activateFameMsgBox() {
-  uiMainScreens::openScreen(MsgWinFame, "uiWinFameMsgBox");
+  auto box = MsgWinFame.as<uiWinFameMsgBox>();
+  if (!box) MsgWinFame = box = uiWinFameMsgBox::activate();
   float reward = 0;
   if (Tournament* tour = runningTournament()) {
     reward = static_cast<float>(tour->getFameReward());
@@ -170,6 +192,7 @@ void uiInGame::activateFameMsgBox() {
   int r = static_cast<int>(reward);
   int b = eng::num::roundToInt(TotalFameBonus);
   if (PlayerData* p = GameAPI::player()) p->addFame(r + b);
+  if (box) box->init(r, b);
   if (Game::sceneObjects) Game::sceneObjects->fame();
 }
 
@@ -179,7 +202,8 @@ void uiInGame::msgFameUiDone() {
 }
 
 void uiInGame::activateCashMsgBox() {
-  uiMainScreens::openScreen(MsgWinCash, "uiWinCashMsgBox");
+  auto box = MsgWinCash.as<uiWinCashMsgBox>();
+  if (!box) MsgWinCash = box = uiWinCashMsgBox::activate();
   float reward = 0;
   if (Tournament* tour = runningTournament()) {
     reward = static_cast<float>(tour->getCashReward());
@@ -190,5 +214,6 @@ void uiInGame::activateCashMsgBox() {
   int r = static_cast<int>(reward);
   int b = eng::num::roundToInt(TotalCashBonus);
   if (PlayerData* p = GameAPI::player()) p->addCash(r + b);
+  if (box) box->init(r, b);
   if (Game::sceneObjects) Game::sceneObjects->cash();
 }

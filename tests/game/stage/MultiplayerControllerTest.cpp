@@ -169,8 +169,8 @@ TEST_F(MultiplayerController, TheOnlineTournamentRunsOnTheOnlineBracketAndEndsAt
   auto inSong = uiInGame::activate();
   ASSERT_TRUE(inSong);
   Game::songManager->InGameUi = inSong;
-  // The in-song screen opens its fame box by name until the box is part of the game.
-  auto fameBoxes = [] { return logged("no screen uiWinFameMsgBox"); };
+  // Whether the in-song screen's fame box is up.
+  auto fameBoxes = [] { return opened("uiWinFameMsgBox") ? 1 : 0; };
 
   struct Case {
     const char* what;

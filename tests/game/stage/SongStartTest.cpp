@@ -11,6 +11,7 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/SongManager.h"
+#include "screens/career/uiPostSongOffer.h"
 #include "screens/menus/uiMainMenu.h"
 #include "stage/uiLoad.h"
 #include "tests/support/ScreensFixture.h"
@@ -220,8 +221,6 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     bool hidesMenu;
   } cases[] = {
       {"uiPractice", &uiMain::Practice, [](uiMain& c) { c.showPractice(); }, 3, true},
-      {"uiVictoryOffer", &uiMain::VictoryOffer, [](uiMain& c) { c.showVictoryOffer(120); }, -1, false},
-      {"uiConsolationOffer", &uiMain::ConsolationOffer, [](uiMain& c) { c.showConsolationOffer(60); }, -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,6 +246,44 @@ TEST_F(SongStart, EachScreenOpensOverItsOwnBackdrop) {
     EXPECT_EQ(logged(std::string("no screen ") + c.name), before + 1);
     EXPECT_EQ(backdrop(), 0);
     EXPECT_TRUE(opened("uiMainMenu"));
+  }
+}
+
+// The offers after a song keep the backdrop of the result screen behind them; the controller keeps each in its
+// field, fills it again with the cash of each opening, and loads a new one once it has gone.
+TEST_F(SongStart, TheOffersOpenOverTheResultScreensBackdropWithTheCashGiven) {
+  struct Case {
+    const char* name;
+    Ref<uiWidget> uiMain::*field;
+    void (uiMain::*open)(int);
+  } cases[] = {
+      {"uiVictoryOffer", &uiMain::VictoryOffer, &uiMain::showVictoryOffer},
+      {"uiConsolationOffer", &uiMain::ConsolationOffer, &uiMain::showConsolationOffer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m->hideMainMenu();
+    uiMainScreens::setBackdrop(3);
+    ((*m).*c.open)(120);
+    settle();
+    Ref<uiWidget> panel = (*m).*c.field;
+    ASSERT_TRUE(panel.as<uiPostSongOffer>());
+    EXPECT_TRUE(shownPanel(panel));
+    EXPECT_EQ(backdrop(), 3);
+    EXPECT_EQ(rdtest::read(std::string("Canvas GUI/") + c.name + "/cash/txtCash"), "+120");
+    ((*m).*c.open)(60);
+    settle();
+    EXPECT_EQ((*m).*c.field, panel);
+    EXPECT_EQ(rdtest::read(std::string("Canvas GUI/") + c.name + "/cash/txtCash"), "+60");
+    destroy(&panel->gameObject());
+    settle();
+    ((*m).*c.open)(30);
+    settle();
+    EXPECT_TRUE((*m).*c.field);
+    EXPECT_NE((*m).*c.field, panel);
+    destroy(&((*m).*c.field)->gameObject());
+    m->showMainMenu(false);
+    settle();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
+#include "screens/career/uiWinRewardBoxes.h"
 #include "screens/song/uiInGame.h"
 #include "services/PlayerData.h"
 #include "tests/support/ScreensFixture.h"
@@ -113,12 +114,11 @@ TEST_F(TournamentFlow, AWonTournamentOfFourBandsRunsFromTheEntryToTheHallOfFame)
   EXPECT_EQ(GameAPI::player()->NbWonTour[0], 1);
   ASSERT_GE(m->CurTournament->getFameReward(), 1);
 
-  // The fame box belongs to the in-song screen of the final, which pays the fame as it opens it (the box
-  // itself comes with the career screens).
+  // The fame box belongs to the in-song screen of the final, which pays the fame as it opens it.
   ASSERT_TRUE(inSongScreen());
   int fameBefore = fame();
   m->showTournamentReward();
-  EXPECT_EQ(logged("no screen uiWinFameMsgBox"), 1);
+  EXPECT_TRUE(opened("uiWinFameMsgBox"));
   EXPECT_GE(fame() - fameBefore, m->CurTournament->getFameReward());
   EXPECT_EQ(state(), "over");
   EXPECT_FALSE(shownPanel(m->HallOfFame));
@@ -149,9 +149,10 @@ TEST_F(TournamentFlow, ThePlaceDecidesWhetherTheFameBoxOrTheHallOfFameFollows) {
     EXPECT_EQ(m->CurTournament->getFameReward() >= 1, c.fame);
     inSongScreen();
     hideScreen(m->HallOfFame);
-    int boxes = logged("no screen uiWinFameMsgBox");
+    if (uiWinFameMsgBox::Instance) destroy(&uiWinFameMsgBox::Instance->gameObject());
+    settle();
     m->showTournamentReward();
-    EXPECT_EQ(logged("no screen uiWinFameMsgBox"), boxes + (c.fame ? 1 : 0));
+    EXPECT_EQ(opened("uiWinFameMsgBox"), c.fame);
     EXPECT_EQ(state(), c.fame ? "over" : "none");
     EXPECT_EQ(shownPanel(m->HallOfFame), !c.fame);
     if (c.fame) m->endTournament();

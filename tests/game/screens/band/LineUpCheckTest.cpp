@@ -25,7 +25,7 @@ class LineUpCheck : public rdtest::RoadTest {
 }  // namespace
 
 // Each gap is named, the first in slot order; after the box the check comes back when the cash covers the
-// gaps, else the line-up offer opens (until that screen exists, the check comes back all the same).
+// gaps, else the line-up offer opens, and the check comes back once it is declined.
 TEST_F(LineUpCheck, AGapIsNamedAndTheCashDecidesWhatComesAfterTheBox) {
   struct Case {
     std::vector<int> members;      // member ids without a contract
@@ -56,7 +56,6 @@ TEST_F(LineUpCheck, AGapIsNamedAndTheCashDecidesWhatComesAfterTheBox) {
       EXPECT_TRUE(opened(instrument(names[type - 1]) + "/noneRented")) << type;
     }
     EXPECT_TRUE(tidy());
-    int offers = logged("no screen uiSpecialOffer");
     ASSERT_TRUE(press("uiBandEquipToPlay/btnContinue"));
     ASSERT_TRUE(opened("uiMsgHireRent"));
     EXPECT_FALSE(opened("uiBandEquipToPlay"));
@@ -64,7 +63,12 @@ TEST_F(LineUpCheck, AGapIsNamedAndTheCashDecidesWhatComesAfterTheBox) {
     ASSERT_TRUE(press("uiMsgHireRent/btnOk"));
     settle();
     EXPECT_EQ(logged("moneyNeeded " + std::to_string(c.need)), 1);
-    EXPECT_EQ(logged("no screen uiSpecialOffer"), offers + (c.offer ? 1 : 0));
+    EXPECT_EQ(opened("uiSpecialOffer"), c.offer);
+    EXPECT_EQ(opened("uiBandEquipToPlay"), !c.offer);
+    if (c.offer) {
+      ASSERT_TRUE(press("uiSpecialOffer/btnNo"));
+      settle();
+    }
     EXPECT_TRUE(opened("uiBandEquipToPlay"));
     EXPECT_FALSE(exists("uiWorldMap"));
     ASSERT_TRUE(press("uiBandEquipToPlay/btnClose"));

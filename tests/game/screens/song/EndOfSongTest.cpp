@@ -101,7 +101,7 @@ TEST_F(EndOfSong, ATieWinsIsUploadedWithTheSamplesAndPaysFameThenCashWithTheMemb
   EXPECT_EQ(s.totalPoints, 33);
   EXPECT_EQ(s.oppPoints, 32);  // shown one point behind
   EXPECT_FALSE(opened("uiInGame"));
-  EXPECT_EQ(logged("no screen uiVictory"), 1);
+  EXPECT_TRUE(opened("uiVictory"));
   EXPECT_TRUE(Game::sceneObjects->FireworksFX_obj);
   EXPECT_EQ(player().NbWonBattles, before.NbWonBattles + 1);
   EXPECT_EQ(player().NbWinBattlesOnMode[1], before.NbWinBattlesOnMode[1] + 1);
@@ -129,14 +129,14 @@ TEST_F(EndOfSong, ATieWinsIsUploadedWithTheSamplesAndPaysFameThenCashWithTheMemb
   settle(0.7f);
   EXPECT_EQ(player().FameLevel, before.FameLevel);
   settle(0.1f);
-  EXPECT_EQ(logged("no screen uiWinFameMsgBox"), 1);
+  EXPECT_TRUE(opened("uiWinFameMsgBox"));
   EXPECT_EQ(player().FameLevel, before.FameLevel + 35);
   EXPECT_TRUE(Game::sceneObjects->CurFX);
   // The fame box closed, then 0.75 s to the cash box: 100 and 20.
   s.msgFameUiDone();
   EXPECT_FALSE(Game::sceneObjects->CurFX);
   settle(0.8f);
-  EXPECT_EQ(logged("no screen uiWinCashMsgBox"), 1);
+  EXPECT_TRUE(opened("uiWinCashMsgBox"));
   EXPECT_EQ(player().Cash, before.Cash + 120);
 }
 
@@ -153,8 +153,8 @@ TEST_F(EndOfSong, ADefeatIsUploadedAndCountedButPaysNothingAndTheRecordedTotalDe
   playPerfect(played, recorded(34, "0|5|5"));
   uiInGame& s = screen();
   EXPECT_EQ(s.oppPoints, 34);
-  EXPECT_EQ(logged("no screen uiDefeat"), 1);
-  EXPECT_EQ(logged("no screen uiVictory"), 0);
+  EXPECT_TRUE(opened("uiDefeat"));
+  EXPECT_FALSE(exists("uiVictory"));
   EXPECT_TRUE(Game::sceneObjects->FireEmbersFX_obj);
   EXPECT_EQ(player().FameLevel, before.FameLevel);
   EXPECT_EQ(player().Cash, before.Cash);
@@ -296,7 +296,7 @@ TEST_F(TournamentEnd, ARoundWonGoesToTheBracketAndTheFinalsRewardsCarryTheMember
   EXPECT_EQ(m->CurTournament->CurrentStep, 2);
   putVersusAway();
   settle(1);
-  EXPECT_EQ(logged("no screen uiWinFameMsgBox"), 0);
+  EXPECT_FALSE(exists("uiWinFameMsgBox"));
   playPerfect(threeNotes(), recorded(0));
   screen().victoryUiDone();
   ASSERT_GT(m->CurTournament->getPlayerPosition(), 0);
@@ -323,7 +323,7 @@ TEST_F(TournamentEnd, APlaceThatPaysOnlyCashStillPaysItAndOneThatPaysNothingEnds
   m->CurTournament->CurrentFameReward = 0;
   m->CurTournament->CurrentCashReward = 150;
   m->showTournamentReward();
-  EXPECT_EQ(logged("no screen uiWinCashMsgBox"), 1);
+  EXPECT_TRUE(opened("uiWinCashMsgBox"));
   EXPECT_EQ(player().Cash, before.Cash + 150 + 30);
   EXPECT_EQ(player().FameLevel, before.FameLevel);
   EXPECT_TRUE(m->OnTournament);

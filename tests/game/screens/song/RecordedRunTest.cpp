@@ -71,10 +71,10 @@ TEST_F(RecordedRun, AnUploadedRunIsTheNextPlayersOpponentAndItsTotalFollowsTheSa
   }
   EXPECT_EQ(shownSamples, static_cast<int>(samples.size()) + 2);
   // The second player touches nothing: the run's stored total wins.
-  int defeats = logged("no screen uiDefeat");
+  EXPECT_FALSE(exists("uiDefeat"));
   ASSERT_TRUE(playToEnd());
   EXPECT_EQ(screen().oppPoints, total);
-  EXPECT_EQ(logged("no screen uiDefeat"), defeats + 1);
+  EXPECT_TRUE(opened("uiDefeat"));
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ TEST_F(WholeDuel, FromTheMenuToTheEndOfTheSongAgainstARecordedRun) {
   EXPECT_EQ(p->NbWonBattles, before.NbWonBattles + 1);
   EXPECT_EQ(p->NbBattlesEasy, before.NbBattlesEasy + 1);
   EXPECT_EQ(p->TotalPoints, before.TotalPoints + screen->totalPoints);
-  // The stage makes way for the fireworks of a victory; the victory screen comes with the result screens.
+  // The stage makes way for the fireworks of a victory, and the victory screen shows the song's points.
   EXPECT_FALSE(Game::sceneObjects->StageEasy->activeSelf());
   EXPECT_TRUE(Game::sceneObjects->CurFX);
-  EXPECT_EQ(logged("no screen uiVictory"), 1);
+  EXPECT_EQ(shown("uiVictory/txtGigrumPts"), std::to_string(screen->totalPoints));
 }

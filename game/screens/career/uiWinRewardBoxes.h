@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/store/RewardedVideo.h"
+#include "ui/uiWidget.h"
+
+// The fame a win earned: the reward, the band members' bonus when there is one, and the total.
+class uiWinFameMsgBox : public uiWidget {
+ public:
+  static inline eng::Ref<uiWinFameMsgBox> Instance;
+
+  eng::Ref<eng::Text> txtTotalFame, txtBonusFame, txtBonus, txtVictoryTitle, txtVictoryPts;
+
+  static eng::Ref<uiWinFameMsgBox> activate();
+  void init(int _fameReward, int _bonusFameReward);
+  void btnClose();
+};
+
+// The cash a win earned, with the same rows, and a rewarded video that pays it once more (at most 700 in a
+// tournament). Closing it leads to the victory offer of the same amount.
+class uiWinCashMsgBox : public uiWidget {
+ public:
+  static inline eng::Ref<uiWinCashMsgBox> Instance;
+
+  eng::Ref<eng::Text> txtBonus, txtBonusCash, txtTotalCash, txtVictoryTitle, txtVictoryCash;
+  int CashReward = 0;
+  int CashBonus = 0;
+  eng::Ref<eng::Object> btnOk;
+  eng::Ref<eng::Text> txtDoubleBtn2x, txtBonusBtn2x;
+
+  static eng::Ref<uiWinCashMsgBox> activate();
+  void init(int _cashReward, int _bonusCashReward);
+  void btnClose();
+  void btn2XCashWatchVideo();
+  void HandleShowResult(eng::store::ShowResult result);
+  void done();
+
+  // Whether a video may be offered now: five whole minutes since the last watched one.
+  static bool videoAllowed();
+
+ private:
+  eng::Ref<eng::Object> btnX2_;
+  bool videoRunning_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/uiWidget.h"
+
+class EquipmentData;
+class LuckyCharmData;
+
+// What a taken post-song offer gave: the cash, the instrument and the lucky charm, with names, bonuses and
+// pictures. It grants nothing itself; OK ends the road after the song.
+class uiOfferReward : public uiWidget {
+ public:
+  static inline eng::Ref<uiOfferReward> Instance;
+
+  std::vector<std::string> GuitarIconSpriteList, BassIconSpriteList, DrumIconSpriteList, LuckyCharmsSpriteList;
+  eng::Ref<eng::Object> btnOk;
+  eng::Ref<eng::Text> txtCash, txtNameEquipment, txtBonusEquipment, txtNameLuckyCharm, txtBonusLuckyCharm;
+  eng::Ref<eng::Image> IconEquipment, IconLuckyCharm;
+  std::shared_ptr<EquipmentData> ChosenEquipment;
+  std::shared_ptr<LuckyCharmData> LuckyCharm;
+  eng::Ref<eng::Object> guitar_obj, bass_obj, drum_obj;
+  int CashToWin = 0;
+
+  static eng::Ref<uiOfferReward> activate();
+  void init(int _cash, std::shared_ptr<LuckyCharmData> _luckyCharm, int _equipType,
+            std::shared_ptr<EquipmentData> _chosenEquipment);
+  void btn_Ok();
+  void done();
+};
