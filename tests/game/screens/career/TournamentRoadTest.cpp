@@ -100,7 +100,7 @@ class TournamentRoad : public rdtest::RoadTest {
   }
   // The round's song starts from the versus screen and is played to its end through the in-song screen:
   // every note tapped on its lane at its time (`hit`), or none. The screen settles the duel; the round then
-  // goes on as the result screens hand it over: a win always, a loss only when its place pays.
+  // goes on as the result screens hand it over.
   bool playRound(bool hit) {
     if (!waitFor([] { return Game::songManager->Active; })) return false;
     SongManager& e = *Game::songManager;
@@ -151,12 +151,16 @@ class TournamentRoad : public rdtest::RoadTest {
       eng::Headless::step(static_cast<float>(dt));
     }
     if (!settled()) return false;
-    // The victory and defeat screens hand the round over; until they are part of the game, the test does.
-    if (hit)
-      uiInGame::Instance->victoryUiDone();
-    else if (m->CurTournament->willGetReward())
-      m->tournamentRoundOver(false);
-    return true;
+    // A won round goes on from the victory screen by itself; a lost one stays with the defeat screen.
+    if (!hit) return true;
+    int step = m->CurTournament ? m->CurTournament->CurrentStep : 0;
+    if (!waitFor([] { return opened("uiVictory"); })) {
+      ADD_FAILURE() << "no victory screen";
+      return false;
+    }
+    // The last round's victory waits for its OK; an earlier one goes on by itself.
+    if (m->CurTournament && m->CurTournament->isLastRound()) press("uiVictory/btnOk");
+    return waitFor([&] { return m->CurTournament && m->CurTournament->CurrentStep != step; });
   }
   rdtest::ExtraAssets assets;
 };
