@@ -1,5 +1,6 @@
 #include "gameplay/Tournament.h"
 
+#include "catalogues/GameTournaments.h"
 #include "catalogues/Opponents.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
@@ -139,6 +140,14 @@ void Tournament::decidePlace() {
 void Tournament::tournamentOver() {
   decidePlace();
   setRewards(FameBonus, CashBonus);
+}
+
+TournamentBracket::Prize Tournament::rewardFor(const GameTournamentData& row, int nbPlayers, int place) {
+  Prize p = prizeOf(row, nbPlayers, place);
+  int level = row.DifficultyLevel;
+  if (level < 1 || level > 4) return p;
+  return {withBonus(p.fame, FameBonus[static_cast<size_t>(level - 1)]),
+          withBonus(p.cash, CashBonus[static_cast<size_t>(level - 1)])};
 }
 
 bool Tournament::willGetReward() {

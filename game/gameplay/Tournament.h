@@ -38,6 +38,8 @@ class Tournament : public TournamentBracket {
   void tournamentOver();
   // Decides the final place as tournamentOver does and tells whether it is paid.
   bool willGetReward();
+  // What the bracket pays a place of a field of that size at the row's current difficulty, bonus included.
+  static Prize rewardFor(const GameTournamentData& row, int nbPlayers, int place);
   // The words for the final place.
   std::string getPlayerPositionString() const;
 

@@ -35,6 +35,13 @@ class TournamentBracket {
   static bool isRewardPlace(int nbPlayers, int place);
   // value + round(value x factor), in single precision with halves to even.
   static int withBonus(int value, float factor);
+  // What the entry's prize table pays a place (fame, cash), before the difficulty bonus; an unpaid place gets
+  // nothing.
+  struct Prize {
+    int fame = 0;
+    int cash = 0;
+  };
+  static Prize prizeOf(const GameTournamentData& row, int nbPlayers, int place);
 
  protected:
   // The bonus factor by difficulty 1 to 4.

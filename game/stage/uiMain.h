@@ -186,6 +186,8 @@ class uiMain : public uiMainBase {
   void showTournamentPosition();
   void showTournamentReward();
   void endTournament();
+  // Ends the running tournament without a screen: no bracket, and its charm taken off.
+  void closeTournament();
 
  private:
   void askFirstConnection();

@@ -4,6 +4,7 @@
 #include "engine/sys/Log.h"
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/career/uiBattle.h"
+#include "screens/career/uiTourKeysMultiplayer.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiWelcome.h"
 #include "services/GameAPI.h"
@@ -77,7 +78,14 @@ void uiMainMultiplayer::startTournament() {
 }
 
 void uiMainMultiplayer::showTourKeys(bool) {
-  openScreen(TourKeys, "uiTourKeysMultiplayer");
+  auto keys = TourKeys.as<uiTourKeysMultiplayer>();
+  if (!keys) TourKeys = keys = uiTourKeysMultiplayer::activate();
+  if (!keys) {
+    eng::Log::write("no screen uiTourKeysMultiplayer");
+    return;
+  }
+  setBackdrop(kScreenBg);
+  keys->init(CurTournament);
   eng::Log::write("showTourKeys");
 }
 
@@ -97,7 +105,10 @@ void uiMainMultiplayer::endTournament() {
   showMainMenu();
 }
 
+// As in the stage scene, a tournament's charm goes with its tournament.
 void uiMainMultiplayer::clearTournament() {
+  if (OnTournament || CurTournament)
+    if (PlayerData* p = GameAPI::player()) p->LuckyCharmId = -1;
   OnTournament = false;
   CurTournament.reset();
 }

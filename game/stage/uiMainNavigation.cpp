@@ -15,6 +15,7 @@
 #include "screens/career/uiPostSongOffer.h"
 #include "screens/career/uiPractice.h"
 #include "screens/career/uiQuests.h"
+#include "screens/career/uiTournament.h"
 #include "screens/career/uiWearLuckyCharm.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/menus/uiMainMenu.h"
@@ -97,7 +98,12 @@ void uiMain::refreshMainMenu() {
 
 void uiMainBase::hideGUI() {
   hideMainMenu();
-  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) hideScreen(*f);
+  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame}) hideScreen(*f);
+  // The tournament map hides its location panel and boxes with it.
+  if (auto t = typed<uiTournament>(Tournament))
+    t->hide();
+  else
+    hideScreen(Tournament);
 }
 
 void uiMainBase::showMap() {
@@ -131,7 +137,14 @@ void uiMainBase::openBandMembers(bool _fromPlayUi, int _typeToShow) {
   s->init(_fromPlayUi, _typeToShow);
 }
 
-void uiMainBase::showTournament() { openGated(Tournament, "uiTournament", kScreenBg); }
+void uiMainBase::showTournament() {
+  if (offlineGate()) return;
+  auto map = openOrReuse<uiTournament>(Tournament, "uiTournament");
+  if (!map) return;
+  hideMainMenu();
+  setBackdrop(kScreenBg);
+  map->init();
+}
 void uiMainBase::showShop() {
   if (offlineGate()) return;
   auto s = typed<uiShop>(Shop);

@@ -37,15 +37,13 @@ void uiMainBase::startSong(std::shared_ptr<MusicData> song, bool practice, std::
 
 // A tournament left in the middle ends without a result.
 void uiMain::quitGame() {
-  OnTournament = false;
-  CurTournament.reset();
+  closeTournament();
   if (Game::sceneObjects) Game::sceneObjects->quitGame();
   showMainMenu(true);
 }
 
 void uiMain::songLoadFailed(bool _packMissing) {
-  OnTournament = false;
-  CurTournament.reset();
+  closeTournament();
   uiMainScreens::givePlaysBack(StartingCharge);
   StartingCharge = {};
   if (Game::sceneObjects) Game::sceneObjects->hideStage();

@@ -3,6 +3,9 @@
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/Tournament.h"
+#include "screens/career/uiTourPos.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 
@@ -48,7 +51,15 @@ void uiMain::tournamentRoundOver(bool _victory) {
   if (CurTournament) CurTournament->roundOver(_victory);
 }
 
-void uiMain::showTournamentPosition() { uiMainScreens::openScreen(TourPos, "uiTourPos"); }
+void uiMain::showTournamentPosition() {
+  auto pos = TourPos.as<uiTourPos>();
+  if (!pos) TourPos = pos = uiTourPos::activate();
+  if (!pos) {
+    eng::Log::write("no screen uiTourPos");
+    return;
+  }
+  pos->init(CurTournament);
+}
 
 void uiMain::showTournamentReward() {
   // The reward boxes belong to the in-song screen of the last round; their chain ends in endTournament. A
@@ -56,13 +67,18 @@ void uiMain::showTournamentReward() {
   if (CurTournament &&
       uiMainScreens::openTournamentRewards(CurTournament->getFameReward(), CurTournament->getCashReward()))
     return;
-  OnTournament = false;
-  CurTournament.reset();
-  showHallOfFame(true);
+  endTournament();
 }
 
 void uiMain::endTournament() {
+  closeTournament();
+  showHallOfFame(true);
+}
+
+// The charm worn for a tournament lasts the whole tournament and no longer: the next duel starts without it.
+void uiMain::closeTournament() {
+  if (OnTournament || CurTournament)
+    if (PlayerData* p = GameAPI::player()) p->LuckyCharmId = -1;
   OnTournament = false;
   CurTournament.reset();
-  showHallOfFame(true);
 }

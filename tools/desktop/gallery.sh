@@ -83,11 +83,13 @@ road player shop       # the cash store from too little cash, the shop's tabs an
 # The duel road on an account of its own, with the cash a new band starts with.
 road duel welcome      # through the welcome, taking no pictures
 cp -r "$work/duel" "$work/unseen"
+cp -r "$work/duel" "$work/tour"
 road duel back         # the same device started again, on the duel road from the main menu
 # A player whose first duel from a location is still to come: the how-to-play shows before it.
 sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-showed-tutorial'" ||
   { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
 road unseen tutorial
+road tour tournament   # the tournament map and panel, then a tournament entered from a location's size button
 # A duel played to its end without a note hit: the defeat, its hint and the consolation offer.
 cp -r "$work/duel" "$work/played"
 road played defeat

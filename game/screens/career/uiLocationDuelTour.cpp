@@ -12,6 +12,8 @@
 #include "gameplay/MusicData.h"
 #include "screens/career/uiLocSong.h"
 #include "screens/career/uiSongInfo.h"
+#include "screens/career/uiTourBtn.h"
+#include "screens/career/uiTourCostRewardCard.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
 #include "screens/msgbox/uiMsgBoxTourLocked.h"
@@ -33,14 +35,6 @@ void click() {
 
 void setActive(const eng::Ref<eng::Object>& o, bool on) {
   if (o) o->setActive(on);
-}
-
-template <class T>
-T* componentAs(const eng::Ref<eng::Object>& o) {
-  if (!o) return nullptr;
-  for (const auto& c : o->components())
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
 }
 
 PlayerData* player() { return GameAPI::player(); }
@@ -75,12 +69,12 @@ void uiLocationDuelTour::init(int _locId, eng::Ref<uiWidget> _map) {
   MsgActive = false;
   setFullScreen();
   int locked = getNbSongsLocked();
-  // The size buttons come with the tournament screens; until then a size has nothing to open and is not offered.
+  // A size button without its component has nothing to open and is not offered.
   for (size_t i = 0; i < TourButtons.size(); ++i) {
     TourButtons[i] = getObj(kTourButtons[i]);
-    auto* b = componentAs<uiTourSizeButton>(TourButtons[i]);
-    if (b) b->init(kSizes[i], locked, self<uiWidget>());
-    setActive(TourButtons[i], b != nullptr);
+    auto b = TourButtons[i] ? TourButtons[i]->getComponent<uiTourBtn>() : eng::Ref<uiTourBtn>();
+    if (b) b->init(kSizes[i], locked, self<uiLocationDuelTour>());
+    setActive(TourButtons[i], static_cast<bool>(b));
   }
   gameObject().setActive(true);
   popIn();
@@ -256,16 +250,15 @@ void uiLocationDuelTour::showTournamentLockedMsg(int _nbPlayers) {
   box->init(_nbPlayers, LocationData ? LocationData->LocName : "", self<uiWidget>());
 }
 
-// The card comes with the tournament screens: while its template is missing nothing opens.
 void uiLocationDuelTour::showTourCostRewardCard(int _nbPlayers) {
-  if (!TourCard) TourCard = GameGUI::load("uiTourCostRewardCard");
-  auto* card = dynamic_cast<uiTourCard*>(TourCard.get());
+  auto card = TourCard.as<uiTourCostRewardCard>();
+  if (!card) TourCard = card = uiTourCostRewardCard::activate();
   if (!card) {
     eng::Log::write("no screen uiTourCostRewardCard");
     return;
   }
   if (!TourData && LocationData) TourData = GameTournaments::getTournament(LocationData->LocIndex);
-  card->init(_nbPlayers, TourData, LocationData ? LocationData->LocName : "", self<uiWidget>());
+  card->init(_nbPlayers, TourData, LocationData ? LocationData->LocName : "", self<uiLocationDuelTour>());
   hide();
   MsgActive = true;
 }

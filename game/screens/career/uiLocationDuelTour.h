@@ -14,22 +14,6 @@ class GameTournamentData;
 class MusicData;
 class uiLocSong;
 
-// A tournament-size button of the choice view, as the tournament screens make it: it shows its lock by the
-// number of the location's locked songs and routes its tap back to the location screen.
-class uiTourSizeButton {
- public:
-  virtual ~uiTourSizeButton() = default;
-  virtual void init(int _nbPlayers, int _nbSongsLocked, eng::Ref<uiWidget> _locDuelTour) = 0;
-};
-
-// The tournament cost and reward card as the location screen opens it.
-class uiTourCard {
- public:
-  virtual ~uiTourCard() = default;
-  virtual void init(int _nbPlayers, std::shared_ptr<GameTournamentData> _tourData, const std::string& _locName,
-                    eng::Ref<uiWidget> _locDuelTour) = 0;
-};
-
 // One location: its name, the player's fame and cash, and either the choice between a duel and the
 // tournament sizes or the location's five songs (open songs first). A song opens its information box; its
 // go-play pays the price here, then the how-to-play popup shows the first time, then the lucky-charm choice.

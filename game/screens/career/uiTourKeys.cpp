@@ -1,0 +1,156 @@
+#include "screens/career/uiTourKeys.h"
+#include "core/Game.h"
+
+#include <cmath>
+
+#include "catalogues/GameLocations.h"
+#include "core/Clock.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "engine/sys/Numbers.h"
+#include "engine/sys/Time.h"
+#include "gameplay/OpponentAi.h"
+#include "gameplay/Tournament.h"
+#include "screens/career/TourParts.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+#include "stage/uiMain.h"
+#include "ui/GameGUI.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiTourKeys::Instance = {}; }, "game.uiTourKeys"), true);
+
+constexpr float kCountdown = 10.0f;
+constexpr float kStartDelay = 0.5f;
+const char* const kBattles[5] = {"First battle", "Second battle", "Third battle", "Fourth battle", "Fifth battle"};
+const char* const kRounds[5] = {"firstRound", "secondRound", "thirdRound", "fourthRound", "fifthRound"};
+
+struct Drawing {
+  int nbPlayers;
+  const char* name;
+};
+constexpr Drawing kDrawings[4] = {{32, "ui32Players"}, {16, "ui16Players"}, {8, "ui8Players"}, {4, "ui4Players"}};
+
+void writeSlot(const eng::Ref<eng::Object>& round, int slot, const std::string& title, int fame) {
+  if (!round) return;
+  auto p = round->find("p" + std::to_string(slot));
+  if (!p) return;
+  if (auto t = p->find("txtBandTitle")) tour::setText(t->getComponent<eng::Text>(), title);
+  if (auto t = p->find("txtTotalFame")) tour::setNumber(t->getComponent<eng::Text>(), fame);
+}
+
+void writeBand(const eng::Ref<eng::Object>& round, int slot, const std::shared_ptr<OpponentAi>& band) {
+  if (band && band->OppInfo) writeSlot(round, slot, band->OppInfo->BandTitle, band->OppInfo->FameLevel);
+}
+}  // namespace
+
+namespace tour {
+std::string fillBracketHeader(uiWidget& screen, const TournamentBracket& bracket, float timeLeft) {
+  const auto& loc = bracket.CurrentTourLocData;
+  setText(screen.getText("txtTitle"), "Tournament in " + (loc ? loc->LocName : std::string()));
+  int step = bracket.CurrentStep;
+  if (step >= 1 && step <= 5) setText(screen.getText("txtBattlePos"), kBattles[step - 1]);
+  int left = step >= 1 && step <= 5 ? bracket.NbPlayers >> (step - 1) : 0;
+  setText(screen.getText("txtNbPlayers"), std::to_string(left) + " players");
+  setText(screen.getText("txtTimer"), eng::num::formatFixed(timeLeft, 1));
+  std::string inUse;
+  for (const Drawing& d : kDrawings) {
+    auto o = screen.getObj(d.name);
+    setActive(o, false);
+    if (d.nbPlayers == bracket.NbPlayers) {
+      setActive(o, true);
+      inUse = d.name;
+    }
+  }
+  return inUse;
+}
+}  // namespace tour
+
+eng::Ref<uiTourKeys> uiTourKeys::activate() {
+  Instance = GameGUI::loadAs<uiTourKeys>("uiTourKeys");
+  return Instance;
+}
+
+void uiTourKeys::init(std::shared_ptr<Tournament> _tour) {
+  Tour = std::move(_tour);
+  txtTitle = getText("txtTitle");
+  txtBattlePos = getText("txtBattlePos");
+  txtNbPlayers = getText("txtNbPlayers");
+  txtTimer = getText("txtTimer");
+  ui32Players = getObj("ui32Players");
+  ui16Players = getObj("ui16Players");
+  ui8Players = getObj("ui8Players");
+  ui4Players = getObj("ui4Players");
+  TimeLeft = kCountdown;
+  if (Tour) {
+    std::string drawing = tour::fillBracketHeader(*this, *Tour, TimeLeft);
+    if (!drawing.empty()) setTexts(drawing);
+  }
+  Active = true;
+  gameObject().setActive(true);
+  popIn();
+}
+
+void uiTourKeys::setTexts(const std::string& _tourPlayersGo) {
+  auto drawing = getObj(_tourPlayersGo);
+  if (!drawing || !Tour) return;
+  int n = Tour->NbPlayers;
+  eng::Ref<eng::Object> rounds[5];
+  for (int r = 0; r < Tour->TotalSteps && r < 5; ++r) rounds[r] = drawing->find(kRounds[r]);
+  tour::setActive(rounds[0], true);
+  tour::setActive(rounds[1], false);
+  if (n >= 8) tour::setActive(rounds[2], false);
+  if (n >= 16) tour::setActive(rounds[3], false);
+  if (n >= 32) tour::setActive(rounds[4], false);
+  const std::vector<Tournament::Pair>* pairs[4] = {&Tour->TournamentFirstRound, &Tour->TournamentSecondRound,
+                                                   &Tour->TournamentThirdRound, &Tour->TournamentFourthRound};
+  const PlayerData* p = GameAPI::player();
+  for (int s = 1; s <= Tour->CurrentStep && s <= Tour->TotalSteps && s <= 5; ++s) {
+    const auto& round = rounds[s - 1];
+    tour::setActive(round, true);
+    if (p) writeSlot(round, 1, GameAPI::NameDecode(p->BandTitle), p->FameLevel);
+    writeBand(round, 2, Tour->getPlayerOpponentForStep(s));
+    int bands = n >> (s - 1);
+    if (bands <= 2 || s > 4) continue;
+    const auto& list = *pairs[s - 1];
+    for (size_t k = 0; k < list.size() && static_cast<int>(2 * k + 4) <= bands; ++k) {
+      writeBand(round, static_cast<int>(2 * k + 3), list[k][0]);
+      writeBand(round, static_cast<int>(2 * k + 4), list[k][1]);
+    }
+  }
+}
+
+void uiTourKeys::Update() {
+  if (!Active) return;
+  TimeLeft -= eng::Time::deltaTime();
+  if (TimeLeft <= 0) {
+    btnOk();
+    return;
+  }
+  tour::setNumber(txtTimer, static_cast<int>(std::lround(TimeLeft)));
+}
+
+void uiTourKeys::btnOk() {
+  Active = false;
+  popOut();
+  eng::Ref<uiTourKeys> me = self<uiTourKeys>();
+  Clock::evt(
+      [me] {
+        if (me) me->goPlay();
+      },
+      kStartDelay, false, true, "");
+}
+
+void uiTourKeys::goPlay() {
+  if (ui::Main && Tour) ui::Main->showBattleUi(Tour->getCurrentSong(), nullptr, nullptr, 0);
+}
+
+void uiTourKeys::show() { gameObject().setActive(true); }
+void uiTourKeys::hide() { gameObject().setActive(false); }
+
+namespace {
+eng::Class<uiTourKeys> reg("uiTourKeys", [](eng::Class<uiTourKeys>& c) {
+  c.base<uiWidget>();
+  c.handler("btnOk", &uiTourKeys::btnOk);
+});
+}  // namespace

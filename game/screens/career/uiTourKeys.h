@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "ui/uiWidget.h"
+
+class Tournament;
+class TournamentBracket;
+
+namespace tour {
+// What both bracket screens write alike: the title, the round, the bands still in, the countdown's first
+// text, and which of the four drawings shows. Returns the name of the drawing in use ("" for another size).
+std::string fillBracketHeader(uiWidget& screen, const TournamentBracket& bracket, float timeLeft);
+}  // namespace tour
+
+// The bracket of a tournament against roster bands before a round: the draw so far and a ten-second
+// countdown, then the round's versus screen.
+class uiTourKeys : public uiWidget {
+ public:
+  static inline eng::Ref<uiTourKeys> Instance;
+  std::shared_ptr<Tournament> Tour;
+  eng::Ref<eng::Text> txtTitle, txtBattlePos, txtNbPlayers, txtTimer;
+  float TimeLeft = 0;
+  eng::Ref<eng::Object> ui32Players, ui16Players, ui8Players, ui4Players;
+
+  static eng::Ref<uiTourKeys> activate();
+  void init(std::shared_ptr<Tournament> _tour);
+  void setTexts(const std::string& _tourPlayersGo);
+  void Update() override;
+  void btnOk();
+  void goPlay();
+  void show();
+  void hide();
+};

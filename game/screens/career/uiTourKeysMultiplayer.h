@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/uiWidget.h"
+
+class TournamentMultiplayer;
+class GameOpponentInfo;
+
+// The bracket of an online tournament before a round: it registers the player for the tournament (first
+// round) or joins the next battle, waits for the battle service to name the opponent, then counts two
+// seconds down to the round's versus screen.
+class uiTourKeysMultiplayer : public uiWidget {
+ public:
+  static inline eng::Ref<uiTourKeysMultiplayer> Instance;
+  std::shared_ptr<TournamentMultiplayer> Tour;
+  eng::Ref<eng::Text> txtTitle, txtBattlePos, txtNbPlayers, txtTimer;
+  float TimeLeft = 0;
+  eng::Ref<eng::Object> ui32Players, ui16Players, ui8Players, ui4Players;
+  std::string TourPlayersString;
+  std::shared_ptr<GameOpponentInfo> CurOppInfo;
+  float DelayToStartBattle = 0;
+  bool GoToBattle = false;
+  // The match score the registration carries: the tap precision at the tournament's difficulty.
+  int MatchScore = 0;
+
+  static eng::Ref<uiTourKeysMultiplayer> activate();
+  void init(std::shared_ptr<TournamentMultiplayer> _tour);
+  void setTexts(const std::string&) {}
+  void registerOnMMServer();
+  void showTourStatus();
+  void onRegistrationStatus(int status, const std::vector<std::string>& bandnames,
+                            const std::vector<std::string>& famelevels);
+  void onBattleStart(const std::string& bandname, int famelevel, const std::vector<int>& items, float delay);
+  void onBattleError(const std::string& errcode);
+  void Update() override;
+  void btnOk();
+  void goPlay();
+  void show();
+  void hide();
+};
