@@ -20,8 +20,20 @@ eng::Ref<uiChangeSongDifficulty> uiChangeSongDifficulty::activate() {
 
 void uiChangeSongDifficulty::init(eng::Ref<uiPractice> _uiPrac, std::shared_ptr<MusicData> _songToPLay) {
   UIPractice = _uiPrac;
+  UITourCard = {};
+  open(_songToPLay ? _songToPLay->MusicTitle : std::string());
+}
+
+// A tournament has no song of its own yet: the title stays empty.
+void uiChangeSongDifficulty::initTour(eng::Ref<uiTourCard> _card) {
+  UIPractice = {};
+  UITourCard = _card;
+  open(std::string());
+}
+
+void uiChangeSongDifficulty::open(const std::string& title) {
   txtSongTitle = getText("txtSongTitle");
-  career::setText(txtSongTitle, _songToPLay ? _songToPLay->MusicTitle : std::string());
+  career::setText(txtSongTitle, title);
   txtNormalExtraPts = getText("btnMedium/txtPts");
   txtHardExtraPts = getText("btnHard/txtPts");
   txtExpertExtraPts = getText("btnExpert/txtPts");
@@ -31,9 +43,12 @@ void uiChangeSongDifficulty::init(eng::Ref<uiPractice> _uiPrac, std::shared_ptr<
 
 // A picker that no practice screen filled reports to nobody and just goes.
 void uiChangeSongDifficulty::report(int diff) {
+  auto card = UITourCard;
   if (UIPractice) UIPractice->songDifficulty(diff);
   msgbox::clickSound();
   eng::destroy(&gameObject());
+  // The card enters the tournament, which opens the screens after it: the picker has gone first.
+  if (card) card->songDifficulty(diff);
 }
 
 void uiChangeSongDifficulty::btnEasy() { report(1); }
@@ -43,6 +58,7 @@ void uiChangeSongDifficulty::btnExpert() { report(4); }
 
 void uiChangeSongDifficulty::btn_back() {
   msgbox::clickSound();
+  if (UITourCard) UITourCard->pickerBack();
   if (UIPractice) {
     UIPractice->MsgActive = false;
     UIPractice->show();

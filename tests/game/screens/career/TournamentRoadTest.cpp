@@ -24,51 +24,13 @@
 
 using namespace eng;
 
-namespace rdtest {
-// Stands in for the difficulty picker: four levels and a way back, reported to the entry card that filled it.
-class PickerStandIn : public uiWidget, public uiTourDifficultyPicker {
- public:
-  eng::Ref<uiTourCard> Card;
-  void initTour(eng::Ref<uiTourCard> _card) override {
-    Card = _card;
-    gameObject().setActive(true);
-    popIn();
-  }
-  void pick(int d) {
-    auto card = Card;
-    eng::destroy(&gameObject());
-    if (card) card->songDifficulty(d);
-  }
-  void btnEasy() { pick(1); }
-  void btnHard() { pick(3); }
-  void btn_back() {
-    if (Card) Card->pickerBack();
-    eng::destroy(&gameObject());
-  }
-};
-}  // namespace rdtest
-
 namespace {
-const eng::Class<rdtest::PickerStandIn> kPicker("PickerStandIn", [](eng::Class<rdtest::PickerStandIn>& c) {
-  c.base<uiWidget>();
-  c.handler("btnEasy", &rdtest::PickerStandIn::btnEasy);
-  c.handler("btnHard", &rdtest::PickerStandIn::btnHard);
-  c.handler("btn_back", &rdtest::PickerStandIn::btn_back);
-});
 
 class TournamentRoad : public rdtest::RoadTest {
  protected:
   void SetUp() override {
     RoadTest::SetUp();
     p->ShowedTutorial = 1;
-    assets.put("GUI/uiChangeSongDifficulty", R"({"template":"UI/Card","name":"uiChangeSongDifficulty",
-      "rect":{"size":[600,300]},"components":[{"type":"PickerStandIn"}],"children":[
-      {"template":"UI/ButtonSecondary","name":"btnEasy","rect":{"anchored":[-150,20],"size":[240,80]},
-       "components":[{"type":"Button","fields":{"onClick":{"handler":"btnEasy"}}},{"type":"Text","fields":{"text":"EASY"}}]},
-      {"template":"UI/ButtonSecondary","name":"btnHard","rect":{"anchored":[150,20],"size":[240,80]},
-       "components":[{"type":"Button","fields":{"onClick":{"handler":"btnHard"}}},{"type":"Text","fields":{"text":"HARD"}}]},
-      {"template":"UI/ButtonSecondary","name":"btn_back","rect":{"anchored":[0,-100],"size":[240,70]},
-       "components":[{"type":"Button","fields":{"onClick":{"handler":"btn_back"}}},{"type":"Text","fields":{"text":"BACK"}}]}]})");
   }
   static std::string card(const std::string& rest) { return "uiTournamentLocation/tourCard/" + rest; }
 
@@ -193,7 +155,7 @@ TEST_F(TournamentRoad, FourBandsWonFromTheMainMenu) {
   ASSERT_TRUE(press(card("unlockObjects/btnEnter")));
   press("uiTournamentLocation/btnNextSong");
   EXPECT_EQ(shown(card("txtNbPlayers")), "4");
-  ASSERT_TRUE(press("uiChangeSongDifficulty/btn_back"));
+  ASSERT_TRUE(press("uiChangeSongDifficulty/btnBack"));
   EXPECT_EQ(p->Cash, 200);
   ASSERT_TRUE(press("uiTournamentLocation/btnNextSong"));
   ASSERT_TRUE(press("uiTournamentLocation/btnPrevSong"));
