@@ -154,8 +154,8 @@ TEST_F(TournamentRoad, FourBandsWonFromTheMainMenu) {
   // While the picker is up the arrows do nothing; its back leaves the panel usable and nothing paid.
   ASSERT_TRUE(press(card("unlockObjects/btnEnter")));
   press("uiTournamentLocation/btnNextSong");
-  EXPECT_EQ(shown(card("txtNbPlayers")), "4");
   ASSERT_TRUE(press("uiChangeSongDifficulty/btnBack"));
+  EXPECT_EQ(shown(card("txtNbPlayers")), "4");
   EXPECT_EQ(p->Cash, 200);
   ASSERT_TRUE(press("uiTournamentLocation/btnNextSong"));
   ASSERT_TRUE(press("uiTournamentLocation/btnPrevSong"));
