@@ -192,7 +192,9 @@ TEST_F(AfterSong, TheCashBoxVideoPaysOnlyWhenFinishedAndOnlyAfterItsCoolDown) {
     EXPECT_EQ(static_cast<bool>(sees("uiWinCashMsgBox/btnX2/txtDoubleBtn2x")) ||
                   static_cast<bool>(sees("uiWinCashMsgBox/btnX2/txtBonusBtn2x")),
               c.button);
-    if (c.label) EXPECT_TRUE(sees(std::string("uiWinCashMsgBox/btnX2/") + c.label));
+    if (c.label) {
+      EXPECT_TRUE(sees(std::string("uiWinCashMsgBox/btnX2/") + c.label));
+    }
     EXPECT_TRUE(tidy());
     if (c.button) {
       ASSERT_TRUE(press("uiWinCashMsgBox/btnX2"));
@@ -208,8 +210,12 @@ TEST_F(AfterSong, TheCashBoxVideoPaysOnlyWhenFinishedAndOnlyAfterItsCoolDown) {
     settle();
     EXPECT_EQ(p->Cash, cash + c.paidAgain);
     EXPECT_EQ(shown("uiVictoryOffer/cash/txtCash"), "+" + std::to_string(c.offered));
-    if (c.log) EXPECT_EQ(logged(c.log), 1);
-    if (c.paidAgain) EXPECT_EQ(p->LastTimeViewedVideo, UtcClock::now().wholeSeconds());
+    if (c.log) {
+      EXPECT_EQ(logged(c.log), 1);
+    }
+    if (c.paidAgain) {
+      EXPECT_EQ(p->LastTimeViewedVideo, UtcClock::now().wholeSeconds());
+    }
     m->OnTournament = false;
     destroy(&uiVictoryOffer::Instance->gameObject());
     m->showMainMenu(false);
@@ -306,7 +312,9 @@ TEST_F(AfterSong, OffersDrawTheirInstrumentFromTheirOwnStretchOfTheCatalogue) {
     EXPECT_EQ(sprite(offer + "/equipment/" + c.group + "/icon"),
               "Sprites/Instruments/" + std::to_string(c.equipType) + "_" + std::to_string(c.id));
     for (const char* g : {"guitar", "bass", "drum"})
-      if (std::string(g) != c.group) EXPECT_FALSE(sees(offer + "/equipment/" + g)) << g;
+      if (std::string(g) != c.group) {
+        EXPECT_FALSE(sees(offer + "/equipment/" + g)) << g;
+      }
     EXPECT_EQ(shown(offer + "/luckyCharm/txtName"), GameLuckyCharms::getLuckyCharm(14)->Name);
     EXPECT_EQ(sprite(offer + "/luckyCharm/icon"), "Sprites/Charms/14");
     EXPECT_FALSE(sees(offer + "/btnRateGame"));
@@ -322,7 +330,9 @@ TEST_F(AfterSong, OffersDrawTheirInstrumentFromTheirOwnStretchOfTheCatalogue) {
     EXPECT_EQ(sprite("uiOfferReward/equipment/" + std::string(c.group) + "/icon"),
               "Sprites/Instruments/" + std::to_string(c.equipType) + "_" + std::to_string(c.id));
     for (const char* g : {"guitar", "bass", "drum"})
-      if (std::string(g) != c.group) EXPECT_FALSE(sees("uiOfferReward/equipment/" + std::string(g))) << g;
+      if (std::string(g) != c.group) {
+        EXPECT_FALSE(sees("uiOfferReward/equipment/" + std::string(g))) << g;
+      }
     EXPECT_EQ(shown("uiOfferReward/luckyCharm/txtBonus"), GameLuckyCharms::getLuckyCharm(14)->Bonus->Description);
     EXPECT_TRUE(tidy());
     // Granted by the offer, before the summary opens; the summary itself changes nothing.
@@ -368,8 +378,12 @@ TEST_F(AfterSong, AnOfferedInstrumentLeavesALongerContractAsItIs) {
     ASSERT_TRUE(press("uiVictoryOffer/btnVideo"));
     ASSERT_TRUE(waitFor([] { return opened("uiOfferReward"); }));
     EXPECT_EQ(guitar->CurContract.Type, c.typeAfter);
-    if (c.typeAfter == 2) EXPECT_EQ(guitar->CurContract.TimesLeft, c.playsAfter);
-    if (c.typeAfter == 1) EXPECT_EQ(guitar->CurContract.ExpireDate, expiry);
+    if (c.typeAfter == 2) {
+      EXPECT_EQ(guitar->CurContract.TimesLeft, c.playsAfter);
+    }
+    if (c.typeAfter == 1) {
+      EXPECT_EQ(guitar->CurContract.ExpireDate, expiry);
+    }
     EXPECT_TRUE(p->hasEquipment(1, 2));
     EXPECT_EQ(p->CurrentlyEquiped[0], c.equipped ? 2 : 0);
     ASSERT_TRUE(press("uiOfferReward/btnOk"));
@@ -429,7 +443,9 @@ TEST_F(AfterSong, TheOffersAnswersReachTheServiceAndRatingIsAskedOnlyOnce) {
     }
     settle();
     ASSERT_TRUE(opened("uiMainMenu"));
-    if (!c.summary) EXPECT_EQ(p->Cash, cash);
+    if (!c.summary) {
+      EXPECT_EQ(p->Cash, cash);
+    }
     auto after = counters();
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(after[i] - before[i], c.delta[i]) << i;
   }

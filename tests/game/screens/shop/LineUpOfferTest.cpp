@@ -73,13 +73,17 @@ TEST_F(LineUpOffer, AFinishedVideoFillsEveryGapForOneDuelAndNothingElseGrants) {
     settle();
     EXPECT_FALSE(exists("uiSpecialOffer"));
     ASSERT_TRUE(opened("uiBandEquipToPlay"));
-    if (c.log) EXPECT_EQ(logged(c.log), 1);
+    if (c.log) {
+      EXPECT_EQ(logged(c.log), 1);
+    }
     EXPECT_EQ(p->Cash, c.granted ? 70 : 20);
     for (int id : {0, 1, 2, 3}) {
       auto mem = GameBandMembers::getMember(id);
       int plays = id == 1 && c.guitaristPlays ? c.guitaristPlays : (c.granted ? 1 : 0);
       EXPECT_EQ(mem->CurContract.TimesLeft, plays) << id;
-      if (plays) EXPECT_EQ(shown(member(id + 1) + "/hired/txtName"), mem->Name) << id;
+      if (plays) {
+        EXPECT_EQ(shown(member(id + 1) + "/hired/txtName"), mem->Name) << id;
+      }
     }
     for (int type : {1, 2, 3})
       EXPECT_EQ(GameEquipment::getEquipment(type, 0)->CurContract.TimesLeft, c.granted ? 1 : 0) << type;
