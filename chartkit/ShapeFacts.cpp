@@ -526,7 +526,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       if (!h || h->end != h->head + 1) failure += (failure.empty() ? "" : ", ") + b;
     }
     if (!failure.empty()) failure = "not so for " + failure;
-  } else if (k == "holdsin") {
+  } else if (k == "holdsbetween") {
     if (!need(3)) return true;
     long n = std::count_if(s.holds.begin(), s.holds.end(),
                            [&](const Hold& h) { return h.from >= num(a[0]) && h.to <= num(a[1]); });

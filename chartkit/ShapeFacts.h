@@ -56,7 +56,7 @@
 //   endswith <beat>...                       exactly these beats hold a hold's end and a note of another lane
 //   endshare <n> | beatmax <n>               beats where a hold end shares its beat with another call; at
 //                                           most n calls on one beat
-//   holdsin <from> <to> <n>                  holds from..to, head and end
+//   holdsbetween <from> <to> <n>             holds from..to, head and end
 //   absent <kind> <lane> <beat>              no such call
 // Relations ("<set>" of this class, or "<class>/<set>"):
 //   adds <set> <n> <onbeats> <l1> <l2> <l3> <l4>   the other set's calls in order, and n taps more: of them on

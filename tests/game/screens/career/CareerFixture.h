@@ -12,6 +12,7 @@
 #include "engine/sys/Files.h"
 #include "engine/sys/Paths.h"
 #include "engine/sys/Random.h"
+#include "screens/song/uiInGame.h"
 #include "tests/game/gameplay/SongFixture.h"
 #include "tests/support/ScreensFixture.h"
 
@@ -110,6 +111,10 @@ class CareerTest : public ScreensTest {
     ASSERT_EQ(reports.over.size(), 1u);
     ASSERT_EQ(reports.hits.size(), song->Notes.size());
     if (p->NbWonBattles == wonBefore) p->winBattle(difficulty);
+    // The screens after the song are not what these tests look at: they are put away before the menu.
+    if (auto ui = e.InGameUi)
+      for (auto* r : {&ui->VictoryUi, &ui->DefeatUi})
+        if (*r) (*r)->gameObject().setActive(false);
     m->showMainMenu(true);
     settle();
   }
