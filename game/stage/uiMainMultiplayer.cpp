@@ -100,7 +100,9 @@ void uiMainMultiplayer::startTournament() {
   showTourKeys(false);
 }
 
+// The bracket stands alone: the tournament screens it was entered from go.
 void uiMainMultiplayer::showTourKeys(bool) {
+  hideGUI();
   auto keys = TourKeys.as<uiTourKeysMultiplayer>();
   if (!keys) TourKeys = keys = uiTourKeysMultiplayer::activate();
   if (!keys) {

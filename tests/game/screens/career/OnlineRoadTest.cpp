@@ -96,6 +96,12 @@ class OnlineRoad : public rdtest::ScreensTest {
     for (auto& [n, files] : packs) Game::setMusicBundle(n, AssetBundle::parse(AssetBundle::encode(n, files)));
   }
   static SongManager& e() { return *Game::songManager; }
+  // What the game logged, to tell why a step never came.
+  static std::string logLines() {
+    std::string s;
+    for (auto& l : Log::capturedCopy()) s += l + "\n";
+    return s;
+  }
   static std::string online(const std::string& child) { return shown("uiInGameMultiplayer/" + child); }
 
   // Main menu -> line-up check -> world map -> New York's duels -> the song -> no charm: the versus screen.
@@ -119,11 +125,7 @@ class OnlineRoad : public rdtest::ScreensTest {
     EXPECT_FALSE(opened("uiBattle/opponentCard"));
     ASSERT_TRUE(waitFor([] { return !Game::API->MM_API->RegistrationIdx.empty(); }));
     b.registerFor(versus->Song->Id, versus->LocData->LocIndex, 2, versus->Song->DifficultyLevel);
-    ASSERT_TRUE(waitFor([&b] { return opened("uiBattle/opponentCard") && b.opponent; })) << [] {
-      std::string s;
-      for (auto& l : eng::Log::capturedCopy()) s += l + "\n";
-      return s;
-    }();
+    ASSERT_TRUE(waitFor([&b] { return opened("uiBattle/opponentCard") && b.opponent; })) << logLines();
     EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), b.data->BandTitle);
     EXPECT_EQ(*b.opponent, p->BandTitle);
     EXPECT_FALSE(opened("uiBattle/lookingForOpponent"));
@@ -131,19 +133,19 @@ class OnlineRoad : public rdtest::ScreensTest {
   }
   // The song starts on the online engine once the versus screen's countdown has run out.
   void songStarts(const std::string& opponent) {
-    ASSERT_TRUE(waitFor([] { return e().Active && opened("uiInGameMultiplayer"); })) << [] {
-      std::string s;
-      for (auto& l : eng::Log::capturedCopy()) s += l + "\n";
-      return s;
-    }();
+    ASSERT_TRUE(waitFor([] { return e().Active && opened("uiInGameMultiplayer"); })) << logLines();
     EXPECT_FALSE(opened("uiBattle"));
     EXPECT_EQ(online("txtGigrumTitle"), me);
     EXPECT_EQ(online("opponentPanel/txtOpponentBandTitle"), opponent);
   }
-  // The other band plays a few Fair notes in its battle.
-  static void playsBadly(rdtest::OnlineBand& b) {
+  // The other band plays a few Fair notes in its battle, or misses them.
+  static void playsBadly(rdtest::OnlineBand& b, bool misses = false) {
     b.begin();
-    for (int k = 0; k < 3; ++k) b.battle->notePlayed(5.0f + static_cast<float>(k), 1 + k, 4);
+    for (int k = 0; k < 3; ++k)
+      if (misses)
+        b.battle->noteMissed(5.0f + static_cast<float>(k), 1 + k);
+      else
+        b.battle->notePlayed(5.0f + static_cast<float>(k), 1 + k, 4);
   }
   // The player taps every note of the cut song on its lane at its time; `midway` runs once at half the song.
   bool playSong(bool hit, const std::function<void()>& midway = nullptr) {
@@ -204,7 +206,6 @@ class OnlineRoad : public rdtest::ScreensTest {
              rdtest::read("Canvas GUI/uiInGameMultiplayer/opponentPanel/txtOpponentPoints") ==
                  std::to_string((*b.score)[0]);
     }));
-    EXPECT_GT((*b.score)[0], 0);
     EXPECT_TRUE(tidy());
   }
 
@@ -323,14 +324,15 @@ TEST_F(OnlineRoad, ATournamentOfFourInstallsToItsEnd) {
   ASSERT_TRUE(waitFor([&] { return delta.opponent.has_value(); }));
   EXPECT_EQ(*delta.opponent, p->BandTitle);
 
-  // The final against Delta.
+  // The final against Delta, on a song without notes: Delta misses what it plays.
   ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
   EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
   EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Delta");
   songStarts("Delta");
   delta.score.reset();
-  playsBadly(delta);
+  playsBadly(delta, true);
   ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(delta); }));
+  EXPECT_EQ((*delta.score)[0], -15);
   delta.results.reset();
   delta.end();
   ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
