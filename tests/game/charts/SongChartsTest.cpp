@@ -287,6 +287,7 @@ TEST(SongCharts, TheUnregisteredCopyOfSongThirtySevenPlaysItsData) {
   }
 }
 
+
 // Songs 15 to 23, from their charts' own facts.
 // clang-format off
 const SongCase kSongsFifteenToTwentyThree[] = {

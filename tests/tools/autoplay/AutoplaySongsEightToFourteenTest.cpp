@@ -46,8 +46,12 @@ TEST(Autoplay, EveryNoteOfSongsEightToFourteenIsHitAtEveryDifficulty) {
     int song;
     int notes[4];
   };
-  const Song songs[] = {{8, {467, 670, 757, 757}},  {9, {459, 462, 674, 674}},  {10, {437, 557, 905, 905}},
-                        {11, {355, 467, 704, 704}}, {13, {512, 651, 820, 820}}, {14, {466, 633, 682, 682}}};
+  const Song songs[] = {{8, {467, 670, 757, 757}},
+                        {9, {459, 462, 674, 674}},
+                        {10, {437, 557, 905, 905}},
+                        {11, {355, 467, 704, 704}},
+                        {13, {512, 651, 820, 820}},
+                        {14, {466, 633, 682, 682}}};
   std::vector<std::future<Played>> runs;
   for (const Song& s : songs)
     for (int d = 1; d <= 4; ++d) {
