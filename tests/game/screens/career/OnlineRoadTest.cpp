@@ -324,7 +324,7 @@ TEST_F(OnlineRoad, ATournamentOfFourInstallsToItsEnd) {
   ASSERT_TRUE(waitFor([&] { return delta.opponent.has_value(); }));
   EXPECT_EQ(*delta.opponent, p->BandTitle);
 
-  // The final against Delta, on a song without notes: Delta misses what it plays.
+  // The final against Delta, who misses what it plays.
   ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
   EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
   EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Delta");
