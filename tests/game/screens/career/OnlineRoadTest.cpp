@@ -199,6 +199,50 @@ class OnlineRoad : public rdtest::ScreensTest {
                120.0) &&
            settled();
   }
+  // Main menu -> tournament map -> New York -> four bands at Easy -> no charm: the online bracket, with Bravo,
+  // Charlie and Delta registered after the player (the draw is the order of registration: the player meets
+  // Bravo, Charlie meets Delta), and the other pair's battle played (Delta goes through).
+  void enterTournamentOfFour() {
+    auto loc = GameLocations::getLocation(0);
+    ASSERT_TRUE(loc);
+    onDevice(loc->MusicIds);
+    auto& bravo = other("Bravo");
+    auto& charlie = other("Charlie");
+    auto& delta = other("Delta");
+    ASSERT_TRUE(press("uiMainMenu/btnTournament"));
+    ASSERT_TRUE(press("uiTournament/pins/pin0"));
+    ASSERT_TRUE(press("uiTournamentLocation/tourCard/unlockObjects/btnEnter"));
+    ASSERT_TRUE(press("uiChangeSongDifficulty/btnEasy"));
+    ASSERT_TRUE(press("uiWearLuckyCharm/btnNotNow"));
+    ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
+    ASSERT_TRUE(m->CurTournament);
+    EXPECT_EQ(m->CurTournament->getNbPlayers(), 4);
+    EXPECT_TRUE(tidy());
+    ASSERT_TRUE(waitFor([] { return !Game::API->MM_API->RegistrationIdx.empty(); }));
+    const int level = m->CurTournament->CurrentTourData->DifficultyLevel;
+    for (auto* b : {&bravo, &charlie, &delta}) {
+      b->registerFor(-1, loc->LocIndex, 4, level);
+      ASSERT_TRUE(waitFor([b] { return !b->mm->RegistrationIdx.empty(); }));
+    }
+    ASSERT_TRUE(waitFor([&] { return bravo.opponent && charlie.opponent && delta.opponent; }));
+    EXPECT_EQ(*bravo.opponent, p->BandTitle);
+    EXPECT_EQ(*delta.opponent, "Charlie");
+    charlie.begin();
+    delta.begin();
+    charlie.battle->notePlayed(5, 1, 4);
+    delta.battle->notePlayed(5, 1, 1);
+    delta.battle->notePlayed(6, 2, 1);
+    ASSERT_TRUE(
+        waitFor([&] { return charlie.score && delta.score && (*delta.score)[0] > 0 && (*charlie.score)[0] > 0; }));
+    charlie.end();
+    delta.end();
+    // Round one against Bravo, from the versus screen of the round.
+    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+    EXPECT_EQ(shown("uiBattle/txtTitle"), "First round");
+    EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Bravo");
+    songStarts("Bravo");
+  }
+
   // Mid-song, the player sees the opponent's running score as the battle service sends it.
   void seesOpponentsScore(const rdtest::OnlineBand& b) {
     ASSERT_TRUE(waitFor([&b] {
@@ -269,48 +313,9 @@ TEST_F(OnlineRoad, ADuelAgainstAnotherInstallFromTheMainMenu) {
 // with Bravo and Charlie with Delta; both winners meet in the final, which the player wins, and the reward
 // boxes lead back to the menu.
 TEST_F(OnlineRoad, ATournamentOfFourInstallsToItsEnd) {
-  auto loc = GameLocations::getLocation(0);
-  ASSERT_TRUE(loc);
-  onDevice(loc->MusicIds);
-  auto& bravo = other("Bravo");
-  auto& charlie = other("Charlie");
-  auto& delta = other("Delta");
-  ASSERT_TRUE(press("uiMainMenu/btnTournament"));
-  ASSERT_TRUE(press("uiTournament/pins/pin0"));
-  ASSERT_TRUE(press("uiTournamentLocation/tourCard/unlockObjects/btnEnter"));
-  ASSERT_TRUE(press("uiChangeSongDifficulty/btnEasy"));
-  ASSERT_TRUE(press("uiWearLuckyCharm/btnNotNow"));
-  ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
-  ASSERT_TRUE(m->CurTournament);
-  EXPECT_EQ(m->CurTournament->getNbPlayers(), 4);
-  EXPECT_TRUE(tidy());
-
-  // The others register in turn after the player, so the draw is the order of registration.
-  ASSERT_TRUE(waitFor([] { return !Game::API->MM_API->RegistrationIdx.empty(); }));
-  const int level = m->CurTournament->CurrentTourData->DifficultyLevel;
-  for (auto* b : {&bravo, &charlie, &delta}) {
-    b->registerFor(-1, loc->LocIndex, 4, level);
-    ASSERT_TRUE(waitFor([b] { return !b->mm->RegistrationIdx.empty(); }));
-  }
-  ASSERT_TRUE(waitFor([&] { return bravo.opponent && charlie.opponent && delta.opponent; }));
-  EXPECT_EQ(*bravo.opponent, p->BandTitle);
-  EXPECT_EQ(*delta.opponent, "Charlie");
-  // Charlie and Delta play their battle between themselves: Delta goes through.
-  charlie.begin();
-  delta.begin();
-  charlie.battle->notePlayed(5, 1, 4);
-  delta.battle->notePlayed(5, 1, 1);
-  delta.battle->notePlayed(6, 2, 1);
-  ASSERT_TRUE(
-      waitFor([&] { return charlie.score && delta.score && (*delta.score)[0] > 0 && (*charlie.score)[0] > 0; }));
-  charlie.end();
-  delta.end();
-
-  // Round one against Bravo, from the versus screen of the round.
-  ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
-  EXPECT_EQ(shown("uiBattle/txtTitle"), "First round");
-  EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Bravo");
-  songStarts("Bravo");
+  enterTournamentOfFour();
+  auto& bravo = others[0];
+  auto& delta = others[2];
   playsBadly(bravo);
   ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(bravo); }));
   bravo.end();
@@ -352,6 +357,28 @@ TEST_F(OnlineRoad, ATournamentOfFourInstallsToItsEnd) {
   ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
   EXPECT_FALSE(m->OnTournament);
   EXPECT_FALSE(m->CurTournament);
+}
+
+// A lost first round of four ends the tournament: the place it gives pays nothing, so the defeat leads
+// straight back to the menu, without the consolation offer of a duel.
+TEST_F(OnlineRoad, ALostRoundOfFourEndsTheTournamentAtTheMenu) {
+  enterTournamentOfFour();
+  auto& bravo = others[0];
+  const int cash = p->Cash, wins = p->NbWonTour[0];
+  bravo.begin();
+  for (int k = 0; k < 6; ++k) bravo.battle->notePlayed(5.0f + static_cast<float>(k), 1 + k % 4, 1);
+  ASSERT_TRUE(playSong(false, [&] { seesOpponentsScore(bravo); }));
+  bravo.end();
+  ASSERT_TRUE(waitFor([] { return opened("uiDefeat"); }));
+  EXPECT_EQ(shown("uiDefeat/txtOppTitle"), "Bravo");
+  EXPECT_TRUE(tidy());
+  ASSERT_TRUE(press("uiDefeat/btnOk"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  settle(1);
+  EXPECT_FALSE(opened("uiConsolationOffer"));
+  EXPECT_FALSE(m->OnTournament || m->CurTournament);
+  EXPECT_EQ(p->Cash, cash);
+  EXPECT_EQ(p->NbWonTour[0], wins);
 }
 
 // The services go away in the middle of a battle: at the end of the song the player is told that the results
