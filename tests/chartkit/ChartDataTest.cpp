@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "chartkit/ChartChecker.h"
@@ -15,17 +16,16 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
-                                "Music007", "Music008", "Music010", "Music011", "Music012", "Music014", "Music015",
-                                "Music016", "Music017", "Music018", "Music019", "Music020", "Music021", "Music022",
-                                "Music023", "Music024",
-                                // songs 24 to 33
-                                "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031",
-                                "Music032", "Music033", "Music034",
-                                // songs 34 to 49 and the two unregistered classes
-                                "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040",
-                                "Music041", "Music042", "Music043", "Music044", "Music045", "Music046", "Music047",
-                                "Music048", "Music049", "Music050", "Music051"};
+const char* const kClasses[] = {
+    "Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006", "Music007", "Music008",
+    "Music010", "Music011", "Music012", "Music014", "Music015", "Music016", "Music017", "Music018", "Music019",
+    "Music020", "Music021", "Music022", "Music023", "Music024",
+    // songs 24 to 33
+    "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031", "Music032", "Music033",
+    "Music034",
+    // songs 34 to 49 and the two unregistered classes
+    "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040", "Music041", "Music042",
+    "Music043", "Music044", "Music045", "Music046", "Music047", "Music048", "Music049", "Music050", "Music051"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -333,6 +333,50 @@ TEST(ChartGenerator, ANamedHoldAtTheRoundedLongestLengthKeepsItsHead) {
   EXPECT_TRUE(ChartChecker::checkRules(calls, nullptr).empty()) << texts["a"];
   EXPECT_TRUE(ChartChecker::checkFacts(sheet, {{"a", calls}}).empty()) << texts["a"];
   EXPECT_NE(texts["a"].find("B 3 4.186529\n"), std::string::npos) << texts["a"];
+}
+
+// A laid-out set gathers one lane's free taps into as many of the named measures as its plan says, or names the
+// count it cannot reach; a set laid out on it moves to another lane the tap whose beat a "plan call" names there,
+// where without that line another tap would move.
+TEST(ChartGenerator, ALaidOutSetGathersALanesTapsAndMovesTheTapsItsPlanNames) {
+  const std::string a =
+      "song Tiny bpm 60 offset 0 length 100\nset a\nplan layout\ntaps 12\nholds 0\nlanes 3 3 3 3\ngrid0 4\n"
+      "grid 8:3\nmeasures 3\nplan spacing 0.4\n";
+  const std::string b =
+      "set b\nplan layout\nplan base a\nplan baselanes 43:1\ntaps 12\nholds 0\nlanes 3 3 4 2\ngrid0 4\n"
+      "grid 8:3\nmeasures 3\nplan seed 1\n";
+  auto laneFour = [](const std::string& text) {
+    std::vector<std::string> problems;
+    std::set<int> measures;
+    for (const auto& c : ChartChecker::read(text, problems))
+      if (c.lane == 4 && c.beat >= 4) measures.insert(static_cast<int>(c.beat / 4));
+    return measures.size();
+  };
+  struct Case {
+    const char* plan;
+    size_t measures;  // measures 1 to 3 holding a lane-4 tap
+  };
+  for (const auto& c : {Case{"", 2}, Case{"plan lanemeasures 4 1 1-3\n", 1}, Case{"plan lanemeasures 4 3 1-3\n", 3}}) {
+    std::map<std::string, std::string> texts;
+    std::string error;
+    ASSERT_TRUE(ChartGenerator::generate(sheetOf("Tiny", a + c.plan), texts, error)) << c.plan << error;
+    EXPECT_EQ(laneFour(texts["a"]), c.measures) << c.plan << texts["a"];
+  }
+  std::map<std::string, std::string> texts;
+  std::string error;
+  EXPECT_FALSE(
+      ChartGenerator::generate(sheetOf("Tiny", a + "plan lanemeasures 4 0 0-3\nplan tries 3\n"), texts, error));
+  EXPECT_NE(error.find("lane-4 taps in 1 of the measures"), std::string::npos) << error;
+
+  const std::string gathered = a + "plan lanemeasures 4 1 1-3\n";
+  ASSERT_TRUE(ChartGenerator::generate(sheetOf("Tiny", gathered + b), texts, error)) << error;
+  EXPECT_NE(texts["a"].find("\nN 4 2\nN 3 3\n"), std::string::npos) << texts["a"];
+  EXPECT_NE(texts["a"].find("\nN 4 8.888889\nN 4 10.66667\n"), std::string::npos) << texts["a"];
+  EXPECT_NE(texts["b"].find("\nN 3 8.888889\nN 4 10.66667\n"), std::string::npos) << texts["b"];
+  ASSERT_TRUE(ChartGenerator::generate(sheetOf("Tiny", gathered + b + "plan call N 3 10.66667\n"), texts, error))
+      << error;
+  EXPECT_NE(texts["b"].find("\nN 4 8.888889\nN 3 10.66667\n"), std::string::npos) << texts["b"];
+  EXPECT_NE(texts["b"].find("\nN 4 2\n"), std::string::npos) << texts["b"];
 }
 
 // Row r of R rows: measure 0 plain at 4r/R, a later measure m at 4m + 4(r + 1)/(R + 1), as the stored float of
