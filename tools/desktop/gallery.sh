@@ -96,7 +96,9 @@ road tour tournament   # the tournament map and panel, then a tournament entered
 cp -r "$work/duel" "$work/played"
 road played defeat
 # Online play: the duel road of the stage of online play, paired with the first player's band, which a small
-# tool plays as another install would.
+# tool plays as another install would. Battles start late enough for the versus screen's countdown.
+stop_server
+start_server --start-delay 14
 cp -r "$work/duel" "$work/online"
 other_unid="$(sqlite3 "$work/player/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'")"
 other_band="$(sqlite3 "$services/accounts.sqlite" "SELECT band_title FROM accounts WHERE unid='$other_unid'")"
@@ -107,6 +109,8 @@ road online online --online
 kill "$band_pid" 2>/dev/null
 wait "$band_pid" 2>/dev/null
 band_pid=""
+stop_server
+start_server
 # A band whose contracts have all gone, without the cash to renew them: the line-up check offers a video.
 cp -r "$work/played" "$work/lapsed"
 unid="$(sqlite3 "$work/lapsed/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'")"
