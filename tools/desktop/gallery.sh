@@ -16,9 +16,8 @@ for b in "$game" "$server_bin"; do [ -x "$b" ] || { echo "gallery: no program $b
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 work="$(mktemp -d)"
-xvfb_pid="" server_pid="" band_pid=""
+xvfb_pid="" server_pid=""
 cleanup() {
-  [ -n "$band_pid" ] && kill "$band_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -64,12 +63,11 @@ stop_server() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   server_pid=""
 }
-# One road: the game on a profile folder, walking one tour (further arguments go to the game).
+# One road: the game on a profile folder, walking one tour.
 road() {
   local profile="$1" tour="$2"
-  shift 2
   RIFFDUEL_DATA_DIR="$work/$profile" RIFFDUEL_CA_BUNDLE="$services/certs/ca.pem" \
-    "$game" "$@" --tour "$tours/$tour.json" "$out" >"$work/$tour.log" 2>&1
+    "$game" --tour "$tours/$tour.json" "$out" >"$work/$tour.log" 2>&1
   local rc=$?
   if [ $rc -ne 0 ]; then
     echo "gallery: the $tour road failed ($rc)" >&2
@@ -95,22 +93,6 @@ road tour tournament   # the tournament map and panel, then a tournament entered
 # A duel played to its end without a note hit: the defeat, its hint and the consolation offer.
 cp -r "$work/duel" "$work/played"
 road played defeat
-# Online play: the duel road of the stage of online play, paired with the first player's band, which a small
-# tool plays as another install would. Battles start late enough for the versus screen's countdown.
-stop_server
-start_server --start-delay 14
-cp -r "$work/duel" "$work/online"
-other_unid="$(sqlite3 "$work/player/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'")"
-other_band="$(sqlite3 "$services/accounts.sqlite" "SELECT band_title FROM accounts WHERE unid='$other_unid'")"
-RIFFDUEL_CA_BUNDLE="$services/certs/ca.pem" "$(dirname "$game")/../tools/onlineband" --unid "$other_unid" \
-  --band "$other_band" --song 10 --loc 0 --diff 3 --seconds 180 >"$work/onlineband.log" 2>&1 &
-band_pid=$!
-road online online --online
-kill "$band_pid" 2>/dev/null
-wait "$band_pid" 2>/dev/null
-band_pid=""
-stop_server
-start_server
 # A band whose contracts have all gone, without the cash to renew them: the line-up check offers a video.
 cp -r "$work/played" "$work/lapsed"
 unid="$(sqlite3 "$work/lapsed/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'")"
