@@ -15,17 +15,16 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
-                                "Music007", "Music008", "Music010", "Music011", "Music012", "Music014", "Music015",
-                                "Music016", "Music017", "Music018", "Music019", "Music020", "Music021", "Music022",
-                                "Music023", "Music024",
-                                // songs 24 to 33
-                                "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031",
-                                "Music032", "Music033", "Music034",
-                                // songs 34 to 49 and the two unregistered classes
-                                "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040",
-                                "Music041", "Music042", "Music043", "Music044", "Music045", "Music046", "Music047",
-                                "Music048", "Music049", "Music050", "Music051"};
+const char* const kClasses[] = {
+    "Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006", "Music007", "Music008",
+    "Music010", "Music011", "Music012", "Music013", "Music014", "Music015", "Music016", "Music017", "Music018",
+    "Music019", "Music020", "Music021", "Music022", "Music023", "Music024",
+    // songs 24 to 33
+    "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031", "Music032", "Music033",
+    "Music034",
+    // songs 34 to 49 and the two unregistered classes
+    "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040", "Music041", "Music042",
+    "Music043", "Music044", "Music045", "Music046", "Music047", "Music048", "Music049", "Music050", "Music051"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -193,6 +192,11 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music012", "gainedkinds notesSet1 165 6 8 3 10-14 16-19 21 22 24-26 28-34 36-42 57 64-70",
        "gainedkinds notesSet1 165 7 7 3 10-14 16-19 21 22 24-26 28-34 36-42 57 64-70"},
       {"Music012", "chordlanes N 2+3 5 35", "chordlanes N 2+3 5 34"},
+      {"Music013", "notegrid N 354 325 131 0", "notegrid N 355 324 131 0"},
+      {"Music013", "rowgrid 110 228 308 115 1", "rowgrid 110 228 308 116 0"},
+      {"Music013", "rowstep 12 21", "rowstep 12 22"},
+      {"Music013", "rowsunder 24 2", "rowsunder 24 1"},
+      {"Music013", "lostgrid notesSetEasy 16 44 94 57 0", "lostgrid notesSetEasy 16 44 93 58 0"},
       // One call of a derived set changed in its data.
       {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
       {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},

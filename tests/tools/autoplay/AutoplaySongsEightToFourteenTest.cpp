@@ -40,7 +40,7 @@ Played autoplay(int song, int difficulty) {
 }  // namespace
 
 // Songs 8 to 14 that have charts, played through the song engine at every difficulty: every note of the chart is
-// hit. Songs 8 and 12 have no charts yet.
+// hit. Song 8 has no charts yet.
 TEST(Autoplay, EveryNoteOfSongsEightToFourteenIsHitAtEveryDifficulty) {
   struct Song {
     int song;
@@ -49,6 +49,7 @@ TEST(Autoplay, EveryNoteOfSongsEightToFourteenIsHitAtEveryDifficulty) {
   const Song songs[] = {{9, {459, 462, 674, 674}},
                         {10, {437, 557, 905, 905}},
                         {11, {355, 467, 704, 704}},
+                        {12, {555, 838, 931, 931}},
                         {13, {512, 651, 820, 820}},
                         {14, {466, 633, 682, 682}}};
   std::vector<std::future<Played>> runs;
