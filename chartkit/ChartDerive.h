@@ -20,6 +20,8 @@
 //   extra <set> N <lane> <beat>               a tap of this set's own, which the other set lacks
 //   plan relanefit                            the calls with the fewest free lanes change lane first
 //   plan hold <lane> <head> <end>             the hold of that head (as the other set has it) takes that lane
+//   plan measure <m> <R> <r>:<kind><lanes>...  measure m written anew (WrittenSet.h), whatever the other set has
+//                                             there
 struct DerivedCall {
   char kind = 'N';
   int lane = 0;

@@ -1043,10 +1043,41 @@ Built builtOf(const std::vector<DerivedCall>& out) {
   return b;
 }
 
+// A derived set whose sheet writes some measures out ("plan measure") takes those measures as written, in the
+// place of what it made of the other set's calls there.
+bool withWrittenMeasures(const FactSet& fs, std::vector<DerivedCall>& calls, std::string& why) {
+  std::vector<DerivedCall> own;
+  if (!writtenSet(fs, own, why)) return false;
+  std::set<int> anew;
+  for (const auto& p : fs.plan)
+    if (p.key == "measure" && !p.args.empty()) anew.insert(inum(p.args[0]));
+  auto measureOf = [](float b) { return static_cast<int>(std::floor(b / 4.0f)); };
+  std::vector<DerivedCall> out;
+  size_t j = 0;
+  for (const auto& c : calls) {
+    if (anew.count(measureOf(c.beat))) continue;
+    while (j < own.size() && own[j].beat < c.beat) out.push_back(own[j++]);
+    out.push_back(c);
+  }
+  out.insert(out.end(), own.begin() + static_cast<long>(j), own.end());
+  // Every hold still closed on its own lane, where a written measure cut one off.
+  std::map<int, float> open;
+  for (const auto& c : out) {
+    std::string at = " at beat " + eng::num::formatGeneral(c.beat, 7);
+    if (c.kind == 'E' && !open.erase(c.lane)) return (why = "an end without its head" + at, false);
+    if (c.kind != 'E' && open.count(c.lane)) return (why = "a call inside a hold of its lane" + at, false);
+    if (c.kind == 'B') open[c.lane] = c.beat;
+  }
+  if (!open.empty()) return (why = "a head without its end", false);
+  calls = std::move(out);
+  return true;
+}
+
 std::optional<Built> derived(const FactSet& fs, const Built& from, uint64_t seed, std::string& why) {
   std::vector<DerivedCall> in, out;
   for (const auto& c : from.calls) in.push_back({c.kind, c.lane, c.beat});
   if (!deriveSet(fs, in, seed, out, why)) return std::nullopt;
+  if (fs.planned("measure") && !withWrittenMeasures(fs, out, why)) return std::nullopt;
   return builtOf(out);
 }
 

@@ -12,7 +12,8 @@
 // from that set call for call (ChartDerive.h); one with "plan layout" is laid out measure by measure
 // (ChartLayout.h). "plan call", "plan hold" and "plan beatsin" lines place calls as the facts of those names
 // would, where a set made from this one needs them. A set with "plan measure" lines is written out as they give
-// it (WrittenSet.h). A set whose data are another class's is not written.
+// it (WrittenSet.h); a derived set with such lines takes those measures as written, in the place of its own. A set
+// whose data are another class's is not written.
 class ChartGenerator {
  public:
   // The data text of every set of the sheet, keyed by set name; false with a message naming the set.

@@ -624,10 +624,15 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       for (float b : beats) s += " " + str(b);
       if (!ok) fail = "the set has " + num(n) + " rows of its own:" + s;
     } else if (k == "lanemap") {
-      if (a.size() != 4) return (fail = "needs lanes there, lanes here and a count", true);
+      if (a.size() < 4) return (fail = "needs lanes there, lanes here and a count", true);
+      // Lanes here "-": the other set's rows of those lanes with no note here at all.
+      std::set<int> span = measureSet(a, 4);
       long n = 0;
-      for (auto& [pos, idx] : g.at)
-        if (o.at.count(pos) && o.lanesAt(pos) == a[1] && g.lanesAt(pos) == a[2]) ++n;
+      for (auto& [pos, idx] : o.at) {
+        if (pos < 0 || (!span.empty() && !span.count(static_cast<int>(pos / 192))) || o.lanesAt(pos) != a[1]) continue;
+        bool here = g.at.count(pos) > 0;
+        if (a[2] == "-" ? !here : here && g.lanesAt(pos) == a[2]) ++n;
+      }
       is(n, 3);
     } else if (k == "samekinds") {
       for (auto& [pos, idx] : g.at)

@@ -53,7 +53,8 @@
 //   lostrows <set> <rows> <taps> <heads> <l1> <l2> <l3> <l4>   note rows of the other set with no note here,
 //                                            and the notes the other set has on them
 //   ownrows <set> <n> [<beat>...]            note rows here with no note of the other set; the beats among them
-//   lanemap <set> <lanes there> <lanes here> <rows>   shared rows with those lanes
+//   lanemap <set> <lanes there> <lanes here|-> <rows> [<measures>]   shared rows with those lanes ("-": rows
+//                                            of the other set with no note here), in those measures
 //   samekinds <set>                          on a shared row a tap row stays a tap row, a hold row a hold row
 //   keptpos <set> <n> | keptbeat <set> <n>   notes here with a note of the other set of the same lane and
 //                                            kind at the same position (of the same lane on the same beat)

@@ -15,16 +15,19 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {
-    "Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006", "Music007", "Music008",
-    "Music010", "Music011", "Music012", "Music014", "Music015", "Music016", "Music017", "Music018", "Music019",
-    "Music020", "Music021", "Music022", "Music023", "Music024",
-    // songs 24 to 33
-    "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031", "Music032", "Music033",
-    "Music034",
-    // songs 34 to 49 and the two unregistered classes
-    "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040", "Music041", "Music042",
-    "Music043", "Music044", "Music045", "Music046", "Music047", "Music048", "Music049", "Music050", "Music051"};
+const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
+                                "Music007", "Music008", "Music010", "Music011", "Music012", "Music014", "Music015",
+                                "Music016", "Music017", "Music018", "Music019", "Music020", "Music021", "Music022",
+                                "Music023", "Music024",
+                                // songs 24 to 33
+                                "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031",
+                                "Music032", "Music033", "Music034",
+                                // songs 34 to 49 and the two unregistered classes
+                                "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040",
+                                "Music041", "Music042", "Music043", "Music044", "Music045", "Music046", "Music047",
+                                "Music048", "Music049", "Music050", "Music051",
+                                // song 8
+                                "Music009"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -198,6 +201,11 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
        "keptholds notesSet1 37 8 0.13 14 -0.0207 0.3155"},
       {"Music042", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155",
        "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3156"},
+      // Lane maps over the measures named, and the rows left with no note.
+      {"Music009", "lanemap notesSetEasy 2+3 - 1 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116",
+       "lanemap notesSetEasy 2+3 - 2 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116"},
+      {"Music009", "lanemap notesSetEasy 2+3 2 19 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116",
+       "lanemap notesSetEasy 2+3 2 19 0-26"},
       // One call of a derived set changed in its data.
       {"Music001_new", "N 1 7.274611", "N 2 7.274611", "notesSet2", "otherlane notesSet1 90"},
       {"Music001_new", "N 1 7.398964", "N 1 7.419689", "notesSet2", "samebeat notesSet1 381 0.06"},
@@ -214,6 +222,8 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       // One call of a set compared with another by row position.
       {"Music011", "N 4 261.0155", "N 1 261.0155", "notesSetEasy", "lanemap notesSet1 4 4 2"},
       {"Music011", "N 3 325.5129", "N 2 325.5129", "notesSet2", "seq N 3 325.5129"},
+      {"Music009", "N 2 125.6", "N 3 125.6", "notesSetSuperEasy",
+       "lanemap notesSetEasy 2+3 2 19 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116"},
   };
   for (const auto& c : cases) {
     std::string text = readAll(kCharts + "/" + c.cls + "/" + (c.set ? std::string(c.set) + ".txt" : "facts.txt"));
@@ -385,6 +395,28 @@ TEST(RowFacts, RowBeatsAreTheStoredValuesOfTheQuotedRows) {
   // The text rounds away from the nearest float: one step above it for 4 + 4/9, one step below for 4 + 56/17.
   EXPECT_EQ(RowFacts::rowBeat(1, 8, 0), std::nextafter(static_cast<float>(4.0 + 4.0 / 9), 5.0f));
   EXPECT_EQ(RowFacts::rowBeat(1, 16, 13), std::nextafter(static_cast<float>(4.0 + 56.0 / 17), 0.0f));
+}
+
+// A derived set with measures written anew takes them in the place of the other set's calls there, and fails
+// when a written measure cuts a hold of the other set off from its end.
+TEST(ChartGenerator, ADerivedSetTakesTheMeasuresItWritesAnew) {
+  const std::string base =
+      "song Tiny bpm 60 offset 0 length 100\nset a\nplan measure 0 4 0:N2 2:N13\nplan measure 1 4 0:N1 1:B2 3:E2\n"
+      "plan measure 2 4 1:N3\nset b\nplan derive a\n";
+  FactSheet sheet = sheetOf("Tiny", base + "plan measure 1 8 2:N4 5:B3 7:E3\n");
+  std::map<std::string, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  EXPECT_EQ(texts["b"],
+            "# Tiny b, written by chartgen from facts.txt\nN 2 0\nN 1 2\nN 3 2\nN 4 5.333333\nB 3 6.666667\n"
+            "E 3 7.555555\nN 3 9.6\n");
+  FactSheet cut = sheetOf("Tiny",
+                          "song Tiny bpm 60 offset 0 length 100\nset a\nplan measure 0 4 3:B2\nplan measure 1 4 1:E2\n"
+                          "set b\nplan derive a\nplan measure 0 4 0:N1\n");
+  texts.clear();
+  EXPECT_FALSE(ChartGenerator::generate(cut, texts, error));
+  EXPECT_NE(error.find("an end without its head at beat 5.6"), std::string::npos) << error;
+  EXPECT_EQ(texts.count("b"), 0u);
 }
 
 // A set written out measure by measure comes out in beat order, one beat's calls in rising lanes; a line that

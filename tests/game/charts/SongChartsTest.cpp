@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Songs, SongCharts, ::testing::ValuesIn(kSongs),
 // Songs 8 to 14, from their charts' own facts.
 // clang-format off
 const SongCase kSongsEightToFourteen[] = {
+    {make<Music009>, "Music009", {467, 670, 757, 757}, {42, 18, 18, 18},
+     {{2, 0}, {2, 0}, {2, 0}, {2, 0}},
+     {{2, 464.0816f}, {2, 464.0816f}, {2, 464.0816f}, {2, 464.0816f}}, 0},
     {make<Music010>, "Music010", {459, 462, 674, 674}, {35, 35, 35, 35},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
      {{3, 376.8f}, {3, 376.8f}, {3, 376.0412f}, {3, 376.0412f}}, 0.6458333f},

@@ -40,13 +40,14 @@ Played autoplay(int song, int difficulty) {
 }  // namespace
 
 // Songs 8 to 14 that have charts, played through the song engine at every difficulty: every note of the chart is
-// hit. Songs 8 and 12 have no charts yet.
+// hit. Song 12 has no charts yet.
 TEST(Autoplay, EveryNoteOfSongsEightToFourteenIsHitAtEveryDifficulty) {
   struct Song {
     int song;
     int notes[4];
   };
-  const Song songs[] = {{9, {459, 462, 674, 674}},
+  const Song songs[] = {{8, {467, 670, 757, 757}},
+                        {9, {459, 462, 674, 674}},
                         {10, {437, 557, 905, 905}},
                         {11, {355, 467, 704, 704}},
                         {13, {512, 651, 820, 820}},
