@@ -223,7 +223,7 @@ class Layout {
     fixed_.push_back({kind, lane, beat, pos});
   }
   // Taps taken from the set this one is made from that change lane ("plan baselanes <from><to>:<n>..."): first
-  // those whose beat a fact names on the new lane, then others drawn, where the new lane is free.
+  // those whose beat a fact or a "plan call" names on the new lane, then others drawn, where the new lane is free.
   bool relaneBase(std::string& why) {
     const FactLine* p = plan("baselanes");
     if (!p) return true;
@@ -240,6 +240,9 @@ class Layout {
       if (f.key == "lanesat" && a.size() >= 2 && a[1] != "-")
         for (char ch : a[1]) named[num(a[0])].insert(ch - '0');
     }
+    // Lanes the plan chooses for a beat of that set count as named too.
+    for (const auto& p2 : fs_.plan)
+      if (p2.key == "call" && p2.args.size() == 3 && p2.args[1] != "-") named[num(p2.args[2])].insert(inum(p2.args[1]));
     auto free = [&](const Fixed& t, int lane) {
       for (const auto& f : fixed_)
         if (&f != &t && f.lane == lane && f.beat == t.beat) return false;
@@ -1988,6 +1991,7 @@ class Layout {
     for (int l = 1; l <= 4; ++l)
       if (tapLeft[l] != 0) return (why = "lane counts missed", false);
     swapTowardSameLanes(laneBusy);
+    if (!gatherLane(laneBusy, why)) return false;
     for (const auto& h : holds_) ends_.push_back({'E', h.lane, h.end, 0, -1});
     for (const auto& f : fixed_)
       if (f.kind == 'E' && f.pos > 0)
@@ -2032,6 +2036,51 @@ class Layout {
          it != n.times.end() && it->first <= t + n.tol; ++it)
       out.push_back(it->second);
     return out;
+  }
+
+  // The taps of one lane gathered into (or spread over) exactly so many of the measures named ("plan
+  // lanemeasures <lane> <n> <measures>"): free taps there trade lanes two at a time while that brings the count
+  // of measures holding such a tap closer.
+  template <class Busy>
+  bool gatherLane(Busy& laneBusy, std::string& why) {
+    const FactLine* p = plan("lanemeasures");
+    if (!p) return true;
+    if (p->args.size() < 3) return (why = "plan lanemeasures wants a lane, a count and measures", false);
+    const int lane = inum(p->args[0]);
+    const long want = inum(p->args[1]);
+    auto list = ShapeFacts::measuresOf(p->args, 2);
+    std::set<int> in(list.begin(), list.end());
+    auto holding = [&]() {
+      std::set<int> ms;
+      for (const auto& x : notes_)
+        if (x.kind == 'N' && x.lane == lane && in.count(measureAt(x.beat))) ms.insert(measureAt(x.beat));
+      return static_cast<long>(ms.size());
+    };
+    std::vector<size_t> free;
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (!notes_[i].pinned && notes_[i].kind == 'N' && in.count(measureAt(notes_[i].beat))) free.push_back(i);
+    auto canTake = [&](const Note& x, int l) {
+      for (const auto& o : notes_)
+        if (&o != &x && o.beat == x.beat && o.lane == l) return false;
+      return !laneBusy(l, x.beat, x.beat, &x);
+    };
+    long have = holding();
+    for (int r = 0; r < 40000 && have != want && free.size() >= 2; ++r) {
+      Note& a = notes_[free[static_cast<size_t>(rng_.below(static_cast<int>(free.size())))]];
+      Note& b = notes_[free[static_cast<size_t>(rng_.below(static_cast<int>(free.size())))]];
+      if ((a.lane == lane) == (b.lane == lane)) continue;
+      int la = a.lane, lb = b.lane;
+      if (!canTake(a, lb) || !canTake(b, la)) continue;
+      std::swap(a.lane, b.lane);
+      long now = holding();
+      if (std::labs(now - want) < std::labs(have - want))
+        have = now;
+      else
+        std::swap(a.lane, b.lane);
+    }
+    if (have != want)
+      return (why = "lane-" + std::to_string(lane) + " taps in " + std::to_string(have) + " of the measures", false);
+    return true;
   }
 
   // Swaps the lanes of pairs of free taps until as many near notes share a lane with the other set's as the

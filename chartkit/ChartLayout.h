@@ -55,6 +55,8 @@
 //   plan addin <n> <from>-<to>...             n new notes within these stretches (besides those named there)
 //   plan chordpairs <lanes>:<n>...            lanes of the chords where the facts leave them open
 //   plan heads <l1> <l2> <l3> <l4>            hold heads per lane where the facts leave them open
+//   plan lanemeasures <lane> <n> <measures>   the free taps of that lane there lie in exactly n of those
+//                                             measures (free taps trade lanes toward it)
 // `built` holds the sets built before, and the sets of other classes the facts name ("<class>/<set>"), whose
 // timing `otherSongs` gives by class.
 bool layoutSet(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,

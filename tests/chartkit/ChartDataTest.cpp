@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "chartkit/ChartChecker.h"
@@ -342,6 +343,50 @@ TEST(ChartGenerator, ANamedHoldAtTheRoundedLongestLengthKeepsItsHead) {
   EXPECT_TRUE(ChartChecker::checkRules(calls, nullptr).empty()) << texts["a"];
   EXPECT_TRUE(ChartChecker::checkFacts(sheet, {{"a", calls}}).empty()) << texts["a"];
   EXPECT_NE(texts["a"].find("B 3 4.186529\n"), std::string::npos) << texts["a"];
+}
+
+// A laid-out set gathers one lane's free taps into as many of the named measures as its plan says, or names the
+// count it cannot reach; a set laid out on it moves to another lane the tap whose beat a "plan call" names there,
+// where without that line another tap would move.
+TEST(ChartGenerator, ALaidOutSetGathersALanesTapsAndMovesTheTapsItsPlanNames) {
+  const std::string a =
+      "song Tiny bpm 60 offset 0 length 100\nset a\nplan layout\ntaps 12\nholds 0\nlanes 3 3 3 3\ngrid0 4\n"
+      "grid 8:3\nmeasures 3\nplan spacing 0.4\n";
+  const std::string b =
+      "set b\nplan layout\nplan base a\nplan baselanes 43:1\ntaps 12\nholds 0\nlanes 3 3 4 2\ngrid0 4\n"
+      "grid 8:3\nmeasures 3\nplan seed 1\n";
+  auto laneFour = [](const std::string& text) {
+    std::vector<std::string> problems;
+    std::set<int> measures;
+    for (const auto& c : ChartChecker::read(text, problems))
+      if (c.lane == 4 && c.beat >= 4) measures.insert(static_cast<int>(c.beat / 4));
+    return measures.size();
+  };
+  struct Case {
+    const char* plan;
+    size_t measures;  // measures 1 to 3 holding a lane-4 tap
+  };
+  for (const auto& c : {Case{"", 2}, Case{"plan lanemeasures 4 1 1-3\n", 1}, Case{"plan lanemeasures 4 3 1-3\n", 3}}) {
+    std::map<std::string, std::string> texts;
+    std::string error;
+    ASSERT_TRUE(ChartGenerator::generate(sheetOf("Tiny", a + c.plan), texts, error)) << c.plan << error;
+    EXPECT_EQ(laneFour(texts["a"]), c.measures) << c.plan << texts["a"];
+  }
+  std::map<std::string, std::string> texts;
+  std::string error;
+  EXPECT_FALSE(
+      ChartGenerator::generate(sheetOf("Tiny", a + "plan lanemeasures 4 0 0-3\nplan tries 3\n"), texts, error));
+  EXPECT_NE(error.find("lane-4 taps in 1 of the measures"), std::string::npos) << error;
+
+  const std::string gathered = a + "plan lanemeasures 4 1 1-3\n";
+  ASSERT_TRUE(ChartGenerator::generate(sheetOf("Tiny", gathered + b), texts, error)) << error;
+  EXPECT_NE(texts["a"].find("\nN 4 2\nN 3 3\n"), std::string::npos) << texts["a"];
+  EXPECT_NE(texts["a"].find("\nN 4 8.888889\nN 4 10.66667\n"), std::string::npos) << texts["a"];
+  EXPECT_NE(texts["b"].find("\nN 3 8.888889\nN 4 10.66667\n"), std::string::npos) << texts["b"];
+  ASSERT_TRUE(ChartGenerator::generate(sheetOf("Tiny", gathered + b + "plan call N 3 10.66667\n"), texts, error))
+      << error;
+  EXPECT_NE(texts["b"].find("\nN 4 8.888889\nN 3 10.66667\n"), std::string::npos) << texts["b"];
+  EXPECT_NE(texts["b"].find("\nN 4 2\n"), std::string::npos) << texts["b"];
 }
 
 // Row r of R rows: measure 0 plain at 4r/R, a later measure m at 4m + 4(r + 1)/(R + 1), as the stored float of

@@ -15,7 +15,7 @@ std::unique_ptr<MusicData> make() {
   return std::make_unique<T>();
 }
 
-// A time its chart quotes for a note of songs 24 to 33, as the game builds the note: the note's hit time, its
+// A time its chart quotes for a note of songs 24 to 33 and 44, as the game builds the note: the note's hit time, its
 // hold time or the end of its hold, in seconds, read to the quoted digits.
 struct Quoted {
   std::unique_ptr<MusicData> (*construct)();
@@ -58,6 +58,22 @@ const Quoted kQuoted[] = {
     {make<Music033>, "Music033", 4, 4, 758.88f, Quoted::Hold, "10.70"},
     {make<Music034>, "Music034", 3, 2, 288.48f, Quoted::Hold, "3.24"},
     {make<Music034>, "Music034", 3, 3, 288.48f, Quoted::Hold, "3.25"},
+    // Song 44: the first and last notes at every level, and the notes around its three silences, which begin
+    // a little earlier at levels 3 and 4.
+    {make<Music045>, "Music045", 1, 1, 0.5f, Quoted::Hit, "0.902"},
+    {make<Music045>, "Music045", 3, 1, 0.5f, Quoted::Hit, "0.902"},
+    {make<Music045>, "Music045", 1, 1, 450.3529f, Quoted::Hit, "188.34"},
+    {make<Music045>, "Music045", 2, 1, 450.3529f, Quoted::Hit, "188.34"},
+    {make<Music045>, "Music045", 4, 1, 450.3529f, Quoted::Hit, "188.34"},
+    {make<Music045>, "Music045", 2, 3, 100.8889f, Quoted::Hit, "42.73"},
+    {make<Music045>, "Music045", 1, 2, 130.5882f, Quoted::Hit, "55.11"},
+    {make<Music045>, "Music045", 1, 2, 236.8889f, Quoted::Hit, "99.40"},
+    {make<Music045>, "Music045", 2, 2, 268.8889f, Quoted::Hit, "112.73"},
+    {make<Music045>, "Music045", 2, 2, 340.8889f, Quoted::Hit, "142.73"},
+    {make<Music045>, "Music045", 1, 3, 378.3529f, Quoted::Hit, "158.34"},
+    {make<Music045>, "Music045", 3, 2, 100.7059f, Quoted::Hit, "42.65"},
+    {make<Music045>, "Music045", 4, 3, 236.7059f, Quoted::Hit, "99.32"},
+    {make<Music045>, "Music045", 3, 3, 340.7059f, Quoted::Hit, "142.65"},
 };
 // clang-format on
 
@@ -128,6 +144,50 @@ TEST(LaterSongs, DifficultyOneKeepsNoLaneFour) {
       ++opening;
     }
   EXPECT_EQ(opening, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Song 44, where holds meet: at 78.52308 a lane-3 head stands before the end of the lane-4 hold (levels 2 to
+// 4; level 1 plays a passage of its own there), and from 53.51295 the holds of lanes 2 and 3 overlap at every
+// level. Each end closes the hold of its own lane. At level 1 the chord at 379.5294 keeps only its lane-1 tap.
+TEST(LaterSongs, SongFortyFourHoldsThatMeetKeepTheirLengths) {
+  if (NoteSets::get("Music045", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 44";
+  struct Hold {
+    int lane;
+    float head, end;
+    int fromLevel;
+  };
+  const Hold holds[] = {{4, 77.53846f, 78.52308f, 2},
+                        {3, 78.52308f, 79.38461f, 2},
+                        {2, 53.51295f, 54.59068f, 1},
+                        {3, 54.44559f, 55.44041f, 1}};
+  for (int d = 1; d <= 4; ++d) {
+    SCOPED_TRACE("difficulty " + std::to_string(d));
+    Music045 song;
+    song.DifficultyLevel = d;
+    song.init();
+    auto at = [&](int lane, float beat) -> const NoteData* {
+      for (const auto& n : song.Notes)
+        if (n->index == lane && n->hittime == song.Offset + song.TimePerBeat * beat) return n.get();
+      return nullptr;
+    };
+    for (const auto& h : holds) {
+      const NoteData* n = at(h.lane, h.head);
+      if (d < h.fromLevel) {
+        EXPECT_TRUE(n == nullptr || n->holdtime == 0.0f) << "lane " << h.lane << " at " << h.head;
+        continue;
+      }
+      ASSERT_NE(n, nullptr) << "lane " << h.lane << " at " << h.head;
+      EXPECT_EQ(n->holdtime, (h.end - h.head) * song.TimePerBeat) << "lane " << h.lane << " at " << h.head;
+    }
+    int chord = 0;
+    for (const auto& n : song.Notes) chord += n->hittime == song.Offset + song.TimePerBeat * 379.5294f;
+    EXPECT_EQ(chord, d == 1 ? 1 : 2);
+    EXPECT_NE(at(1, 379.5294f), nullptr);
+  }
 }
 
 }  // namespace

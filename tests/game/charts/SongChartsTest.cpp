@@ -240,6 +240,9 @@ const SongCase kSongsThirtyFourToFortyNine[] = {
     {make<Music044>, "Music044", {457, 624, 624, 624}, {26, 31, 31, 31},
      {{3, 1}, {4, 0.6666667f}, {4, 0.6666667f}, {4, 0.6666667f}},
      {{3, 374.24f}, {3, 374.24f}, {3, 374.24f}, {3, 374.24f}}, 0},
+    {make<Music045>, "Music045", {365, 371, 546, 546}, {45, 48, 48, 48},
+     {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}},
+     {{1, 450.3529f}, {1, 450.3529f}, {1, 450.3529f}, {1, 450.3529f}}, 0},
     {make<Music046>, "Music046", {646, 854, 854, 854}, {35, 49, 49, 49},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}},
      {{1, 351.6289f}, {1, 351.6289f}, {1, 351.6289f}, {1, 351.6289f}}, 0},
@@ -286,7 +289,6 @@ TEST(SongCharts, TheUnregisteredCopyOfSongThirtySevenPlaysItsData) {
     }
   }
 }
-
 
 // Songs 15 to 23, from their charts' own facts.
 // clang-format off

@@ -54,9 +54,8 @@ TEST(Autoplay, EveryNoteOfSongsTwentyFourToThirtyThreeIsHitAtEveryDifficulty) {
   everyNoteIsHit({24, 25, 26, 27, 28, 29, 30, 31, 32, 33});
 }
 
-// Song 44 has no charts yet.
 TEST(Autoplay, EveryNoteOfSongsThirtyFourToFortyNineIsHitAtEveryDifficulty) {
-  everyNoteIsHit({34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47, 48, 49});
+  everyNoteIsHit({34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49});
 }
 
 }  // namespace
