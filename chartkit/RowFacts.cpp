@@ -117,6 +117,28 @@ struct Grid {
   float length(const Hold& h) const { return lines[h.end].beat - lines[h.head].beat; }
 };
 
+// The finest grid a row position needs: 0 the measure's first row, 1 another beat, 2 an eighth, 3 a sixteenth,
+// 4 finer.
+int gridClass(long pos) {
+  long p = pos % 192;
+  return p == 0 ? 0 : p % 48 == 0 ? 1 : p % 24 == 0 ? 2 : p % 12 == 0 ? 3 : 4;
+}
+
+// Counts by grid class against the arguments from `from` on ("-" leaves one open); with `quarters` a measure's
+// first row and its other beats count as one class. The failure names them all.
+bool classesAre(const long (&n)[5], const std::vector<std::string>& a, size_t from, bool quarters, std::string& fail) {
+  std::vector<long> c(n, n + 5);
+  if (quarters) c.erase(c.begin()), c[0] += n[0];
+  bool ok = a.size() == from + c.size();
+  for (size_t i = 0; ok && i < c.size(); ++i) ok = a[from + i] == "-" || c[i] == toInt(a[from + i]);
+  if (!ok)
+    fail = "by grid: " +
+           (quarters ? num(c[0]) + " on beats, "
+                     : num(n[0]) + " on a measure's first row, " + num(n[1]) + " on its other beats, ") +
+           num(n[2]) + " on eighths, " + num(n[3]) + " on sixteenths, " + num(n[4]) + " finer";
+  return ok;
+}
+
 std::set<int> measureSet(const std::vector<std::string>& args, size_t from) {
   std::set<int> out;
   for (size_t i = from; i < args.size(); ++i) {
@@ -183,12 +205,12 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       "pairends",  "inrows",       "offsixteenth", "fineends", "endtaps",      "nocall",       "rowseq",
       "laneorder", "measurecount", "emptyrows",    "offrows",  "rowsin",       "closest",      "lanegap",
       "gapfree",   "rowcounts",    "holdspans",    "holdsin",  "holdturns",    "measurerange", "lanesin",
-      "linesin",   "mostlanes",    "fineoff"};
+      "linesin",   "mostlanes",    "fineoff",      "notegrid", "rowgrid",      "rowstep",      "rowsunder"};
   static const std::set<std::string> relations = {
-      "samemeasures", "supermeasures",   "otherrows",   "sharedrows", "lostrows",  "ownrows",
-      "lanemap",      "samekinds",       "keptpos",     "keptbeat",   "lost",      "lostin",
-      "gained",       "gainedgrid",      "sharedholds", "pairkept",   "gainedin",  "gainedrows",
-      "gainedsum",    "sharedholdbeats", "gainedkinds", "lostlone",   "keptkinds", "ongrid"};
+      "samemeasures", "supermeasures", "otherrows", "sharedrows", "lostrows",  "ownrows",         "lanemap",
+      "samekinds",    "keptpos",       "keptbeat",  "lost",       "lostin",    "gained",          "gainedgrid",
+      "sharedholds",  "pairkept",      "gainedin",  "gainedrows", "gainedsum", "sharedholdbeats", "gainedkinds",
+      "lostlone",     "keptkinds",     "ongrid",    "lostgrid"};
   const std::string& k = f.key;
   if (!own.count(k) && !relations.count(k)) return false;
   const auto& a = f.args;
@@ -398,6 +420,27 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     bool ok = true;
     for (size_t i = 0; i < 3; ++i) ok = ok && (a[i + 1] == "-" || n[i] == want(i + 1));
     if (!ok) fail = "there are " + num(n[0]) + " taps, " + num(n[1]) + " heads and " + num(n[2]) + " ends";
+  } else if (k == "notegrid" || k == "rowgrid") {
+    // Notes of a kind (or note rows) by the finest grid their row position needs.
+    long n[5] = {0, 0, 0, 0, 0};
+    if (k == "notegrid") {
+      for (const auto& l : g.lines)
+        if (l.kind != 'E' && (a[0] == "-" || a[0][0] == l.kind) && l.pos >= 0) ++n[gridClass(l.pos)];
+    } else {
+      for (auto& [pos, idx] : g.at)
+        if (pos >= 0) ++n[gridClass(pos)];
+    }
+    classesAre(n, a, k == "notegrid" ? 1 : 0, k == "notegrid", fail);
+  } else if (k == "rowstep" || k == "rowsunder") {
+    // Successive note rows by row position (across measures, in 192ths of a measure): exactly d apart, or
+    // closer than d.
+    long n = 0, prev = -1, d = want(0);
+    for (auto& [pos, idx] : g.at) {
+      if (pos < 0) continue;
+      if (prev >= 0 && (k == "rowstep" ? pos - prev == d : pos - prev < d)) ++n;
+      prev = pos;
+    }
+    is(n, 1);
   } else if (k == "fineends") {
     for (auto& [m, n] : g.rows) {
       if (n <= want(0)) continue;
@@ -789,6 +832,12 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       if (!ok)
         fail = "the set gains " + num(n[0]) + " off the other grid, " + num(n[1]) + " on its empty rows, " + num(n[2]) +
                " beside its kept notes, " + num(n[3]) + " in the place of its lost ones";
+    } else if (k == "lostgrid") {
+      // Note rows of the other set with no note here, by the finest grid their position needs.
+      long n[5] = {0, 0, 0, 0, 0};
+      for (auto& [pos, idx] : o.at)
+        if (pos >= 0 && !g.at.count(pos)) ++n[gridClass(pos)];
+      classesAre(n, a, 1, false, fail);
     } else if (k == "sharedholds") {
       auto mine = g.holdKeys(), theirs = o.holdKeys();
       long n = std::count_if(mine.begin(), mine.end(), [&](const auto& h) { return theirs.count(h) > 0; });

@@ -43,6 +43,12 @@
 //   fineends <R>                             every measure of more than R rows holds a hold end
 //   endtaps <taps> <beats> [<beat>:<n>...]   taps on beats where a hold of another lane ends
 //   nocall <kind> <lane> <beat>              no such call
+//   notegrid <kind> <beat> <eighth> <sixteenth> <finer>   notes of that kind by the finest grid their position
+//                                            needs: beats, eighths, sixteenths, finer ("-": not counted)
+//   rowgrid <start> <beat> <eighth> <sixteenth> <finer>   note rows the same way, a measure's first row apart
+//                                            from its other beats
+//   rowstep|rowsunder <d> <n>                successive note rows (across measures) exactly d 192ths of a measure
+//                                            apart (closer than d)
 //   rowseq <measures> <row>...               the note rows of those measures in order, each kind and lanes
 //                                            ("N2", "B14")
 // Relations to another set, by row position:
@@ -77,6 +83,8 @@
 //   gainedkinds <set> <off> <empty> <beside> <instead> <measures>...   gained notes there: off the other set's
 //                                            grid, on a row of it without notes, beside a note it keeps, in the
 //                                            place of notes it loses
+//   lostgrid <set> <start> <beat> <eighth> <sixteenth> <finer>   note rows of the other set with no note here,
+//                                            by the finest grid their position needs
 //   pairkept <set> <lanes> <kept lanes> <n>  pairs of holds of the other set on those lanes of which these
 //                                            holds are shared ("-": none)
 namespace RowFacts {

@@ -16,19 +16,18 @@
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-const char* const kClasses[] = {"Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006",
-                                "Music007", "Music008", "Music010", "Music011", "Music012", "Music014", "Music015",
-                                "Music016", "Music017", "Music018", "Music019", "Music020", "Music021", "Music022",
-                                "Music023", "Music024",
-                                // songs 24 to 33
-                                "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031",
-                                "Music032", "Music033", "Music034",
-                                // songs 34 to 49 and the two unregistered classes
-                                "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040",
-                                "Music041", "Music042", "Music043", "Music044", "Music045", "Music046", "Music047",
-                                "Music048", "Music049", "Music050", "Music051",
-                                // song 8
-                                "Music009"};
+const char* const kClasses[] = {
+    "Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006", "Music007", "Music008",
+    "Music010", "Music011", "Music012", "Music013", "Music014", "Music015", "Music016", "Music017", "Music018",
+    "Music019", "Music020", "Music021", "Music022", "Music023", "Music024",
+    // songs 24 to 33
+    "Music025", "Music026", "Music027", "Music028", "Music029", "Music030", "Music031", "Music032", "Music033",
+    "Music034",
+    // songs 34 to 49 and the two unregistered classes
+    "Music035", "Music036", "Music037", "Music038", "Music038_old", "Music039", "Music040", "Music041", "Music042",
+    "Music043", "Music044", "Music045", "Music046", "Music047", "Music048", "Music049", "Music050", "Music051",
+    // song 8
+    "Music009"};
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -196,6 +195,11 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music012", "gainedkinds notesSet1 165 6 8 3 10-14 16-19 21 22 24-26 28-34 36-42 57 64-70",
        "gainedkinds notesSet1 165 7 7 3 10-14 16-19 21 22 24-26 28-34 36-42 57 64-70"},
       {"Music012", "chordlanes N 2+3 5 35", "chordlanes N 2+3 5 34"},
+      {"Music013", "notegrid N 354 325 131 0", "notegrid N 355 324 131 0"},
+      {"Music013", "rowgrid 110 228 308 115 1", "rowgrid 110 228 308 116 0"},
+      {"Music013", "rowstep 12 21", "rowstep 12 22"},
+      {"Music013", "rowsunder 24 2", "rowsunder 24 1"},
+      {"Music013", "lostgrid notesSetEasy 16 44 94 57 0", "lostgrid notesSetEasy 16 44 93 58 0"},
       // Lane maps over the measures named, and the rows left with no note.
       {"Music009", "lanemap notesSetEasy 2+3 - 1 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116",
        "lanemap notesSetEasy 2+3 - 2 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116"},

@@ -39,18 +39,14 @@ Played autoplay(int song, int difficulty) {
 
 }  // namespace
 
-// Songs 8 to 14 that have charts, played through the song engine at every difficulty: every note of the chart is
-// hit. Song 12 has no charts yet.
+// Songs 8 to 14, played through the song engine at every difficulty: every note of the chart is hit.
 TEST(Autoplay, EveryNoteOfSongsEightToFourteenIsHitAtEveryDifficulty) {
   struct Song {
     int song;
     int notes[4];
   };
-  const Song songs[] = {{8, {467, 670, 757, 757}},
-                        {9, {459, 462, 674, 674}},
-                        {10, {437, 557, 905, 905}},
-                        {11, {355, 467, 704, 704}},
-                        {13, {512, 651, 820, 820}},
+  const Song songs[] = {{8, {467, 670, 757, 757}},  {9, {459, 462, 674, 674}},  {10, {437, 557, 905, 905}},
+                        {11, {355, 467, 704, 704}}, {12, {555, 838, 931, 931}}, {13, {512, 651, 820, 820}},
                         {14, {466, 633, 682, 682}}};
   std::vector<std::future<Played>> runs;
   for (const Song& s : songs)
