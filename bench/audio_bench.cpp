@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,8 +12,9 @@ using namespace eng;
 namespace {
 
 // One second of the mix (93 buffers of 512 frames, 48 kHz stereo) with 8 looping sources: the CPU time
-// per iteration over one second is the share of one core the mixer takes (3 ms: 0.3 %).
-void mixOneSecond(benchmark::State& state, int clipRate) {
+// per iteration over one second is the share of one core the mixer takes (3 ms: 0.3 %). The clips hold floats, or
+// 16-bit samples as a decoded song does.
+void mixOneSecond(benchmark::State& state, int clipRate, bool sixteenBit = false) {
   const int rate = 48000, buffer = 512;
   Mixer m;
   m.configure(rate, buffer);
@@ -22,6 +25,11 @@ void mixOneSecond(benchmark::State& state, int clipRate) {
     std::vector<float> s(static_cast<size_t>(clipRate) * 3);
     for (size_t k = 0; k < s.size(); ++k) s[k] = static_cast<float>((k * (i + 3)) % 200) / 400.0f - 0.25f;
     clips.push_back(AudioClip::fromSamples(std::move(s), clipRate, 1));
+    if (sixteenBit) {
+      for (float f : clips.back()->samples)
+        clips.back()->samples16.push_back(static_cast<int16_t>(std::lrint(f * 32768)));
+      clips.back()->samples.clear();
+    }
     voices.push_back(std::make_shared<Voice>());
     m.setParams(voices.back(), 0.5f, true);
     m.play(voices.back(), clips.back(), 0);
@@ -39,8 +47,12 @@ void mixOneSecond(benchmark::State& state, int clipRate) {
 
 void BM_Mixer8SourcesOneSecondSameRate(benchmark::State& state) { mixOneSecond(state, 48000); }
 void BM_Mixer8SourcesOneSecondResampled(benchmark::State& state) { mixOneSecond(state, 22050); }
+void BM_Mixer8SourcesOneSecondSameRate16Bit(benchmark::State& state) { mixOneSecond(state, 48000, true); }
+void BM_Mixer8SourcesOneSecondResampled16Bit(benchmark::State& state) { mixOneSecond(state, 22050, true); }
 BENCHMARK(BM_Mixer8SourcesOneSecondSameRate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer8SourcesOneSecondResampled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mixer8SourcesOneSecondSameRate16Bit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mixer8SourcesOneSecondResampled16Bit)->Unit(benchmark::kMicrosecond);
 
 // One read of a source's heard position, as the song engine makes several times a frame.
 void BM_MixerHeardPosition(benchmark::State& state) {

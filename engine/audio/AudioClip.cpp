@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -43,6 +45,12 @@ int memSeek(void* src, ogg_int64_t offset, int whence) {
 }
 long memTell(void* src) { return static_cast<long>(static_cast<MemoryStream*>(src)->at); }
 
+// A decoded sample, which may overshoot full scale, to the nearest 16-bit step.
+int16_t to16(float f) {
+  float c = std::isfinite(f) ? std::clamp(f * 32768.0f, -32768.0f, 32767.0f) : 0.0f;
+  return static_cast<int16_t>(std::lrint(c));
+}
+
 // Decodes an opened stream and closes it.
 bool decodeVorbis(OggVorbis_File& vf, AudioClip& out, std::string* error) {
   vorbis_info* info = ov_info(&vf, -1);
@@ -54,7 +62,7 @@ bool decodeVorbis(OggVorbis_File& vf, AudioClip& out, std::string* error) {
     return false;
   }
   int outChannels = channels <= 2 ? channels : 1;
-  std::vector<float> samples;
+  std::vector<int16_t> samples;
   ogg_int64_t total = ov_pcm_total(&vf, -1);
   if (total > 0) samples.reserve(static_cast<size_t>(total) * outChannels);
   int section = 0;
@@ -72,19 +80,20 @@ bool decodeVorbis(OggVorbis_File& vf, AudioClip& out, std::string* error) {
     int now = ov_info(&vf, section) ? ov_info(&vf, section)->channels : channels;
     for (long i = 0; i < got; ++i) {
       if (outChannels == 2 && now >= 2) {
-        samples.push_back(pcm[0][i]);
-        samples.push_back(pcm[1][i]);
+        samples.push_back(to16(pcm[0][i]));
+        samples.push_back(to16(pcm[1][i]));
       } else {
         float sum = 0;
         for (int c = 0; c < now; ++c) sum += pcm[c][i];
-        float m = sum / static_cast<float>(now);
+        int16_t m = to16(sum / static_cast<float>(now));
         samples.push_back(m);
         if (outChannels == 2) samples.push_back(m);
       }
     }
   }
   ov_clear(&vf);
-  out.samples = std::move(samples);
+  out.samples16 = std::move(samples);
+  out.samples.clear();
   out.channels = outChannels;
   out.sampleRate = static_cast<int>(rate);
   return true;

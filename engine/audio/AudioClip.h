@@ -7,15 +7,21 @@
 
 namespace eng {
 
-// Decoded sound: float samples in [-1, 1], interleaved when there are two channels.
+// A sound in memory, interleaved when there are two channels. A clip made in code holds float samples in [-1, 1];
+// a file whose data is 8- or 16-bit (and Ogg Vorbis) decodes to 16-bit samples, read as s / 32768, so a song
+// takes half the memory. A clip holds one kind or the other.
 class AudioClip {
  public:
   std::string name;
   int sampleRate = 44100;
   int channels = 1;  // 1 or 2; files with more are folded to mono when decoded
   std::vector<float> samples;
+  std::vector<int16_t> samples16;
 
-  int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+  static constexpr float kScale16 = 1.0f / 32768;
+  size_t sampleCount() const { return samples16.empty() ? samples.size() : samples16.size(); }
+  float sample(size_t i) const { return samples16.empty() ? samples[i] : samples16[i] * kScale16; }
+  int64_t frames() const { return channels > 0 ? static_cast<int64_t>(sampleCount()) / channels : 0; }
   float length() const { return sampleRate > 0 ? static_cast<float>(static_cast<double>(frames()) / sampleRate) : 0; }
 
   static std::shared_ptr<AudioClip> fromSamples(std::vector<float> samples, int sampleRate, int channels,

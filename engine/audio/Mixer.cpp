@@ -8,6 +8,46 @@
 namespace eng {
 namespace {
 
+// Mixes clip samples `s` (read through `at`) from clip frame `p` over device frames [start, d1) into `o`; true when a
+// non-looping voice has rendered its last frame.
+template <class Sample, class At>
+bool mixFrames(Voice& v, const Sample* s, At at, int64_t frames, double p, float* o, int64_t start, int64_t d1,
+               int channels, int cc) {
+  double len = static_cast<double>(frames);
+  const float vol = v.volume;
+  const bool whole = v.step == 1.0 && p == std::floor(p);
+  for (int64_t d = start; d < d1; ++d, o += channels) {
+    float l, r;
+    int64_t i0 = static_cast<int64_t>(p);
+    float l0 = at(s[i0 * cc]), r0 = at(s[i0 * cc + cc - 1]);
+    if (whole) {
+      l = l0;
+      r = r0;
+    } else {
+      float f = static_cast<float>(p - static_cast<double>(i0));
+      int64_t i1 = i0 + 1;
+      bool past = i1 >= frames;
+      if (past) i1 = v.loop ? 0 : i0;
+      float l1 = past && !v.loop ? 0.0f : at(s[i1 * cc]);
+      float r1 = past && !v.loop ? 0.0f : at(s[i1 * cc + cc - 1]);
+      l = l0 + (l1 - l0) * f;
+      r = r0 + (r1 - r0) * f;
+    }
+    if (channels == 2) {
+      o[0] += l * vol;
+      o[1] += r * vol;
+    } else {
+      o[0] += (cc == 2 ? (l + r) * 0.5f : l) * vol;
+    }
+    p += v.step;
+    if (p >= len) {
+      if (!v.loop) return true;
+      p -= len;
+    }
+  }
+  return false;
+}
+
 // Mixes one voice over device frames [d0, d1); true when a non-looping voice has rendered its last frame.
 bool renderVoice(Voice& v, float* out, int64_t d0, int64_t d1, int channels) {
   if (v.state != Voice::Playing || !v.clip) return true;
@@ -27,40 +67,14 @@ bool renderVoice(Voice& v, float* out, int64_t d0, int64_t d1, int channels) {
     if (v.loop) return false;
     return v.startPos + static_cast<double>(d1 - v.startFrame) * v.step >= len;
   }
-  const float* s = c.samples.data();
-  const int cc = c.channels;
-  const float vol = v.volume;
-  const bool whole = v.step == 1.0 && p == std::floor(p);
   float* o = out + (start - d0) * channels;
-  for (int64_t d = start; d < d1; ++d, o += channels) {
-    float l, r;
-    int64_t i0 = static_cast<int64_t>(p);
-    if (whole) {
-      l = s[i0 * cc];
-      r = s[i0 * cc + cc - 1];
-    } else {
-      float f = static_cast<float>(p - static_cast<double>(i0));
-      int64_t i1 = i0 + 1;
-      bool past = i1 >= frames;
-      if (past) i1 = v.loop ? 0 : i0;
-      float l1 = past && !v.loop ? 0.0f : s[i1 * cc];
-      float r1 = past && !v.loop ? 0.0f : s[i1 * cc + cc - 1];
-      l = s[i0 * cc] + (l1 - s[i0 * cc]) * f;
-      r = s[i0 * cc + cc - 1] + (r1 - s[i0 * cc + cc - 1]) * f;
-    }
-    if (channels == 2) {
-      o[0] += l * vol;
-      o[1] += r * vol;
-    } else {
-      o[0] += (cc == 2 ? (l + r) * 0.5f : l) * vol;
-    }
-    p += v.step;
-    if (p >= len) {
-      if (!v.loop) return true;
-      p -= len;
-    }
-  }
-  return false;
+  // A 16-bit sample times a power of two is exact: both kinds mix the same sound.
+  if (!c.samples16.empty())
+    return mixFrames(
+        v, c.samples16.data(), [](int16_t x) { return x * AudioClip::kScale16; }, frames, p, o, start, d1, channels,
+        c.channels);
+  return mixFrames(
+      v, c.samples.data(), [](float x) { return x; }, frames, p, o, start, d1, channels, c.channels);
 }
 
 }  // namespace

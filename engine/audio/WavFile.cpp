@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace eng::wav {
 namespace {
@@ -42,6 +44,31 @@ float sampleAt(const unsigned char* p, int bits, bool isFloat) {
     default:
       return static_cast<float>(static_cast<int32_t>(u32(p)) / 2147483648.0);
   }
+}
+// 8- and 16-bit data as 16-bit samples, exactly.
+int16_t sample16At(const unsigned char* p, int bits) {
+  return bits == 8 ? static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256) : static_cast<int16_t>(u16(p));
+}
+
+// The frames' samples, interleaved; more than two channels fold to their mean.
+template <class T, class Read>
+std::vector<T> interleaved(const unsigned char* data, size_t frames, int channels, size_t bytesPerSample, Read read) {
+  std::vector<T> samples(frames * (channels <= 2 ? channels : 1));
+  for (size_t f = 0; f < frames; ++f) {
+    const unsigned char* frame = data + f * bytesPerSample * channels;
+    if (channels <= 2) {
+      for (int c = 0; c < channels; ++c) samples[f * channels + c] = read(frame + c * bytesPerSample);
+    } else if constexpr (std::is_same_v<T, float>) {
+      float sum = 0;
+      for (int c = 0; c < channels; ++c) sum += read(frame + c * bytesPerSample);
+      samples[f] = sum / static_cast<float>(channels);
+    } else {
+      long sum = 0;
+      for (int c = 0; c < channels; ++c) sum += read(frame + c * bytesPerSample);
+      samples[f] = static_cast<T>(std::lrint(static_cast<double>(sum) / channels));
+    }
+  }
+  return samples;
 }
 }  // namespace
 
@@ -86,21 +113,16 @@ bool decode(std::string_view bytes, AudioClip& out, std::string* error) {
 
   size_t bytesPerSample = static_cast<size_t>(bits / 8);
   size_t frames = dataSize / (bytesPerSample * channels);
-  int outChannels = channels <= 2 ? channels : 1;
-  std::vector<float> samples(frames * outChannels);
-  for (size_t f = 0; f < frames; ++f) {
-    const unsigned char* frame = data + f * bytesPerSample * channels;
-    if (channels <= 2) {
-      for (int c = 0; c < channels; ++c)
-        samples[f * channels + c] = sampleAt(frame + c * bytesPerSample, bits, isFloat);
-    } else {
-      float sum = 0;
-      for (int c = 0; c < channels; ++c) sum += sampleAt(frame + c * bytesPerSample, bits, isFloat);
-      samples[f] = sum / static_cast<float>(channels);
-    }
+  if (!isFloat && bits <= 16) {
+    out.samples16 = interleaved<int16_t>(data, frames, channels, bytesPerSample,
+                                         [bits](const unsigned char* p) { return sample16At(p, bits); });
+    out.samples.clear();
+  } else {
+    out.samples = interleaved<float>(data, frames, channels, bytesPerSample,
+                                     [bits, isFloat](const unsigned char* p) { return sampleAt(p, bits, isFloat); });
+    out.samples16.clear();
   }
-  out.samples = std::move(samples);
-  out.channels = outChannels;
+  out.channels = channels <= 2 ? channels : 1;
   out.sampleRate = static_cast<int>(rate);
   return true;
 }
@@ -125,8 +147,9 @@ std::string header16(int channels, int sampleRate, size_t samples) {
 }
 
 std::string encode16(const AudioClip& clip) {
-  std::string s = header16(clip.channels, clip.sampleRate, clip.samples.size());
-  for (float f : clip.samples) {
+  std::string s = header16(clip.channels, clip.sampleRate, clip.sampleCount());
+  for (size_t i = 0; i < clip.sampleCount(); ++i) {
+    float f = clip.sample(i);
     float c = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
     put16(s, static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));
   }

@@ -58,6 +58,7 @@ struct DecodeCase {
   bool extensible;
   int wantChannels;
   std::vector<float> want;
+  bool held16;  // data of 16 bits or less is kept in 16 bits, at half the memory of floats
 };
 
 TEST(WavDecode, SampleFormats) {
@@ -66,14 +67,14 @@ TEST(WavDecode, SampleFormats) {
   std::memcpy(f32.data(), &a, 4);
   std::memcpy(f32.data() + 4, &b, 4);
   const DecodeCase cases[] = {
-      {"8-bit", 1, 1, 8, std::string("\x80\xc0\x00", 3), false, 1, {0.0f, 0.5f, -1.0f}},
-      {"16-bit", 1, 1, 16, std::string("\x00\x40\x00\x80", 4), false, 1, {0.5f, -1.0f}},
-      {"24-bit", 1, 1, 24, std::string("\x00\x00\x40\x00\x00\xc0", 6), false, 1, {0.5f, -0.5f}},
-      {"32-bit", 1, 1, 32, std::string("\x00\x00\x00\x40", 4), false, 1, {0.5f}},
-      {"float", 3, 1, 32, f32, false, 1, {0.5f, -0.25f}},
-      {"extensible stereo", 1, 2, 16, std::string("\x00\x40\x00\xc0", 4), true, 2, {0.5f, -0.5f}},
-      {"four channels fold to mono", 1, 4, 16, std::string("\x00\x40\x00\x40\x00\x00\x00\x00", 8), false, 1, {0.25f}},
-      {"a half frame at the end is dropped", 1, 1, 16, std::string("\x00\x40\x00", 3), false, 1, {0.5f}},
+      {"8-bit", 1, 1, 8, std::string("\x80\xc0\x00", 3), false, 1, {0.0f, 0.5f, -1.0f}, true},
+      {"16-bit", 1, 1, 16, std::string("\x00\x40\x00\x80", 4), false, 1, {0.5f, -1.0f}, true},
+      {"24-bit", 1, 1, 24, std::string("\x00\x00\x40\x00\x00\xc0", 6), false, 1, {0.5f, -0.5f}, false},
+      {"32-bit", 1, 1, 32, std::string("\x00\x00\x00\x40", 4), false, 1, {0.5f}, false},
+      {"float", 3, 1, 32, f32, false, 1, {0.5f, -0.25f}, false},
+      {"extensible stereo", 1, 2, 16, std::string("\x00\x40\x00\xc0", 4), true, 2, {0.5f, -0.5f}, true},
+      {"4 channels to mono", 1, 4, 16, std::string("\x00\x40\x00\x40\x00\x00\x00\x00", 8), false, 1, {0.25f}, true},
+      {"a half frame at the end is dropped", 1, 1, 16, std::string("\x00\x40\x00", 3), false, 1, {0.5f}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,8 +83,10 @@ TEST(WavDecode, SampleFormats) {
     ASSERT_TRUE(clip) << err;
     EXPECT_EQ(clip->sampleRate, 22050);
     EXPECT_EQ(clip->channels, c.wantChannels);
-    ASSERT_EQ(clip->samples.size(), c.want.size());
-    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(clip->samples[i], c.want[i], 1e-6) << i;
+    EXPECT_EQ(!clip->samples16.empty(), c.held16);
+    EXPECT_EQ(clip->samples.empty(), c.held16);
+    ASSERT_EQ(clip->sampleCount(), c.want.size());
+    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(clip->sample(i), c.want[i], 1e-6) << i;
   }
 }
 
@@ -116,9 +119,9 @@ TEST(WavDecode, EncodedClipReadsBack) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->channels, 2);
   EXPECT_EQ(back->sampleRate, 44100);
-  ASSERT_EQ(back->samples.size(), 6u);
+  ASSERT_EQ(back->sampleCount(), 6u);
   const float want[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.25f};  // clamped to full scale
-  for (int i = 0; i < 6; ++i) EXPECT_NEAR(back->samples[i], want[i], 1.0f / 32767) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(back->sample(i), want[i], 1.0f / 32767) << i;
 }
 
 class ClipLoadTest : public AudioTest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -145,6 +146,58 @@ TEST_F(MixerTest, ClipAtAnotherRatePlaysAtItsOwnSpeed) {
   EXPECT_FLOAT_EQ(src->time(), 1.0f);
   EXPECT_GT(dev.out[47990], 0.99f);
   EXPECT_EQ(dev.firstSound(48000), -1);
+}
+
+// A clip decoded to 16-bit samples mixes to exactly the sound of the same samples held as floats, on every path of
+// the mix: whole steps, resampling, stereo to mono, a loop over its end, and the end of a clip that does not loop.
+TEST_F(MixerTest, SixteenBitClipsMixLikeTheSameSamplesAsFloats) {
+  struct Case {
+    const char* what;
+    int clipRate, deviceRate, clipChannels, outChannels;
+    bool loop;
+  } cases[] = {
+      {"same rate", 44100, 44100, 1, 2, false},
+      {"resampled", 22050, 48000, 1, 2, false},
+      {"stereo clip on a mono device", 44100, 44100, 2, 1, false},
+      {"resampled stereo", 22050, 44100, 2, 2, false},
+      {"looping over its end", 22050, 48000, 2, 2, true},
+  };
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> any(-32768, 32767);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int16_t> pcm(static_cast<size_t>(1000 * c.clipChannels));
+    for (auto& x : pcm) x = static_cast<int16_t>(any(rng));
+    pcm[0] = -32768;
+    pcm[1] = 32767;
+    auto as16 = std::make_shared<AudioClip>();
+    as16->samples16 = pcm;
+    as16->sampleRate = c.clipRate;
+    as16->channels = c.clipChannels;
+    std::vector<float> floats;
+    for (int16_t x : pcm) floats.push_back(x / 32768.0f);
+    auto asFloat = AudioClip::fromSamples(floats, c.clipRate, c.clipChannels);
+    ASSERT_EQ(as16->frames(), asFloat->frames());
+
+    auto mix = [&](const std::shared_ptr<AudioClip>& clip) {
+      Mixer m;
+      m.configure(c.deviceRate, 0);
+      m.reset();
+      auto v = std::make_shared<Voice>();
+      m.setParams(v, 0.8f, c.loop);
+      m.play(v, clip, 0);
+      std::vector<float> out, buf(static_cast<size_t>(256 * c.outChannels));
+      for (int b = 0; b < 16; ++b) {
+        m.render(buf.data(), 256, c.outChannels, static_cast<double>(m.framesRendered()), 0.01 * b);
+        out.insert(out.end(), buf.begin(), buf.end());
+      }
+      return out;
+    };
+    std::vector<float> a = mix(as16), b = mix(asFloat);
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+    EXPECT_EQ(differ, a.size()) << "first differing output sample";
+  }
 }
 
 TEST_F(MixerTest, VolumeScalesAndVoicesAdd) {

@@ -92,16 +92,17 @@ TEST(OggDecode, VorbisFileDecodesToItsRateChannelsAndLength) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto fromMemory = eng::AudioClip::decode(bytes, &err);
     ASSERT_TRUE(fromMemory) << err;
-    EXPECT_EQ(fromMemory->samples, clip->samples);
+    EXPECT_EQ(fromMemory->samples16, clip->samples16);
+    EXPECT_FALSE(clip->samples16.empty()) << "kept in 16 bits";
     EXPECT_EQ(clip->sampleRate, rate);
     EXPECT_EQ(clip->channels, channels);
     EXPECT_EQ(clip->frames(), static_cast<int64_t>(sine.size()));
     // Lossy, but the tone is there: compare a stretch in the middle.
     double diff = 0;
-    for (size_t i = 2000; i < 3000; ++i) diff += std::fabs(clip->samples[i * channels] - sine[i]);
+    for (size_t i = 2000; i < 3000; ++i) diff += std::fabs(clip->sample(i * channels) - sine[i]);
     EXPECT_LT(diff / 1000, 0.05);
     if (channels == 2) {
-      EXPECT_NEAR(clip->samples[2500 * 2 + 1], -clip->samples[2500 * 2], 0.05);
+      EXPECT_NEAR(clip->sample(2500 * 2 + 1), -clip->sample(2500 * 2), 0.05);
     }
   }
 }

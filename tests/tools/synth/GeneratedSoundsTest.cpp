@@ -32,7 +32,7 @@ double power(const AudioClip& c, double from, double seconds, double freq) {
   auto a = static_cast<int64_t>(from * c.sampleRate), n = static_cast<int64_t>(seconds * c.sampleRate);
   double k = 2 * std::cos(2 * M_PI * freq / c.sampleRate), s1 = 0, s2 = 0;
   for (int64_t i = std::max<int64_t>(a, 0); i < std::min<int64_t>(a + n, c.frames()); ++i) {
-    double s0 = c.samples[static_cast<size_t>(i)] + k * s1 - s2;
+    double s0 = c.sample(static_cast<size_t>(i)) + k * s1 - s2;
     s2 = s1;
     s1 = s0;
   }
@@ -52,7 +52,7 @@ TEST_F(GeneratedSounds, FixedSoundsAndMenuLoopsExist) {
     ASSERT_TRUE(clip) << c.path;
     EXPECT_GE(clip->length(), c.minSeconds) << c.path;
     float peak = 0;
-    for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
+    for (size_t i = 0; i < clip->sampleCount(); ++i) peak = std::max(peak, std::fabs(clip->sample(i)));
     EXPECT_GT(peak, 0.3f) << c.path << " is audible";
     EXPECT_LT(peak, 1.0f) << c.path << " does not clip";
   }
