@@ -7,13 +7,16 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
+#include "stage/uiLoadingScene.h"
 #ifdef RD_HAVE_SDL
 #include "engine/backend/sdl/SdlApp.h"
 #endif
 
 namespace {
 const char* kUsage =
-    "usage: riffduel [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-after N] [--log-screen]\n"
+    "usage: riffduel [--online] [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-after N]\n"
+    "                [--log-screen] [--tour FILE DIR]\n"
+    "  --online            start the stage of online play: duels and tournaments against other players\n"
     "  --headless          run without a window (the default when no display is reachable)\n"
     "  --frames N          stop after N frames (headless: 120 unless given)\n"
     "  --screenshot FILE   write a PNG of the window after --screenshot-after frames (default 120)\n"
@@ -44,7 +47,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    } else if (a == "--online") {
+      uiLoadingScene::StageScene = "SceneStageMultiplayer";
+    } else if (a == "--headless") {
       headless = true;
     } else if (a == "--log-screen") {
       logScreen = true;

@@ -26,10 +26,30 @@ Scene* activate(const std::string& name) {
     Log::write("Scene " + name + " not found");
     return nullptr;
   }
+  // A scene made "like" another holds that scene's objects, each one it names itself put in its place.
+  std::shared_ptr<const Template> base;
+  if (t->root.contains("like")) {
+    base = Resources::load("Scenes/" + t->root["like"].get<std::string>());
+    if (!base) {
+      Log::write("Scene " + name + ": no scene " + t->root["like"].get<std::string>());
+      return nullptr;
+    }
+  }
+  auto own = [&t](const Json& node) -> const Json* {
+    if (t->root.contains("objects"))
+      for (const auto& mine : t->root["objects"])
+        if (mine.value("name", "") == node.value("name", "")) return &mine;
+    return nullptr;
+  };
   Scene* sc = World::addScene(name);
   // Every object of the scene exists before the first creation hook runs.
   std::vector<std::shared_ptr<Object>> roots;
-  if (t->root.contains("objects"))
+  if (base && base->root.contains("objects"))
+    for (const auto& node : base->root["objects"]) {
+      const Json* mine = own(node);
+      if (auto o = Resources::buildDetached(mine ? *mine : node, mine ? t->path : base->path)) roots.push_back(o);
+    }
+  if (!base && t->root.contains("objects"))
     for (const auto& node : t->root["objects"])
       if (auto o = Resources::buildDetached(node, t->path)) roots.push_back(o);
   for (auto& o : roots) World::addRoot(*sc, o);

@@ -83,7 +83,7 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   // Makes the song engine and registers it as Game::songManager.
   static std::shared_ptr<SongManager> create();
 
-  void init(std::shared_ptr<MusicData> _song, bool _isPractice, std::shared_ptr<OpponentAi> _opponent);
+  virtual void init(std::shared_ptr<MusicData> _song, bool _isPractice, std::shared_ptr<OpponentAi> _opponent);
   void OnLoadedDrumstick(eng::Ref<eng::Object> obj);
   void OnLoadedStageBand(int lane, eng::Ref<eng::Object> obj);
   void OnLoadedSong(eng::Ref<eng::Object> obj);

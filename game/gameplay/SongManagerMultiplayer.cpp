@@ -55,10 +55,14 @@ void SongManagerMultiplayer::init(std::shared_ptr<MusicData> _song, bool _isPrac
 
   OnLoadedDrumstick(instantiateNow(kCountIn));
   for (int lane = 1; lane <= 4; ++lane) OnLoadedStageBand(lane, instantiateNow(kBeatBands[lane - 1]));
+  // The songs that come with the game have no music pack: their audio is among the game's own assets.
   auto pack = Game::getMusicBundle(Data->AssetBundleId);
-  OnLoadedSong(instantiateNow(pack, packAssetName(*Data)));
+  if (isBuiltInSong(Data->Id))
+    OnLoadedSong(instantiateNow(Data->MusicFileEmplacement));
+  else
+    OnLoadedSong(instantiateNow(pack, packAssetName(*Data)));
   if (!Source || !Source->clip) {
-    failStart(pack ? LoadFailure::AudioDamaged : LoadFailure::PackMissing);
+    failStart(pack || isBuiltInSong(Data->Id) ? LoadFailure::AudioDamaged : LoadFailure::PackMissing);
     return;
   }
 

@@ -62,7 +62,7 @@ void uiLoadingScene::Update() {
   }
 }
 
-void uiLoadingScene::startLoadingScene() { scene_op = eng::SceneManager::loadSceneAsync("SceneStage"); }
+void uiLoadingScene::startLoadingScene() { scene_op = eng::SceneManager::loadSceneAsync(StageScene); }
 
 void uiLoadingScene::setProgressBar(float progress) {
   if (Bar) Bar->setFillAmount(progress);

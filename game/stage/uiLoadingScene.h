@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/scene/SceneManager.h"
 #include "ui/uiWidget.h"
@@ -8,6 +9,8 @@
 // the stage scene but takes at least one more second for the rest, then hands over to the stage controller.
 class uiLoadingScene : public uiWidget {
  public:
+  // The scene the bar loads: the stage, or the stage of online play when the game is started for it.
+  static inline std::string StageScene = "SceneStage";
   eng::Ref<eng::Object> myCamera;
   int Step = 0;
   float cTime = 0;

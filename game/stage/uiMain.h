@@ -19,6 +19,7 @@ struct QuestData;
 class GameTournamentData;
 class GameLocationData;
 class Tournament;
+class TournamentBracket;
 
 // What the two stage controllers share: the boot, the frame loop's steps, the menu music and the click sound,
 // and the navigation to the screens that both open the same way.
@@ -133,7 +134,7 @@ class uiMain : public uiMainBase {
 
   void onFirstTimeConnection(std::string rcode, std::string msg);
   void askIfNewPlayer();
-  void loginResult(std::string _rcode, std::string _urlToUpdate);
+  virtual void loginResult(std::string _rcode, std::string _urlToUpdate);
   void showNewVersionUi(bool _mandatory, std::string _urlToUpdate);
   void continueWelcome();
   void loadedAccountByEmail();
@@ -170,24 +171,31 @@ class uiMain : public uiMainBase {
   // ends without a result, what the start cost is given back, and the main menu comes back with a box that
   // says why.
   void songLoadFailed(bool _packMissing);
+  // Online play could not go on (no match, no battle, no results; reasons of uiMsgOnlineFailed): a tournament
+  // ends without a result and the main menu comes back with a box that says why.
+  void onlineStopped(int _why);
 
   // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
   std::shared_ptr<MusicData> battleCurSong;
   std::shared_ptr<OpponentAi> BattleOpponent;
-  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
-                    std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle);
+  virtual void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
+                            std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle);
   void opponentSet(std::shared_ptr<OpponentAi> _opponent);
 
   // The tournament (uiMainTournament.cpp): the bracket while one runs.
   std::shared_ptr<::Tournament> CurTournament;
-  void startTournament();
-  void showTourKeys(bool _showLuckyCharm);
-  void tournamentRoundOver(bool _victory);
-  void showTournamentPosition();
-  void showTournamentReward();
-  void endTournament();
+  virtual void startTournament();
+  virtual void showTourKeys(bool _showLuckyCharm);
+  virtual void tournamentRoundOver(bool _victory);
+  virtual void showTournamentPosition();
+  virtual void showTournamentReward();
+  virtual void endTournament();
+  // The bracket of the tournament that runs (this controller's, or the online one), or none.
+  virtual TournamentBracket* bracket() const;
+  // Whether a lost round still goes to the bracket (a paid place) rather than to the consolation offer.
+  virtual bool lostRoundPays();
   // Ends the running tournament without a screen: no bracket, and its charm taken off.
-  void closeTournament();
+  virtual void closeTournament();
 
  private:
   void askFirstConnection();

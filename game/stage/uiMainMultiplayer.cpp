@@ -1,21 +1,38 @@
 #include "stage/uiMainMultiplayer.h"
 
+#include "core/BackgroundLoader.h"
+#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
+#include "gameplay/SongManagerMultiplayer.h"
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/career/uiBattle.h"
 #include "screens/career/uiTourKeysMultiplayer.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiWelcome.h"
+#include "screens/song/uiInGameMultiplayer.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMainScreens.h"
 
 using namespace uiMainScreens;
 
+// As the hub of its scene it is ui::Main from the first step on, its songs play on the online engine, and
+// the login reply comes to it.
 void uiMainMultiplayer::Awake() {
   BootOrder.clear();
+  if (Hub) {
+    ui::Main = self<uiMain>();
+    step("ui.Main");
+  }
   bootGame(false);
+  if (!Hub) return;
+  Game::songManager = std::make_shared<SongManagerMultiplayer>();
+  step("SongManagerMultiplayer");
+  eng::Ref<uiMainMultiplayer> me = self<uiMainMultiplayer>();
+  GameAPI::LoginResult = [me](const std::string& rcode, const std::string& url) {
+    if (me) me->loginResult(rcode, url);
+  };
 }
 
 // No loading overlay and no first connection: a player who never saw the welcome gets it at once.
@@ -31,9 +48,14 @@ void uiMainMultiplayer::Start() {
 
 void uiMainMultiplayer::Update() {
   pulseTimers();
+  if (BG_MusicLoader) BG_MusicLoader->pulse();
   pulseRest();
 }
 
+void uiMainMultiplayer::loginResult(std::string _rcode, std::string) { loginResult(std::move(_rcode)); }
+
+// The online engine plays a song only from its music pack: the stage of online play fetches the packs (or
+// takes them from the device) as the stage does, or no online song could ever start.
 void uiMainMultiplayer::loginResult(std::string _rcode) {
   if (_rcode == "ok") {
     eng::Log::write("Login success!!");
@@ -42,6 +64,7 @@ void uiMainMultiplayer::loginResult(std::string _rcode) {
     eng::Log::write("Login failed!!");
     showOfflineUi();
   }
+  if (Hub) startBackgroundLoader();
 }
 
 void uiMainMultiplayer::showMainMenu() { openMainMenu(true); }
@@ -77,7 +100,9 @@ void uiMainMultiplayer::startTournament() {
   showTourKeys(false);
 }
 
+// The bracket stands alone: the tournament screens it was entered from go.
 void uiMainMultiplayer::showTourKeys(bool) {
+  hideGUI();
   auto keys = TourKeys.as<uiTourKeysMultiplayer>();
   if (!keys) TourKeys = keys = uiTourKeysMultiplayer::activate();
   if (!keys) {
@@ -89,24 +114,37 @@ void uiMainMultiplayer::showTourKeys(bool) {
   eng::Log::write("showTourKeys");
 }
 
+void uiMainMultiplayer::tournamentRoundOver(bool _victory) {
+  static const std::vector<BattleResult> none;
+  auto screen = uiInGameMultiplayer::Instance;
+  tournamentRoundOver(_victory, screen ? screen->Tour_Results : none);
+}
+
 void uiMainMultiplayer::tournamentRoundOver(bool _victory, const std::vector<BattleResult>& _tour_Results) {
   if (CurTournament) CurTournament->roundOver(_victory, _tour_Results);
 }
 
+void uiMainMultiplayer::showTournamentPosition() { showTournamentReward(); }
+
 // Without a bracket (already ended) there is no reward to show: the menu comes back.
 void uiMainMultiplayer::showTournamentReward() {
   if (CurTournament && openTournamentRewards(CurTournament->getFameReward(), CurTournament->getCashReward())) return;
-  clearTournament();
+  closeTournament();
   showMainMenu();
 }
 
 void uiMainMultiplayer::endTournament() {
-  clearTournament();
+  closeTournament();
   showMainMenu();
 }
 
+TournamentBracket* uiMainMultiplayer::bracket() const { return OnTournament ? CurTournament.get() : nullptr; }
+
+// The round's results decide the place; one that pays nothing ends at the menu.
+bool uiMainMultiplayer::lostRoundPays() { return OnTournament && CurTournament; }
+
 // As in the stage scene, a tournament's charm goes with its tournament.
-void uiMainMultiplayer::clearTournament() {
+void uiMainMultiplayer::closeTournament() {
   if (OnTournament || CurTournament)
     if (PlayerData* p = GameAPI::player()) p->LuckyCharmId = -1;
   OnTournament = false;
@@ -116,5 +154,6 @@ void uiMainMultiplayer::clearTournament() {
 namespace {
 eng::Class<uiMainMultiplayer> reg("uiMainMultiplayer", [](eng::Class<uiMainMultiplayer>& c) {
   c.field("txt_FPS", &uiMainMultiplayer::txt_FPS);
+  c.field("Hub", &uiMainMultiplayer::Hub);
 });
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/SongManager.h"
+#include "screens/msgbox/uiMsgOnlineFailed.h"
 #include "screens/msgbox/uiMsgSongNotLoaded.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
@@ -49,4 +50,15 @@ void uiMain::songLoadFailed(bool _packMissing) {
   if (Game::sceneObjects) Game::sceneObjects->hideStage();
   showMainMenu(true);
   if (auto box = uiMsgSongNotLoaded::activate()) box->init(_packMissing);
+}
+
+void uiMain::onlineStopped(int _why) {
+  eng::Log::write("online play stopped: " + std::to_string(_why));
+  closeTournament();
+  if (Game::sceneObjects) Game::sceneObjects->hideStage();
+  hideGUI();
+  uiMainScreens::hideScreen(Battle);
+  uiMainScreens::hideScreen(TourKeys);
+  showMainMenu(true);
+  if (auto box = uiMsgOnlineFailed::activate()) box->init(_why);
 }

@@ -47,6 +47,10 @@ void uiMain::showTourKeys(bool) {
   Opponents::getOpponent(*battleCurSong);
 }
 
+TournamentBracket* uiMain::bracket() const { return OnTournament ? CurTournament.get() : nullptr; }
+
+bool uiMain::lostRoundPays() { return OnTournament && CurTournament && CurTournament->willGetReward(); }
+
 void uiMain::tournamentRoundOver(bool _victory) {
   if (CurTournament) CurTournament->roundOver(_victory);
 }

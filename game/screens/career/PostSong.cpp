@@ -22,10 +22,7 @@ uiInGame* inSong(const char* step) {
   return s;
 }
 
-Tournament* runningTournament() {
-  uiMain* m = ui::Main.get();
-  return m && m->OnTournament ? m->CurTournament.get() : nullptr;
-}
+TournamentBracket* runningTournament() { return ui::Main ? ui::Main->bracket() : nullptr; }
 
 bool onTournament() { return ui::Main && ui::Main->OnTournament; }
 

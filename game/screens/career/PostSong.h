@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-class Tournament;
+class TournamentBracket;
 class uiInGame;
 
 // What the screens after a song share: the way back to the in-song screen of the last song, the tournament
@@ -20,7 +20,7 @@ namespace postsong {
 // line in the log naming the step that found none, and null.
 uiInGame* inSong(const char* step);
 // The bracket of the tournament that runs, or none.
-Tournament* runningTournament();
+TournamentBracket* runningTournament();
 bool onTournament();
 // A copy of a sound template under the music layer, playing; empty when there is no such template.
 eng::Ref<eng::AudioSource> playSound(const std::string& path);

@@ -14,6 +14,11 @@
 #include "gameplay/OpponentAi.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/uiBattleCard.h"
+#include "screens/msgbox/uiMsgOnlineFailed.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
+#include "services/battleAPI.h"
+#include "services/mmAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 
@@ -66,10 +71,10 @@ void uiBattle::init(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi
 
   uiMain* m = ui::Main.get();
   std::string title;
-  if (m && m->OnTournament && m->CurTournament) {
-    int step = m->CurTournament->CurrentStep;
+  if (TournamentBracket* tour = m ? m->bracket() : nullptr) {
+    int step = tour->CurrentStep;
     title = step >= 1 && step <= 5 ? kRounds[step - 1] : "";
-    if (step == m->CurTournament->TotalSteps) title = kRounds[4];
+    if (step == tour->TotalSteps) title = kRounds[4];
   } else {
     title = "Duel in " + (LocData ? LocData->LocName : std::string());
   }
@@ -160,18 +165,57 @@ float uiBattle::startLead() const {
   }
 }
 
-// The matchmaking client comes with online play; until then the screen keeps waiting.
-void uiBattle::registerOnMMServer() { eng::Log::write("try to registerOnMMServer"); }
+// The band registers for a duel on the song with the tap precision of its difficulty as the match score; the
+// battle client carries the precision figures the battle service compares.
+void uiBattle::registerOnMMServer() {
+  eng::Log::write("try to registerOnMMServer");
+  PlayerData* p = GameAPI::player();
+  std::shared_ptr<mmAPI> mm = Game::API ? Game::API->MM_API : nullptr;
+  std::shared_ptr<battleAPI> battle = Game::API ? Game::API->BATTLE_API : nullptr;
+  if (!p || !mm || !Song) {
+    failOnline(uiMsgOnlineFailed::NoMatch);
+    return;
+  }
+  int d = Song->DifficultyLevel;
+  const float tap[4] = {p->TapPrecision_Easy, p->TapPrecision_Normal, p->TapPrecision_Hard, p->TapPrecision_Extreme};
+  const float hit[4] = {p->HitPrecision_Easy, p->HitPrecision_Normal, p->HitPrecision_Hard, p->HitPrecision_Extreme};
+  int matchscore = d >= 1 && d <= 4 ? static_cast<int>(std::floor(tap[d - 1])) : 0;
+  if (battle) {
+    if (d >= 1 && d <= 4) battle->HitPrecision = static_cast<int>(std::floor(hit[d - 1]));
+    battle->TapPrecision1 = p->TapPrecision_PERFECT;
+    battle->TapPrecision2 = p->TapPrecision_great;
+    battle->TapPrecision3 = p->TapPrecision_good;
+    battle->TapPrecision4 = p->TapPrecision_fair;
+  }
+  eng::Ref<uiBattle> me = self<uiBattle>();
+  mm->registerBand(
+      Song->Id, LocData ? LocData->LocIndex : 0, 2, d, matchscore,
+      [me](int status, const std::vector<std::string>& names, const std::vector<std::string>& fame) {
+        if (me) me->onRegistrationStatus(status, names, fame);
+      },
+      [me](const std::string& band, int fame, const std::vector<int>& items, float delay) {
+        if (me) me->onBattleStart(band, fame, items, delay);
+      },
+      [me](const std::string& code) {
+        if (me) me->onBattleError(code);
+      });
+}
 
 void uiBattle::startTourBattle(std::shared_ptr<GameOpponentInfo> _oppInfo, float delay) {
   eng::Log::write("startTourBattle");
   FoundOpponnent = true;
   TimeLeft = delay - 4.5f - startLead();
   showOpponent(_oppInfo);
-  if (_oppInfo) eng::Log::write("startTourBattle Game.API.BATTLE_API.CurOppBandName " + _oppInfo->BandTitle);
+  if (!_oppInfo) return;
+  if (Game::API && Game::API->BATTLE_API) Game::API->BATTLE_API->CurOppBandName = _oppInfo->BandTitle;
+  eng::Log::write("startTourBattle Game.API.BATTLE_API.CurOppBandName " + _oppInfo->BandTitle);
 }
 
-void uiBattle::onRegistrationStatus(int, const std::vector<std::string>&, const std::vector<std::string>&) {}
+// A registration that failed or ended (status 0) before any battle started would leave the player waiting
+// for ever: the player is told and goes back to the menu.
+void uiBattle::onRegistrationStatus(int status, const std::vector<std::string>&, const std::vector<std::string>&) {
+  if (status == 0 && !FoundOpponnent && Active) failOnline(uiMsgOnlineFailed::NoMatch);
+}
 
 void uiBattle::onBattleStart(const std::string& bandname, int famelevel, const std::vector<int>& items, float delay) {
   eng::Log::write("onBattleStart");
@@ -187,9 +231,20 @@ void uiBattle::onBattleStart(const std::string& bandname, int famelevel, const s
                                                  std::array<int, 4>{item(6), item(8), item(10), item(12)}, item(14));
   FoundOpponnent = true;
   showOpponent(info);
+  if (Game::API && Game::API->BATTLE_API) Game::API->BATTLE_API->CurOppBandName = bandname;
 }
 
-void uiBattle::onBattleError(const std::string& errcode) { eng::Log::write("uiBattle.onBattleError : " + errcode); }
+// Without a battle the screen would wait for ever: the player is told and goes back to the menu.
+void uiBattle::onBattleError(const std::string& errcode) {
+  eng::Log::write("uiBattle.onBattleError : " + errcode);
+  if (Active) failOnline(uiMsgOnlineFailed::NoBattle);
+}
+
+void uiBattle::failOnline(int why) {
+  Active = false;
+  hide();
+  if (ui::Main) ui::Main->onlineStopped(why);
+}
 
 namespace {
 eng::Class<uiBattle> reg("uiBattle", [](eng::Class<uiBattle>& c) {

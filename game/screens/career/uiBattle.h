@@ -53,5 +53,6 @@ class uiBattle : public uiWidget {
 
  private:
   void showOpponent(std::shared_ptr<GameOpponentInfo> info);
+  void failOnline(int why);
   float startLead() const;
 };

@@ -84,7 +84,7 @@ void uiDefeat::goOnLater() {
 // Every defeat loads a panel of its own, so this one goes once it has led on: hidden panels would pile up.
 void uiDefeat::done() {
   if (uiMain* m = ui::Main.get()) {
-    if (Tournament* tour = postsong::runningTournament(); tour && tour->willGetReward())
+    if (m->lostRoundPays())
       m->tournamentRoundOver(false);
     else
       m->showConsolationOffer(kConsolationCash);

@@ -16,6 +16,7 @@
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/career/TourParts.h"
 #include "screens/career/uiTourKeys.h"
+#include "screens/msgbox/uiMsgOnlineFailed.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
@@ -112,7 +113,11 @@ void uiTourKeysMultiplayer::showTourStatus() {
 
 void uiTourKeysMultiplayer::onRegistrationStatus(int status, const std::vector<std::string>& bandnames,
                                                  const std::vector<std::string>& famelevels) {
-  if (status < 1) return;
+  // A registration that failed or ended before the first battle leaves nothing to wait for.
+  if (status < 1) {
+    if (!GoToBattle && gameObject().activeInHierarchy()) failOnline(uiMsgOnlineFailed::NoMatch);
+    return;
+  }
   eng::Log::write("uiTourKeys onRegistrationStatus bandnames.length " + std::to_string(bandnames.size()));
   if (!Tour) return;
   Tour->setAllBands(bandnames, famelevels);
@@ -140,8 +145,17 @@ void uiTourKeysMultiplayer::onBattleStart(const std::string& bandname, int famel
                                          std::array<int, 4>{items[6], items[8], items[10], items[12]}, items[14]);
 }
 
+// Without a battle the bracket would wait for ever: the player is told and goes back to the menu.
 void uiTourKeysMultiplayer::onBattleError(const std::string& errcode) {
   eng::Log::write("uiBattle.onBattleError : " + errcode);
+  if (!GoToBattle && gameObject().activeInHierarchy()) failOnline(uiMsgOnlineFailed::NoBattle);
+}
+
+void uiTourKeysMultiplayer::failOnline(int why) {
+  GoToBattle = false;
+  Active = false;
+  hide();
+  if (ui::Main) ui::Main->onlineStopped(why);
 }
 
 void uiTourKeysMultiplayer::Update() {

@@ -39,4 +39,7 @@ class uiTourKeysMultiplayer : public uiWidget {
   void goPlay();
   void show();
   void hide();
+
+ private:
+  void failOnline(int why);
 };

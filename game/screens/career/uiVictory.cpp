@@ -116,7 +116,7 @@ void uiVictory::init(float _myPts, std::string _oppDandTitle, float _oppPts, boo
   btn_Ok = getObj("btnOk");
   txtTimer = getText("txtTimer");
   txtStartsIn = getText("txtStartsIn");
-  Tournament* tour = postsong::runningTournament();
+  TournamentBracket* tour = postsong::runningTournament();
   bool countdown = tour && !tour->isLastRound();
   setActive(btn_Ok, !countdown);
   setActive(txtTimer, countdown);

@@ -39,10 +39,7 @@ constexpr int kFameBonus = 5, kCashBonus = 6;
 RemoteAPI* remote() { return Game::API ? Game::API->Remote.get() : nullptr; }
 
 // The bracket of the tournament that runs, or none.
-Tournament* runningTournament() {
-  uiMain* m = ui::Main.get();
-  return m && m->OnTournament ? m->CurTournament.get() : nullptr;
-}
+TournamentBracket* runningTournament() { return ui::Main ? ui::Main->bracket() : nullptr; }
 
 int versionOf(const MusicData& s, int d) {
   return d == 1 ? s.version_easy : d == 2 ? s.version_normal : d == 3 ? s.version_hard : s.version_expert;
@@ -187,7 +184,7 @@ void uiInGame::activateFameMsgBox() {
   auto box = MsgWinFame.as<uiWinFameMsgBox>();
   if (!box) MsgWinFame = box = uiWinFameMsgBox::activate();
   float reward = 0;
-  if (Tournament* tour = runningTournament()) {
+  if (TournamentBracket* tour = runningTournament()) {
     reward = static_cast<float>(tour->getFameReward());
     addMemberBonuses(kFameBonus, reward, TotalFameBonus);
   } else if (Song) {
@@ -209,7 +206,7 @@ void uiInGame::activateCashMsgBox() {
   auto box = MsgWinCash.as<uiWinCashMsgBox>();
   if (!box) MsgWinCash = box = uiWinCashMsgBox::activate();
   float reward = 0;
-  if (Tournament* tour = runningTournament()) {
+  if (TournamentBracket* tour = runningTournament()) {
     reward = static_cast<float>(tour->getCashReward());
     addMemberBonuses(kCashBonus, reward, TotalCashBonus);
   } else if (Song) {

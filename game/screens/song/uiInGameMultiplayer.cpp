@@ -2,6 +2,8 @@
 // client's reports and replies, and the end of an online song.
 #include "screens/song/uiInGameMultiplayer.h"
 
+#include "screens/msgbox/uiMsgOnlineFailed.h"
+
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -44,7 +46,11 @@ eng::Ref<uiInGameMultiplayer> uiInGameMultiplayer::activate() {
   return Instance;
 }
 
-void uiInGameMultiplayer::openedBy(SongManager& _engine) { engine_ = _engine.weak_from_this(); }
+// The engine keeps this screen as its in-song screen too, so the screens after a song find it there.
+void uiInGameMultiplayer::openedBy(SongManager& _engine) {
+  engine_ = _engine.weak_from_this();
+  _engine.InGameUi = self<uiInGame>();
+}
 
 SongManager* uiInGameMultiplayer::engine() const { return engine_.lock().get(); }
 
@@ -234,8 +240,8 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
                   num(static_cast<int>(results.size())));
   Tour_Results = results;
   if (results.empty()) {
-    // Nothing to show: back to the menu rather than a blank stage.
-    backToMenu();
+    // Nothing to show: the player is told, back at the menu rather than on a blank stage.
+    endBattleError("no results");
     return;
   }
   eng::Log::write("results[0].winner " + results[0].winner);
@@ -274,7 +280,8 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
 
 void uiInGameMultiplayer::endBattleError(const std::string& errcode) {
   eng::Log::write("endBattleStatus error " + errcode);
-  backToMenu();
+  if (Game::sceneObjects) Game::sceneObjects->donePractice();
+  if (ui::Main) ui::Main->onlineStopped(uiMsgOnlineFailed::NoResults);
 }
 
 void uiInGameMultiplayer::victoryUiDone() {

@@ -312,4 +312,22 @@ TEST_F(Scene, ANodeOverATemplateMergesItsComponentsFieldByField) {
   forgiveMisses();
 }
 
+// A scene made like another holds the other's objects in their order, with those it names itself in their
+// place; a scene like one that does not exist loads nothing.
+TEST_F(Scene, ASceneLikeAnotherReplacesTheObjectsItNames) {
+  write("Scenes/Stage", R"({ "objects": [ { "name": "first" },
+      { "name": "ctrl", "components": [ { "type": "Probe", "fields": { "tag": "offline" } } ] },
+      { "name": "last" } ] })");
+  write("Scenes/StageOnline", R"({ "like": "Stage", "objects": [
+      { "name": "ctrl", "components": [ { "type": "Probe", "fields": { "tag": "online" } } ] } ] })");
+  write("Scenes/Nowhere", R"({ "like": "NoSuchScene", "objects": [ { "name": "ctrl" } ] })");
+  ASSERT_TRUE(SceneManager::loadScene("StageOnline"));
+  std::vector<std::string> roots;
+  for (auto& o : World::scene("StageOnline")->roots) roots.push_back(o->name);
+  EXPECT_EQ(roots, (std::vector<std::string>{"first", "ctrl", "last"}));
+  EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "online.Awake"), 1);
+  EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "offline.Awake"), 0);
+  EXPECT_FALSE(SceneManager::loadScene("Nowhere"));
+}
+
 }  // namespace

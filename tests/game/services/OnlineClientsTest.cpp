@@ -18,49 +18,12 @@
 #include "services/battleAPI.h"
 #include "services/mmAPI.h"
 #include "tests/game/catalogues/CatalogueFixture.h"
+#include "tests/support/OnlineBand.h"
 #include "tests/support/Services.h"
 
 namespace {
 
-// One player of online play: a profile with its account and the two clients, and what they were told.
-struct Band {
-  std::shared_ptr<PlayerData> data;
-  std::shared_ptr<battleAPI> battle;
-  std::shared_ptr<mmAPI> mm;
-  std::vector<int> statuses;
-  std::vector<std::string> names;
-  std::optional<std::string> opponent, joinError;
-  int oppFame = -1;
-  std::vector<int> oppItems;
-  std::optional<std::array<int, 6>> score;
-  std::optional<std::vector<BattleResult>> results;
-  std::optional<std::string> resultError;
-
-  mmAPI::statusCallback onStatus() {
-    return [this](int st, const std::vector<std::string>& n, const std::vector<std::string>&) {
-      statuses.push_back(st);
-      names = n;
-    };
-  }
-  battleAPI::battleStartCallback onStart() {
-    return [this](const std::string& name, int fame, const std::vector<int>& items, float) {
-      opponent = name;
-      oppFame = fame;
-      oppItems = items;
-    };
-  }
-  battleAPI::battleErrorCallback onJoinError() {
-    return [this](const std::string& code) { joinError = code; };
-  }
-  void begin() {
-    battle->beginBattle(
-        [this](int a, int b, int c, int d, int e, int f) { score = std::array<int, 6>{a, b, c, d, e, f}; });
-  }
-  void end() {
-    battle->EndBattle([this](const std::vector<BattleResult>& r) { results = r; },
-                      [this](const std::string& code) { resultError = code; });
-  }
-};
+using Band = rdtest::OnlineBand;
 
 class Online : public rdtest::CatalogueTest {
  protected:

@@ -15,6 +15,7 @@
 #include "screens/song/uiInGame.h"
 #include "services/BattleResult.h"
 #include "services/PlayerData.h"
+#include "services/mmAPI.h"
 #include "stage/uiLoad.h"
 #include "stage/uiMainMultiplayer.h"
 #include "tests/support/ScreensFixture.h"
@@ -143,7 +144,12 @@ TEST_F(MultiplayerController, TheOperationsThatDifferFromTheStageController) {
     EXPECT_FALSE(c->OnMenu);  // the hall of fame leaves the music off
   }
   // The versus screen is opened as it is given: without an opponent it waits for matchmaking; no opponent
-  // search, no play spent.
+  // search, no play spent. A matchmaking service that takes the registration and then says nothing more: the screen
+  // waits.
+  rdtest::ScriptedServer quietMatchmaking;
+  quietMatchmaking.on("/register/", 200, "ok;r1;t1;k1");
+  quietMatchmaking.on("/status/", 200, "ok;4;;;;");
+  Game::API->MM_API->AppUrl = quietMatchmaking.url("/");
   c->showMainMenu();
   c->showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 2);
   ASSERT_TRUE(c->Battle);

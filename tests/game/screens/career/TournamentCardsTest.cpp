@@ -12,6 +12,7 @@
 #include "screens/career/uiTourCostRewardCard.h"
 #include "screens/career/uiTourKeys.h"
 #include "screens/career/uiTourKeysMultiplayer.h"
+#include "services/mmAPI.h"
 #include "stage/uiMainMultiplayer.h"
 #include "tests/game/screens/career/RoadFixture.h"
 
@@ -139,6 +140,11 @@ TEST_F(OnlineBracket, WaitsForTheBattleThenCountsDown) {
   storeAccount();
   auto c = bootOnline();
   ASSERT_TRUE(c);
+  // A matchmaking service that takes the registration and then says nothing more: the screen waits.
+  rdtest::ScriptedServer quietMatchmaking;
+  quietMatchmaking.on("/register/", 200, "ok;r1;t1;k1");
+  quietMatchmaking.on("/status/", 200, "ok;4;;;;");
+  Game::API->MM_API->AppUrl = quietMatchmaking.url("/");
   c->setTournament(GameTournaments::getTournament(0), GameLocations::getLocation(0), 8);
   c->startTournament();
   ASSERT_TRUE(opened("uiTourKeysMultiplayer"));
@@ -152,9 +158,7 @@ TEST_F(OnlineBracket, WaitsForTheBattleThenCountsDown) {
   EXPECT_EQ(logged("try to registerOnMMServer"), 1);
   ASSERT_TRUE(Game::API->MM_API);
   EXPECT_TRUE(Game::API->MM_API->cbStatus);
-  // A failed registration and a short item list change nothing.
-  keys->onRegistrationStatus(0, {"a", "b"}, {"1", "2"});
-  EXPECT_FALSE(c->CurTournament->AllBandsInTour);
+  // A short item list changes nothing (a failed registration ends the wait: see the online road).
   keys->onBattleStart("Rival", 7, {1, 0, 2}, 10);
   settle(3);
   EXPECT_FALSE(keys->GoToBattle);

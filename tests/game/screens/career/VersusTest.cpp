@@ -9,6 +9,7 @@
 #include "gameplay/OpponentAi.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/uiBattle.h"
+#include "services/mmAPI.h"
 #include "tests/game/screens/career/RoadFixture.h"
 
 using namespace eng;
@@ -77,6 +78,11 @@ TEST_F(Versus, LevelsReadAsMembersAndInstrumentsWriteThem) {
 // Opened without an opponent (online play only): the waiting dots cycle every 91 frames until the battle
 // service starts the battle, whose countdown is its start delay less the song's lead-in.
 TEST_F(Versus, WithoutAnOpponentTheScreenWaitsAndTheBattleStartSetsTheCountdown) {
+  // A matchmaking service that takes the registration and then says nothing more: the screen waits.
+  rdtest::ScriptedServer quietMatchmaking;
+  quietMatchmaking.on("/register/", 200, "ok;r1;t1;k1");
+  quietMatchmaking.on("/status/", 200, "ok;4;;;;");
+  Game::API->MM_API->AppUrl = quietMatchmaking.url("/");
   auto song = GameSongs::getMusicData(10);
   song->DifficultyLevel = 2;
   auto versus = uiBattle::activate();

@@ -1,0 +1,44 @@
+#include "screens/msgbox/uiMsgOnlineFailed.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
+#include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
+
+namespace {
+const bool kHooked = (eng::Engine::onReset([] { uiMsgOnlineFailed::Instance = {}; }, "game.uiMsgOnlineFailed"), true);
+
+// By reason.
+const char* const kWhy[] = {
+    "The matchmaking service could not find you a match.",
+    "The battle could not be joined: the battle service did not let you in.",
+    "The battle's results could not be had from the battle service.",
+};
+constexpr const char* kNothingLost = " Nothing of your band was lost.";
+}  // namespace
+
+eng::Ref<uiMsgOnlineFailed> uiMsgOnlineFailed::activate() {
+  // One box at a time: a second failure replaces the first box.
+  if (Instance) eng::destroy(&Instance->gameObject());
+  Instance = GameGUI::loadAs<uiMsgOnlineFailed>("uiMsgOnlineFailed");
+  return Instance;
+}
+
+void uiMsgOnlineFailed::init(int _why) {
+  txtWhy = getText("txtWhy");
+  int i = _why >= NoMatch && _why <= NoResults ? _why : NoMatch;
+  if (txtWhy) txtWhy->text = std::string(kWhy[i]) + kNothingLost;
+  popIn();
+}
+
+void uiMsgOnlineFailed::btnClose() {
+  msgbox::clickSound();
+  eng::destroy(&gameObject());
+}
+
+namespace {
+eng::Class<uiMsgOnlineFailed> reg("uiMsgOnlineFailed", [](eng::Class<uiMsgOnlineFailed>& c) {
+  c.base<uiWidget>();
+  c.handler("btnClose", &uiMsgOnlineFailed::btnClose);
+});
+}  // namespace
