@@ -12,7 +12,7 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: riffduel-server [--data DIR] [--packs DIR] [--account-port N] [--pack-port N]\n"
-               "                       [--matchmaking-port N] [--battle-port N] [--start-delay SECONDS]\n"
+               "                       [--matchmaking-port N] [--battle-port N] [--start-delay SECONDS (12)]\n"
                "                       [--cert FILE --key FILE] [--latest-version V] [--required-version V]\n"
                "                       [--store-url URL]\n"
                "Without --cert and --key a private CA and a server certificate are kept in DIR/certs;\n"
@@ -23,6 +23,8 @@ void usage() {
 int main(int argc, char** argv) {
   rdserver::ServiceConfig cfg;
   cfg.dataDir = "riffduel-server-data";
+  // The versus screen counts down the delay less up to 8.5 s of its own lead: players need a few seconds left.
+  cfg.online.startDelaySeconds = 12;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
