@@ -639,7 +639,7 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
         r.fail(std::to_string(same) + " notes on the same beat, " + std::to_string(far) + " farther apart");
       if (k == "otherlane" && lane != intArg(f, 1)) r.fail(std::to_string(lane) + " notes on another lane");
     } else if (k == "callfor" || k == "dropped" || k == "extra" || k == "relaned" || k == "relanedsame" ||
-               k == "later" || k == "laterin") {
+               k == "later" || k == "laterin" || k == "keptholds") {
       auto other = sets.find(a.empty() ? "" : a[0]);
       if (other == sets.end()) {
         r.fail("no such set");
@@ -694,6 +694,34 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
           }
         if (taps != intArg(f, 3) || holds != intArg(f, 4))
           r.fail(std::to_string(taps) + " taps and " + std::to_string(holds) + " holds move so");
+      } else if (k == "keptholds") {
+        if (!need(7)) continue;
+        std::map<size_t, size_t> partner;  // index in the other set -> index here
+        for (auto [x, y] : p.pairs) partner[y] = x;
+        long same = 0, moved = 0, relaned = 0, endsStay = 0;
+        float most = 0, lo = 1e9f, hi = -1e9f;
+        for (const auto& h : View(ref).holds) {
+          auto head = partner.find(h.head), end = partner.find(h.end);
+          if (head == partner.end() || end == partner.end()) continue;  // left out
+          float dh = calls[head->second].beat - h.from, de = calls[end->second].beat - h.to;
+          if (calls[head->second].lane == h.lane) {
+            if (dh == 0 && de == 0)
+              ++same;
+            else
+              ++moved, most = std::max({most, std::fabs(dh), std::fabs(de)});
+          } else {
+            ++relaned, lo = std::min(lo, de), hi = std::max(hi, de);
+            endsStay += de == 0;
+          }
+        }
+        // "At most" holds at the stated digits; the ends of the holds on other lanes span the stated range.
+        bool mostOk = most <= beatOf(a[3]) || matches(most, a[3]);
+        bool rangeOk = relaned == 0 || (matches(lo, a[5]) && matches(hi, a[6]));
+        if (same != intArg(f, 1) || moved != intArg(f, 2) || !mostOk || relaned != intArg(f, 4) || endsStay > 0 ||
+            !rangeOk)
+          r.fail(std::to_string(same) + " holds kept, " + std::to_string(moved) + " moved by up to " + str(most) +
+                 ", " + std::to_string(relaned) + " on other lanes ending " + str(lo) + " to " + str(hi) + " off" +
+                 (endsStay > 0 ? ", " + std::to_string(endsStay) + " on their own end" : ""));
       } else if (k == "later") {
         if (!need(7)) continue;
         long n = 0, byKind[3] = {0, 0, 0};

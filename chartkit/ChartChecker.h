@@ -47,6 +47,10 @@
 //   relaned <set> <from> <to> <taps> <holds> calls moved from one lane to another (relanedsame: on the
 //                                            same beat)
 //   later <set> <n> <ends> <heads> <taps> <min> <max>   calls later than in the other set, by how much
+//   keptholds <set> <same> <moved> <most> <relaned> <from> <to>   the other set's holds kept call for call: on
+//                                            their lane and beats, on their lane moved by at most <most> beats,
+//                                            on another lane each ending elsewhere, from <from> to <to> beats
+//                                            off (earlier is negative)
 //   laterin <set> <a-b>...                   every later call lies in one of these beat ranges, each holds one
 //   in <from> <to> <fact> | nolane4 <fact>   a fact over a stretch of beats (every set cut to it, a hold
 //                                            going with its head), or over the calls off lane 4

@@ -170,11 +170,11 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
       lastNote = static_cast<long>(i);
     }
   // Facts first, then the holds the plan names, whose lanes are this set's own choice.
-  std::vector<const FactLine*> pins;
-  for (const auto& f : fs.facts) pins.push_back(&f);
+  std::vector<std::pair<const FactLine*, bool>> pins;  // the line, and whether the plan gives it
+  for (const auto& f : fs.facts) pins.push_back({&f, false});
   for (const auto& p : fs.plan)
-    if (p.key == "hold") pins.push_back(&p);
-  for (const FactLine* fp : pins) {
+    if (p.key == "hold") pins.push_back({&p, true});
+  for (auto [fp, planned] : pins) {
     const FactLine& f = *fp;
     const auto& a = f.args;
     bool ok = true;
@@ -187,7 +187,12 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
                                  : static_cast<long>(w.size()) - 1,
                a[0], a[1], f);
     } else if ((f.key == "hold" || f.key == "firsthold") && a.size() == 3) {
-      ok = pin(findCall('B', num(a[1])), "B", a[0], f);
+      // A planned hold is named by its head in the other set, which a regridded measure may have moved.
+      long at = -1;
+      if (planned)
+        for (size_t i = 0; i < w.size() && at < 0; ++i)
+          if (w[i].c.kind == 'B' && w[i].fromBeat == num(a[1])) at = static_cast<long>(i);
+      ok = pin(at >= 0 ? at : findCall('B', num(a[1])), "B", a[0], f);
     } else if (f.key == "call" && a.size() == 3) {
       // On a chord's beat, the note already on that lane, else one that may move there.
       long at = findCall(a[0][0], num(a[2]));

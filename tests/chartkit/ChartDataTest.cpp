@@ -213,6 +213,12 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
        "127:3 128:3 130:1 135:1 136:1"},
       {"Music013", "lanesagree notesSet1 4 notesSetEasy 127 123", "lanesagree notesSet1 4 notesSetEasy 127 124"},
       {"Music013", "lanesagree notesSet1 4 notesSetEasy 127 123", "lanesagree notesSet1 4 notesSetEasy 126 123"},
+      {"Music042", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155",
+       "keptholds notesSet1 38 7 0.1436 14 -0.0207 0.3155"},
+      {"Music042", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155",
+       "keptholds notesSet1 37 8 0.13 14 -0.0207 0.3155"},
+      {"Music042", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155",
+       "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3156"},
       // Lane maps over the measures named, and the rows left with no note.
       {"Music009", "lanemap notesSetEasy 2+3 - 1 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116",
        "lanemap notesSetEasy 2+3 - 2 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116"},
@@ -226,6 +232,9 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music003", "N 3 4.8", "N 2 4.8", "notesSetEasy", "callfor notesSet1"},
       {"Music003", "N 3 9.6", "N 3 9.2", "notesSetEasy", "callfor notesSet1"},
       {"Music003", "N 3 9.6", "N 3 10.4", "notesSetEasy", "later notesSet1 19 10 3 6 0.0025 0.2462"},
+      // A kept hold moved in the data, and a hold on another lane ending where it ends there.
+      {"Music042", "E 3 23.55556", "E 3 23.77778", "notesSetEasy", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155"},
+      {"Music042", "E 3 190.0933", "E 3 189.7778", "notesSetEasy", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155"},
       // A hold of a two-lane hold chord moved to another lane in the data.
       {"Music006", "B 3 256.0207", "B 1 256.0207", "notesSetEasy", "holdpair 256.0207 3 -"},
       // One call of a set compared with another by row position.
@@ -342,6 +351,32 @@ TEST(ChartGenerator, ADerivedSetThatCannotBeMadeNamesWhy) {
   ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
   EXPECT_EQ(texts["b"],
             "# Tiny b, written by chartgen from facts.txt\nN 4 1\nN 2 3\nN 3 4.8\nN 2 5.6\nN 4 6.4\nN 1 7.2\n");
+}
+
+// A planned hold is named by its head as the other set has it: it takes the lane the plan gives even where its
+// measure moves onto other rows, and the other lane-4 hold takes the lane left.
+TEST(ChartGenerator, APlannedHoldKeepsItsLaneWhenItsMeasureIsRegridded) {
+  const std::string base =
+      "song Tiny bpm 60 offset 0 length 100\nset a\nplan measure 0 4 0:N1\nplan measure 1 16 1:B4 5:E4\n"
+      "plan measure 2 16 1:B4 5:E4\nset b\nplan derive a\nplan relane 4 2 0 1\nplan relane 4 3 0 1\n"
+      "plan regrid 1:8:near\n";
+  for (int lane : {2, 3}) {
+    SCOPED_TRACE(lane);
+    FactSheet sheet = sheetOf("Tiny", base + "plan hold " + std::to_string(lane) + " 4.470588 5.411765\n");
+    std::map<std::string, std::string> texts;
+    std::string error;
+    ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+    std::vector<std::string> problems;
+    auto calls = ChartChecker::read(texts["b"], problems);
+    ASSERT_TRUE(problems.empty()) << joined(problems);
+    std::map<float, int> heads;
+    for (const auto& c : calls)
+      if (c.kind == 'B') heads[c.beat] = c.lane;
+    ASSERT_EQ(heads.size(), 2u) << texts["b"];
+    EXPECT_EQ(heads.begin()->first, 4.444445f) << texts["b"];
+    EXPECT_EQ(heads.begin()->second, lane) << texts["b"];
+    EXPECT_EQ(heads.rbegin()->second, 5 - lane) << texts["b"];
+  }
 }
 
 // A named hold whose length reads as the stated longest at the stated digits (0.5181 as 0.518) is that hold,

@@ -529,7 +529,8 @@ TEST_F(AfterTournamentSong, ARoundThatIsNotTheLastGoesOnByItselfAndTheFinalEndsA
   settle();
   EXPECT_FALSE(m->OnTournament);
   EXPECT_FALSE(m->CurTournament);
-  EXPECT_TRUE(shownPanel(m->HallOfFame));
+  // The hall of fame shows once the service has sent its lists.
+  EXPECT_TRUE(waitFor([&] { return shownPanel(m->HallOfFame); }));
 }
 
 // A lost round whose place still pays ends the tournament there; one that pays nothing leads to the
@@ -558,7 +559,7 @@ TEST_F(AfterTournamentSong, ALostRoundLeadsToItsPlaceOrToTheConsolationOffer) {
       ASSERT_TRUE(press("uiConsolationOffer/btnNo"));
       settle();
       EXPECT_FALSE(m->OnTournament);
-      EXPECT_TRUE(shownPanel(m->HallOfFame));
+      EXPECT_TRUE(waitFor([&] { return shownPanel(m->HallOfFame); }));
     }
     m->OnTournament = false;
     m->CurTournament.reset();
