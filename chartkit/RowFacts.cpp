@@ -688,8 +688,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       }
       is(n, 3);
     } else if (k == "lanesagree") {
-      // Rows of the other set with a note on a lane that this set keeps, and those of them where this set's
-      // lanes are a third set's.
+      // Rows of the other set with a note on a lane that this set keeps, and those of them where each lane
+      // this set has is one the third set has there.
       if (a.size() < 5) return (fail = "needs a lane, a third set and two counts", true);
       auto third = sets.find(a[2]);
       if (third == sets.end()) return (fail = "no such set " + a[2], true);
@@ -699,7 +699,13 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
         bool onLane = std::any_of(idx.begin(), idx.end(), [&](size_t i) { return o.lines[i].lane == toInt(a[1]); });
         if (pos < 0 || !onLane || !g.at.count(pos)) continue;
         ++kept;
-        if (g.lanesAt(pos) == t.lanesAt(pos)) ++same;
+        auto here = g.at.find(pos)->second;
+        auto there = t.at.find(pos);
+        bool among = there != t.at.end() && std::all_of(here.begin(), here.end(), [&](size_t i) {
+                       return std::any_of(there->second.begin(), there->second.end(),
+                                          [&](size_t j) { return t.lines[j].lane == g.lines[i].lane; });
+                     });
+        if (among) ++same;
       }
       if (kept != want(3) || same != want(4))
         fail = "it keeps " + num(kept) + " such rows, " + num(same) + " with the lanes of " + a[2];

@@ -90,7 +90,7 @@
 //   keptlane|lostlane|gainedlane|gainedinlane   as keptpos, lost, gained and gainedin, but a note on its lane
 //                                            and position of the other kind counts as kept
 //   lanesagree <set> <lane> <third set> <kept> <same>   rows of the other set with a note on that lane where
-//                                            this set has notes; of them those where its lanes are the third's
+//                                            this set has notes; of them those where its lanes are among the third's
 namespace RowFacts {
 // The sets seen by row positions, worked out once for all the facts of a sheet.
 class Views {
