@@ -210,8 +210,13 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       "samemeasures", "supermeasures", "otherrows", "sharedrows", "lostrows",  "ownrows",         "lanemap",
       "samekinds",    "keptpos",       "keptbeat",  "lost",       "lostin",    "gained",          "gainedgrid",
       "sharedholds",  "pairkept",      "gainedin",  "gainedrows", "gainedsum", "sharedholdbeats", "gainedkinds",
-      "lostlone",     "keptkinds",     "ongrid",    "lostgrid"};
-  const std::string& k = f.key;
+      "lostlone",     "keptkinds",     "ongrid",    "lostgrid",   "lanesagree"};
+  // The "...lane" kinds count a note kept when the other set has one at its lane and position of either kind.
+  static const std::map<std::string, std::string> anyKind = {
+      {"keptlane", "keptpos"}, {"lostlane", "lost"}, {"gainedlane", "gained"}, {"gainedinlane", "gainedin"}};
+  auto ak = anyKind.find(f.key);
+  const bool byLane = ak != anyKind.end();
+  const std::string& k = byLane ? ak->second : f.key;
   if (!own.count(k) && !relations.count(k)) return false;
   const auto& a = f.args;
   const Grid& g = views.impl->of(calls);
@@ -602,6 +607,11 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     auto other = sets.find(a[0]);
     if (other == sets.end()) return (fail = "no such set", true);
     const Grid& o = views.impl->of(other->second);
+    // Whether a set holds a note of another at its lane and position, of its kind or, by lane, of either.
+    auto holds = [&](const Grid& in, const Line& l) {
+      return in.noteAt(l.pos, l.lane, l.kind) >= 0 ||
+             (byLane && in.noteAt(l.pos, l.lane, l.kind == 'N' ? 'B' : 'N') >= 0);
+    };
     if (k == "samemeasures" || k == "supermeasures") {
       std::map<int, std::vector<std::tuple<char, int, long>>> here, there;
       for (const auto& l : g.lines) here[l.m].push_back({l.kind, l.lane, l.pos});
@@ -677,6 +687,28 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
         if (a[2] == "-" ? !here : here && g.lanesAt(pos) == a[2]) ++n;
       }
       is(n, 3);
+    } else if (k == "lanesagree") {
+      // Rows of the other set with a note on a lane that this set keeps, and those of them where each lane
+      // this set has is one the third set has there.
+      if (a.size() < 5) return (fail = "needs a lane, a third set and two counts", true);
+      auto third = sets.find(a[2]);
+      if (third == sets.end()) return (fail = "no such set " + a[2], true);
+      const Grid& t = views.impl->of(third->second);
+      long kept = 0, same = 0;
+      for (auto& [pos, idx] : o.at) {
+        bool onLane = std::any_of(idx.begin(), idx.end(), [&](size_t i) { return o.lines[i].lane == toInt(a[1]); });
+        if (pos < 0 || !onLane || !g.at.count(pos)) continue;
+        ++kept;
+        auto here = g.at.find(pos)->second;
+        auto there = t.at.find(pos);
+        bool among = there != t.at.end() && std::all_of(here.begin(), here.end(), [&](size_t i) {
+                       return std::any_of(there->second.begin(), there->second.end(),
+                                          [&](size_t j) { return t.lines[j].lane == g.lines[i].lane; });
+                     });
+        if (among) ++same;
+      }
+      if (kept != want(3) || same != want(4))
+        fail = "it keeps " + num(kept) + " such rows, " + num(same) + " with the lanes of " + a[2];
     } else if (k == "samekinds") {
       for (auto& [pos, idx] : g.at)
         if (o.at.count(pos) && g.kindsAt(pos) != o.kindsAt(pos)) {
@@ -687,7 +719,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       long n = 0;
       for (const auto& l : g.lines) {
         if (l.kind == 'E') continue;
-        if (k == "keptpos" && o.noteAt(l.pos, l.lane, l.kind) >= 0) ++n;
+        if (k == "keptpos" && holds(o, l)) ++n;
         if (k == "keptbeat") {
           auto it = o.on.find(l.beat);
           if (it != o.on.end() &&
@@ -701,7 +733,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       std::map<int, long> per;
       std::set<int> span = k == "lost" ? measureSet(a, 7) : std::set<int>{};
       for (const auto& l : o.lines)
-        if (l.kind != 'E' && g.noteAt(l.pos, l.lane, l.kind) < 0 && (span.empty() || span.count(l.m))) {
+        if (l.kind != 'E' && !holds(g, l) && (span.empty() || span.count(l.m))) {
           t.add(l);
           per[l.m]++;
         }
@@ -735,7 +767,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     } else if (k == "gainedin") {
       std::map<int, long> per;
       for (const auto& l : g.lines)
-        if (l.kind != 'E' && o.noteAt(l.pos, l.lane, l.kind) < 0) per[l.m]++;
+        if (l.kind != 'E' && !holds(o, l)) per[l.m]++;
       std::set<std::string> got, wanted(a.begin() + 1, a.end());
       for (auto& [m, n] : per) got.insert(num(m) + ":" + num(n));
       if (got != wanted) {
@@ -748,7 +780,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       long beside = 0, grid[4] = {0, 0, 0, 0};
       std::set<int> span = k == "gained" ? measureSet(a, 8) : std::set<int>{};
       for (const auto& l : g.lines)
-        if (l.kind != 'E' && o.noteAt(l.pos, l.lane, l.kind) < 0 && (span.empty() || span.count(l.m))) {
+        if (l.kind != 'E' && !holds(o, l) && (span.empty() || span.count(l.m))) {
           t.add(l);
           if (o.at.count(l.pos)) ++beside;
           long p = l.pos % 192;

@@ -87,6 +87,10 @@
 //                                            by the finest grid their position needs
 //   pairkept <set> <lanes> <kept lanes> <n>  pairs of holds of the other set on those lanes of which these
 //                                            holds are shared ("-": none)
+//   keptlane|lostlane|gainedlane|gainedinlane   as keptpos, lost, gained and gainedin, but a note on its lane
+//                                            and position of the other kind counts as kept
+//   lanesagree <set> <lane> <third set> <kept> <same>   rows of the other set with a note on that lane where
+//                                            this set has notes; of them those where its lanes are among the third's
 namespace RowFacts {
 // The sets seen by row positions, worked out once for all the facts of a sheet.
 class Views {

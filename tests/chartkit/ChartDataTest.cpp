@@ -200,6 +200,19 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music013", "rowstep 12 21", "rowstep 12 22"},
       {"Music013", "rowsunder 24 2", "rowsunder 24 1"},
       {"Music013", "lostgrid notesSetEasy 16 44 94 57 0", "lostgrid notesSetEasy 16 44 93 58 0"},
+      // A note kept on its lane and row as the other kind counts as kept, not as lost and gained.
+      {"Music013", "keptlane notesSet1 832", "keptlane notesSet1 831"},
+      {"Music013", "lostlane notesSet1 1 5 2 3 0 1", "lostlane notesSet1 1 6 2 4 0 1"},
+      {"Music013", "gainedlane notesSet1 91 8 16 27 32 24 -", "gainedlane notesSet1 92 8 16 28 32 24 -"},
+      {"Music013",
+       "gainedinlane notesSet1 16:1 22:2 26:2 38:1 40:2 56:1 60:3 79:4 80:2 83:1 84:1 88:1 93:1 94:3 96:4 99:2 100:3 "
+       "101:3 102:5 103:6 104:4 105:3 106:3 107:4 108:9 109:2 110:3 111:4 112:3 113:1 115:1 117:1 120:2 123:1 124:1 "
+       "127:3 128:3 130:1 135:1 136:1",
+       "gainedinlane notesSet1 16:1 22:2 26:2 38:1 40:2 56:1 60:3 79:4 80:2 83:1 84:1 88:1 93:1 94:3 96:4 99:2 100:3 "
+       "101:3 102:5 103:6 104:4 105:3 106:3 107:4 108:9 109:2 110:3 111:4 112:3 113:1 115:1 117:1 120:2 123:2 124:1 "
+       "127:3 128:3 130:1 135:1 136:1"},
+      {"Music013", "lanesagree notesSet1 4 notesSetEasy 127 123", "lanesagree notesSet1 4 notesSetEasy 127 124"},
+      {"Music013", "lanesagree notesSet1 4 notesSetEasy 127 123", "lanesagree notesSet1 4 notesSetEasy 126 123"},
       {"Music042", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155",
        "keptholds notesSet1 38 7 0.1436 14 -0.0207 0.3155"},
       {"Music042", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155",
