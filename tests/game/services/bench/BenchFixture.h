@@ -69,7 +69,12 @@ class BenchTest : public rdtest::EngineTest {
     EngineTest::TearDown();  // the bench's scene goes, and with it every client and thread
     TestClient::ServerHost = host_;
     TestClient::ServerPort = port_;
-    EXPECT_EQ(otherThreads(), threadsBefore_) << "a thread was left behind";
+    // A joined thread can stay listed under /proc for a moment after its join has returned (and one counted
+    // before may have gone since): only a thread that stays is left behind.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (otherThreads() > threadsBefore_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LE(otherThreads(), threadsBefore_) << "a thread was left behind";
   }
   int threadsBefore_ = 0;
 
