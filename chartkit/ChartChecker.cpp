@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "chartkit/RowFacts.h"
+#include "chartkit/SetRelations.h"
 #include "chartkit/ShapeFacts.h"
 #include "engine/sys/Numbers.h"
 
@@ -257,6 +258,14 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
     std::vector<std::pair<float, float>> g;
     for (size_t i = 1; i < v.noteBeats.size(); ++i) g.push_back({v.noteBeats[i - 1], v.noteBeats[i]});
     return g;
+  };
+  // This set call for call against another, less the calls the sheet states dropped or extra for it.
+  auto pairWith = [&](const std::string& name, const std::vector<Call>& other) {
+    std::vector<const FactLine*> dropped, extras;
+    for (const auto& g : fs.facts)
+      if ((g.key == "dropped" || g.key == "extra") && !g.args.empty() && g.args[0] == name)
+        (g.key == "dropped" ? dropped : extras).push_back(&g);
+    return pairCalls(calls, other, dropped, extras);
   };
   auto noteBeatSet = [](const std::vector<Call>& cs) {
     std::set<float> s;
@@ -638,6 +647,22 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
       if (k == "samebeat" && (same != intArg(f, 1) || far > 0))
         r.fail(std::to_string(same) + " notes on the same beat, " + std::to_string(far) + " farther apart");
       if (k == "otherlane" && lane != intArg(f, 1)) r.fail(std::to_string(lane) + " notes on another lane");
+    } else if (SetRelations::names(k)) {
+      auto other = sets.find(a.empty() ? "" : a[0]);
+      if (other == sets.end()) {
+        r.fail("no such set");
+        continue;
+      }
+      Pairing p;
+      if (SetRelations::needsPairs(k)) p = pairWith(a[0], other->second);
+      // Unlike the facts below, these report a failed pairing themselves: they cannot count without it.
+      if (!p.error.empty()) {
+        r.fail("the sets do not pair: " + p.error);
+        continue;
+      }
+      std::string why;
+      SetRelations::check(f, calls, other->second, p.pairs, why);
+      if (!why.empty()) r.fail(why);
     } else if (k == "callfor" || k == "dropped" || k == "extra" || k == "relaned" || k == "relanedsame" ||
                k == "later" || k == "laterin" || k == "keptholds") {
       auto other = sets.find(a.empty() ? "" : a[0]);
@@ -645,11 +670,7 @@ void checkSetFacts(const FactSet& fs, const std::map<std::string, std::vector<Ca
         r.fail("no such set");
         continue;
       }
-      std::vector<const FactLine*> dropped, extras;
-      for (const auto& g : fs.facts)
-        if ((g.key == "dropped" || g.key == "extra") && !g.args.empty() && g.args[0] == a[0])
-          (g.key == "dropped" ? dropped : extras).push_back(&g);
-      Pairing p = pairCalls(calls, other->second, dropped, extras);
+      Pairing p = pairWith(a[0], other->second);
       if (k == "extra" && p.error.empty() && f.args.size() == 4 &&
           std::any_of(other->second.begin(), other->second.end(), [&](const Call& c) {
             return kindMatches(a[1], c.kind) && laneMatches(a[2], c.lane) && c.beat == beatOf(a[3]);

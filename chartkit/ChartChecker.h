@@ -58,6 +58,8 @@
 // Facts about stretches, passages, pauses, lane patterns and more relations: ChartTraits.h; about lane runs,
 // steps, measures, hold starts and rates: ChartPatterns.h.
 // Facts of a set's shape and relations to sets of other classes: ShapeFacts.h.
+// How notes and measures of a set stand against another's (notesby, nocounterpart, lanefate, measuresby):
+// SetRelations.h.
 class ChartChecker {
  public:
   struct Call {

@@ -1,0 +1,236 @@
+#include "chartkit/SetRelations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "chartkit/ChartGrid.h"
+#include "engine/sys/Numbers.h"
+
+namespace {
+
+using Call = ChartChecker::Call;
+using Pairs = std::vector<std::pair<size_t, size_t>>;
+
+// Beats carry seven digits: a distance that close to a limit counts as on it.
+constexpr double kSlack = 1e-4;
+constexpr double kNear = 0.24 + kSlack, kFar = 0.25 + kSlack;
+
+std::string str(double v) { return eng::num::formatGeneral(v, 7); }
+std::string num(long v) { return std::to_string(v); }
+double gap(const Call& x, const Call& y) { return std::fabs(static_cast<double>(x.beat) - y.beat); }
+bool isNote(const Call& c) { return c.kind != 'E'; }
+
+// A stated count (from 0), or -1 for "-" where the count may stay open; -2 when unreadable.
+long countOf(const std::string& s, bool open) {
+  if (open && s == "-") return -1;
+  auto v = eng::num::parseInt(s);
+  return v && *v >= 0 ? *v : -2;
+}
+
+// What each note of the other set has here: the call it pairs with, or for a dropped note the extra tap given to
+// it (-1: none).
+struct Counterparts {
+  std::vector<long> of;
+  std::vector<bool> byExtra;
+};
+
+Counterparts counterparts(const std::vector<Call>& calls, const std::vector<Call>& other, const Pairs& pairs) {
+  Counterparts c{std::vector<long>(other.size(), -1), std::vector<bool>(other.size(), false)};
+  std::vector<bool> paired(calls.size(), false);
+  for (auto [x, y] : pairs) {
+    c.of[y] = static_cast<long>(x);
+    paired[x] = true;
+  }
+  // Every extra tap within reach of a dropped note, the nearest pairs served first.
+  std::vector<std::tuple<double, size_t, size_t>> reach;  // distance, note there, tap here
+  for (size_t y = 0; y < other.size(); ++y) {
+    if (c.of[y] >= 0 || !isNote(other[y])) continue;
+    for (size_t x = 0; x < calls.size(); ++x)
+      if (!paired[x] && calls[x].kind == 'N' && gap(calls[x], other[y]) <= kFar)
+        reach.push_back({gap(calls[x], other[y]), y, x});
+  }
+  std::sort(reach.begin(), reach.end());
+  std::vector<bool> given(calls.size(), false);
+  for (auto [d, y, x] : reach)
+    if (c.of[y] < 0 && !given[x]) {
+      c.of[y] = static_cast<long>(x);
+      c.byExtra[y] = given[x] = true;
+    }
+  return c;
+}
+
+// The smallest row count that holds every beat of a measure, 0 when none does.
+int rowsOf(int m, const std::vector<const Call*>& cs) {
+  for (int n : chartgrid::kRowCounts)
+    if (std::all_of(cs.begin(), cs.end(), [&](const Call* c) { return chartgrid::rowOf(m, n, c->beat) >= 0; }))
+      return n;
+  return 0;
+}
+
+void notesBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+             std::string& fail) {
+  std::map<float, std::set<int>> lanesAt;  // the other set's note beats and their lanes
+  for (const auto& c : other)
+    if (isNote(c)) lanesAt[c.beat].insert(c.lane);
+  long same = 0, otherLane = 0, nearBy = 0, far = 0;
+  std::string between;
+  for (const auto& c : calls) {
+    if (!isNote(c)) continue;
+    auto at = lanesAt.find(c.beat);
+    if (at != lanesAt.end()) {
+      ++(at->second.count(c.lane) ? same : otherLane);
+      continue;
+    }
+    double d = 1e9;
+    auto up = lanesAt.lower_bound(c.beat);
+    if (up != lanesAt.end()) d = up->first - static_cast<double>(c.beat);
+    if (up != lanesAt.begin()) d = std::min(d, c.beat - static_cast<double>(std::prev(up)->first));
+    if (d <= kNear)
+      ++nearBy;
+    else if (d > kFar)
+      ++far;
+    else if (between.empty())
+      between = ", line " + num(c.line) + " lies " + str(d) + " beats from the nearest";
+  }
+  bool ok = between.empty();
+  const long got[] = {same, otherLane, nearBy, far};
+  for (size_t i = 0; i < 4; ++i) ok = ok && got[i] == countOf(a[i + 1], false);
+  if (!ok)
+    fail = "the notes fall " + num(same) + " same, " + num(otherLane) + " on another lane, " + num(nearBy) + " near, " +
+           num(far) + " far" + between;
+}
+
+void noCounterpart(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+                   const Pairs& pairs, std::string& fail) {
+  auto c = counterparts(calls, other, pairs);
+  long total = 0, lane[5] = {0, 0, 0, 0, 0};
+  for (size_t y = 0; y < other.size(); ++y)
+    if (isNote(other[y]) && c.of[y] < 0) ++total, ++lane[other[y].lane];
+  bool ok = total == countOf(a[1], false);
+  for (int l = 1; l <= 4; ++l) {
+    long want = countOf(a[static_cast<size_t>(l) + 1], true);
+    ok = ok && (want == -1 || want == lane[l]);
+  }
+  if (!ok)
+    fail = num(total) + " notes there have no counterpart, lanes " + num(lane[1]) + " " + num(lane[2]) + " " +
+           num(lane[3]) + " " + num(lane[4]);
+}
+
+void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+              const Pairs& pairs, std::string& fail) {
+  auto c = counterparts(calls, other, pairs);
+  int lane = static_cast<int>(countOf(a[1], false));
+  long sameBeat = 0, nearBy = 0, leftOut = 0;
+  std::string farther;
+  for (size_t y = 0; y < other.size(); ++y) {
+    if (!isNote(other[y]) || other[y].lane != lane) continue;
+    if (c.of[y] < 0) {
+      ++leftOut;
+      continue;
+    }
+    const Call& x = calls[static_cast<size_t>(c.of[y])];
+    double d = gap(x, other[y]);
+    if (d > kNear) {
+      if (farther.empty())
+        farther = ", its note on line " + num(other[y].line) + " has its counterpart " + str(d) + " beats away";
+    } else if (c.byExtra[y] || x.beat != other[y].beat) {
+      ++nearBy;
+    } else if (x.lane != lane) {
+      ++sameBeat;
+    }
+  }
+  bool ok = farther.empty() && sameBeat == countOf(a[2], false) && nearBy == countOf(a[3], false) &&
+            leftOut == countOf(a[4], false);
+  if (!ok)
+    fail = "lane " + num(lane) + ": " + num(sameBeat) + " on the same beat, " + num(nearBy) + " near, " + num(leftOut) +
+           " left out" + farther;
+}
+
+void measuresBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+                std::string& fail) {
+  std::map<int, std::vector<const Call*>> here, there;
+  int last = -1;
+  for (const auto& c : calls) here[chartgrid::measureOf(c.beat)].push_back(&c);
+  for (const auto& c : other) there[chartgrid::measureOf(c.beat)].push_back(&c);
+  if (!here.empty()) last = here.rbegin()->first;
+  if (!there.empty()) last = std::max(last, there.rbegin()->first);
+  long identical = 0, lanes = 0, leftOut = 0, differ = 0, coarser = 0;
+  const std::vector<const Call*> none;
+  for (int m = 0; m <= last; ++m) {
+    const auto& x = here.count(m) ? here[m] : none;
+    const auto& y = there.count(m) ? there[m] : none;
+    auto alike = [&](bool byLane) {
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i)
+        if (x[i]->kind != y[i]->kind || x[i]->beat != y[i]->beat || (byLane && x[i]->lane != y[i]->lane)) return false;
+      return true;
+    };
+    if (alike(true)) {
+      ++identical;
+      continue;
+    }
+    if (alike(false)) {
+      ++lanes;
+      continue;
+    }
+    std::multiset<float> beats;
+    for (const Call* c : y) beats.insert(c->beat);
+    bool among = std::all_of(x.begin(), x.end(), [&](const Call* c) {
+      auto it = beats.find(c->beat);
+      if (it == beats.end()) return false;
+      beats.erase(it);
+      return true;
+    });
+    if (among) {
+      ++leftOut;
+      continue;
+    }
+    ++differ;
+    int n = rowsOf(m, x), n2 = y.empty() ? 0 : rowsOf(m, y);
+    if (n > 0 && n2 > 0 && n < n2) ++coarser;
+  }
+  bool ok = true;
+  const long got[] = {identical, lanes, leftOut, differ, coarser};
+  for (size_t i = 0; i < 5; ++i) ok = ok && got[i] == countOf(a[i + 1], false);
+  if (!ok)
+    fail = "the measures: " + num(identical) + " identical, " + num(lanes) + " by lanes, " + num(leftOut) +
+           " left out, " + num(differ) + " differ, " + num(coarser) + " of them coarser";
+}
+
+}  // namespace
+
+bool SetRelations::names(const std::string& key) {
+  return key == "notesby" || key == "nocounterpart" || key == "lanefate" || key == "measuresby";
+}
+
+bool SetRelations::needsPairs(const std::string& key) { return key == "nocounterpart" || key == "lanefate"; }
+
+void SetRelations::check(const FactLine& f, const std::vector<Call>& calls, const std::vector<Call>& other,
+                         const Pairs& pairs, std::string& fail) {
+  const auto& a = f.args;
+  const std::string& k = f.key;
+  const size_t want = k == "notesby" || k == "lanefate" ? 5 : 6;
+  if (a.size() != want) {
+    fail = "needs " + num(static_cast<long>(want)) + " arguments";
+    return;
+  }
+  // Every count readable first: an unreadable one never passes as a count that differs by chance.
+  for (size_t i = 1; i < a.size(); ++i) {
+    long c = countOf(a[i], k == "nocounterpart" && i >= 2);
+    if (c == -2 || (k == "lanefate" && i == 1 && (c < 1 || c > 4))) {
+      fail = "\"" + a[i] + "\" is not " + (k == "lanefate" && i == 1 ? "a lane" : "a count");
+      return;
+    }
+  }
+  if (k == "notesby")
+    notesBy(a, calls, other, fail);
+  else if (k == "nocounterpart")
+    noCounterpart(a, calls, other, pairs, fail);
+  else if (k == "lanefate")
+    laneFate(a, calls, other, pairs, fail);
+  else
+    measuresBy(a, calls, other, fail);
+}
