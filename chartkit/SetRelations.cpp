@@ -136,7 +136,7 @@ void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls,
     if (d > kNear) {
       if (farther.empty())
         farther = ", its note on line " + num(other[y].line) + " has its counterpart " + str(d) + " beats away";
-    } else if (c.byExtra[y] || x.beat != other[y].beat) {
+    } else if (x.beat != other[y].beat) {
       ++nearBy;
     } else if (x.lane != lane) {
       ++sameBeat;

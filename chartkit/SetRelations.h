@@ -16,11 +16,11 @@
 //                                            call for call (as callfor, with the dropped and extra facts of that
 //                                            set); a dropped note takes an extra tap within 0.25 beat, each extra
 //                                            going to one note, the nearest pair first
-//   lanefate <set> <lane> <samebeat> <near> <leftout>   the other set's notes on that lane: paired on their beat
-//                                            on another lane; paired on another beat near, or a dropped note with
-//                                            an extra tap near (a head kept as a tap too); without a counterpart.
-//                                            Paired on their lane and beat they count in none; a counterpart
-//                                            farther than 0.24 fails the fact
+//   lanefate <set> <lane> <samebeat> <near> <leftout>   the other set's notes on that lane: with their
+//                                            counterpart (paired, or a dropped note's extra tap) on their beat on
+//                                            another lane; on another beat near; without a counterpart. On their
+//                                            lane and beat (a head kept as a tap there too) they count in none; a
+//                                            counterpart farther than 0.24 fails the fact
 //   measuresby <set> <identical> <lanes> <leftout> <differ> <coarser>   measures from 0 to the last either set
 //                                            uses: the same calls in order (two empty ones too); else the same
 //                                            kinds and beats in order; else beats among the other's there (calls

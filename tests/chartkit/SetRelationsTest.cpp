@@ -35,7 +35,7 @@ const char* const kEasy =
 
 const char* const kFacts[] = {
     "notesby hard 6 2 5 1",  "nocounterpart hard 4 1 0 2 1", "nocounterpart hard 4 - - - -",
-    "lanefate hard 1 1 2 1", "lanefate hard 2 1 3 0",        "lanefate hard 3 0 0 2",
+    "lanefate hard 1 1 2 1", "lanefate hard 2 1 2 0",        "lanefate hard 3 0 0 2",
     "lanefate hard 4 0 1 1", "measuresby hard 1 1 2 4 1",
 };
 
@@ -125,7 +125,7 @@ TEST(ChartSetRelations, FailuresSayWhatTheSetsHold) {
       {"nocounterpart hard 4 1 0 2 2", "4 notes there have no counterpart, lanes 1 0 2 1"},
       {"nocounterpart hard 4 1 - 2 -", ""},
       {"nocounterpart hard 4 1 - 1 -", "4 notes there have no counterpart"},
-      {"lanefate hard 2 1 3 1", "lane 2: 1 on the same beat, 3 near, 0 left out"},
+      {"lanefate hard 2 1 2 1", "lane 2: 1 on the same beat, 2 near, 0 left out"},
       {"measuresby hard 1 1 2 4 0", "the measures: 1 identical, 1 by lanes, 2 left out, 4 differ, 1 of them coarser"},
       {"notesby none 6 2 5 1", "no such set"},
       {"lanefate", "no such set"},
@@ -171,12 +171,12 @@ TEST(ChartSetRelations, NearFarAndCounterpartLimits) {
       // An extra tap 0.25 from a dropped note is still its counterpart, but not a near one; at 0.26 it is none.
       {"N 2 20.94118",
        "N 2 21.05",
-       {"notesby hard 6 2 5 1", "lanefate hard 2 1 3 0"},
-       "2 near, 0 left out, its note on line 15 has its counterpart 0.25 beats away"},
+       {"notesby hard 6 2 5 1", "lanefate hard 2 1 2 0"},
+       "1 near, 0 left out, its note on line 15 has its counterpart 0.25 beats away"},
       {"N 2 20.94118",
        "N 2 21.06",
        {"notesby hard 6 2 5 1", "nocounterpart hard 4 1 0 2 1", "nocounterpart hard 4 - - - -",
-        "lanefate hard 2 1 3 0"}},
+        "lanefate hard 2 1 2 0"}},
       // The extra nearer to the first of the two dropped taps takes it instead.
       {"N 3 24.9", "N 3 24.85", {"nocounterpart hard 4 1 0 2 1", "lanefate hard 1 1 2 1", "lanefate hard 4 0 1 1"}},
       // The hold kept as a tap on its end: its head loses its counterpart, the end is no note to be near to;
@@ -184,9 +184,9 @@ TEST(ChartSetRelations, NearFarAndCounterpartLimits) {
       {"N 2 8.8",
        "N 2 9.6",
        {"notesby hard 6 2 5 1", "nocounterpart hard 4 1 0 2 1", "nocounterpart hard 4 - - - -",
-        "lanefate hard 2 1 3 0"}},
+        "lanefate hard 2 1 2 0"}},
       // One relaned tap back on its lane: the measure is still one of lanes, the note now the same.
-      {"N 4 5.6", "N 2 5.6", {"notesby hard 6 2 5 1", "lanefate hard 2 1 3 0"}},
+      {"N 4 5.6", "N 2 5.6", {"notesby hard 6 2 5 1", "lanefate hard 2 1 2 0"}},
   };
   for (const auto& c : cases) {
     auto problems = problemsOf(sheetText(all()), c.from, c.to);
