@@ -163,6 +163,19 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
       if (w[i].c.beat == beat && (kind == '-' || w[i].c.kind == kind)) return static_cast<long>(i);
     return -1;
   };
+  // A row fact counts positions in the finished set, whose own taps come in later: the call of the other set
+  // that ends up at position p is the one with p calls and own taps before it.
+  std::vector<float> extraBeats;
+  for (const auto& f : fs.facts)
+    if (f.key == "extra" && f.args.size() == 4 && f.args[0] == ref) extraBeats.push_back(num(f.args[3]));
+  std::sort(extraBeats.begin(), extraBeats.end());
+  auto atPosition = [&](long p) -> long {
+    for (size_t j = 0; j < w.size(); ++j) {
+      long before = std::lower_bound(extraBeats.begin(), extraBeats.end(), w[j].c.beat) - extraBeats.begin();
+      if (static_cast<long>(j) + before == p) return static_cast<long>(j);
+    }
+    return -1;
+  };
   long firstNote = -1, lastNote = -1;
   for (size_t i = 0; i < w.size(); ++i)
     if (w[i].c.kind != 'E') {
@@ -180,7 +193,7 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     bool ok = true;
     if (f.key == "row" && a.size() == 4) {
       int i = inum(a[0]);
-      ok = pin(i > 0 ? i - 1 : static_cast<long>(w.size()) + i, a[1], a[2], f);
+      ok = pin(atPosition(i > 0 ? i - 1 : static_cast<long>(w.size() + extraBeats.size()) + i), a[1], a[2], f);
     } else if ((f.key == "first" || f.key == "last" || f.key == "lastcall") && a.size() == 3) {
       ok = pin(f.key == "first"  ? firstNote
                : f.key == "last" ? lastNote

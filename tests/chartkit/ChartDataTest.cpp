@@ -353,6 +353,21 @@ TEST(ChartGenerator, ADerivedSetThatCannotBeMadeNamesWhy) {
             "# Tiny b, written by chartgen from facts.txt\nN 4 1\nN 2 3\nN 3 4.8\nN 2 5.6\nN 4 6.4\nN 1 7.2\n");
 }
 
+// A row of a set made from another counts the set's own taps before it: position 6 of b is a's sixth call
+// but one, as b's own tap at beat 2 comes before it.
+TEST(ChartGenerator, ARowOfADerivedSetCountsItsOwnTaps) {
+  FactSheet sheet = sheetOf("Tiny",
+                            "song Tiny bpm 60 offset 0 length 100\nset a\ntaps 6\nholds 0\nlanes 2 2 1 1\ngrid0 4\n"
+                            "grid 4:1\nmeasures 1\nset b\nplan derive a\nextra a N 3 2\nplan relane 4 2 1 0\n"
+                            "row 6 N 2 6.4\n");
+  std::map<std::string, std::string> texts;
+  std::string error;
+  ASSERT_TRUE(ChartGenerator::generate(sheet, texts, error)) << error;
+  EXPECT_EQ(texts["b"],
+            "# Tiny b, written by chartgen from facts.txt\nN 1 1\nN 3 2\nN 2 3\nN 3 4.8\nN 2 5.6\nN 2 6.4\n"
+            "N 1 7.2\n");
+}
+
 // A planned hold is named by its head as the other set has it: it takes the lane the plan gives even where its
 // measure moves onto other rows, and the other lane-4 hold takes the lane left.
 TEST(ChartGenerator, APlannedHoldKeepsItsLaneWhenItsMeasureIsRegridded) {
