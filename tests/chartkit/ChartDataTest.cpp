@@ -234,7 +234,7 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music003", "N 3 9.6", "N 3 10.4", "notesSetEasy", "later notesSet1 19 10 3 6 0.0025 0.2462"},
       // A kept hold moved in the data, and a hold on another lane ending where it ends there.
       {"Music042", "E 3 23.55556", "E 3 23.77778", "notesSetEasy", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155"},
-      {"Music042", "E 3 190.0933", "E 3 189.7778", "notesSetEasy", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155"},
+      {"Music042", "E 3 190.2222", "E 3 189.9067", "notesSetEasy", "keptholds notesSet1 37 8 0.1436 14 -0.0207 0.3155"},
       // A hold of a two-lane hold chord moved to another lane in the data.
       {"Music006", "B 3 256.0207", "B 1 256.0207", "notesSetEasy", "holdpair 256.0207 3 -"},
       // One call of a set compared with another by row position.
