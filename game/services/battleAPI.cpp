@@ -191,6 +191,9 @@ int battleAPI::tenthsOfMs(float seconds) {
 }
 
 void battleAPI::beginBattle(StatusCallback callback) {
+  // Whatever the last battle left unsent belongs to it, not to this one.
+  Notes.clear();
+  snotes.clear();
   InBattle = true;
   cbStatus = std::move(callback);
   SendNotesIn = 1;

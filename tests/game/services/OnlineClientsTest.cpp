@@ -410,6 +410,17 @@ TEST_F(Replies, BatchesLeaveASecondApartAndAFailedOneGoesAgainWithTheNewerNotes)
   EXPECT_NE(server->lastBody("/bstatus/").find("210000%2C1%2C2%2C0%3A220000%2C4%2C3%2C0%3A"), std::string::npos)
       << server->lastBody("/bstatus/");
   EXPECT_TRUE(battle->snotes.empty());
+  // A note judged after the last batch stays unsent: the next battle's first batch carries only its own.
+  battle->notePlayed(23.0f, 2, 1);
+  server->on("/tstatus/", 200, "ok;Alpha,Bravo,25,17,Alpha");
+  seen.end();
+  ASSERT_TRUE(until([&] { return seen.results.has_value(); }));
+  seen.score.reset();
+  seen.begin();
+  battle->notePlayed(1.5f, 1, 2);
+  ASSERT_TRUE(until([&] { return seen.score.has_value(); }));
+  std::string body = server->lastBody("/bstatus/");
+  EXPECT_EQ(body.substr(std::min(body.find("notes="), body.size())), "notes=15000%2C1%2C2%2C0%3A") << body;
 }
 
 TEST_F(Replies, ResultsWaitForEveryWinnerAndBadRecordsAreSkipped) {
