@@ -59,12 +59,7 @@ class RowSnapshot {
 
 std::shared_ptr<RemoteAPI> RemoteAPI::create(std::shared_ptr<PlayerData> data) {
   std::shared_ptr<RemoteAPI> r(new RemoteAPI());
-  r->addPending();
-  std::weak_ptr<RemoteAPI> weak = r;
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->clean();
-             }),
-             5.0f, true, false, "");
+  r->startTimers();
   r->Data = std::move(data);
   r->AppUrl = DefaultAppUrl;
   r->Version = 1.22f;
@@ -72,13 +67,6 @@ std::shared_ptr<RemoteAPI> RemoteAPI::create(std::shared_ptr<PlayerData> data) {
   r->Platform = "android";
   r->FIUnid = "";
   return r;
-}
-
-std::shared_ptr<wwwRequest> RemoteAPI::request(const std::string& service_url, wwwCallback callback_ok,
-                                               errCallback callback_err) {
-  auto req = std::make_shared<wwwRequest>(AppUrl + service_url, std::move(callback_ok), std::move(callback_err));
-  Pending.push_back(req);
-  return req;
 }
 
 std::shared_ptr<wwwRequest> RemoteAPI::accountRequest(const std::string& path, wwwCallback ok, errCallback err) {
@@ -90,30 +78,6 @@ std::shared_ptr<wwwRequest> RemoteAPI::accountRequest(const std::string& path, w
   auto req = request(path, std::move(ok), std::move(err));
   req->addFieldChk("unid", Data->Unid);
   return req;
-}
-
-void RemoteAPI::addPending() {
-  for (auto& r : Pending) Requests.push_back(r);
-  Pending.clear();
-  std::weak_ptr<RemoteAPI> weak = weak_from_this();
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->addPending();
-             }),
-             0.5f, true, false, "");
-}
-
-void RemoteAPI::clean() {
-  if (!Requests.empty()) {
-    std::vector<std::shared_ptr<wwwRequest>> open;
-    for (auto& r : Requests)
-      if (!r->Done) open.push_back(r);
-    Requests = std::move(open);
-  }
-  std::weak_ptr<RemoteAPI> weak = weak_from_this();
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->clean();
-             }),
-             5.0f, true, false, "");
 }
 
 // ---------------------------------------------------------------- login, connection, account creation

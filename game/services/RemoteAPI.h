@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "services/RemoteSaves.h"
+#include "services/RequestQueue.h"
 #include "services/wwwRequest.h"
 
 class PlayerData;
 class MusicData;
 
 // The client of the account web service. Every call is one form POST to AppUrl + path, with an ok and an err
-// handler; requests wait in Pending, move to Requests every 0.5 s and leave it once done, at the 5 s clean-up.
-class RemoteAPI : public RemoteSaves, public std::enable_shared_from_this<RemoteAPI> {
+// handler, queued as every web client's are.
+class RemoteAPI : public RemoteSaves, public RequestQueue<RemoteAPI> {
  public:
   using wwwCallback = WebCallbacks::wwwCallback;
   using errCallback = WebCallbacks::errCallback;
@@ -22,12 +23,9 @@ class RemoteAPI : public RemoteSaves, public std::enable_shared_from_this<Remote
   // Makes the client on the facade's profile and starts its two re-arming timers.
   static std::shared_ptr<RemoteAPI> create(std::shared_ptr<PlayerData> data);
 
-  std::string AppUrl;
   // The address a new client starts with (tests point it at a local service before the game boots).
   static inline std::string DefaultAppUrl = RD_ACCOUNT_URL;
   std::shared_ptr<PlayerData> Data;
-  std::vector<std::shared_ptr<wwwRequest>> Requests;
-  std::vector<std::shared_ptr<wwwRequest>> Pending;
   float Version = 1.22f;
   int GameVersion = 122;
   std::string Platform = "android";
@@ -39,11 +37,7 @@ class RemoteAPI : public RemoteSaves, public std::enable_shared_from_this<Remote
       cbErrGetRegisteredBattle;
   wwwCallback cbGetTopPlayers, cbGetPlayerRanking, cbOkGetRegisteredBattle;
 
-  std::shared_ptr<wwwRequest> request(const std::string& service_url, wwwCallback callback_ok,
-                                      errCallback callback_err);
   void pulse() {}
-  void addPending();
-  void clean();
 
   // Login, first connection, account creation, game-version report.
   void login(apiCallback callback);

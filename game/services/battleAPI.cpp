@@ -46,39 +46,8 @@ bool hostLabel(std::string_view l) {
 std::shared_ptr<battleAPI> battleAPI::create(std::shared_ptr<PlayerData> data) {
   std::shared_ptr<battleAPI> b(new battleAPI());
   b->Data = std::move(data);
-  b->addPending();
-  std::weak_ptr<battleAPI> weak = b;
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->clean();
-             }),
-             5.0f, true, false, "");
+  b->startTimers();
   return b;
-}
-
-void battleAPI::addPending() {
-  for (auto& r : Pending) Requests.push_back(r);
-  Pending.clear();
-  std::weak_ptr<battleAPI> weak = weak_from_this();
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->addPending();
-             }),
-             0.5f, true, false, "");
-}
-
-void battleAPI::clean() {
-  std::erase_if(Requests, [](const std::shared_ptr<wwwRequest>& r) { return r->Done; });
-  std::weak_ptr<battleAPI> weak = weak_from_this();
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->clean();
-             }),
-             5.0f, true, false, "");
-}
-
-std::shared_ptr<wwwRequest> battleAPI::request(const std::string& service_url, RemoteAPI::wwwCallback callback_ok,
-                                               RemoteAPI::errCallback callback_err) {
-  auto req = std::make_shared<wwwRequest>(AppUrl + service_url, std::move(callback_ok), std::move(callback_err));
-  Pending.push_back(req);
-  return req;
 }
 
 bool battleAPI::validServer(const std::string& server) {

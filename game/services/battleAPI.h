@@ -6,6 +6,7 @@
 
 #include "services/BattleResult.h"
 #include "services/RemoteAPI.h"
+#include "services/RequestQueue.h"
 #include "services/wwwRequest.h"
 
 class PlayerData;
@@ -13,7 +14,7 @@ class PlayerData;
 // The client of the battle server of online play: joins the battle that matchmaking found, sends the judged
 // notes in batches (one in flight, at least MinDelay apart) and hears both running scores, then asks for the
 // round's results until every battle of the round has a winner.
-class battleAPI : public std::enable_shared_from_this<battleAPI> {
+class battleAPI : public RequestQueue<battleAPI> {
  public:
   struct Note {
     int time = 0;  // song time in tenths of a millisecond
@@ -32,11 +33,10 @@ class battleAPI : public std::enable_shared_from_this<battleAPI> {
   static std::shared_ptr<battleAPI> create(std::shared_ptr<PlayerData> data);
 
   std::shared_ptr<PlayerData> Data;
-  std::string ServerUrl, AppUrl;
+  std::string ServerUrl;
   std::string TournamentId, TournamentIdx, BattleIdx;
   int Round = 0;
   int HitPrecision = 0, TapPrecision1 = 0, TapPrecision2 = 0, TapPrecision3 = 0, TapPrecision4 = 0;
-  std::vector<std::shared_ptr<wwwRequest>> Requests, Pending;
   battleStartCallback cbBattleStart;
   battleErrorCallback cbBattleError;
   StatusCallback cbStatus;
@@ -60,8 +60,6 @@ class battleAPI : public std::enable_shared_from_this<battleAPI> {
   void joinBattle(const std::string& server_url, const std::string& tournament_id, const std::string& tournament_idx,
                   battleStartCallback callback_ok, battleErrorCallback callback_err);
   void joinNextBattle(battleStartCallback callback_ok, battleErrorCallback callback_err);
-  std::shared_ptr<wwwRequest> request(const std::string& service_url, RemoteAPI::wwwCallback callback_ok,
-                                      RemoteAPI::errCallback callback_err);
   void beginBattle(StatusCallback callback);
   void notePlayed(float songtime, int noteindex, int grade);
   void noteMissed(float songtime, int noteindex);
@@ -69,8 +67,6 @@ class battleAPI : public std::enable_shared_from_this<battleAPI> {
   void EndBattle(ResultCallback callback, battleErrorCallback callback_err = nullptr);
   void RequestTournamentStatus();
   void pulse();
-  void addPending();
-  void clean();
 
   void okJoinBattle(const std::vector<std::string>& reply);
   void errJoinBattle(const std::string& errcode, const std::string& errmsg);

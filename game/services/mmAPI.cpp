@@ -34,39 +34,8 @@ std::shared_ptr<mmAPI> mmAPI::create(std::shared_ptr<PlayerData> data, std::shar
   m->Data = std::move(data);
   m->Battle = std::move(battle);
   m->AppUrl = DefaultAppUrl;
-  m->addPending();
-  std::weak_ptr<mmAPI> weak = m;
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->clean();
-             }),
-             5.0f, true, false, "");
+  m->startTimers();
   return m;
-}
-
-void mmAPI::addPending() {
-  for (auto& r : Pending) Requests.push_back(r);
-  Pending.clear();
-  std::weak_ptr<mmAPI> weak = weak_from_this();
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->addPending();
-             }),
-             0.5f, true, false, "");
-}
-
-void mmAPI::clean() {
-  std::erase_if(Requests, [](const std::shared_ptr<wwwRequest>& r) { return r->Done; });
-  std::weak_ptr<mmAPI> weak = weak_from_this();
-  Clock::evt(Handlers::Simple([weak] {
-               if (auto s = weak.lock()) s->clean();
-             }),
-             5.0f, true, false, "");
-}
-
-std::shared_ptr<wwwRequest> mmAPI::request(const std::string& service_url, RemoteAPI::wwwCallback callback_ok,
-                                           RemoteAPI::errCallback callback_err) {
-  auto req = std::make_shared<wwwRequest>(AppUrl + service_url, std::move(callback_ok), std::move(callback_err));
-  Pending.push_back(req);
-  return req;
 }
 
 void mmAPI::registerBand(int song_id, int tloc, int tsize, int tdiff, int matchscore, statusCallback callback_status,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "services/RemoteAPI.h"
+#include "services/RequestQueue.h"
 #include "services/battleAPI.h"
 #include "services/wwwRequest.h"
 
@@ -12,7 +13,7 @@ class PlayerData;
 
 // The client of the matchmaking service of online play: registers the band for a duel or a tournament, asks
 // every second how the registration stands, and hands the first battle over to the battle client.
-class mmAPI : public std::enable_shared_from_this<mmAPI> {
+class mmAPI : public RequestQueue<mmAPI> {
  public:
   // 0 the registration failed or ended, 1 and 2 still waiting, 3 the first battle starts.
   using statusCallback = std::function<void(int registration_status, const std::vector<std::string>& bandnames,
@@ -22,10 +23,8 @@ class mmAPI : public std::enable_shared_from_this<mmAPI> {
 
   // The address a new client starts with (tests point it at a local service before the game boots).
   static inline std::string DefaultAppUrl = RD_MATCHMAKING_URL;
-  std::string AppUrl;
   std::shared_ptr<PlayerData> Data;
   std::shared_ptr<battleAPI> Battle;
-  std::vector<std::shared_ptr<wwwRequest>> Requests, Pending;
   std::string RegistrationIdx, TournamentID, Token;
   std::string BattleServer, TournamentIdx;
   statusCallback cbStatus;
@@ -36,13 +35,9 @@ class mmAPI : public std::enable_shared_from_this<mmAPI> {
   void registerBand(int song_id, int tloc, int tsize, int tdiff, int matchscore, statusCallback callback_status,
                     battleAPI::battleStartCallback callback_battle_start,
                     battleAPI::battleErrorCallback callback_battle_error);
-  std::shared_ptr<wwwRequest> request(const std::string& service_url, RemoteAPI::wwwCallback callback_ok,
-                                      RemoteAPI::errCallback callback_err);
   void checkStatus();
   void nextTournamentBattle();
   void pulse() {}
-  void addPending();
-  void clean();
 
   void okRegister(const std::vector<std::string>& reply);
   void errRegister(const std::string& errcode, const std::string& errmsg);
