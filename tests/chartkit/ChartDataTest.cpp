@@ -242,6 +242,10 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music011", "N 3 325.5129", "N 2 325.5129", "notesSet2", "seq N 3 325.5129"},
       {"Music009", "N 2 125.6", "N 3 125.6", "notesSetSuperEasy",
        "lanemap notesSetEasy 2+3 2 19 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116"},
+      // Ranges and gaps the data reach, not only stay within; calls that stand in a row.
+      {"Music006", "B 3 252.0207", "B 3 252.0207\nN 1 253.0777", "notesSetEasy",
+       "seq B 2 252.0207 B 3 252.0207 E 3 253.658 E 2 253.6788"},
+      {"Music008", "B 3 120.1865", "B 3 120.1865\nN 4 120.4145", "notesSet2", "seq B 3 120.1865 E 3 120.7047"},
   };
   for (const auto& c : cases) {
     std::string text = readAll(kCharts + "/" + c.cls + "/" + (c.set ? std::string(c.set) + ".txt" : "facts.txt"));
