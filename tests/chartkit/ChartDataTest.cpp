@@ -253,6 +253,7 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music015", "N 3 24.8", "N 2 24.8\nN 3 24.8", "notesSet2", "measurerange 3 6 0-53"},
       {"Music015", "N 2 503.0588", "", "notesSet1", "measurerange 4 8 97-131"},
       {"Music015", "N 2 503.0588", "", "notesSet2", "measurerange 4 8 97-131"},
+      {"Music014", "N 3 40.94118", "N 2 40.94118", "notesSet2", "seq N 2 40.47059@1 N 3 40.70588@2 N 3 40.94118@3"},
       {"Music006", "B 3 252.0207", "B 3 252.0207\nN 1 253.0777", "notesSetEasy",
        "seq B 2 252.0207 B 3 252.0207 E 3 253.658 E 2 253.6788"},
       {"Music008", "B 3 120.1865", "B 3 120.1865\nN 4 120.4145", "notesSet2", "seq B 3 120.1865 E 3 120.7047"},
