@@ -253,6 +253,7 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music015", "N 3 24.8", "N 2 24.8\nN 3 24.8", "notesSet2", "measurerange 3 6 0-53"},
       {"Music015", "N 2 503.0588", "", "notesSet1", "measurerange 4 8 97-131"},
       {"Music015", "N 2 503.0588", "", "notesSet2", "measurerange 4 8 97-131"},
+      {"Music035", "N 3 314.72", "N 3 314.56", "notesSet1", "longest notes 409.6-446.24 66.08-78.4 311.04-314.72"},
       {"Music014", "N 3 40.94118", "N 2 40.94118", "notesSet2", "seq N 2 40.47059@1 N 3 40.70588@2 N 3 40.94118@3"},
       {"Music006", "B 3 252.0207", "B 3 252.0207\nN 1 253.0777", "notesSetEasy",
        "seq B 2 252.0207 B 3 252.0207 E 3 253.658 E 2 253.6788"},
