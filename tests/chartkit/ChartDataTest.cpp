@@ -169,6 +169,8 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music015", "measurecount 4 4 29", "measurecount 4 4 28"},
       {"Music015", "chordsin 0-53 29", "chordsin 0-53 30"},
       {"Music015", "lanegap 12/17", "lanegap 16/17"},
+      {"Music015", "measurerange 4 8 97-131", "measurerange 4 9 97-131"},
+      {"Music011", "measurerange 2 11", "measurerange 2 12"},
       {"Music015", "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6 137:2",
        "gainedin notesSet1 0:2 29:1 33:2 37:1 47:1 51:1 94:2 96:1 132:6 133:8 134:8 135:8 136:6"},
       {"Music014", "rowcounts 16 11 73 6 84 1 77 6 76 11 44 41 37 37 39 25 59",
@@ -242,6 +244,20 @@ TEST(ChartChecker, FailsNamingTheFactWhenASheetChangesByOneNote) {
       {"Music011", "N 3 325.5129", "N 2 325.5129", "notesSet2", "seq N 3 325.5129"},
       {"Music009", "N 2 125.6", "N 3 125.6", "notesSetSuperEasy",
        "lanemap notesSetEasy 2+3 2 19 0-26 28-29 31-35 37 39 49-61 64-72 74-106 108 110-112 115-116"},
+      // Ranges and gaps the data reach, not only stay within; calls that stand in a row.
+      {"Music011", "N 2 236.8889", "", "notesSet1", "measurerange 2 11"},
+      {"Music011", "N 3 239.1111", "", "notesSetEasy", "measurerange 1 10"},
+      {"Music015", "N 3 24.8", "N 2 24.8\nN 3 24.8", "notesSet1",
+       "measurerange 3 8 2-6 9 10 12 18 20-22 28 29 36 40 41 43-46 48 49 62 63 69 87-92 96 97 99-103 106-109 112 113 "
+       "115 117 119 122-124 126-128"},
+      {"Music015", "N 3 24.8", "N 2 24.8\nN 3 24.8", "notesSet2", "measurerange 3 6 0-53"},
+      {"Music015", "N 2 503.0588", "", "notesSet1", "measurerange 4 8 97-131"},
+      {"Music015", "N 2 503.0588", "", "notesSet2", "measurerange 4 8 97-131"},
+      {"Music035", "N 3 314.72", "N 3 314.56", "notesSet1", "longest notes 409.6-446.24 66.08-78.4 311.04-314.72"},
+      {"Music014", "N 3 40.94118", "N 2 40.94118", "notesSet2", "seq N 2 40.47059@1 N 3 40.70588@2 N 3 40.94118@3"},
+      {"Music006", "B 3 252.0207", "B 3 252.0207\nN 1 253.0777", "notesSetEasy",
+       "seq B 2 252.0207 B 3 252.0207 E 3 253.658 E 2 253.6788"},
+      {"Music008", "B 3 120.1865", "B 3 120.1865\nN 4 120.4145", "notesSet2", "seq B 3 120.1865 E 3 120.7047"},
   };
   for (const auto& c : cases) {
     std::string text = readAll(kCharts + "/" + c.cls + "/" + (c.set ? std::string(c.set) + ".txt" : "facts.txt"));

@@ -88,7 +88,7 @@ bool reads(float value, const std::string& quoted) {
 TEST(LaterSongs, QuotedTimesAsTheGameBuildsTheNotes) {
   for (const auto& q : kQuoted) {
     SCOPED_TRACE(std::string(q.className) + " beat " + eng::num::formatGeneral(q.beat));
-    if (NoteSets::get(q.className, "notesSet1").empty()) GTEST_SKIP() << "no chart data for " << q.className;
+    ASSERT_FALSE(NoteSets::get(q.className, "notesSet1").empty()) << "no chart data for " << q.className;
     auto song = q.construct();
     song->DifficultyLevel = q.difficulty;
     song->init();
@@ -107,7 +107,7 @@ TEST(LaterSongs, QuotedTimesAsTheGameBuildsTheNotes) {
 // Where two holds overlap, the second head called before the first end, each end sets the hold open on its
 // own lane (song 31, beats 521.6788 to 523.5441 and 523.5026 to 525.4922).
 TEST(LaterSongs, OverlappingHoldsKeepTheirLengths) {
-  if (NoteSets::get("Music032", "notesSet1").empty()) GTEST_SKIP() << "no chart data for song 31";
+  ASSERT_FALSE(NoteSets::get("Music032", "notesSet1").empty()) << "no chart data for song 31";
   Music032 song;
   song.DifficultyLevel = 2;
   song.init();
@@ -126,7 +126,7 @@ TEST(LaterSongs, OverlappingHoldsKeepTheirLengths) {
 // Difficulty 1 leaves out lane 4 whole: the long lane-4 holds of song 29's set 1 have no note there, and
 // song 33's opening keeps its lane-2 hold and nine lane-3 holds.
 TEST(LaterSongs, DifficultyOneKeepsNoLaneFour) {
-  if (NoteSets::get("Music034", "notesSet1").empty()) GTEST_SKIP() << "no chart data for song 33";
+  ASSERT_FALSE(NoteSets::get("Music034", "notesSet1").empty()) << "no chart data for song 33";
   Music030 song29;
   song29.DifficultyLevel = 1;
   song29.init();
@@ -154,7 +154,7 @@ namespace {
 // 4; level 1 plays a passage of its own there), and from 53.51295 the holds of lanes 2 and 3 overlap at every
 // level. Each end closes the hold of its own lane. At level 1 the chord at 379.5294 keeps only its lane-1 tap.
 TEST(LaterSongs, SongFortyFourHoldsThatMeetKeepTheirLengths) {
-  if (NoteSets::get("Music045", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 44";
+  ASSERT_FALSE(NoteSets::get("Music045", "notesSet2").empty()) << "no chart data for song 44";
   struct Hold {
     int lane;
     float head, end;

@@ -112,10 +112,10 @@ class SongCharts : public ::testing::TestWithParam<SongCase> {};
 TEST_P(SongCharts, EachDifficultyBuildsItsStoredChart) {
   const SongCase& c = GetParam();
   const ChartSets& sets = ChartTable::setsOf(c.className);
+  const std::string_view data = sets.dataOf.empty() ? std::string_view(c.className) : sets.dataOf;
   for (NoteSet s : sets.selected)
-    if (NoteSets::get(sets.dataOf.empty() ? std::string_view(c.className) : sets.dataOf, ChartTable::setName(s))
-            .empty())
-      GTEST_SKIP() << c.className << " has no data for " << ChartTable::setName(s) << " yet";
+    ASSERT_FALSE(NoteSets::get(data, ChartTable::setName(s)).empty())
+        << c.className << " has no data for " << ChartTable::setName(s);
 
   auto song = c.construct();
   const int stored[4] = {song->totalNotes1, song->totalNotes2, song->totalNotes3, song->totalNotes4};
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(SongsFifteenToTwentyThree, SongCharts, ::testing::Value
 
 // Song 10 at each level: the lane-4 taps that level 1 leaves out, the longest and the shortest hold, the end.
 TEST(SongCharts, SongTenHoldsAndLevelOne) {
-  if (NoteSets::get("Music011", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 10 yet";
+  ASSERT_FALSE(NoteSets::get("Music011", "notesSet2").empty()) << "no chart data for song 10";
   Music011 song;
   const float shortest[4] = {0.3637f, 0.3523f, 0.2694f, 0.2694f};
   for (int d = 1; d <= 4; ++d) {
@@ -358,7 +358,7 @@ TEST(SongCharts, SongTenHoldsAndLevelOne) {
 // Song 0 plays 82 beats a minute from 0.017 s: its first note, a hold from beat 1.25 to 2.166667, comes at
 // 0.017 + 1.25 * 60/82 = 0.9316342 s and lasts 0.670732 s; its last, a tap at beat 295.8788, at 216.5137 s.
 TEST(SongCharts, SongZeroTimesInSeconds) {
-  if (NoteSets::get("Music001_new", "notesSet2").empty()) GTEST_SKIP() << "no chart data for song 0 yet";
+  ASSERT_FALSE(NoteSets::get("Music001_new", "notesSet2").empty()) << "no chart data for song 0";
   Music001_new song;
   song.DifficultyLevel = 3;
   song.init();
@@ -371,7 +371,7 @@ TEST(SongCharts, SongZeroTimesInSeconds) {
 // Songs 5 to 7 in seconds, as their charts give them: the seconds of a beat, the last hold end of the
 // song's sets, and the holds their charts name.
 TEST(SongCharts, SongsFiveToSevenInSeconds) {
-  if (NoteSets::get("Music007", "notesSet2").empty()) GTEST_SKIP() << "no chart data for songs 5 to 7 yet";
+  ASSERT_FALSE(NoteSets::get("Music007", "notesSet2").empty()) << "no chart data for songs 5 to 7";
   using eng::num::formatGeneral;
   // The end of a note's hold, in seconds of the audio.
   auto endOf = [](const NoteData& n) { return n.hittime + n.holdtime; };

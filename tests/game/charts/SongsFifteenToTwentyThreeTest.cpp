@@ -73,13 +73,22 @@ float longestHold(const Notes& notes) {
   return most;
 }
 
-bool haveData() { return !NoteSets::get("Music024", "notesSet1").empty(); }
+// Every set that songs 15 to 23 select has its data.
+bool haveData() {
+  for (std::string_view cls :
+       {"Music016", "Music017", "Music018", "Music019", "Music020", "Music021", "Music022", "Music023", "Music024"}) {
+    const ChartSets& sets = ChartTable::setsOf(cls);
+    for (NoteSet s : sets.selected)
+      if (NoteSets::get(sets.dataOf.empty() ? cls : sets.dataOf, ChartTable::setName(s)).empty()) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 // Song 15: the overlapping holds at beat 65, the closing chord of holds, and level 1 without lane 4.
 TEST(SongsFifteenToTwentyThree, Song15HoldsAndTheEnd) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music016 song;
   for (int d : {2, 3}) {
     SCOPED_TRACE("difficulty " + std::to_string(d));
@@ -107,7 +116,7 @@ TEST(SongsFifteenToTwentyThree, Song15HoldsAndTheEnd) {
 
 // Song 16: the first note at the offset, the first hold of notesSet2 with its taps, the end.
 TEST(SongsFifteenToTwentyThree, Song16FirstHoldAndTheEnd) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music017 song;
   for (int d = 1; d <= 4; ++d) {
     SCOPED_TRACE("difficulty " + std::to_string(d));
@@ -132,7 +141,7 @@ TEST(SongsFifteenToTwentyThree, Song16FirstHoldAndTheEnd) {
 
 // Song 17: the offset, the two holds at beat 297.6, the end.
 TEST(SongsFifteenToTwentyThree, Song17HoldChordAndTheEnd) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music018 song;
   for (int d = 1; d <= 4; ++d) {
     SCOPED_TRACE("difficulty " + std::to_string(d));
@@ -158,7 +167,7 @@ TEST(SongsFifteenToTwentyThree, Song17HoldChordAndTheEnd) {
 
 // Song 18: level 1 from notesSetEasy without lane 4, the lane-2 holds that meet at beat 272.7, the ends.
 TEST(SongsFifteenToTwentyThree, Song18HoldsThatMeetAndTheEnds) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music019 song;
   const Notes& easy = built(song, 1);
   EXPECT_EQ(std::count_if(easy.begin(), easy.end(), [](const auto& n) { return n->index == 4; }), 0);
@@ -180,7 +189,7 @@ TEST(SongsFifteenToTwentyThree, Song18HoldsThatMeetAndTheEnds) {
 
 // Song 19: the lane-3 hold that begins just before a lane-2 hold ends, level 1, the last call.
 TEST(SongsFifteenToTwentyThree, Song19HoldsAndLevelOne) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music020 song;
   const Notes& all = built(song, 2);
   const NoteData* two = noteAt(song, 2, 160.9412f);
@@ -204,7 +213,7 @@ TEST(SongsFifteenToTwentyThree, Song19HoldsAndLevelOne) {
 
 // Song 20: level 1 keeps the eleven chords on lanes 2 and 3; the quiet close.
 TEST(SongsFifteenToTwentyThree, Song20ChordsAndTheEnd) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music021 song;
   const Notes& one = built(song, 1);
   auto c = chords(one);
@@ -225,7 +234,7 @@ TEST(SongsFifteenToTwentyThree, Song20ChordsAndTheEnd) {
 
 // Song 21: level 1 keeps 19 chords, 14 on lanes 2 and 3 and 5 on lanes 1 and 3; the first and last notes.
 TEST(SongsFifteenToTwentyThree, Song21ChordsAndTheEnds) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music022 song;
   const Notes& one = built(song, 1);
   std::map<float, int> lanes;  // lane bits per hit time
@@ -254,7 +263,7 @@ TEST(SongsFifteenToTwentyThree, Song21ChordsAndTheEnds) {
 
 // Song 22: the opening chord, the first overlapping pair, the lane-2 hold with taps inside, the end.
 TEST(SongsFifteenToTwentyThree, Song22HoldsAndTheEnds) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music023 song;
   const Notes& one = built(song, 1);
   EXPECT_EQ(one.front()->index, 1);
@@ -295,7 +304,7 @@ TEST(SongsFifteenToTwentyThree, Song22HoldsAndTheEnds) {
 
 // Song 23: the three-note chord at beat 260.0207, the nested pair, the chain at 373.6787, the longest hold.
 TEST(SongsFifteenToTwentyThree, Song23ChordsNestsAndChains) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   Music024 song;
   const Notes& one = built(song, 1);
   auto c = chords(one);
@@ -347,7 +356,7 @@ TEST(SongsFifteenToTwentyThree, Song23ChordsNestsAndChains) {
 
 // Levels 0 and 5 build nothing, and a second init never doubles the list.
 TEST(SongsFifteenToTwentyThree, LevelsOutsideOneToFourBuildNothing) {
-  if (!haveData()) GTEST_SKIP() << "no chart data for songs 15 to 23 yet";
+  ASSERT_TRUE(haveData()) << "no chart data for songs 15 to 23";
   std::unique_ptr<MusicData> songs[] = {
       std::make_unique<Music016>(), std::make_unique<Music017>(), std::make_unique<Music018>(),
       std::make_unique<Music019>(), std::make_unique<Music020>(), std::make_unique<Music021>(),
