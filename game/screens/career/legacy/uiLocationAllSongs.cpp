@@ -133,6 +133,7 @@ eng::Ref<uiLocationAllSongs> uiLocationAllSongs::activate() {
 
 void uiLocationAllSongs::init(int _locId, eng::Ref<uiWorldMap> _map) {
   Map = _map;
+  if (Map) Map->LocationPanel = self<uiWidget>();
   LocationData = GameLocations::getLocation(_locId);
   SongElementAsset = eng::Resources::load("GUI/uiLocSongListElement");
   GridWithInstruments = getObj("songsList/gridWithElements");

@@ -144,6 +144,43 @@ TEST_F(LegacyScreens, TheSongCardCarouselAndItsRewards) {
   EXPECT_EQ(shown(card + "unlockObjects/txtRewardFame"), "10");
 }
 
+// Opened over the world map, the location screen is the map's location panel: the box its card opens when
+// cash is short hands back to it, and so does the cash store the box leads to.
+TEST_F(LegacyScreens, TheCardsBoxHandsBackToTheLocationScreenThroughTheMap) {
+  auto map = toMap();
+  auto loc = uiLocation::activate();
+  ASSERT_TRUE(loc);
+  loc->init(0, map);
+  settle();
+  EXPECT_EQ(map->LocationPanel.get(), loc.get());
+  const std::string play = "uiLocation/songCard/unlockObjects/btnPlay";
+  p->Cash = 0;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(press(play));
+    ASSERT_TRUE(opened("uiMsgBoxNotEnoughMoney"));
+    EXPECT_EQ(shown("uiMsgBoxNotEnoughMoney/txtNotEnoughCash"), "Not enough money to play this song");
+    ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnClose"));
+    settle();
+    EXPECT_FALSE(opened("uiMsgBoxNotEnoughMoney"));
+  }
+  ASSERT_TRUE(press(play));
+  ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
+  settle();
+  ASSERT_TRUE(opened("uiCash"));
+  EXPECT_FALSE(opened("uiLocation"));
+  ASSERT_TRUE(press("uiCash/btnClose"));
+  settle();
+  ASSERT_TRUE(opened("uiLocation"));
+  auto song = GameSongs::getMusicData(10);
+  p->Cash = song->CostToPlay;
+  ASSERT_TRUE(press(play));
+  settle();
+  EXPECT_EQ(p->Cash, 0);
+  EXPECT_TRUE(opened("uiWearLuckyCharm"));
+  EXPECT_FALSE(map->LocationPanel);
+}
+
 // A song that needs a rank-2 guitar and no member: "Buy" and the rank, the fame box moved aside.
 TEST_F(LegacyScreens, ALockedCardNamesWhatIsMissing) {
   auto map = toMap();
