@@ -82,6 +82,18 @@ bool RentContract::applyKind(int _contractInd) {
   }
 }
 
+int RentContract::playsLeft() {
+  if (!isContractValid()) return 0;
+  if (Type == 2) return TimesLeft;
+  SpanParts s = spanLeft(ExpireDate);
+  return static_cast<int>((s.days * 24 * 60 + s.hours * 60 + s.minutes) / kMinutesPerPlay);
+}
+
+int RentContract::playsOfKind(int _contractInd) {
+  RentContract c;
+  return c.applyKind(_contractInd) ? c.playsLeft() : 0;
+}
+
 std::array<int, 5> contractPrices(int p5) {
   auto lessDiscount = [](int twice, float share) {
     float discount = static_cast<float>(twice) * share;

@@ -20,6 +20,15 @@ struct RentContract {
   // The contract of a kind (0 five plays, 1 one day, 2 ten plays, 3 twenty plays, 4 seven days, 5 one play),
   // replacing the current one; false, and nothing changed, for any other kind.
   bool applyKind(int _contractInd);
+
+  // What is left, counted in plays, so that a dated contract and one of plays compare: the plays of a play
+  // contract; of a dated one, the duels its whole minutes left hold back to back. 0 once it has ended (and,
+  // like the validity test, an ended contract is set back to none).
+  int playsLeft();
+  // What a new contract of a kind holds, counted the same way; 0 for any other kind.
+  static int playsOfKind(int _contractInd);
+  // A duel, counted long: the longest song runs 4 min 50 s, with the versus countdown before it.
+  static constexpr int kMinutesPerPlay = 5;
 };
 
 struct EquipmentRentContract : RentContract {

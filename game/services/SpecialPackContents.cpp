@@ -6,6 +6,7 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLuckyCharms.h"
 #include "engine/sys/Numbers.h"
+#include "services/ContractGrant.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -61,8 +62,8 @@ std::optional<SpecialPackContents> SpecialPackContents::parse(const std::string&
 
 void SpecialPackContents::grant(PlayerData& p) const {
   for (int id : Members)
-    if (auto m = GameBandMembers::getMember(id)) p.addBandMember(*m, kContract);
+    if (auto m = GameBandMembers::getMember(id)) grant::member(p, *m, kContract);
   for (int type = 1; type <= 3; ++type)
-    if (auto e = GameEquipment::getEquipment(type, Instruments[type - 1])) p.addEquipment(*e, kContract);
+    if (auto e = GameEquipment::getEquipment(type, Instruments[type - 1])) grant::equipment(p, *e, kContract);
   if (GameLuckyCharms::getLuckyCharm(LuckyCharm)) p.addLuckyCharm(LuckyCharm, kCharms);
 }

@@ -22,7 +22,7 @@ struct SpecialPackContents {
   // The contents of a text when all eight ids name their rows (a member of the slot's role, an instrument of
   // the slot's type, a charm); nothing otherwise.
   static std::optional<SpecialPackContents> parse(const std::string& line);
-  // A ten-play contract for each member and instrument, in place of the one they have, and ten of the charm;
-  // each part saved.
+  // A ten-play contract for each member and instrument, in place of the one they have unless that one leaves
+  // more (grant::), and ten of the charm; each part saved.
   void grant(PlayerData& p) const;
 };

@@ -127,16 +127,17 @@ void uiHallOfFame::replyTopPlayers(const std::vector<std::string>* reply) {
     fail();
     return;
   }
-  auto records = split((*reply)[1], ':');
-  for (size_t k = 0; k < records.size(); ++k) {
-    auto fields = split(records[k], ',');
-    // A record short of its three fields (an empty list, a trailing separator) makes no row.
+  for (const auto& record : split((*reply)[1], ':')) {
+    auto fields = split(record, ',');
+    // A record short of its three fields (an empty list, a trailing separator) makes no row and takes no
+    // place: each row shown has its place in the list.
     if (fields.size() < 3 || !PlayerElementAsset || !GridWithPlayers) continue;
     auto o = eng::Resources::instantiate(*PlayerElementAsset, GridWithPlayers.get());
     auto row = o ? o->getComponent<uiPlayerListElement>() : eng::Ref<uiPlayerListElement>();
     if (!row) continue;
-    o->name = "row" + eng::num::formatInt(static_cast<int>(k + 1));
-    row->init(static_cast<int>(k + 1), fields[0], fields[1], fields[2]);
+    int place = static_cast<int>(Players.size()) + 1;
+    o->name = "row" + eng::num::formatInt(place);
+    row->init(place, fields[0], fields[1], fields[2]);
     o->transform.localScale = eng::Vec3::one();
     Players.push_back(row);
   }

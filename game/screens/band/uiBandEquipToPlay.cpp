@@ -123,8 +123,8 @@ void uiBandEquipToPlay::show() {
 
 void uiBandEquipToPlay::hide() { gameObject().setActive(false); }
 
-// The screen makes way for the band or equipment screen; while that screen is not part of the game, nothing
-// opens and the line-up check stays.
+// The screen makes way for the band or equipment screen once the controller holds one; without it the
+// line-up check stays.
 void uiBandEquipToPlay::btnShowBandMember(int _index) {
   click();
   if (!ui::Main) return;
@@ -202,8 +202,7 @@ void uiBandEquipToPlay::doneMsgHireRent() {
     showMsgSpecialOffer();
 }
 
-// The offer comes with a later screen: while its template is missing the line-up check comes back, as after
-// a declined offer.
+// The line-up offer; should its panel fail to load, the line-up check comes back, as after a declined offer.
 void uiBandEquipToPlay::showMsgSpecialOffer() {
   if (!SpecialOffer) SpecialOffer = GameGUI::load("uiSpecialOffer");
   auto* offer = dynamic_cast<uiLineUpOffer*>(SpecialOffer.get());

@@ -29,8 +29,9 @@ const char* const kInstrumentLevel[] = {"guitar level ", "bass level ", "drums l
 // By role 1 to 4, before the level.
 const char* const kRoleLevel[] = {"Singer level ", "guitarrist Level ", "bassist Level ", "drummer Level "};
 
-// Where the fame need stands: alone in the middle, or on the left of the instrument or member need.
-constexpr float kFameAloneX = 0, kFameBesideX = -250, kNeedsY = -60;
+// Where the fame need stands in the needs view: alone in the middle, or on the left of the instrument or
+// member need (the template raises the view, so this is the lower part of the box).
+constexpr float kFameAloneX = 0, kFameBesideX = -250, kNeedsY = -250;
 
 void place(const eng::Ref<eng::Object>& o, float x, float y) {
   if (!o) return;

@@ -73,7 +73,7 @@ void uiWorldMap::btnClose() {
 }
 
 void uiWorldMap::close() {
-  if (LocationPanel) eng::destroy(&LocationPanel->gameObject());
+  if (auto* panel = dynamic_cast<uiMapLocationPanel*>(LocationPanel.get())) panel->close();
   if (auto box = MsgBoxLocationLocked.as<uiMsgBoxLocationLocked>()) box->btnClose();
   if (ui::Main) ui::Main->refreshMainMenu();
   eng::destroy(&gameObject());
@@ -85,7 +85,7 @@ void uiWorldMap::show() {
 }
 
 void uiWorldMap::hide() {
-  if (LocationPanel) LocationPanel->gameObject().setActive(false);
+  if (uiMsgCaller* panel = msgbox::caller(LocationPanel)) panel->hide();
   if (auto box = MsgBoxLocationLocked.as<uiMsgBoxLocationLocked>()) box->hide();
   gameObject().setActive(false);
 }

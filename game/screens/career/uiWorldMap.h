@@ -6,6 +6,14 @@
 #include "ui/uiMsgCaller.h"
 #include "ui/uiWidget.h"
 
+// A legacy location screen opened over the world map: it becomes the map's LocationPanel, which the boxes
+// with ParentId 1 call back and which goes with the map when the map closes.
+class uiMapLocationPanel {
+ public:
+  virtual ~uiMapLocationPanel() = default;
+  virtual void close() = 0;
+};
+
 // The first screen of the duel career: one pin per location, the player's cash and fame. An open pin opens
 // its location's screen and hides the map; a locked pin says how much fame the location needs. The map stays
 // alive, hidden, through the location, the charm choice and the song; only its close button destroys it.
@@ -14,7 +22,7 @@ class uiWorldMap : public uiWidget, public uiMsgCaller, public uiPinMap {
   static inline eng::Ref<uiWorldMap> Instance;
   // By location index, set in the template.
   std::vector<eng::Ref<uiMapPin>> MapPins;
-  // The legacy song-list location screen; nothing sets it, so it stays empty.
+  // The legacy location screen opened over this map, which sets itself here; empty while there is none.
   eng::Ref<uiWidget> LocationPanel;
   eng::Ref<uiWidget> LocationDuelTour;
   eng::Ref<uiWidget> MsgBoxLocationLocked;

@@ -115,7 +115,8 @@ void uiMainMenu::needsToDownload() {
     auto loc = GameLocations::getLocation(i);
     if (!loc || p->FameLevel < loc->FameLvlNeeded) continue;
     eng::Log::write("needsToDownload loc.LocIndex " + std::to_string(loc->LocIndex));
-    if (!ui::Main->BG_MusicLoader) ui::Main->startBackgroundLoader();
+    // The controller starts the downloader (after the login, or on the welcome road after its timer); until
+    // then there is nothing to ask, and the next opening of the menu asks.
     auto& loader = ui::Main->BG_MusicLoader;
     if (loader && !loader->isLoaded(loc->LocIndex)) {
       loader->loadBundle(loc->LocIndex);
@@ -125,14 +126,13 @@ void uiMainMenu::needsToDownload() {
   }
 }
 
-// While packs download the play buttons wait; practice stays, for the songs whose audio is already here.
+// While packs download the gated buttons wait, practice among them.
 void uiMainMenu::setBtnsAndDownload() {
   setActive(DownloadProgress, !doneDownload);
   setActive(btnQuests, doneDownload);
   setActive(btn_Equipment, doneDownload);
   setActive(btn_Band, doneDownload);
-  for (auto* b : {&btnDailyGift, &btnSpecialOffer, &btn_Play, &btn_Shop}) setActive(*b, doneDownload);
-  setActive(btn_Practice, true);
+  for (auto* b : {&btnDailyGift, &btnSpecialOffer, &btn_Play, &btn_Practice, &btn_Shop}) setActive(*b, doneDownload);
 }
 
 void uiMainMenu::Update() {

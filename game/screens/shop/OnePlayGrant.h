@@ -3,9 +3,8 @@
 class EquipmentData;
 class BandMemberData;
 
-// The one-play contracts that the offers give (kind 5): the instrument becomes owned and the member hired,
-// taking an empty slot of its type or role, but a longer contract already held stays: a gift never shortens
-// what the player has. Each saves its part of the profile.
+// The one-play contracts that the offers give (kind 5), as grant:: gives them: a contract held that leaves
+// more than one play stays.
 namespace onePlay {
 void giveEquipment(EquipmentData& e);
 void giveMember(BandMemberData& m);

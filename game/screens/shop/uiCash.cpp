@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "screens/band/BandScreens.h"
 #include "screens/msgbox/uiMsgPurchase.h"
+#include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/shop/uiCashPanel.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
@@ -56,11 +57,7 @@ void uiCash::open(int _parentId) {
   txtTotalCash = getText("playerStatus/txtTotalCash");
   band::showCash(txtTotalCash);
   MessageActive = false;
-  if (CashPanel) {
-    CashPanel->UICash = self<uiCash>();
-    CashPanel->UIShop = {};
-    CashPanel->init();
-  }
+  if (CashPanel) CashPanel->initFromUiCash(self<uiCash>());
   popIn();
 }
 
@@ -80,8 +77,15 @@ void uiCash::purchaseFailed(const std::string& _errorMsg) {
 
 void uiCash::deactivateMsg() { MessageActive = false; }
 
+void uiCash::shoxMsgSuccess() {
+  if (auto box = band::reuse(SuccessMsgBox)) box->init(3);
+  MessageActive = true;
+}
+
 void uiCash::btnClose() {
   band::click();
+  band::drop(SuccessMsgBox);
+  SuccessMsgBox = {};
   handBack();
   eng::destroy(&gameObject());
 }
@@ -101,7 +105,10 @@ void uiCash::handBack() {
 }
 
 void uiCash::show() { gameObject().setActive(true); }
-void uiCash::hide() { gameObject().setActive(false); }
+void uiCash::hide() {
+  band::hideBox(SuccessMsgBox);
+  gameObject().setActive(false);
+}
 
 namespace {
 eng::Class<uiCash> reg("uiCash", [](eng::Class<uiCash>& c) {

@@ -5,6 +5,7 @@
 #include "ui/uiWidget.h"
 
 class uiCashPanel;
+class uiMsgSuccess;
 class uiMsgSuccessPurchase;
 class uiMsgPurchaseFailed;
 
@@ -19,6 +20,9 @@ class uiCash : public uiWidget, public uiMsgCaller, public uiCashStore {
   static inline eng::Ref<uiCash> Instance;
   eng::Ref<uiCashPanel> CashPanel;
   eng::Ref<eng::Text> txtTotalCash;
+  eng::Ref<eng::Text> txtTitleTab;  // not used
+  // The charm success box; only shoxMsgSuccess makes one, and Close takes it away.
+  eng::Ref<uiMsgSuccess> SuccessMsgBox;
   eng::Ref<uiMsgSuccessPurchase> PurchaseSuccessMsgBox;
   eng::Ref<uiMsgPurchaseFailed> PurchaseFailedMsgBox;
   int ParentId = 0;
@@ -32,6 +36,8 @@ class uiCash : public uiWidget, public uiMsgCaller, public uiCashStore {
   void successfullPurchase(const std::string& _purchasedProd);
   void purchaseFailed(const std::string& _errorMsg);
   void deactivateMsg() override;
+  // The charm success box, handing back to the shop (ParentId 3); the store sells no charm itself.
+  void shoxMsgSuccess();
   void btnClose();
   void show() override;
   void hide() override;

@@ -4,15 +4,16 @@
 
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/World.h"
 #include "engine/sys/DateTime.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "screens/band/BandScreens.h"
-#include "ui/uiIcons.h"
 #include "screens/shop/uiCash.h"
 #include "screens/shop/uiShop.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
+#include "ui/uiIcons.h"
 
 namespace {
 const char* const kPlacement = "rewardedVideo";
@@ -62,6 +63,20 @@ void uiBuyCashCard::init(std::shared_ptr<CashData> _data) {
   }
   if (CashIcon) CashIcon->init(Data->Id);
 }
+
+void uiBuyCashCard::initFromUiShop(std::shared_ptr<CashData> _data, eng::Ref<uiShop> _UIShop) {
+  UIShop = std::move(_UIShop);
+  UICash = {};
+  init(std::move(_data));
+}
+
+void uiBuyCashCard::initFromUiCash(std::shared_ptr<CashData> _data, eng::Ref<uiCash> _UICash) {
+  UICash = std::move(_UICash);
+  UIShop = {};
+  init(std::move(_data));
+}
+
+void uiBuyCashCard::destroy() { eng::destroy(&gameObject()); }
 
 void uiBuyCashCard::btnBuyCash() {
   band::click();
@@ -141,10 +156,9 @@ void uiCashPanel::init() {
       // Named by the pack, so that each card can be told from the others.
       o->name = "card" + std::to_string(pack->Id);
       if (UIShop)
-        card->UIShop = UIShop;
+        card->initFromUiShop(pack, UIShop);
       else
-        card->UICash = UICash;
-      card->init(pack);
+        card->initFromUiCash(pack, UICash);
       o->transform.localScale = eng::Vec3::one();
       CashCards.push_back(card);
     }
@@ -155,6 +169,12 @@ void uiCashPanel::init() {
 void uiCashPanel::initFromUiShop(eng::Ref<uiShop> _UIShop) {
   UIShop = std::move(_UIShop);
   UICash = {};
+  init();
+}
+
+void uiCashPanel::initFromUiCash(eng::Ref<uiCash> _UICash) {
+  UICash = std::move(_UICash);
+  UIShop = {};
   init();
 }
 

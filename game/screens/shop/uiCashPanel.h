@@ -25,6 +25,10 @@ class uiBuyCashCard : public uiWidget {
   eng::Ref<uiShop> UIShop;
 
   void init(std::shared_ptr<CashData> _data);
+  // Bound to the shop or to the cash store, then filled.
+  void initFromUiShop(std::shared_ptr<CashData> _data, eng::Ref<uiShop> _UIShop);
+  void initFromUiCash(std::shared_ptr<CashData> _data, eng::Ref<uiCash> _UICash);
+  void destroy();
   void btnBuyCash();
   void btn_watchVideo();
   void HandleShowResult(eng::store::ShowResult result);
@@ -44,6 +48,8 @@ class uiCashPanel : public uiWidget {
   eng::Ref<eng::Text> txtErrorStore;
 
   void init();
+  // Bound to the shop's cash tab or to the cash store, then filled.
   void initFromUiShop(eng::Ref<uiShop> _UIShop);
+  void initFromUiCash(eng::Ref<uiCash> _UICash);
   void hide();
 };

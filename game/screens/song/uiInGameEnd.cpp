@@ -192,8 +192,8 @@ void uiInGame::activateFameMsgBox() {
   }
   int r = static_cast<int>(reward);
   int b = eng::num::roundToInt(TotalFameBonus);
-  if (PlayerData* p = GameAPI::player()) p->addFame(r + b);
   if (box) box->init(r, b);
+  if (PlayerData* p = GameAPI::player()) p->addFame(r + b);
   if (Game::sceneObjects) Game::sceneObjects->fame();
 }
 
@@ -214,7 +214,7 @@ void uiInGame::activateCashMsgBox() {
   }
   int r = static_cast<int>(reward);
   int b = eng::num::roundToInt(TotalCashBonus);
-  if (PlayerData* p = GameAPI::player()) p->addCash(r + b);
   if (box) box->init(r, b);
+  if (PlayerData* p = GameAPI::player()) p->addCash(r + b);
   if (Game::sceneObjects) Game::sceneObjects->cash();
 }

@@ -78,7 +78,7 @@ TEST_F(Purchases, TheSpecialPackGrantsWhatWasKeptWhenItsPurchaseStarted) {
   pack.Instruments = {4, 10, 14};
   pack.LuckyCharm = 17;
   PlayerData& p = *Game::API->Data;
-  GameBandMembers::getMember(9)->addContract(3);  // twenty plays, replaced by ten
+  GameBandMembers::getMember(9)->addContract(3);  // twenty plays: more than the pack's ten, kept
   for (bool closed : {false, true}) {
     SCOPED_TRACE(closed ? "screen closed before the answer" : "screen open");
     int cash = p.Cash, charms = p.getLuckyCharmQty(17);
@@ -90,7 +90,7 @@ TEST_F(Purchases, TheSpecialPackGrantsWhatWasKeptWhenItsPurchaseStarted) {
     EXPECT_EQ(p.Cash, cash + 1000);
     for (int id : pack.Members) {
       EXPECT_TRUE(p.hasBandMember(id)) << id;
-      EXPECT_EQ(GameBandMembers::getMember(id)->CurContract.TimesLeft, 10) << id;
+      EXPECT_EQ(GameBandMembers::getMember(id)->CurContract.TimesLeft, id == 9 ? 20 : 10) << id;
     }
     for (int type = 1; type <= 3; ++type) {
       EXPECT_TRUE(p.hasEquipment(type, pack.Instruments[type - 1])) << type;

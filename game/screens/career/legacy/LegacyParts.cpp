@@ -1,5 +1,6 @@
 #include "screens/career/legacy/LegacyParts.h"
 
+#include "catalogues/GameSongs.h"
 #include "core/AssetLoaders.h"
 #include "core/Game.h"
 #include "engine/scene/World.h"
@@ -32,6 +33,11 @@ Needs needsMet(const MusicData& s) {
 
 int cashBonus(int d) { return d >= 2 && d <= 4 ? (d - 1) * 20 : 0; }
 int fameBonus(int d) { return d >= 2 && d <= 4 ? d - 1 : 0; }
+
+Reward rewardAt(const MusicData& song, int d) {
+  auto [cash, fame] = GameSongs::getBaseReward(song.Id);
+  return {cash + cashBonus(d), fame + fameBonus(d)};
+}
 
 void loadPreview(const MusicData& song, eng::Object* parent, std::function<void(eng::Ref<eng::Object>)> done) {
   auto loader = BatchLoader::create();

@@ -17,6 +17,12 @@ Needs needsMet(const MusicData& song);
 // The cash and fame a difficulty adds to a song's reward: Easy nothing, then 20 and 1 a level.
 int cashBonus(int difficulty);
 int fameBonus(int difficulty);
+// The song's reward at a difficulty: the catalogue's own reward of the song with the bonus on it, never what
+// an earlier choice wrote into the shared row, so choosing again never makes it grow.
+struct Reward {
+  int cash = 0, fame = 0;
+};
+Reward rewardAt(const MusicData& song, int difficulty);
 // Copies the song's audio into the scene under `parent` (from the resource store for a built-in song, else
 // from its music pack) and hands the copy over, or nothing when the song has no audio to copy.
 void loadPreview(const MusicData& song, eng::Object* parent, std::function<void(eng::Ref<eng::Object>)> done);

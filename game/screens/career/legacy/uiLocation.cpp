@@ -36,6 +36,7 @@ void uiLocation::init(int _locId, eng::Ref<uiWorldMap> _map) {
   gameObject().setActive(true);
   popIn();
   Map = _map;
+  if (Map) Map->LocationPanel = self<uiWidget>();
   LocationData = GameLocations::getLocation(_locId);
   locationName = getText("txt_locationTitle");
   tour::setText(locationName, LocationData ? LocationData->LocName : "");
@@ -130,6 +131,8 @@ void uiLocation::btn_close() {
   close();
   if (Map) Map->show();
 }
+
+void uiLocation::show() { gameObject().setActive(true); }
 
 void uiLocation::hide() {
   gameObject().setActive(false);

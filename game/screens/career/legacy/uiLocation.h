@@ -2,16 +2,16 @@
 #include <memory>
 #include <vector>
 
+#include "screens/career/uiWorldMap.h"
 #include "ui/uiMsgCaller.h"
 #include "ui/uiWidget.h"
 
 class GameLocationData;
 class uiSongCard;
 class uiSongPanel;
-class uiWorldMap;
 
 // The older form of a location: five small song panels and one large card that steps through the songs.
-class uiLocation : public uiWidget, public uiMsgCaller {
+class uiLocation : public uiWidget, public uiMsgCaller, public uiMapLocationPanel {
  public:
   static inline eng::Ref<uiLocation> Instance;
   std::shared_ptr<GameLocationData> LocationData;
@@ -31,7 +31,9 @@ class uiLocation : public uiWidget, public uiMsgCaller {
   void btnNextSong();
   void btnPrevSong();
   void btn_close();
-  void close();
+  void close() override;
+  // The cash store brings the screen back with show when it closes.
+  void show() override;
   void hide() override;
   void deactivateMsg() override;
   void shoxMsgNotEnoughMoney();

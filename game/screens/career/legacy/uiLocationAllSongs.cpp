@@ -133,6 +133,7 @@ eng::Ref<uiLocationAllSongs> uiLocationAllSongs::activate() {
 
 void uiLocationAllSongs::init(int _locId, eng::Ref<uiWorldMap> _map) {
   Map = _map;
+  if (Map) Map->LocationPanel = self<uiWidget>();
   LocationData = GameLocations::getLocation(_locId);
   SongElementAsset = eng::Resources::load("GUI/uiLocSongListElement");
   GridWithInstruments = getObj("songsList/gridWithElements");
@@ -214,12 +215,13 @@ void uiLocationAllSongs::shoxMsgChangeSongDiff(std::shared_ptr<MusicData> _songT
   hide();
 }
 
-// The bonus is added to the shared song, which the payout after the song reads.
+// The difficulty's reward goes into the shared song, which the payout after the song reads.
 void uiLocationAllSongs::songDifficulty(int _diff) {
   if (SongToPLay) {
     SongToPLay->DifficultyLevel = _diff;
-    SongToPLay->RewardCash += legacy::cashBonus(_diff);
-    SongToPLay->RewardFame += legacy::fameBonus(_diff);
+    legacy::Reward r = legacy::rewardAt(*SongToPLay, _diff);
+    SongToPLay->RewardCash = r.cash;
+    SongToPLay->RewardFame = r.fame;
   }
   clearRows();
   const PlayerData* p = GameAPI::player();
@@ -322,8 +324,9 @@ void uiChangeSongDifficulty2::init(eng::Ref<uiLocationAllSongs> _uiLocAllSongs, 
     *fame[i] = getText(std::string(levels[i]) + "/txtRewardFame");
     *cash[i] = getText(std::string(levels[i]) + "/txtRewardCash");
     if (!_song) continue;
-    tour::setNumber(*fame[i], _song->RewardFame + legacy::fameBonus(i + 1));
-    tour::setNumber(*cash[i], _song->RewardCash + legacy::cashBonus(i + 1));
+    legacy::Reward r = legacy::rewardAt(*_song, i + 1);
+    tour::setNumber(*fame[i], r.fame);
+    tour::setNumber(*cash[i], r.cash);
   }
   btnBack = getObj("btnBack");
   gameObject().setActive(true);

@@ -5,12 +5,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Resources.h"
 #include "screens/career/uiTutorial.h"
+#include "screens/career/uiWorldMap.h"
 #include "ui/uiMsgCaller.h"
 #include "ui/uiWidget.h"
 
 class GameLocationData;
 class MusicData;
-class uiWorldMap;
 class uiLocationAllSongs;
 class uiChangeSongDifficulty2;
 
@@ -40,7 +40,7 @@ class uiLocSongListElement : public uiWidget {
 
 // The older form of a location: all its songs as a list with price and rewards. A song is paid first, then
 // its difficulty chosen, then the how-to-play shows the first time, then the lucky-charm choice.
-class uiLocationAllSongs : public uiWidget, public uiMsgCaller, public uiTutorialCaller {
+class uiLocationAllSongs : public uiWidget, public uiMsgCaller, public uiTutorialCaller, public uiMapLocationPanel {
  public:
   static inline eng::Ref<uiLocationAllSongs> Instance;
   bool ListSet = false;
@@ -64,7 +64,7 @@ class uiLocationAllSongs : public uiWidget, public uiMsgCaller, public uiTutoria
   void refresh() override;
   void show() override;
   void hide() override;
-  void close();
+  void close() override;
   void btn_close();
   void shoxMsgNotEnoughMoney();
   void shoxMsgChangeSongDiff(std::shared_ptr<MusicData> _songToPlay);

@@ -132,8 +132,9 @@ void uiSongCard::init(int _songId, eng::Ref<uiLocation> _uiLocation) {
   UILocation = _uiLocation;
   Song = GameSongs::getMusicData(_songId);
   dropAudio();
-  RewardCash = Song ? Song->RewardCash : 0;
-  RewardFame = Song ? Song->RewardFame : 0;
+  legacy::Reward base = Song ? legacy::rewardAt(*Song, 1) : legacy::Reward{};
+  RewardCash = base.cash;
+  RewardFame = base.fame;
   songTitle = getText("txtSongTitle");
   unlockObjs = getObj("unlockObjects");
   lockObjs = getObj("lockObjects");
@@ -227,8 +228,9 @@ void uiSongCard::songDifficulty(int _diff) {
   if (_diff >= 1 && _diff <= 4 && Song) {
     if (labels[_diff - 1]) labels[_diff - 1]->gameObject().setActive(true);
     tour::setActive(buttons[_diff - 1], false);
-    RewardCash = Song->RewardCash + legacy::cashBonus(_diff);
-    RewardFame = Song->RewardFame + legacy::fameBonus(_diff);
+    legacy::Reward r = legacy::rewardAt(*Song, _diff);
+    RewardCash = r.cash;
+    RewardFame = r.fame;
   }
   tour::setNumber(txtRewardFame, RewardFame);
   tour::setNumber(txtRewardCash, RewardCash);

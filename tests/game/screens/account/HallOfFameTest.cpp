@@ -112,7 +112,8 @@ TEST_F(HallOfFame, WithTheServiceStoppedItSaysSoAndLetsThePlayerLeave) {
 }
 
 // Answers in either order open the screen once, after the second; records without their three fields make no
-// row; a short answer ends the wait with the error as a failed one does.
+// row and take no place, so each row shown has its place in the list; a short answer ends the wait with the
+// error as a failed one does.
 TEST_F(HallOfFame, AnswersInEitherOrderOpenTheScreenOnceAndShortOnesAreRead) {
   toMenu();
   quiet();
@@ -121,11 +122,13 @@ TEST_F(HallOfFame, AnswersInEitherOrderOpenTheScreenOnceAndShortOnesAreRead) {
     std::string rank, top;
     int rankDelayMs, topDelayMs;
     int rows;  // -1: the error
+    const char* second = nullptr;  // the title on the second row
   } cases[] = {
-      {"rank first", "ok;3;40", "ok;A,1,2:B{58}x,3,4", 0, 400, 2},
+      {"rank first", "ok;3;40", "ok;A,1,2:B{58}x,3,4", 0, 400, 2, "B:x"},
       {"list first", "ok;3;40", "ok;A,1,2", 400, 0, 1},
       {"empty list", "ok;3;40", "ok;", 0, 0, 0},
       {"trailing separator and a short record", "ok;3;40", "ok;A,1,2:B,3:", 0, 0, 1},
+      {"a short record between two", "ok;3;40", "ok;A,1,2:B,3:C,5,6", 0, 0, 2, "C"},
       {"no list field", "ok;3;40", "ok", 0, 400, -1},
       {"short rank after the list", "ok;3", "ok;A,1,2", 400, 0, -1},
       {"an error reply", "err;e01;unknown account", "ok;A,1,2", 0, 0, -1},
@@ -150,8 +153,8 @@ TEST_F(HallOfFame, AnswersInEitherOrderOpenTheScreenOnceAndShortOnesAreRead) {
       EXPECT_EQ(static_cast<int>(h->Players.size()), c.rows);
       for (int n = 1; n <= c.rows; ++n) EXPECT_EQ(shown(row(n, "txtPosition")), std::to_string(n));
     }
-    if (c.rows == 2) {
-      EXPECT_EQ(shown(row(2, "txtBandName")), "B:x");
+    if (c.second) {
+      EXPECT_EQ(shown(row(2, "txtBandName")), c.second);
     }
     EXPECT_TRUE(tidy());
     ASSERT_TRUE(press("uiHallOfFame/btnClose"));

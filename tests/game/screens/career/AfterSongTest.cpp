@@ -349,7 +349,7 @@ TEST_F(AfterSong, OffersDrawTheirInstrumentFromTheirOwnStretchOfTheCatalogue) {
   }
 }
 
-// A one-play instrument from an offer never shortens a contract the player holds.
+// A one-play instrument from an offer never shortens a contract the player holds, by what is left of it.
 TEST_F(AfterSong, AnOfferedInstrumentLeavesALongerContractAsItIs) {
   struct Case {
     const char* name;
@@ -360,9 +360,15 @@ TEST_F(AfterSong, AnOfferedInstrumentLeavesALongerContractAsItIs) {
     int typeAfter, playsAfter;
     bool equipped;
   } cases[] = {
-      {"no contract", 0, 0, 0, false, 2, 1, false},   {"no contract, nothing equipped", 0, 0, 0, true, 2, 1, true},
-      {"one play left", 2, 1, 0, false, 2, 1, false}, {"twenty plays left", 2, 20, 0, false, 2, 20, false},
-      {"a week left", 1, 0, 7, false, 1, 0, false},   {"a day that ran out", 1, 0, -1, false, 2, 1, false},
+      {"no contract", 0, 0, 0, false, 2, 1, false},
+      {"no contract, nothing equipped", 0, 0, 0, true, 2, 1, true},
+      {"one play left", 2, 1, 0, false, 2, 1, false},
+      {"twenty plays left", 2, 20, 0, false, 2, 20, false},
+      {"a week left", 1, 0, 7, false, 1, 0, false},
+      {"a day that ran out", 1, 0, -1, false, 2, 1, false},
+      // A dated contract counts a duel for every five minutes left.
+      {"an hour left", 1, 0, 1.0 / 24, false, 1, 0, false},
+      {"three minutes left", 1, 0, 3.0 / (24 * 60), false, 2, 1, false},
   };
   Game::API->Local->ratedGame();
   auto guitar = GameEquipment::getEquipment(1, 2);

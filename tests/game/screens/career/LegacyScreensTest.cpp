@@ -29,12 +29,14 @@ class LegacyScreens : public rdtest::RoadTest {
 };
 }  // namespace
 
-// Paying comes before the difficulty: the picker shows each level's reward from the song's own, Back leaves
-// the price paid, and a choice adds its bonus to the song for the next opening.
+// Paying comes before the difficulty: the picker shows each level's reward from the song's own in the
+// catalogue (whatever an earlier choice left in the shared row), Back leaves the price paid, and a choice
+// writes its reward into the song; choosing again shows and writes the same.
 TEST_F(LegacyScreens, TheAllSongsListPaysThenTakesTheDifficulty) {
   auto map = toMap();
   auto song = GameSongs::getMusicData(10);
-  song->RewardFame = 3;
+  ASSERT_EQ(GameSongs::getBaseReward(10), std::make_pair(150, 5));
+  song->RewardFame = 3;  // left by an earlier choice
   song->RewardCash = 100;
   auto list = uiLocationAllSongs::activate();
   ASSERT_TRUE(list);
@@ -56,23 +58,38 @@ TEST_F(LegacyScreens, TheAllSongsListPaysThenTakesTheDifficulty) {
     const char* fame;
     const char* cash;
   };
-  for (const Level& l : {Level{"easy", "3", "100"}, Level{"medium", "4", "120"}, Level{"hard", "5", "140"},
-                         Level{"expert", "6", "160"}}) {
-    EXPECT_EQ(shown(std::string("uiChangeSongDifficulty2/") + l.name + "/txtRewardFame"), l.fame) << l.name;
-    EXPECT_EQ(shown(std::string("uiChangeSongDifficulty2/") + l.name + "/txtRewardCash"), l.cash) << l.name;
-  }
+  auto pickerShowsTheCatalogueRewards = [&] {
+    for (const Level& l : {Level{"easy", "5", "150"}, Level{"medium", "6", "170"}, Level{"hard", "7", "190"},
+                           Level{"expert", "8", "210"}}) {
+      EXPECT_EQ(shown(std::string("uiChangeSongDifficulty2/") + l.name + "/txtRewardFame"), l.fame) << l.name;
+      EXPECT_EQ(shown(std::string("uiChangeSongDifficulty2/") + l.name + "/txtRewardCash"), l.cash) << l.name;
+    }
+  };
+  pickerShowsTheCatalogueRewards();
   EXPECT_TRUE(tidy());
   ASSERT_TRUE(press("uiChangeSongDifficulty2/btnBack"));
   ASSERT_TRUE(opened("uiLocationAllSongs"));
   EXPECT_EQ(shown("uiLocationAllSongs/playerStatus/txtTotalCash"), std::to_string(p->Cash));
 
-  ASSERT_TRUE(press(row(10, "unlockObjs/btnGoPlay")));
-  ASSERT_TRUE(press("uiChangeSongDifficulty2/hard/btn"));
-  EXPECT_EQ(song->DifficultyLevel, 3);
-  EXPECT_EQ(song->RewardFame, 5);
-  EXPECT_EQ(song->RewardCash, 140);
-  settle();
-  EXPECT_TRUE(opened("uiWearLuckyCharm"));
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 1) {
+      list->close();
+      list = uiLocationAllSongs::activate();
+      list->init(0, map);
+      settle();
+      EXPECT_EQ(shown(row(10, "unlockObjs/txtRewardCash")), "190");
+    }
+    ASSERT_TRUE(press(row(10, "unlockObjs/btnGoPlay")));
+    pickerShowsTheCatalogueRewards();
+    ASSERT_TRUE(press("uiChangeSongDifficulty2/hard/btn"));
+    EXPECT_EQ(song->DifficultyLevel, 3);
+    EXPECT_EQ(song->RewardFame, 7);
+    EXPECT_EQ(song->RewardCash, 190);
+    settle();
+    EXPECT_TRUE(opened("uiWearLuckyCharm"));
+    m->WearCharm->gameObject().setActive(false);
+  }
 }
 
 // Too little cash opens the box of this list and pays nothing; a locked song's question mark says why.
@@ -97,13 +114,12 @@ TEST_F(LegacyScreens, TheAllSongsListSaysWhyNot) {
   EXPECT_TRUE(opened("uiWorldMap"));
 }
 
-// The card steps through the five songs and wraps; the chosen difficulty's bonus rides on the song's rewards
-// and is written into the song on play.
+// The card steps through the five songs and wraps; the chosen difficulty's bonus rides on the song's reward
+// in the catalogue and is written into the song on play, and the next card reads the catalogue again.
 TEST_F(LegacyScreens, TheSongCardCarouselAndItsRewards) {
   auto map = toMap();
   auto song = GameSongs::getMusicData(10);
-  song->RewardCash = 150;
-  song->RewardFame = 5;
+  ASSERT_EQ(GameSongs::getBaseReward(10), std::make_pair(150, 5));
   song->DifficultyLevel = 3;
   auto loc = uiLocation::activate();
   ASSERT_TRUE(loc);
@@ -135,13 +151,55 @@ TEST_F(LegacyScreens, TheSongCardCarouselAndItsRewards) {
   EXPECT_FALSE(exists("uiLocation"));
   EXPECT_TRUE(opened("uiWearLuckyCharm"));
 
-  // The next card reads those as the song's own: Expert shows 250 and 10.
+  // The next card does not add on top of what the play wrote: Hard shows 190 and 7 again, Expert 210 and 8.
   auto again = uiLocation::activate();
   again->init(0, map);
   settle();
+  EXPECT_EQ(shown(card + "unlockObjects/txtRewardCash"), "190");
+  EXPECT_EQ(shown(card + "unlockObjects/txtRewardFame"), "7");
   ASSERT_TRUE(press(card + "unlockObjects/btnExpert"));
-  EXPECT_EQ(shown(card + "unlockObjects/txtRewardCash"), "250");
-  EXPECT_EQ(shown(card + "unlockObjects/txtRewardFame"), "10");
+  EXPECT_EQ(shown(card + "unlockObjects/txtRewardCash"), "210");
+  EXPECT_EQ(shown(card + "unlockObjects/txtRewardFame"), "8");
+  ASSERT_TRUE(press(card + "unlockObjects/btnPlay"));
+  EXPECT_EQ(song->RewardCash, 210);
+  EXPECT_EQ(song->RewardFame, 8);
+}
+
+// Opened over the world map, the location screen is the map's location panel: the box its card opens when
+// cash is short hands back to it, and so does the cash store the box leads to.
+TEST_F(LegacyScreens, TheCardsBoxHandsBackToTheLocationScreenThroughTheMap) {
+  auto map = toMap();
+  auto loc = uiLocation::activate();
+  ASSERT_TRUE(loc);
+  loc->init(0, map);
+  settle();
+  EXPECT_EQ(map->LocationPanel.get(), loc.get());
+  const std::string play = "uiLocation/songCard/unlockObjects/btnPlay";
+  p->Cash = 0;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(press(play));
+    ASSERT_TRUE(opened("uiMsgBoxNotEnoughMoney"));
+    EXPECT_EQ(shown("uiMsgBoxNotEnoughMoney/txtNotEnoughCash"), "Not enough money to play this song");
+    ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnClose"));
+    settle();
+    EXPECT_FALSE(opened("uiMsgBoxNotEnoughMoney"));
+  }
+  ASSERT_TRUE(press(play));
+  ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
+  settle();
+  ASSERT_TRUE(opened("uiCash"));
+  EXPECT_FALSE(opened("uiLocation"));
+  ASSERT_TRUE(press("uiCash/btnClose"));
+  settle();
+  ASSERT_TRUE(opened("uiLocation"));
+  auto song = GameSongs::getMusicData(10);
+  p->Cash = song->CostToPlay;
+  ASSERT_TRUE(press(play));
+  settle();
+  EXPECT_EQ(p->Cash, 0);
+  EXPECT_TRUE(opened("uiWearLuckyCharm"));
+  EXPECT_FALSE(map->LocationPanel);
 }
 
 // A song that needs a rank-2 guitar and no member: "Buy" and the rank, the fame box moved aside.

@@ -55,18 +55,23 @@ class Practice : public rdtest::CareerTest {
   }
 };
 
-// While the menu waits for the pack of the farthest location reached, practice plays a song of a pack that is
-// already stored, at each level of the picker; nothing is paid, no play of a contract is spent, and the level
-// stays on the song for the practice button.
-TEST_F(Practice, WhilePacksStillDownloadASongOfAStoredPackPlaysAtEachLevelForNothing) {
+// While the menu waits for the pack of the farthest location reached, practice waits with the other buttons;
+// once the packs are stored it plays a song of a pack at each level of the picker; nothing is paid, no play
+// of a contract is spent, and the level stays on the song for the practice button.
+TEST_F(Practice, OnceThePacksAreStoredASongPlaysAtEachLevelForNothing) {
   hireStartingBand();
   p->FameLevel = GameLocations::getLocation(2)->FameLvlNeeded;
+  for (int n : {1, 2}) Game::setMusicBundle(n, nullptr);
   m->showMainMenu(false);
   settle();
   ASSERT_FALSE(uiMainMenu::Instance->doneDownload);
   ASSERT_TRUE(opened("uiMainMenu/downloadingMusic"));
   ASSERT_FALSE(opened("uiMainMenu/btnPlay"));
+  EXPECT_FALSE(press("uiMainMenu/btnPractice"));
   storePack(1);
+  storePack(2);
+  settle();
+  ASSERT_TRUE(uiMainMenu::Instance->doneDownload);
   std::shared_ptr<MusicData> song;
   for (int id : GameLocations::getLocation(1)->MusicIds)
     if (auto s = GameSongs::getMusicData(id); s && !p->isSongLocked(*s)) {
@@ -102,7 +107,6 @@ TEST_F(Practice, WhilePacksStillDownloadASongOfAStoredPackPlaysAtEachLevelForNot
 
   EXPECT_EQ(p->Cash, cash);
   EXPECT_EQ(playsLeft(), plays);
-  EXPECT_FALSE(uiMainMenu::Instance->doneDownload);
 }
 
 // Playable songs first, then the locked ones, each group in location order; a locked row shows the lock and

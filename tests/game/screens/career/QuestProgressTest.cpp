@@ -122,6 +122,7 @@ TEST_F(QuestProgress, ASongQuestShowsWhatTheSongStillNeedsEachWithItsCheck) {
   auto fame = findObject("Canvas GUI/uiQuestProgress/lockObjects/fameNeededObjs");
   ASSERT_TRUE(fame);
   EXPECT_EQ(fame->transform.localPosition.x, 0);
+  EXPECT_EQ(fame->transform.localPosition.y, -250);
 
   // Closing hands the screen back; the box stays for the next time.
   ASSERT_TRUE(press("uiQuestProgress/btnClose"));
@@ -149,6 +150,7 @@ TEST_F(QuestProgress, ASongQuestShowsWhatTheSongStillNeedsEachWithItsCheck) {
     open(unlockSong(lockedId));
     const std::string a = "uiQuestProgress/lockObjects/actionNeededObjs/";
     EXPECT_EQ(fame->transform.localPosition.x, -250);
+    EXPECT_EQ(fame->transform.localPosition.y, -250);
     EXPECT_EQ(shown(a + "txtActionTitle"), c.title);
     if (c.action) {
       EXPECT_EQ(shown(a + "txtAction"), c.action);

@@ -5,6 +5,7 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/QuestData.h"
 #include "core/BackgroundLoader.h"
+#include "engine/scene/AssetBundle.h"
 #include "gameplay/SceneObjects.h"
 #include "screens/menus/uiMainMenu.h"
 #include "screens/menus/uiQuestsBtn.h"
@@ -119,24 +120,43 @@ TEST_F(MainMenu, AReadyQuestShowsTheCheckAndHoldsTheOfferBack) {
   EXPECT_FALSE(q->ReadyToCollect);
 }
 
-TEST_F(MainMenu, WhilePacksDownloadThePlayButtonsWaitButPracticeStays) {
+// The menu asks the controller's downloader for the packs of the locations reached and holds every gated
+// button back, practice too, until the awaited pack is stored. It never starts the downloader itself: on the
+// welcome road the controller starts it after its timer, and until then the menu has nothing to wait for.
+TEST_F(MainMenu, WhilePacksDownloadTheGatedButtonsWaitPracticeToo) {
+  const char* gated[] = {"btnPlay", "btnPractice", "btnShop", "uiQuestsBtn", "uiEquipmentBtn", "uiBandBtn"};
   showMenu();
   EXPECT_TRUE(shown("btnPlay"));
   EXPECT_FALSE(shown("downloadingMusic"));
 
   p->FameLevel = GameLocations::getLocation(1)->FameLvlNeeded;
   showMenu();
+  EXPECT_FALSE(m->BG_MusicLoader);
+  EXPECT_TRUE(uiMainMenu::Instance->doneDownload);
+  EXPECT_FALSE(shown("downloadingMusic"));
+  for (const char* b : gated) EXPECT_TRUE(shown(b)) << b;
+
+  m->startBackgroundLoader();
+  Game::setMusicBundle(1, nullptr);
+  showMenu();
   auto menu = uiMainMenu::Instance;
   EXPECT_FALSE(menu->doneDownload);
   EXPECT_EQ(menu->CurLocMusicLoading, 1);
   EXPECT_TRUE(shown("downloadingMusic"));
-  for (const char* b : {"btnPlay", "btnShop", "uiQuestsBtn", "uiEquipmentBtn", "uiBandBtn", "uiGiftBtn"})
-    EXPECT_FALSE(shown(b)) << b;
-  EXPECT_TRUE(shown("btnPractice"));
+  for (const char* b : gated) EXPECT_FALSE(shown(b)) << b;
+  EXPECT_FALSE(shown("uiGiftBtn"));
   EXPECT_EQ(
       rdtest::read("Canvas GUI/uiMainMenu/downloadingMusic/txtDownloadMusic").rfind("Music download progress: ", 0),
       0u);
-  // Practice is still there to tap while the rest waits.
+  EXPECT_FALSE(rdtest::tap("Canvas GUI/uiMainMenu/btnPractice"));
+  EXPECT_FALSE(opened("uiPractice"));
+
+  // The awaited pack arrives: every gated button at once.
+  Game::setMusicBundle(1, AssetBundle::parse(AssetBundle::encode(1, {})));
+  settle();
+  EXPECT_TRUE(menu->doneDownload);
+  EXPECT_FALSE(shown("downloadingMusic"));
+  for (const char* b : gated) EXPECT_TRUE(shown(b)) << b;
   EXPECT_TRUE(rdtest::tap("Canvas GUI/uiMainMenu/btnPractice"));
 }
 

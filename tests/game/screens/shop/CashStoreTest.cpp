@@ -7,7 +7,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
+#include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/shop/uiCash.h"
+#include "screens/shop/uiCashPanel.h"
+#include "screens/shop/uiShop.h"
 #include "tests/game/screens/shop/ShopFixture.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
@@ -194,6 +197,48 @@ TEST_F(CashStore, ItsPurchasesFailWithTheirTextAndArriveAfterItClosed) {
   ASSERT_TRUE(press("uiEquipment/btnClose"));
   restart();
   EXPECT_EQ(p->Cash, 30010);
+}
+
+// The charm success box the store can open (nothing in the game sells a charm in it) hands back to the shop,
+// hides with the store and goes when the store closes; the cards of the store serve the store.
+TEST_F(CashStore, ItsCharmSuccessBoxGoesWithItsClose) {
+  auto shop = watched("uiShop");
+  m->Shop = shop;
+  m->hideMainMenu();
+  auto box = Box::activate();
+  box->init(2, "Red Comet");
+  ASSERT_TRUE(press("uiMsgBoxNotEnoughMoney/btnGetMoreMoney"));
+  settle();
+  auto s = store();
+  ASSERT_TRUE(s && s->CashPanel);
+  for (const auto& card : s->CashPanel->CashCards) {
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->UICash.get(), s.get());
+    EXPECT_FALSE(card->UIShop);
+  }
+  s->shoxMsgSuccess();
+  settle();
+  EXPECT_TRUE(s->MessageActive);
+  ASSERT_TRUE(opened("uiMsgSuccess"));
+  shop->MessageActive = true;
+  ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
+  settle();
+  EXPECT_FALSE(shop->MessageActive);
+  EXPECT_FALSE(opened("uiMsgSuccess"));
+  s->shoxMsgSuccess();
+  settle();
+  s->hide();
+  EXPECT_FALSE(opened("uiMsgSuccess"));
+  EXPECT_FALSE(opened("uiCash"));
+  s->show();
+  // The box waits, hidden, for the store's next use; the store's close takes it along.
+  Ref<uiMsgSuccess> successBox = s->SuccessMsgBox;
+  ASSERT_TRUE(successBox);
+  ASSERT_TRUE(press("uiCash/btnClose"));
+  settle();
+  EXPECT_FALSE(exists("uiCash"));
+  EXPECT_FALSE(opened("uiMsgSuccess"));
+  EXPECT_FALSE(successBox);
 }
 
 }  // namespace

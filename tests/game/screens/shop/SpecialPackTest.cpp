@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,18 @@ class SpecialPack : public rdtest::ShopTest {
     }
     return h;
   }
-  // The pack arrived once: 1000 cash, ten plays on each member and instrument, ten more of the charm.
+  // The pack arrived once: 1000 cash, ten plays on each member and instrument (a longer contract held stays),
+  // ten more of the charm.
   void expectGranted(const SpecialPackContents& c, const Held& before) const {
     Held now = held(c);
     EXPECT_EQ(now.cash, before.cash + 1000);
-    EXPECT_EQ(now.memberPlays, std::vector<int>(4, 10));
-    EXPECT_EQ(now.instrumentPlays, std::vector<int>(3, 10));
+    EXPECT_EQ(now.memberPlays, tenOrMore(before.memberPlays));
+    EXPECT_EQ(now.instrumentPlays, tenOrMore(before.instrumentPlays));
     EXPECT_EQ(now.charms, before.charms + 10);
+  }
+  static std::vector<int> tenOrMore(std::vector<int> plays) {
+    for (int& n : plays) n = std::max(n, 10);
+    return plays;
   }
   bool offerShown() const { return static_cast<bool>(rdtest::seen("Canvas GUI/uiMainMenu/uiSpecialOfferBtn")); }
   // The main menu shown again, through the shop and back.
@@ -64,9 +70,9 @@ class SpecialPack : public rdtest::ShopTest {
 };
 
 // The offer button opens the pack: what it drew, each with its picture, name and bonus, the pack's cash and
-// the store's price. Bought (the store delivering it twice), it arrives once: contracts of ten plays, also
-// in place of a longer one, ten of the charm and the cash; the box says so, and closing it ends the offer
-// for 31 whole minutes. A restart reads it all back.
+// the store's price. Bought (the store delivering it twice), it arrives once: contracts of ten plays, but a
+// longer one held stays (the pack is paid for), ten of the charm and the cash; the box says so, and closing
+// it ends the offer for 31 whole minutes. A restart reads it all back.
 TEST_F(SpecialPack, ItShowsWhatItDrewAndItsPurchaseGrantsItOnce) {
   setCash(100);
   ASSERT_TRUE(offerShown());
@@ -100,7 +106,7 @@ TEST_F(SpecialPack, ItShowsWhatItDrewAndItsPurchaseGrantsItOnce) {
   EXPECT_EQ(shown("uiSpecialPack1/btnBuyPack/txtCost"), "$6.99");
   EXPECT_TRUE(tidy());
 
-  GameBandMembers::getMember(c.Members[1])->addContract(3);  // twenty plays, replaced by ten
+  p->addBandMember(*GameBandMembers::getMember(c.Members[1]), 3);  // twenty plays, kept
   Held before = held(c);
   Service::behaviour().confirmationLost = true;
   ASSERT_TRUE(press("uiSpecialPack1/btnBuyPack"));
@@ -130,7 +136,7 @@ TEST_F(SpecialPack, ItShowsWhatItDrewAndItsPurchaseGrantsItOnce) {
   before.cash += 1000;
   Held after = held(c);
   EXPECT_EQ(after.cash, before.cash);
-  EXPECT_EQ(after.memberPlays, std::vector<int>(4, 10));
+  EXPECT_EQ(after.memberPlays, (std::vector<int>{10, 20, 10, 10}));
   EXPECT_EQ(after.instrumentPlays, std::vector<int>(3, 10));
   EXPECT_EQ(after.charms, before.charms);
 }

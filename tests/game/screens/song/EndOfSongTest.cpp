@@ -10,6 +10,7 @@
 #include "engine/sys/Numbers.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/Tournament.h"
+#include "screens/career/uiWinRewardBoxes.h"
 #include "tests/game/screens/song/InSongFixture.h"
 
 using namespace eng;
@@ -138,6 +139,42 @@ TEST_F(EndOfSong, ATieWinsIsUploadedWithTheSamplesAndPaysFameThenCashWithTheMemb
   settle(0.8f);
   EXPECT_TRUE(opened("uiWinCashMsgBox"));
   EXPECT_EQ(player().Cash, before.Cash + 120);
+}
+
+// What the player holds at the moment the box it sits on comes up.
+class HoldingsProbe : public Component {
+ public:
+  int fame = -1, cash = -1;
+  void Awake() override {
+    if (const PlayerData* p = GameAPI::player()) {
+      fame = p->FameLevel;
+      cash = p->Cash;
+    }
+  }
+};
+
+// Each box is filled first and the reward added after: the box comes up while the profile still holds what
+// the player had, and the reward is there once it is up.
+TEST_F(EndOfSong, EachRewardBoxIsFilledBeforeItsRewardIsAdded) {
+  PlayerData before = player();
+  playPerfect(threeNotes(), recorded(0));
+  uiInGame& s = screen();
+  // The boxes kept from an earlier song, closed; a probe wakes with each as it is filled.
+  s.MsgWinFame = uiWinFameMsgBox::activate();
+  s.MsgWinCash = uiWinCashMsgBox::activate();
+  Ref<HoldingsProbe> probes[2];
+  int i = 0;
+  for (const auto& box : {s.MsgWinFame, s.MsgWinCash}) {
+    ASSERT_TRUE(box);
+    box->gameObject().setActive(false);
+    probes[i++] = box->gameObject().addComponent<HoldingsProbe>();
+  }
+  s.activateFameMsgBox();
+  EXPECT_EQ(probes[0]->fame, before.FameLevel);
+  EXPECT_EQ(player().FameLevel, before.FameLevel + 30 + num::roundToInt(s.TotalFameBonus));
+  s.activateCashMsgBox();
+  EXPECT_EQ(probes[1]->cash, before.Cash);
+  EXPECT_EQ(player().Cash, before.Cash + 100 + num::roundToInt(s.TotalCashBonus));
 }
 
 TEST_F(EndOfSong, ADefeatIsUploadedAndCountedButPaysNothingAndTheRecordedTotalDecides) {
