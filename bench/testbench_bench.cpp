@@ -3,12 +3,8 @@
 // the bench's CPU per player, the messages it sustains each second, how many frames ran late, and whether
 // every message it wrote reached the server.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/GameServerProcess.h"
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/Log.h"
@@ -28,58 +25,9 @@
 
 #ifdef RD_GAMESERVER_EXE
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// riffduel-gameserver on a free port; stopped with SIGTERM, after which it prints its totals.
-struct GameServerProcess {
-  pid_t pid = -1;
-  int port = 0;
-  FILE* out = nullptr;
-  GameServerProcess() {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, pipeFds[0]);
-    std::vector<std::string> args = {RD_GAMESERVER_EXE, "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid, RD_GAMESERVER_EXE, &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(pipeFds[1]);
-    out = ::fdopen(pipeFds[0], "r");
-    char line[512];
-    if (out && std::fgets(line, sizeof line, out)) {
-      std::string l = line;
-      if (l.rfind("game server: ", 0) == 0) port = std::atoi(l.c_str() + l.rfind(':') + 1);
-    }
-  }
-  // Stops the server; the messages it read in all, or -1.
-  long long stop() {
-    long long in = -1;
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      char line[1024];
-      while (out && std::fgets(line, sizeof line, out)) {
-        std::string l = line;
-        auto at = l.find("messages in ");
-        if (l.rfind("summary:", 0) == 0 && at != std::string::npos) in = std::atoll(l.c_str() + at + 12);
-      }
-      ::waitpid(pid, nullptr, 0);
-      pid = -1;
-    }
-    if (out) std::fclose(out);
-    out = nullptr;
-    return in;
-  }
-  ~GameServerProcess() { stop(); }
-};
 
 double mainThreadSeconds() {
   timespec t{};
@@ -174,7 +122,8 @@ void BM_TestbenchPlayers(benchmark::State& state) {
     uint64_t written = BenchStats::messagesOut;
     multi = {};
     eng::Headless::boot();
-    long long serverIn = server.stop();
+    server.stop();
+    long long serverIn = server.total("messages in");
 
     state.counters["players"] = players;
     state.counters["cpu_per_player_pct"] = 100.0 * cpu / wall / players;

@@ -31,31 +31,60 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace gw = gamewire;
 
+// What one client may take of a turn of the loop, so that a flood from one delays the others by little.
+constexpr size_t kReadPerTurn = 16384;
+constexpr int kAcceptsPerTurn = 64;
+// A client whose replies pile up is not read until it takes them: its flood then waits in its own socket.
+constexpr size_t kReadOnlyBelow = 64u << 10;
+// Buffers emptied keep no more than this.
+constexpr size_t kKeptCapacity = 4096;
+// How often the time limits are looked at.
+constexpr auto kSweepEvery = std::chrono::milliseconds(100);
+// With no descriptor left to accept on, how long the loop leaves the listening socket alone.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
 struct Conn {
   int fd = -1;
+  uint64_t seq = 0;  // accept order
+  Clock::time_point acceptedAt, lastIn;
+  Clock::time_point waitingSince;  // the output has waited since then with none of it taken
   std::string in;
   std::string out;
   size_t outSent = 0;
-  bool watchingOut = false;
-  uint16_t id = 0;  // 0 until joined
+  uint32_t events = 0;  // what epoll watches
+  uint16_t id = 0;      // 0 until joined
   bool killed = false;
   Clock::time_point killedAt;
   // The player as the world knows it.
   uint16_t x = 0, y = 0, dirx = 30000, diry = 30000;
   std::string name;
+
+  size_t unsent() const { return out.size() - outSent; }
+  bool reading() const { return events & EPOLLIN; }
 };
+
+Clock::duration seconds(double s) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
+void release(std::string& s) {
+  if (s.empty() && s.capacity() > kKeptCapacity) std::string().swap(s);
+}
 
 }  // namespace
 
 struct GameServer::Impl {
   GameServerConfig cfg;
   int listenFd = -1, epollFd = -1, wakeFd = -1;
+  int spareFd = -1;  // given up for a moment to accept and close a connection when descriptors run out
   int boundPort = 0;
   std::thread thread;
   bool stopping = false;
 
   mutable std::mutex mu;
   std::unordered_map<int, Conn> conns;
+  std::map<uint64_t, int> unjoined;  // connections not yet joined, oldest first
+  uint64_t nextSeq = 1;
   std::map<uint16_t, int> alive;     // players in the world, by id
   std::map<uint16_t, int> idsInUse;  // every joined connection, the killed ones too
   std::vector<uint16_t> pendingKills, killedIds, droppedIds;
@@ -63,16 +92,20 @@ struct GameServer::Impl {
   std::mt19937 rng;
   GameServerStats st;
   Clock::time_point started = Clock::now();
-  Clock::time_point nextUpdate, nextKill, nextDrop;
+  Clock::time_point nextUpdate, nextKill, nextDrop, nextSweep;
+  Clock::time_point acceptPausedUntil;  // while in the future, the listening socket is not watched
 
   double nowMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); }
 
-  void watch(Conn& c, bool out) {
+  // Input while the client takes its output; output while some waits.
+  void watch(Conn& c) {
+    uint32_t want = (c.unsent() < kReadOnlyBelow ? EPOLLIN | EPOLLRDHUP : 0u) | (c.unsent() ? EPOLLOUT : 0u);
+    if (want == c.events) return;
     epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLRDHUP | (out ? EPOLLOUT : 0u);
+    ev.events = want;
     ev.data.fd = c.fd;
     epoll_ctl(epollFd, EPOLL_CTL_MOD, c.fd, &ev);
-    c.watchingOut = out;
+    c.events = want;
   }
 
   void closeConn(int fd) {
@@ -82,19 +115,24 @@ struct GameServer::Impl {
     if (c.id) {
       idsInUse.erase(c.id);
       alive.erase(c.id);
+    } else {
+      unjoined.erase(c.seq);
     }
+    st.queued -= c.unsent();
     epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
     conns.erase(it);
   }
 
-  // False when the connection had to be closed.
+  // Sends what waits; false when the connection had to be closed.
   bool flush(Conn& c) {
+    size_t before = c.unsent();
     while (c.outSent < c.out.size()) {
       ssize_t n = ::send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL);
       if (n > 0) {
         c.outSent += static_cast<size_t>(n);
         st.bytesOut += static_cast<uint64_t>(n);
+        st.queued -= static_cast<uint64_t>(n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -105,26 +143,29 @@ struct GameServer::Impl {
     if (c.outSent == c.out.size()) {
       c.out.clear();
       c.outSent = 0;
-      if (c.watchingOut) watch(c, false);
-      return true;
+      release(c.out);
+    } else {
+      if (c.unsent() > cfg.maxQueuedBytes) {
+        ++st.slow;
+        closeConn(c.fd);
+        return false;
+      }
+      if (c.unsent() < before) c.waitingSince = Clock::now();
+      if (c.outSent > (1u << 16)) {
+        c.out.erase(0, c.outSent);
+        c.outSent = 0;
+      }
     }
-    if (c.out.size() - c.outSent > cfg.maxQueuedBytes) {
-      ++st.slow;
-      closeConn(c.fd);
-      return false;
-    }
-    if (c.outSent > (1u << 16)) {
-      c.out.erase(0, c.outSent);
-      c.outSent = 0;
-    }
-    if (!c.watchingOut) watch(c, true);
+    watch(c);
     return true;
   }
 
-  bool queue(Conn& c, const std::string& frame) {
+  // Queues a frame; the caller flushes.
+  void queue(Conn& c, const std::string& frame) {
+    if (!c.unsent()) c.waitingSince = Clock::now();
     c.out += frame;
+    st.queued += frame.size();
     ++st.messagesOut;
-    return flush(c);
   }
 
   uint16_t freshId() {
@@ -140,7 +181,8 @@ struct GameServer::Impl {
     uint32_t clientMs = r.u32();
     ++st.syncs;
     double now = nowMs();
-    return queue(c, gw::Writer(1).f64(now).f64(now - clientMs).finish());
+    queue(c, gw::Writer(1).f64(now).f64(now - clientMs).finish());
+    return true;
   }
 
   // Returns false when the join was refused (and the connection closed).
@@ -160,6 +202,7 @@ struct GameServer::Impl {
       return false;
     }
     c.id = id;
+    unjoined.erase(c.seq);
     c.name = std::move(name);
     c.x = static_cast<uint16_t>(rng());
     c.y = static_cast<uint16_t>(rng());
@@ -186,7 +229,8 @@ struct GameServer::Impl {
     for (int i = 0; i < 4; ++i) w.u16(0);
     for (const Conn* p : world)
       w.u16(p->id).u8(0).u16(p->x).u16(p->y).u16(p->dirx).u16(p->diry).u16(0).u32(0).str(p->name);
-    return queue(c, w.finish());
+    queue(c, w.finish());
+    return true;
   }
 
   void onPosition(Conn& c, gw::Reader& r) {
@@ -223,54 +267,95 @@ struct GameServer::Impl {
     }
   }
 
-  void readable(int fd) {
-    uint8_t chunk[16384];
-    for (;;) {
-      auto it = conns.find(fd);
-      if (it == conns.end()) return;
-      Conn& c = it->second;
-      ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-        closeConn(fd);
-        return;
-      }
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      st.bytesIn += static_cast<uint64_t>(n);
-      c.in.append(reinterpret_cast<const char*>(chunk), static_cast<size_t>(n));
-      size_t at = 0;
-      while (c.in.size() - at >= gw::kClientHeader) {
-        const auto* p = reinterpret_cast<const uint8_t*>(c.in.data()) + at;
-        size_t len = static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8;
-        if (len < gw::kClientHeader + 1 || len > gw::kMaxClientFrame) {
-          ++st.refused;
-          closeConn(fd);
-          return;
-        }
-        if (c.in.size() - at < len) break;
-        if (!handle(c, p, len)) return;
-        at += len;
-      }
-      c.in.erase(0, at);
+  // One read at most, the frames it completes, and their replies sent.
+  void readable(Conn& c) {
+    uint8_t chunk[kReadPerTurn];
+    ssize_t n;
+    do n = ::recv(c.fd, chunk, sizeof chunk, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      closeConn(c.fd);
+      return;
     }
+    c.lastIn = Clock::now();
+    st.bytesIn += static_cast<uint64_t>(n);
+    c.in.append(reinterpret_cast<const char*>(chunk), static_cast<size_t>(n));
+    size_t at = 0;
+    while (c.in.size() - at >= gw::kClientHeader) {
+      const auto* p = reinterpret_cast<const uint8_t*>(c.in.data()) + at;
+      size_t len = static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8;
+      if (len < gw::kClientHeader + 1 || len > gw::kMaxClientFrame) {
+        ++st.refused;
+        closeConn(c.fd);
+        return;
+      }
+      if (c.in.size() - at < len) break;
+      if (!handle(c, p, len)) return;
+      at += len;
+    }
+    c.in.erase(0, at);
+    release(c.in);
+    flush(c);
+  }
+
+  // Closes the connection that has waited longest for its join, to let a new one in.
+  bool evictOne() {
+    if (unjoined.empty()) return false;
+    closeConn(unjoined.begin()->second);
+    ++st.evicted;
+    return true;
+  }
+
+  void pauseAccepting(Clock::time_point now) {
+    epoll_event ev{};
+    ev.data.fd = listenFd;
+    epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &ev);
+    acceptPausedUntil = now + kAcceptPause;
+  }
+
+  // No descriptor for a waiting connection and none to free: the spare one makes room to accept it and close
+  // it, so the client hears at once and the loop does not wake for it again. Without a spare, accepting
+  // pauses a moment instead. False when nothing more is to be done this turn.
+  bool turnAway() {
+    if (spareFd < 0) {
+      pauseAccepting(Clock::now());
+      return false;
+    }
+    ::close(spareFd);
+    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      ++st.turnedAway;
+    }
+    spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return fd >= 0;
   }
 
   void accept() {
-    for (;;) {
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
       int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) return;
-      if (conns.size() >= cfg.maxConnections) {
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        bool noRoom = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+        if (noRoom && (evictOne() || turnAway())) continue;
+        return;
+      }
+      if (conns.size() >= cfg.maxConnections && !evictOne()) {
         ::close(fd);
+        ++st.turnedAway;
         continue;
       }
       int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       Conn& c = conns[fd];
       c.fd = fd;
+      c.seq = nextSeq++;
+      c.acceptedAt = c.lastIn = Clock::now();
+      c.events = EPOLLIN | EPOLLRDHUP;
+      unjoined[c.seq] = fd;
       epoll_event ev{};
-      ev.events = EPOLLIN | EPOLLRDHUP;
+      ev.events = c.events;
       ev.data.fd = fd;
       epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &ev);
       ++st.accepted;
@@ -321,12 +406,37 @@ struct GameServer::Impl {
     for (const auto& [id, fd] : idsInUse) joined.push_back(fd);
     for (int fd : joined) {
       auto it = conns.find(fd);
-      if (it != conns.end()) queue(it->second, frame);
+      if (it == conns.end()) continue;
+      queue(it->second, frame);
+      flush(it->second);
     }
   }
 
-  static Clock::time_point after(Clock::time_point from, double seconds) {
-    return from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  static Clock::time_point after(Clock::time_point from, double s) { return from + seconds(s); }
+
+  // The time limits: a join not made in time, a player silent too long, a killed player still connected after
+  // its grace, output that its client has not taken for too long.
+  void sweep(Clock::time_point now) {
+    while (!unjoined.empty()) {
+      int fd = unjoined.begin()->second;
+      if (now - conns.at(fd).acceptedAt < seconds(cfg.joinWithin)) break;
+      closeConn(fd);
+      ++st.timedOut;
+    }
+    std::vector<int> silent, overdue, stalled;
+    for (const auto& [fd, c] : conns) {
+      if (c.killed && now - c.killedAt > seconds(cfg.killGrace))
+        overdue.push_back(fd);
+      else if (c.unsent() && now - c.waitingSince > seconds(cfg.stallAfter))
+        stalled.push_back(fd);
+      else if (c.id && now - c.lastIn > seconds(cfg.idleAfter))
+        silent.push_back(fd);
+    }
+    for (int fd : overdue) closeConn(fd);
+    for (int fd : stalled) closeConn(fd);
+    for (int fd : silent) closeConn(fd);
+    st.slow += stalled.size();
+    st.timedOut += silent.size();
   }
 
   void timers() {
@@ -345,10 +455,18 @@ struct GameServer::Impl {
       dropLocked(0);
       nextDrop = after(now, cfg.dropEvery);
     }
-    std::vector<int> overdue;
-    for (const auto& [fd, c] : conns)
-      if (c.killed && now - c.killedAt > std::chrono::duration<double>(cfg.killGrace)) overdue.push_back(fd);
-    for (int fd : overdue) closeConn(fd);
+    if (now >= nextSweep) {
+      sweep(now);
+      nextSweep = now + kSweepEvery;
+    }
+    if (acceptPausedUntil != Clock::time_point{} && now >= acceptPausedUntil) {
+      acceptPausedUntil = {};
+      if (spareFd < 0) spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.fd = listenFd;
+      epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &ev);
+    }
   }
 
   void loop() {
@@ -366,9 +484,15 @@ struct GameServer::Impl {
           uint64_t v;
           [[maybe_unused]] auto r = ::read(wakeFd, &v, sizeof v);
         } else {
-          if (ev & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) readable(fd);
+          // Output first: a client that took its backlog is read again in the same turn.
           auto it = conns.find(fd);
-          if (it != conns.end() && (ev & EPOLLOUT)) flush(it->second);
+          if (it != conns.end() && (ev & EPOLLOUT) && !flush(it->second)) continue;
+          it = conns.find(fd);
+          if (it == conns.end()) continue;
+          if (it->second.reading() && (ev & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
+            readable(it->second);
+          else if (ev & (EPOLLHUP | EPOLLERR))
+            closeConn(fd);  // gone, with replies it will never take
         }
       }
       timers();
@@ -411,6 +535,7 @@ void GameServer::start() {
                                               : reinterpret_cast<sockaddr_in*>(&a)->sin_port);
   m.epollFd = epoll_create1(EPOLL_CLOEXEC);
   m.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  m.spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   for (int fd : {m.listenFd, m.wakeFd}) {
     epoll_event ev{};
     ev.events = EPOLLIN;
@@ -421,6 +546,7 @@ void GameServer::start() {
   m.nextUpdate = Impl::after(m.started, m.cfg.updateHz > 0 ? 1 / m.cfg.updateHz : 0);
   m.nextKill = Impl::after(m.started, m.cfg.killEvery);
   m.nextDrop = Impl::after(m.started, m.cfg.dropEvery);
+  m.nextSweep = m.started + kSweepEvery;
   m.thread = std::thread([&m] { m.loop(); });
 }
 
@@ -437,7 +563,7 @@ void GameServer::stop() {
   std::vector<int> fds;
   for (const auto& [fd, c] : m.conns) fds.push_back(fd);
   for (int fd : fds) m.closeConn(fd);
-  for (int* fd : {&m.listenFd, &m.wakeFd, &m.epollFd}) {
+  for (int* fd : {&m.listenFd, &m.wakeFd, &m.epollFd, &m.spareFd}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }

@@ -18,15 +18,24 @@ struct GameServerConfig {
   double killGrace = 10;  // a killed player's connection is closed if its client keeps it longer
   uint32_t seed = 1;
   size_t maxConnections = 8192;
-  size_t maxQueuedBytes = 4u << 20;  // output waiting for a client that does not read
+  // A client that does not read: output waiting for it beyond this, or waiting this long without any of it
+  // taken, closes its connection.
+  size_t maxQueuedBytes = 512u << 10;
+  double stallAfter = 10;
+  double joinWithin = 10;  // a connection that has not joined by then is closed
+  double idleAfter = 30;   // a joined player that sends nothing for this long is closed
 };
 
 struct GameServerStats {
   uint64_t accepted = 0, open = 0, players = 0;  // connections ever, connections now, players in the world now
   uint64_t syncs = 0, joins = 0, positions = 0, messagesIn = 0, messagesOut = 0, bytesIn = 0, bytesOut = 0;
   uint64_t kills = 0, drops = 0;
-  uint64_t refused = 0;  // connections closed for a malformed frame or a wrong join key
-  uint64_t slow = 0;     // connections closed because their client stopped reading
+  uint64_t refused = 0;     // connections closed for a malformed frame or a wrong join key
+  uint64_t slow = 0;        // connections closed because their client stopped reading
+  uint64_t timedOut = 0;    // connections closed for not joining in time or for silence
+  uint64_t evicted = 0;     // connections not yet joined, closed to make room for a new one
+  uint64_t turnedAway = 0;  // new connections closed at once: no room and none to evict
+  uint64_t queued = 0;      // output bytes waiting for their clients now
 };
 
 // The local test game server that the test bench loads: clock sync, join, positions, and world updates that

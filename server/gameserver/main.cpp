@@ -1,6 +1,8 @@
 // riffduel-gameserver: the local test game server that the test bench (tools/testbench) loads.
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +34,13 @@ bool number(const std::string& s, double& out) {
 void line(const char* tag, const rdserver::GameServerStats& s) {
   std::printf(
       "%s open %llu players %llu accepted %llu joins %llu kills %llu drops %llu refused %llu slow %llu "
-      "syncs %llu positions %llu messages in %llu out %llu\n",
+      "timed out %llu evicted %llu turned away %llu queued %llu syncs %llu positions %llu messages in %llu out %llu\n",
       tag, (unsigned long long)s.open, (unsigned long long)s.players, (unsigned long long)s.accepted,
       (unsigned long long)s.joins, (unsigned long long)s.kills, (unsigned long long)s.drops,
-      (unsigned long long)s.refused, (unsigned long long)s.slow, (unsigned long long)s.syncs,
-      (unsigned long long)s.positions, (unsigned long long)s.messagesIn, (unsigned long long)s.messagesOut);
+      (unsigned long long)s.refused, (unsigned long long)s.slow, (unsigned long long)s.timedOut,
+      (unsigned long long)s.evicted, (unsigned long long)s.turnedAway, (unsigned long long)s.queued,
+      (unsigned long long)s.syncs, (unsigned long long)s.positions, (unsigned long long)s.messagesIn,
+      (unsigned long long)s.messagesOut);
   std::fflush(stdout);
 }
 }  // namespace
@@ -92,6 +96,13 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // before the server's thread starts
+  // A descriptor for every connection the server takes, where the hard limit allows.
+  rlimit files{};
+  rlim_t want = static_cast<rlim_t>(cfg.maxConnections) + 64;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < want) {
+    files.rlim_cur = std::min(want, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   rdserver::GameServer server(cfg);
   try {
     server.start();

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/ParseSmFile.h"
 
@@ -61,8 +61,10 @@ bool readChart(const std::string& path, std::string& text, std::string& why) {
     why = tooLarge();
   }
   text.clear();
-  // Devices and pipes tell no size: read up to one chunk past the limit.
+  // Devices and pipes tell no size: read up to one chunk past the limit. A file is read into room for all of
+  // it and the read that finds its end, so that it is never copied to a larger buffer.
   size_t chunk = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16;
+  if (ok && S_ISREG(st.st_mode)) text.reserve(chunk + (size_t{1} << 16));
   while (ok) {
     size_t have = text.size();
     text.resize(have + chunk);
@@ -88,24 +90,29 @@ bool readChart(const std::string& path, std::string& text, std::string& why) {
   return ok;
 }
 
-// Replaces the file with `bytes`; a failed write or close (a full disk) comes back as false with the reason.
-bool writeLines(const std::string& path, const std::string& bytes, std::string& why) {
+// Replaces the file with the converted lines of `text`, written piece by piece as they are made; a failed
+// write or close (a full disk) comes back as false with the reason.
+bool writeLines(const std::string& path, std::string_view text, std::string& why) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     why = std::strerror(errno);
     return false;
   }
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      why = std::strerror(errno);
-    } else {
-      done += static_cast<size_t>(n);
-    }
-  }
+  bool ok = ParseSmFile::convertTo(
+      text,
+      [&](std::string_view bytes) {
+        for (size_t done = 0; done < bytes.size();) {
+          ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) {
+            why = std::strerror(errno);
+            return false;
+          }
+          done += static_cast<size_t>(n);
+        }
+        return true;
+      },
+      /*logCounts=*/false);  // the piece counts are for the authoring scene; here only failures are worth a line
   if (::close(fd) != 0 && ok) {
     ok = false;
     why = std::strerror(errno);
@@ -170,8 +177,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The conversion logs a line per measure for the authoring scene; here only failures are worth a line.
-  eng::Log::setSink([](std::string_view) {});
   int status = 0;
   std::string text, why;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -180,17 +185,18 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
+    std::string_view rows = text;
     if (single > 0) {
-      auto blocks = ParseSmFile::danceSingleBlocks(text);
+      auto blocks = ParseSmFile::danceSingleBlockViews(text);
       if (static_cast<size_t>(single) > blocks.size()) {
         fail(files[i],
              "no dance-single chart " + std::to_string(single) + " (it has " + std::to_string(blocks.size()) + ")");
         status = 1;
         continue;
       }
-      text = std::move(blocks[static_cast<size_t>(single - 1)]);
+      rows = blocks[static_cast<size_t>(single - 1)];
     }
-    if (!writeLines(outputs[i], ParseSmFile::convert(text), why)) {
+    if (!writeLines(outputs[i], rows, why)) {
       fail(outputs[i], why);
       status = 1;
     }

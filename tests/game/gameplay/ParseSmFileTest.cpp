@@ -88,6 +88,57 @@ TEST(ParseSmFileConvert, BeatAdvancesByFourEvenForAnEmptyMeasure) {
   EXPECT_EQ(ParseSmFile::convert(",,1000\n"), "\taddNote(1, 8f);\n");
 }
 
+// Beats far into a chart, after many empty measures: seven significant digits, halves to even.
+TEST(ParseSmFileConvert, LateBeatsKeepSevenDigits) {
+  struct Case {
+    size_t measures;     // empty ones before the row's measure: the row's measure starts at beat 4 * measures
+    int before, pieces;  // rows of "0000" before the note, and the pieces of its measure
+    const char* beat;
+  };
+  const Case cases[] = {
+      {30864, 1, 8, "123456.5"},   {308641, 7, 8, "1234568"},    // 1234567.5: up to the even neighbour
+      {308642, 1, 8, "1234568"},                                 // 1234568.5: down to the even neighbour
+      {308641, 1, 16, "1234564"},                                // 1234564.25
+      {1, 1, 3, "5.333333"},       {0, 1, 7, "0.5714286"},       // below 1
+      {2500000, 0, 1, "10000000"}, {2500001, 1, 2, "10000010"},  // 10^7, and 10000006 past it
+  };
+  for (const auto& c : cases) {
+    std::string text(c.measures, ',');
+    for (int i = 0; i < c.before; ++i) text += "0000\n";
+    text += "1000\n";
+    for (int i = c.before + 1; i < c.pieces; ++i) text += "0000\n";
+    std::string out;
+    ParseSmFile::convertTo(
+        text,
+        [&](std::string_view piece) {
+          out += piece;
+          return true;
+        },
+        false);
+    EXPECT_EQ(out, std::string("\taddNote(1, ") + c.beat + "f);\n") << c.measures << " " << c.before;
+  }
+}
+
+TEST(ParseSmFileConvert, InPiecesTheLinesAreTheSameAndARefusalStopsThem) {
+  std::string text;
+  for (int m = 0; m < 2000; ++m) text += "1000\n0200\n0030\n1111\n,\n";
+  const std::string whole = ParseSmFile::convert(text);
+  std::vector<size_t> sizes;
+  std::string joined;
+  EXPECT_TRUE(ParseSmFile::convertTo(text, [&](std::string_view piece) {
+    sizes.push_back(piece.size());
+    joined += piece;
+    return true;
+  }));
+  EXPECT_EQ(joined, whole);
+  ASSERT_GT(sizes.size(), 1u);
+  for (size_t s : sizes) EXPECT_LE(s, 70000u);
+
+  int puts = 0;
+  EXPECT_FALSE(ParseSmFile::convertTo(text, [&](std::string_view) { return ++puts < 2; }));
+  EXPECT_EQ(puts, 2);
+}
+
 class ParseSmFileStart : public rdtest::EngineTest {};
 
 TEST_F(ParseSmFileStart, WritesOutputTxtAfreshInTheWorkingDirectory) {

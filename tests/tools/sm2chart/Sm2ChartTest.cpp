@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +196,56 @@ TEST(Sm2Chart, SeveralFilesEachWriteTheirOwnLinesAndAFailureStopsNoOther) {
   EXPECT_EQ(readAll(dir / "out/Two Words.txt"), "\taddNote(4, 2f);\n");
   EXPECT_FALSE(fs::exists(dir / "out/three.txt"));
   EXPECT_FALSE(fs::exists(dir / "out/missing.txt"));
+}
+
+// A step chart of half a megabyte from a fixed seed, its lines many times what one write takes: measures of 4 to 192
+// rows and a few of thousands, rows of three, four and five characters, every note character and others, CRLF lines,
+// dots inside lines, empty measures, and beats up to six digits before the point.
+std::string largeChart() {
+  std::mt19937 rng(43);
+  auto pick = [&](uint32_t n) { return rng() % n; };
+  std::string t =
+      "#TITLE:Large.Chart;\r\n#BPMS:0.000=120.000;\n#NOTES:\n     dance-single:\n     :\n     Hard:\n     9:\n     :\n";
+  const char cells[] = "000000000000000000001111222333M4LF";
+  const int sizes[] = {4, 8, 12, 16, 24, 32, 48, 64, 192};
+  while (t.size() < (size_t{1} << 19)) {
+    int rows = pick(100) < 2 ? 3000 + static_cast<int>(pick(5000)) : sizes[pick(9)];
+    for (int r = 0; r < rows; ++r) {
+      size_t len = pick(40) == 0 ? 3 + 2 * pick(2) : 4;
+      for (size_t c = 0; c < len; ++c) t += cells[pick(sizeof cells - 1)];
+      if (pick(200) == 0) t += ".5";
+      t += pick(10) == 0 ? "\r\n" : "\n";
+    }
+    t += pick(30) == 0 ? ",,\n" : ",\n";
+  }
+  return t + ";\n";
+}
+
+// FNV-1a, 64 bits: a fingerprint of an output too large to keep beside the test.
+uint64_t fingerprint(const std::string& s) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+TEST(Sm2Chart, ALargeChartConvertsToTheSameBytesAsEver) {
+  fs::path dir = rdtest::tempDir("sm2chart-large");
+  const std::string text = largeChart();
+  writeAll(dir / "large.sm", text);
+  Result r = sm2chart(dir, {"large.sm"});
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_EQ(r.err, "");
+  // The lines as the converter wrote them when it still made its whole output in memory before writing it.
+  const std::string out = readAll(dir / "output.txt");
+  EXPECT_EQ(out.size(), 2893327u);
+  EXPECT_EQ(fingerprint(out), 5293407693084086407ull);
+  EXPECT_TRUE(ParseSmFile::convert(text) == out);  // and the lines in memory are those in the file
+
+  r = sm2chart(dir, {"--single", "1", "large.sm"});
+  EXPECT_EQ(r.exit, 0);
+  const std::string single = readAll(dir / "output.txt");
+  EXPECT_EQ(single.size(), 2893245u);
+  EXPECT_EQ(fingerprint(single), 1701794971669227061ull);
 }
 
 }  // namespace
