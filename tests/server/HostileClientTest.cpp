@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "tests/server/GamePost.h"
 #include "tests/server/RawClient.h"
@@ -165,7 +166,8 @@ TEST_F(HostileClientTest, AConnectionServesABoundedNumberOfRequests) {
 
 TEST_F(HostileClientTest, ConnectionsPerAddressAreCapped) {
   rdserver::HttpLimits l = patient();
-  l.connectionsPerAddress = 4;
+  l.waitingPerAddress = 4;
+  l.graceMs = 60000;  // none of the four has waited long enough to make room
   rdtest::LocalServices svc({}, l);
   const int port = svc.accountPort();
   Clients held;
@@ -189,4 +191,74 @@ TEST_F(HostileClientTest, ConnectionsPerAddressAreCapped) {
     if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(served);
+}
+
+TEST_F(HostileClientTest, ManyPlayersBehindOneAddressAreServed) {
+  rdtest::LocalServices svc({}, patient());
+  Clients players;
+  for (int i = 0; i < 100; ++i) {
+    players.push_back(std::make_unique<RawClient>(svc.accountPort(), "127.0.6.1"));
+    ASSERT_TRUE(players.back()->handshake()) << i;
+    players.back()->send(kConnect);
+    ASSERT_EQ(rdtest::statusOf(players.back()->readReply(10)), 200) << i;
+  }
+  // Each kept its connection and asks again on it.
+  for (size_t i = 0; i < players.size(); ++i) {
+    players[i]->send(kConnect);
+    EXPECT_EQ(rdtest::statusOf(players[i]->readReply(10)), 200) << i;
+  }
+}
+
+TEST_F(HostileClientTest, ConnectionsThatSendNothingDoNotLockTheirAddressOut) {
+  rdserver::HttpLimits l = patient();
+  l.graceMs = 300;
+  rdtest::LocalServices svc({}, l);
+  const int port = svc.accountPort();
+  Clients silent;
+  for (int i = 0; i < 100; ++i) {
+    silent.push_back(std::make_unique<RawClient>(port, "127.0.7.1"));
+    ASSERT_TRUE(silent.back()->connected());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int i = 0; i < 3; ++i) {
+    RawClient player(port, "127.0.7.1");
+    ASSERT_TRUE(player.handshake()) << i;
+    player.send(kConnect);
+    EXPECT_EQ(rdtest::statusOf(player.readReply(10)), 200) << i;
+  }
+  // The holders that made room are closed; no more than the cap still wait.
+  size_t open = 0;
+  for (auto& c : silent) {
+    c->readUntilClosed(0.01);
+    open += !c->closed();
+  }
+  EXPECT_LE(open, l.waitingPerAddress);
+}
+
+// Idle holders that never start TLS, spread over many addresses, each under the per-address cap: a normal
+// request is still answered while every one of them holds on, however many there are.
+TEST_F(HostileClientTest, IdleHoldersOverManyAddressesLeaveANormalRequestAnswered) {
+  struct Case {
+    const char* what;
+    int holders;
+    unsigned connections;
+  };
+  const Case cases[] = {{"1,100 holders", 1100, rdserver::HttpLimits{}.connections},
+                        {"more holders than the service keeps", 400, 300}};
+  for (const Case& c : cases) {
+    rdserver::HttpLimits l = patient();
+    l.connections = c.connections;
+    l.graceMs = 200;
+    rdtest::LocalServices svc({}, l);
+    Clients holders;
+    for (int i = 0; i < c.holders; ++i) {
+      holders.push_back(std::make_unique<RawClient>(svc.accountPort(), "127.0.8." + std::to_string(1 + i % 40)));
+      ASSERT_TRUE(holders.back()->connected()) << c.what << " " << i;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 3; ++i) {
+      rdtest::PostResult r = rdtest::post(svc.accountUrl() + "connect/", {});
+      EXPECT_EQ(r.reply, std::vector<std::string>{"ok"}) << c.what << " " << i << ": " << r.code << " " << r.msg;
+    }
+  }
 }
