@@ -262,3 +262,55 @@ TEST_F(HostileClientTest, IdleHoldersOverManyAddressesLeaveANormalRequestAnswere
     }
   }
 }
+
+namespace {
+
+// One form POST from a chosen loopback address on a connection of its own; the reply's body.
+std::string postFrom(int port, const std::string& from, const std::string& path, const std::string& form) {
+  RawClient k(port, from);
+  if (!k.handshake()) return "<refused>";
+  k.send("POST /" + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+         "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+  std::string reply = k.readReply(10);
+  size_t head = reply.find("\r\n\r\n");
+  return head == std::string::npos ? "<no reply>" : reply.substr(head + 4);
+}
+
+std::string codeOf(const std::string& reply) {
+  if (reply.rfind("ok", 0) == 0) return "ok";
+  return reply.rfind("err;", 0) == 0 ? reply.substr(4, 3) : reply;
+}
+
+}  // namespace
+
+// A stranger who knows the owner's address asks for codes and guesses them from another network address:
+// the owner, from theirs, still gets a code and gets in with it.
+TEST_F(HostileClientTest, AStrangersGuessesAndSendsDoNotLockTheOwnerOutOfRecovery) {
+  rdtest::LocalServices svc({}, patient());
+  const int port = svc.accountPort();
+  const std::string mail = "owner@example.com", form = "email=owner%40example.com";
+  std::string unid = svc.accounts().call("create_account/", {{"gameversion", "122"}}).substr(6, 32);
+  svc.accounts().call("set_email/", {{"unid", unid}, {"email", mail}});
+  ASSERT_EQ(svc.accounts().call("verify_emailcode_saveEmail/",
+                                {{"unid", unid}, {"email", mail}, {"emailcode", svc.lastCode(mail)}}),
+            "ok");
+  const std::string stranger = "127.0.9.66", owner = "127.0.9.1";
+  auto ask = [&](const std::string& from) { return codeOf(postFrom(port, from, "sendcode/", form)); };
+  auto guess = [&](const std::string& from, const std::string& code) {
+    return codeOf(postFrom(port, from, "verify_emailcode/", form + "&emailcode=" + code));
+  };
+  auto wrong = [&] { return svc.lastCode(mail) == "000000" ? std::string("111111") : std::string("000000"); };
+
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ask(stranger), "ok") << i;
+  EXPECT_EQ(ask(stranger), "e05");  // the stranger's own share is used up, not the owner's
+  // Twice the owner asks, and each time the stranger burns the code with five wrong guesses.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ask(owner), "ok") << round;
+    std::string code = svc.lastCode(mail);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(guess(stranger, wrong()), "e03") << round << " " << i;
+    EXPECT_EQ(guess(owner, code), "e03") << round;
+  }
+  EXPECT_EQ(guess(stranger, wrong()), "e05");  // the stranger is out of guesses for a while
+  EXPECT_EQ(ask(owner), "ok");
+  EXPECT_EQ(guess(owner, svc.lastCode(mail)), "ok");
+}
