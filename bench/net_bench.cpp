@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Percentile.h"
 #include "engine/net/Http.h"
 #include "server/Certs.h"
 #include "server/ServiceHost.h"
@@ -184,13 +185,6 @@ struct LimitedService {
   }
 };
 
-double percentileOf(std::vector<double>& v, double q) {
-  if (v.empty()) return 0;
-  size_t k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  return v[k];
-}
-
 // One "sendcode/" probe from a new client beside the 30,000 keys: the rate-limit look-ups and the address's
 // query, independent of the table's size.
 void BM_SendcodeBeside30000RateKeys(benchmark::State& state) {
@@ -230,8 +224,8 @@ void BM_SetCashBesideSendcodeFlood(benchmark::State& state) {
   }
   stop = true;
   for (auto& t : flooders) t.join();
-  state.counters["p50_ms"] = percentileOf(lat, 0.50);
-  state.counters["p99_ms"] = percentileOf(lat, 0.99);
+  state.counters["p50_ms"] = rdbench::percentile(lat, 0.50);
+  state.counters["p99_ms"] = rdbench::percentile(lat, 0.99);
   state.counters["max_ms"] = *std::max_element(lat.begin(), lat.end());
   state.counters["sendcode_per_s"] =
       benchmark::Counter(static_cast<double>(floods.load()), benchmark::Counter::kIsRate);

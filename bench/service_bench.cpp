@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Percentile.h"
+
 #ifdef RD_SERVER_EXE
 
 extern char** environ;
@@ -261,12 +263,7 @@ class HostileCrowd {
   std::thread keeper_;
 };
 
-double percentile(std::vector<double>& v, double q) {
-  if (v.empty()) return 0;
-  size_t k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  return v[k];
-}
+using rdbench::percentile;
 
 // 64 keep-alive writers, each its own account, post "set_cash/" as fast as the replies come, while 200 idle
 // connections hold places. Every "ok" is a committed write; each account must then hold its writer's last value.
@@ -351,55 +348,14 @@ BENCHMARK(BM_ServiceWritesBesideIdleConnections)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// A normal request on a fresh connection (connect, TLS handshake, "connect/" and its reply) while 64 idle
-// keep-alive, 64 slow and 200 never-TLS connections hold places: the latency a newly started game meets.
-void BM_FreshRequestBesideHostileClients(benchmark::State& state) {
-  ServerProcess srv;
-  if (!srv.ok()) return state.SkipWithError("riffduel-server did not start");
-  SSL_CTX* ctx = contextFor(srv.ca);
-  HostileCrowd crowd(ctx, srv.accountPort,
-                     {{HostileCrowd::Answered, 64}, {HostileCrowd::Dribbling, 64}, {HostileCrowd::Silent, 200}}, 3);
+// Normal requests on fresh connections (connect, TLS handshake, "connect/" and its reply), one per iteration,
+// spread over the crowd's comings and goings: the latency a newly started game meets.
+void freshRequests(benchmark::State& state, SSL_CTX* ctx, int port, const HostileCrowd& crowd) {
   std::vector<double> lat;
   int failed = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    Conn c(ctx, srv.accountPort, "127.0.0.1", true);
-    std::string body;
-    bool closing = false;
-    if (!c.exchange(post("connect/", ""), body, closing) || body != "ok") ++failed;
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    lat.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // spread over the crowd's comings and goings
-  }
-  state.counters["failed_requests"] = failed;
-  state.counters["p50_ms"] = percentile(lat, 0.50);
-  state.counters["p99_ms"] = percentile(lat, 0.99);
-  state.counters["max_ms"] = *std::max_element(lat.begin(), lat.end());
-  state.counters["crowd_reopened"] = crowd.reopened();
-  SSL_CTX_free(ctx);
-}
-BENCHMARK(BM_FreshRequestBesideHostileClients)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-
-// The same fresh request while 1,100 idle holders spread over 40 addresses (28 each, under the cap of an
-// address) hold places and come straight back when closed: more than the service once took in all.
-void BM_FreshRequestBeside1100IdleHolders(benchmark::State& state) {
-  rlimit files{};  // the holders' sockets: more than the usual soft limit of 1,024
-  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-  }
-  ServerProcess srv;
-  if (!srv.ok()) return state.SkipWithError("riffduel-server did not start");
-  SSL_CTX* ctx = contextFor(srv.ca);
-  HostileCrowd crowd(ctx, srv.accountPort,
-                     {{HostileCrowd::Silent, 400}, {HostileCrowd::Handshaken, 400}, {HostileCrowd::Answered, 300}}, 4,
-                     28);
-  std::vector<double> lat;
-  int failed = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    Conn c(ctx, srv.accountPort, "127.0.0.1", true);
+    Conn c(ctx, port, "127.0.0.1", true);
     std::string body;
     bool closing = false;
     if (!c.exchange(post("connect/", ""), body, closing) || body != "ok") ++failed;
@@ -413,6 +369,35 @@ void BM_FreshRequestBeside1100IdleHolders(benchmark::State& state) {
   state.counters["p99_ms"] = percentile(lat, 0.99);
   state.counters["max_ms"] = *std::max_element(lat.begin(), lat.end());
   state.counters["crowd_reopened"] = crowd.reopened();
+}
+
+// Beside 64 idle keep-alive, 64 slow and 200 never-TLS connections.
+void BM_FreshRequestBesideHostileClients(benchmark::State& state) {
+  ServerProcess srv;
+  if (!srv.ok()) return state.SkipWithError("riffduel-server did not start");
+  SSL_CTX* ctx = contextFor(srv.ca);
+  HostileCrowd crowd(ctx, srv.accountPort,
+                     {{HostileCrowd::Answered, 64}, {HostileCrowd::Dribbling, 64}, {HostileCrowd::Silent, 200}}, 3);
+  freshRequests(state, ctx, srv.accountPort, crowd);
+  SSL_CTX_free(ctx);
+}
+BENCHMARK(BM_FreshRequestBesideHostileClients)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Beside 1,100 idle holders spread over 40 addresses (28 each, under the cap of an address) that come
+// straight back when closed: more than the service once took in all.
+void BM_FreshRequestBeside1100IdleHolders(benchmark::State& state) {
+  rlimit files{};  // the holders' sockets: more than the usual soft limit of 1,024
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  ServerProcess srv;
+  if (!srv.ok()) return state.SkipWithError("riffduel-server did not start");
+  SSL_CTX* ctx = contextFor(srv.ca);
+  HostileCrowd crowd(ctx, srv.accountPort,
+                     {{HostileCrowd::Silent, 400}, {HostileCrowd::Handshaken, 400}, {HostileCrowd::Answered, 300}}, 4,
+                     28);
+  freshRequests(state, ctx, srv.accountPort, crowd);
   state.counters["service_rss_MiB"] = srv.memoryMiB("VmHWM");
   SSL_CTX_free(ctx);
 }

@@ -45,7 +45,7 @@ struct HttpCore {
   CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
   std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> active;
-  std::deque<std::pair<std::shared_ptr<HttpRequest>, Clock::time_point>> queued;
+  std::deque<std::shared_ptr<HttpRequest>> queued;
   // Finished handles, reset and kept: a fresh handle costs more than the request itself.
   std::vector<CURL*> spare;
   std::string caBundle;
@@ -78,7 +78,7 @@ struct HttpCore {
       req->out_ = nullptr;
     }
     active.clear();
-    for (auto& [req, since] : queued) {
+    for (auto& req : queued) {
       curl_easy_cleanup(static_cast<CURL*>(req->easy_));
       req->easy_ = nullptr;
       req->done_cb_ = nullptr;
@@ -186,7 +186,7 @@ struct HttpCore {
       req->held_ = ec ? 0 : static_cast<uint64_t>(size);
       if (req->held_ > 0) curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(req->held_) + "-").c_str());
     }
-    queued.emplace_back(req, req->moved_);
+    queued.push_back(req);
     admit();
     return req;
   }
@@ -194,7 +194,7 @@ struct HttpCore {
   // Hands queued requests to curl while there is room.
   void admit() {
     while (active.size() < kMaxActive && !queued.empty()) {
-      auto [req, since] = std::move(queued.front());
+      auto req = std::move(queued.front());
       queued.pop_front();
       CURL* e = static_cast<CURL*>(req->easy_);
       active.emplace(e, req);
@@ -267,25 +267,22 @@ struct HttpCore {
       finish(*req, m->data.result);
       finished.push_back(std::move(req));
     }
+    // Requests that moved no byte for the time-out, in curl or still queued.
     auto now = Clock::now();
-    for (auto it = active.begin(); it != active.end();) {
-      if (!stalled(*it->second, now)) {
-        ++it;
-        continue;
+    auto timeOutIn = [&](auto& list, auto requestOf) {
+      for (auto it = list.begin(); it != list.end();) {
+        std::shared_ptr<HttpRequest>& req = requestOf(*it);
+        if (!stalled(*req, now)) {
+          ++it;
+          continue;
+        }
+        timeOut(*req);
+        finished.push_back(std::move(req));
+        it = list.erase(it);
       }
-      timeOut(*it->second);
-      finished.push_back(std::move(it->second));
-      it = active.erase(it);
-    }
-    for (auto it = queued.begin(); it != queued.end();) {
-      if (!stalled(*it->first, now)) {
-        ++it;
-        continue;
-      }
-      timeOut(*it->first);
-      finished.push_back(std::move(it->first));
-      it = queued.erase(it);
-    }
+    };
+    timeOutIn(active, [](auto& entry) -> std::shared_ptr<HttpRequest>& { return entry.second; });
+    timeOutIn(queued, [](auto& entry) -> std::shared_ptr<HttpRequest>& { return entry; });
     admit();
     // Callbacks last: they may start new requests.
     for (auto& req : finished) {
