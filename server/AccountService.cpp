@@ -531,7 +531,7 @@ std::vector<AccountService::Limit> AccountService::sendLimits(const std::string&
           {"send-from:" + client, rules_.codeSendsPerClient}};
 }
 
-void AccountService::storeCode(const std::string& email, const char* purpose, int64_t account) {
+void AccountService::issueCode(const std::string& email, const char* purpose, int64_t account) {
   std::string code = newCode();
   // One pending code per address, purpose and account: another account's request never replaces it.
   Stmt& s =
@@ -719,7 +719,7 @@ std::string AccountService::setEmail(Call& c) {
   std::vector<Limit> limits = sendLimits(email, c.client);
   limits.push_back({"send-by:" + std::to_string(id), rules_.codeSendsPerWindow});  // no account mails the world
   take(limits);
-  storeCode(email, "link", id);
+  issueCode(email, "link", id);
   return "ok";
 }
 
@@ -735,7 +735,7 @@ std::string AccountService::sendcode(Call& c) {
   }
   int64_t id = q.integer(0);
   q.reset();
-  storeCode(email, "recover", id);
+  issueCode(email, "recover", id);
   return "ok";
 }
 

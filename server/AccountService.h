@@ -85,7 +85,8 @@ class AccountService {
   void take(const std::vector<Limit>& limits);
   // The limits of one code sent to `email` at the request of `client`.
   std::vector<Limit> sendLimits(const std::string& email, const std::string& client) const;
-  void storeCode(const std::string& email, const char* purpose, int64_t account);
+  // A new code for `email`: stored by its hash in place of the last one, and mailed (the outbox).
+  void issueCode(const std::string& email, const char* purpose, int64_t account);
   int64_t checkCode(Call& c, const char* purpose, int64_t account);
   std::string accountFields(int64_t account, bool withUnid);
 
