@@ -18,7 +18,7 @@ struct HttpLimits {
   unsigned requestsPerConnection = 100;
   // Connections of one address that have not sent a whole request yet. Players behind one address each send
   // theirs at once, so only connections that hold a place without asking count. A newcomer over the count
-  // takes the place of the oldest that has waited `graceMs`; when none has, it is refused.
+  // takes the place of the oldest that has waited `graceMs`; when none has, it is refused. 0: no cap.
   unsigned waitingPerAddress = 32;
   // Connections in all; over it a newcomer takes the place of the longest idle (waiting for a request for
   // `graceMs` or more), or is refused.
