@@ -4,12 +4,16 @@
 #include <httplib.h>
 
 #include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
+#include "bench/Percentile.h"
 #include "engine/net/Http.h"
 #include "server/Certs.h"
 #include "server/ServiceHost.h"
@@ -154,6 +158,79 @@ void BM_ServiceSetCashInProcess(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ServiceSetCashInProcess);
+
+// An account service whose rate-limit table holds 30,000 live keys: 10,000 recovery probes, each from its
+// own client for its own address (three keys each), all within the window.
+struct LimitedService {
+  std::string dir;
+  std::unique_ptr<rdserver::AccountService> svc;
+  std::string unid;
+  LimitedService() {
+    char tmpl[] = "/tmp/riffduel-ratebench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    svc = std::make_unique<rdserver::AccountService>(dir);
+    for (int i = 0; i < 10000; ++i) probe(i);
+    unid = svc->call("create_account/", {{"gameversion", "122"}}).substr(6, 32);
+  }
+  ~LimitedService() {
+    svc.reset();
+    std::filesystem::remove_all(dir);
+  }
+  // "sendcode/" for an address nobody has, from a client of its own; i < 10,000 reuses a prefilled pair.
+  std::string probe(int i) {
+    std::string n = std::to_string(i);
+    return svc->call(
+        "sendcode/", {{"email", "p" + n + "@example.com"}},
+        "10." + std::to_string(i >> 16 & 255) + "." + std::to_string(i >> 8 & 255) + "." + std::to_string(i & 255));
+  }
+};
+
+// One "sendcode/" probe from a new client beside the 30,000 keys: the rate-limit look-ups and the address's
+// query, independent of the table's size.
+void BM_SendcodeBeside30000RateKeys(benchmark::State& state) {
+  LimitedService s;
+  int i = 1 << 20;
+  for (auto _ : state) {
+    std::string r = s.probe(++i);
+    if (r.rfind("err;e03", 0) != 0) state.SkipWithError(r.c_str());
+  }
+  state.counters["live_keys"] = 30000 + 3.0 * static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SendcodeBeside30000RateKeys)->Unit(benchmark::kMicrosecond);
+
+// A normal player's "set_cash/" (each a committed write) beside the 30,000 keys while 16 threads send
+// "sendcode/" for the prefilled addresses and clients as fast as the replies come (most of them refused as
+// too many). Latencies of the player's writes.
+void BM_SetCashBesideSendcodeFlood(benchmark::State& state) {
+  constexpr int kFlooders = 16;
+  LimitedService s;
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> floods{0};
+  std::vector<std::thread> flooders;
+  for (int t = 0; t < kFlooders; ++t)
+    flooders.emplace_back([&, t] {
+      for (int i = t; !stop; i = (i + kFlooders) % 10000) {
+        s.probe(i);
+        floods++;
+      }
+    });
+  std::vector<double> lat;
+  int64_t k = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::string r = s.svc->call("set_cash/", {{"unid", s.unid}, {"cash", std::to_string(++k)}});
+    lat.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (r != "ok") state.SkipWithError("write refused");
+  }
+  stop = true;
+  for (auto& t : flooders) t.join();
+  state.counters["p50_ms"] = rdbench::percentile(lat, 0.50);
+  state.counters["p99_ms"] = rdbench::percentile(lat, 0.99);
+  state.counters["max_ms"] = *std::max_element(lat.begin(), lat.end());
+  state.counters["sendcode_per_s"] =
+      benchmark::Counter(static_cast<double>(floods.load()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SetCashBesideSendcodeFlood)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // Building, encoding and decoding without the network: the floor of the client's cost.
 void BM_ClientBuildEncodeDecode(benchmark::State& state) {

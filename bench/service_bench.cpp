@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench/Percentile.h"
 
 #ifdef RD_SERVER_EXE
 
@@ -207,7 +210,9 @@ std::string post(const std::string& path, const std::string& body) {
 class HostileCrowd {
  public:
   enum Kind { Silent, Handshaken, Answered, Dribbling };
-  HostileCrowd(SSL_CTX* ctx, int port, std::vector<std::pair<Kind, int>> mix, int subnet) : ctx_(ctx), port_(port) {
+  // `perAddress` connections come from each loopback address 127.0.<subnet>.1, .2, ...
+  HostileCrowd(SSL_CTX* ctx, int port, std::vector<std::pair<Kind, int>> mix, int subnet, int perAddress = 20)
+      : ctx_(ctx), port_(port), perAddress_(perAddress) {
     for (auto [kind, n] : mix)
       for (int i = 0; i < n; ++i) kinds_.push_back(kind);
     conns_.resize(kinds_.size());
@@ -240,7 +245,8 @@ class HostileCrowd {
  private:
   void reopen(size_t i) {
     if (conns_[i]) ++reopened_;
-    auto c = std::make_unique<Conn>(ctx_, port_, from_ + std::to_string(1 + i / 20), kinds_[i] != Silent);
+    auto c = std::make_unique<Conn>(ctx_, port_, from_ + std::to_string(1 + i / static_cast<size_t>(perAddress_)),
+                                    kinds_[i] != Silent);
     std::string body;
     bool closing = false;
     if (kinds_[i] == Answered) c->exchange(post("connect/", ""), body, closing);
@@ -248,7 +254,7 @@ class HostileCrowd {
     conns_[i] = std::move(c);
   }
   SSL_CTX* ctx_;
-  int port_;
+  int port_, perAddress_;
   std::string from_;
   std::vector<Kind> kinds_;
   std::vector<std::unique_ptr<Conn>> conns_;
@@ -257,12 +263,7 @@ class HostileCrowd {
   std::thread keeper_;
 };
 
-double percentile(std::vector<double>& v, double q) {
-  if (v.empty()) return 0;
-  size_t k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  return v[k];
-}
+using rdbench::percentile;
 
 // 64 keep-alive writers, each its own account, post "set_cash/" as fast as the replies come, while 200 idle
 // connections hold places. Every "ok" is a committed write; each account must then hold its writer's last value.
@@ -347,35 +348,60 @@ BENCHMARK(BM_ServiceWritesBesideIdleConnections)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// A normal request on a fresh connection (connect, TLS handshake, "connect/" and its reply) while 64 idle
-// keep-alive, 64 slow and 200 never-TLS connections hold places: the latency a newly started game meets.
-void BM_FreshRequestBesideHostileClients(benchmark::State& state) {
-  ServerProcess srv;
-  if (!srv.ok()) return state.SkipWithError("riffduel-server did not start");
-  SSL_CTX* ctx = contextFor(srv.ca);
-  HostileCrowd crowd(ctx, srv.accountPort,
-                     {{HostileCrowd::Answered, 64}, {HostileCrowd::Dribbling, 64}, {HostileCrowd::Silent, 200}}, 3);
+// Normal requests on fresh connections (connect, TLS handshake, "connect/" and its reply), one per iteration,
+// spread over the crowd's comings and goings: the latency a newly started game meets.
+void freshRequests(benchmark::State& state, SSL_CTX* ctx, int port, const HostileCrowd& crowd) {
   std::vector<double> lat;
   int failed = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    Conn c(ctx, srv.accountPort, "127.0.0.1", true);
+    Conn c(ctx, port, "127.0.0.1", true);
     std::string body;
     bool closing = false;
     if (!c.exchange(post("connect/", ""), body, closing) || body != "ok") ++failed;
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     lat.push_back(ms);
     state.SetIterationTime(ms / 1000.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // spread over the crowd's comings and goings
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   state.counters["failed_requests"] = failed;
   state.counters["p50_ms"] = percentile(lat, 0.50);
   state.counters["p99_ms"] = percentile(lat, 0.99);
   state.counters["max_ms"] = *std::max_element(lat.begin(), lat.end());
   state.counters["crowd_reopened"] = crowd.reopened();
+}
+
+// Beside 64 idle keep-alive, 64 slow and 200 never-TLS connections.
+void BM_FreshRequestBesideHostileClients(benchmark::State& state) {
+  ServerProcess srv;
+  if (!srv.ok()) return state.SkipWithError("riffduel-server did not start");
+  SSL_CTX* ctx = contextFor(srv.ca);
+  HostileCrowd crowd(ctx, srv.accountPort,
+                     {{HostileCrowd::Answered, 64}, {HostileCrowd::Dribbling, 64}, {HostileCrowd::Silent, 200}}, 3);
+  freshRequests(state, ctx, srv.accountPort, crowd);
   SSL_CTX_free(ctx);
 }
 BENCHMARK(BM_FreshRequestBesideHostileClients)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Beside 1,100 idle holders spread over 40 addresses (28 each, under the cap of an address) that come
+// straight back when closed: more than the service once took in all.
+void BM_FreshRequestBeside1100IdleHolders(benchmark::State& state) {
+  rlimit files{};  // the holders' sockets: more than the usual soft limit of 1,024
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  ServerProcess srv;
+  if (!srv.ok()) return state.SkipWithError("riffduel-server did not start");
+  SSL_CTX* ctx = contextFor(srv.ca);
+  HostileCrowd crowd(ctx, srv.accountPort,
+                     {{HostileCrowd::Silent, 400}, {HostileCrowd::Handshaken, 400}, {HostileCrowd::Answered, 300}}, 4,
+                     28);
+  freshRequests(state, ctx, srv.accountPort, crowd);
+  state.counters["service_rss_MiB"] = srv.memoryMiB("VmHWM");
+  SSL_CTX_free(ctx);
+}
+BENCHMARK(BM_FreshRequestBeside1100IdleHolders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // 32 clients download one 41.6 MB pack at once, each on its own connection, reading and dropping the bytes.
 void BM_PackDownloads32(benchmark::State& state) {

@@ -258,9 +258,10 @@ const std::unordered_map<std::string, const char*>& counters() {
 // The fields of one call, read with checks.
 class AccountService::Call {
  public:
-  Call(const std::string& p, const Form& f) : path(p), form(f) {}
+  Call(const std::string& p, const Form& f, const std::string& who) : path(p), form(f), client(who) {}
   const std::string& path;
   const Form& form;
+  const std::string& client;
 
   const std::string* find(const char* name) const {
     for (auto& [k, v] : form)
@@ -285,7 +286,8 @@ class AccountService::Call {
   }
 };
 
-AccountService::AccountService(const std::string& dataDir, AccountRules rules) : rules_(std::move(rules)) {
+AccountService::AccountService(const std::string& dataDir, AccountRules rules)
+    : rules_(std::move(rules)), limits_(rules_.rateWindowSeconds) {
   std::filesystem::create_directories(dataDir);
   ::chmod(dataDir.c_str(), 0700);
   dbPath_ = dataDir + "/accounts.sqlite";
@@ -427,16 +429,17 @@ bool AccountService::parseForm(const std::string& body, Form& out) {
   return true;
 }
 
-std::string AccountService::handle(const std::string& path, const std::string& body) {
+std::string AccountService::handle(const std::string& path, const std::string& body, const std::string& client) {
   if (body.size() > rules_.maxBodyBytes) return "err;e02;request too large";
   Form f;
   if (!parseForm(body, f)) return "err;e02;invalid request";
-  return call(path, f);
+  return call(path, f, client);
 }
 
-std::string AccountService::call(const std::string& path, const Form& fields) {
+std::string AccountService::call(const std::string& path, const Form& fields, const std::string& client) {
+  Call c(path, fields, client);
   std::lock_guard<std::mutex> lock(mu_);
-  return dispatch(path, fields);
+  return dispatch(c);
 }
 
 std::optional<std::string> AccountService::bandTitleOf(const std::string& unid) {
@@ -449,10 +452,9 @@ std::optional<std::string> AccountService::bandTitleOf(const std::string& unid) 
   return title;
 }
 
-std::string AccountService::dispatch(const std::string& path, const Form& fields) {
-  auto it = handlers().find(path);
+std::string AccountService::dispatch(Call& c) {
+  auto it = handlers().find(c.path);
   if (it == handlers().end()) return "err;e02;unknown call";
-  Call c(path, fields);
   try {
     return (this->*(it->second))(c);
   } catch (const Fail& f) {
@@ -512,28 +514,24 @@ std::string AccountService::newCode() {
   }
 }
 
-bool AccountService::allow(const std::string& key, int limit) {
+void AccountService::take(const std::vector<Limit>& limits) {
   int64_t t = now();
-  // Many addresses each asked once must not grow the table without end.
-  if (hits_.size() > 10000)
-    for (auto it = hits_.begin(); it != hits_.end();)
-      it = (it->second.empty() || it->second.back() <= t - rules_.rateWindowSeconds) ? hits_.erase(it) : std::next(it);
-  auto& q = hits_[key];
-  while (!q.empty() && q.front() <= t - rules_.rateWindowSeconds) q.pop_front();
-  return static_cast<int>(q.size()) < limit;
+  for (const Limit& l : limits)
+    if (limits_.count(l.key, t) >= l.max) throw Fail{"e05", "too many requests"};
+  for (const Limit& l : limits) limits_.note(l.key, t);
 }
 
-void AccountService::note(const std::string& key) { hits_[key].push_back(now()); }
-
-void AccountService::limitBoth(const std::string& a, const std::string& b, int limit) {
-  if (!allow(a, limit) || !allow(b, limit)) throw Fail{"e05", "too many requests"};
-  note(a);
-  note(b);
+std::vector<AccountService::Limit> AccountService::sendLimits(const std::string& email,
+                                                              const std::string& client) const {
+  // No mailbox flooded and no client mailing the world; what one client asks for one address is counted
+  // apart, so that a stranger cannot use up the address's own sends.
+  std::string mail = lower(email);
+  return {{"send:" + mail, rules_.codeSendsPerAddress},
+          {"send:" + mail + "|" + client, rules_.codeSendsPerWindow},
+          {"send-from:" + client, rules_.codeSendsPerClient}};
 }
 
-void AccountService::sendCode(const std::string& email, const char* purpose, int64_t account) {
-  // Limited per address (no mailbox flooded) and per account (no account mails the world).
-  limitBoth("send:" + lower(email), "send-by:" + std::to_string(account), rules_.codeSendsPerWindow);
+void AccountService::issueCode(const std::string& email, const char* purpose, int64_t account) {
   std::string code = newCode();
   // One pending code per address, purpose and account: another account's request never replaces it.
   Stmt& s =
@@ -553,14 +551,20 @@ void AccountService::sendCode(const std::string& email, const char* purpose, int
   }
 }
 
-int64_t AccountService::checkCode(const std::string& email, const char* purpose, const std::string& code,
-                                  int64_t account) {
-  std::string byAddress = "check:" + lower(email), byAccount = "check-by:" + std::to_string(account);
-  if (!allow(byAddress, rules_.codeChecksPerWindow) || (account >= 0 && !allow(byAccount, rules_.codeChecksPerWindow)))
+// The code of `email` for `purpose` and `account` (-1: the account the address belongs to, for a recovery).
+// Wrong guesses are limited per code, which five of them burn, and per client and account that guess; never
+// per address, so that a stranger's guesses cannot lock the owner out of a code they were sent.
+int64_t AccountService::checkCode(Call& c, const char* purpose, int64_t account) {
+  const std::string& email = c.text("email", 254);
+  const std::string& code = c.text("emailcode", 32);
+  std::string byClient = "check-from:" + c.client, byAccount = "check-by:" + std::to_string(account);
+  int64_t t = now();
+  if (limits_.count(byClient, t) >= rules_.codeChecksPerClient ||
+      (account >= 0 && limits_.count(byAccount, t) >= rules_.codeChecksPerWindow))
     throw Fail{"e05", "too many requests"};
   auto fail = [&] {
-    note(byAddress);
-    if (account >= 0) note(byAccount);
+    limits_.note(byClient, t);
+    if (account >= 0) limits_.note(byAccount, t);
     return Fail{"e03", "code not valid"};
   };
   int64_t owner = account;
@@ -705,46 +709,45 @@ std::string AccountService::setEmail(Call& c) {
   const std::string& email = c.text("email", 254);
   if (!validEmail(email)) throw Fail{"e02", "invalid email"};
   // The answer tells whether an address has an account, so asking is limited like sending.
-  limitBoth("link:" + lower(email), "link-by:" + std::to_string(id), rules_.emailRequestsPerWindow);
+  take({{"link:" + lower(email), rules_.emailRequestsPerWindow},
+        {"link-by:" + std::to_string(id), rules_.emailRequestsPerWindow}});
   Stmt& q = sql("SELECT id FROM accounts WHERE email=?1 AND id<>?2");
   q.bind(1, email).bind(2, id);
   bool taken = q.step();
   q.reset();
   if (taken) throw Fail{"e03", "email already in use"};
-  sendCode(email, "link", id);
+  std::vector<Limit> limits = sendLimits(email, c.client);
+  limits.push_back({"send-by:" + std::to_string(id), rules_.codeSendsPerWindow});  // no account mails the world
+  take(limits);
+  issueCode(email, "link", id);
   return "ok";
 }
 
 std::string AccountService::sendcode(Call& c) {
   const std::string& email = c.text("email", 254);
   if (!validEmail(email)) throw Fail{"e02", "invalid email"};
-  std::string key = "send:" + lower(email);
-  if (!allow(key, rules_.codeSendsPerWindow)) throw Fail{"e05", "too many requests"};
+  take(sendLimits(email, c.client));  // probing addresses costs the same as asking for a code
   Stmt& q = sql("SELECT id FROM accounts WHERE email=?1");
   q.bind(1, email);
   if (!q.step()) {
     q.reset();
-    note(key);  // probing addresses costs the same as asking for a code
     throw Fail{"e03", "email not found"};
   }
   int64_t id = q.integer(0);
   q.reset();
-  sendCode(email, "recover", id);
+  issueCode(email, "recover", id);
   return "ok";
 }
 
 std::string AccountService::verifyEmailcode(Call& c) {
-  const std::string& email = c.text("email", 254);
-  const std::string& code = c.text("emailcode", 32);
-  int64_t id = checkCode(email, "recover", code, -1);
+  int64_t id = checkCode(c, "recover", -1);
   return "ok;;" + rules_.latestVersion + ";" + rules_.requiredVersion + ";;;" + accountFields(id, true);
 }
 
 std::string AccountService::verifyEmailcodeSaveEmail(Call& c) {
   int64_t id = accountOf(c);
   const std::string& email = c.text("email", 254);
-  const std::string& code = c.text("emailcode", 32);
-  checkCode(email, "link", code, id);
+  checkCode(c, "link", id);
   Stmt& q = sql("SELECT id FROM accounts WHERE email=?1 AND id<>?2");
   q.bind(1, email).bind(2, id);
   bool taken = q.step();

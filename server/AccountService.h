@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "server/RateLimits.h"
 
 namespace rdserver {
 
@@ -21,8 +22,12 @@ struct AccountRules {
   std::string requiredVersion = "1.22";                   // login field 3
   std::string storeUrl = "market://details?id=riffduel";  // login field 23, the update message
   int64_t codeTtlSeconds = 600;                           // an e-mail code expires after this
-  int codeSendsPerWindow = 3;                             // codes sent to one address, and for one account, per window
-  int codeChecksPerWindow = 5;     // failed code checks for one address, and by one account, per window
+  // Per window: codes sent to one address that one client asks for, and codes one account asks for.
+  int codeSendsPerWindow = 3;
+  int codeSendsPerAddress = 10;    // codes sent to one address, whoever asks: far more than one client's share
+  int codeSendsPerClient = 20;     // codes one client asks for, to any addresses
+  int codeChecksPerWindow = 5;     // failed code checks by one account
+  int codeChecksPerClient = 10;    // failed code checks by one client; a code itself takes five wrong guesses
   int emailRequestsPerWindow = 5;  // "set_email/" calls for one address, and by one account, per window
   int64_t rateWindowSeconds = 600;
   size_t maxBodyBytes = 64 * 1024;
@@ -30,7 +35,9 @@ struct AccountRules {
 };
 
 // The account service: one call is a path ("login/") and a form body, answered with one reply line
-// ("ok;..." or "err;code;message"). Thread-safe; calls are serialised on one SQLite connection.
+// ("ok;..." or "err;code;message"). Thread-safe; calls are serialised on one SQLite connection. The client
+// of a call is the network address it came from ("" for calls made in-process); the code sends and checks
+// of the e-mail recovery are limited by it, since they carry no account.
 //
 // Service error codes: "e01" unknown or missing account (or first-install) id, "e02" a missing or
 // malformed field, "e03" taken (band name, e-mail), not found (e-mail) or code not valid, "e05" too many
@@ -42,9 +49,9 @@ class AccountService {
   AccountService(const std::string& dataDir, AccountRules rules = {});
   ~AccountService();
 
-  std::string handle(const std::string& path, const std::string& body);
+  std::string handle(const std::string& path, const std::string& body, const std::string& client = "");
   // The same with the fields already split (tests, benchmarks).
-  std::string call(const std::string& path, const Form& fields);
+  std::string call(const std::string& path, const Form& fields, const std::string& client = "");
   // The band title of the account with this id; nullopt for an unknown id (the online services' check).
   std::optional<std::string> bandTitleOf(const std::string& unid);
 
@@ -64,18 +71,23 @@ class AccountService {
   class Call;
   using Handler = std::string (AccountService::*)(Call&);
 
-  std::string dispatch(const std::string& path, const Form& fields);
+  struct Limit {
+    std::string key;
+    int max;
+  };
+  std::string dispatch(Call& c);
   int64_t now() const;
   Stmt& sql(const char* text);
   int64_t accountOf(Call& c);
   std::string newId(int bytes);
   std::string newCode();
-  bool allow(const std::string& key, int limit);
-  void note(const std::string& key);
-  // Both keys within `limit`, or "e05"; then both counted.
-  void limitBoth(const std::string& a, const std::string& b, int limit);
-  void sendCode(const std::string& email, const char* purpose, int64_t account);
-  int64_t checkCode(const std::string& email, const char* purpose, const std::string& code, int64_t account);
+  // Every key within its limit, or "e05"; then each counted.
+  void take(const std::vector<Limit>& limits);
+  // The limits of one code sent to `email` at the request of `client`.
+  std::vector<Limit> sendLimits(const std::string& email, const std::string& client) const;
+  // A new code for `email`: stored by its hash in place of the last one, and mailed (the outbox).
+  void issueCode(const std::string& email, const char* purpose, int64_t account);
+  int64_t checkCode(Call& c, const char* purpose, int64_t account);
   std::string accountFields(int64_t account, bool withUnid);
 
   std::string login(Call& c);
@@ -103,7 +115,7 @@ class AccountService {
   std::mutex mu_;
   std::unique_ptr<Db> db_;
   std::unordered_map<const char*, std::unique_ptr<Stmt>> stmts_;
-  std::unordered_map<std::string, std::deque<int64_t>> hits_;
+  RateLimits limits_;
 };
 
 }  // namespace rdserver

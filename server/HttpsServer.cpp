@@ -1,18 +1,23 @@
 #include "server/HttpsServer.h"
 
+#include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace rdserver {
@@ -23,8 +28,11 @@ using Clock = std::chrono::steady_clock;
 // One client connection, from accept to close.
 struct Conn {
   int fd = -1;
+  std::string client;
+  Clock::time_point since;                                // when it began to wait for the awaited request
   Clock::time_point deadline = Clock::time_point::max();  // when the awaited request must be in; max: none awaited
   unsigned served = 0;
+  bool fresh = false;  // listed among its address's connections that have not sent a whole request
   bool cut = false;
 };
 
@@ -46,6 +54,23 @@ Conn* connOf(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
   return info ? static_cast<Conn*>(info->socket_context) : nullptr;
 }
+
+// The address a client is counted by: IPv4 as it is, IPv6 by its /64, which one subscriber holds whole.
+std::string clientOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return "";
+  char text[INET6_ADDRSTRLEN] = {};
+  if (info->client_addr->sa_family == AF_INET) {
+    auto* a = reinterpret_cast<const sockaddr_in*>(info->client_addr);
+    return inet_ntop(AF_INET, &a->sin_addr, text, sizeof text) ? text : "";
+  }
+  if (info->client_addr->sa_family != AF_INET6) return "";
+  const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(info->client_addr)->sin6_addr;
+  if (IN6_IS_ADDR_V4MAPPED(&a)) return inet_ntop(AF_INET, a.s6_addr + 12, text, sizeof text) ? text : "";
+  in6_addr prefix{};
+  std::memcpy(prefix.s6_addr, a.s6_addr, 8);
+  return inet_ntop(AF_INET6, &prefix, text, sizeof text) ? std::string(text) + "/64" : "";
+}
 }  // namespace
 
 std::string HttpRequest::header(const char* name) const {
@@ -65,30 +90,79 @@ struct HttpsServer::Impl {
   std::condition_variable cv;
   bool stopping = false;
   std::unordered_set<Conn*> conns;
+  size_t live = 0;  // connections not cut
+  // Per address, its connections that have not sent a whole request yet, oldest first.
+  std::unordered_map<std::string, std::deque<Conn*>> fresh;
   std::thread watchdog;
 
   void await(Conn* c) {
     std::lock_guard<std::mutex> lock(mu);
-    c->deadline = Clock::now() + std::chrono::seconds(limits.requestSeconds);
+    c->since = Clock::now();
+    c->deadline = c->since + std::chrono::seconds(limits.requestSeconds);
   }
   void arrived(Conn* c) {
     std::lock_guard<std::mutex> lock(mu);
     c->deadline = Clock::time_point::max();
+    unlist(c);
+  }
+
+  void unlist(Conn* c) {
+    if (!c->fresh) return;
+    c->fresh = false;
+    auto it = fresh.find(c->client);
+    if (it == fresh.end()) return;
+    auto& q = it->second;
+    q.erase(std::find(q.begin(), q.end(), c));
+    if (q.empty()) fresh.erase(it);
+  }
+
+  // Closes a connection from outside its thread: the socket is shut down, not closed. MHD still owns it and
+  // closes it, and it is never reused while listed, since a connection leaves the list before MHD closes
+  // its socket.
+  void cut(Conn* c) {
+    if (c->cut) return;
+    ::shutdown(c->fd, SHUT_RDWR);
+    c->cut = true;
+    --live;
+    unlist(c);
+  }
+
+  bool waitedOut(const Conn* c, Clock::time_point now) const {
+    return !c->cut && c->deadline != Clock::time_point::max() &&
+           now - c->since >= std::chrono::milliseconds(limits.graceMs);
+  }
+
+  // A new connection takes its place, or the place of one that holds it without asking.
+  void admit(Conn* c, Clock::time_point now) {
+    if (limits.waitingPerAddress) {
+      auto it = fresh.find(c->client);
+      if (it != fresh.end() && it->second.size() >= limits.waitingPerAddress) {
+        Conn* oldest = it->second.front();
+        if (!waitedOut(oldest, now)) {
+          cut(c);
+          return;
+        }
+        cut(oldest);
+      }
+    }
+    fresh[c->client].push_back(c);
+    c->fresh = true;
+    if (live <= limits.connections) return;
+    Conn* idlest = nullptr;
+    for (Conn* o : conns)
+      if (o != c && waitedOut(o, now) && (!idlest || o->since < idlest->since)) idlest = o;
+    cut(idlest ? idlest : c);
   }
 
   // MHD offers no limit on a request's whole arrival, only on silence; a slow client that sends a byte
-  // now and then is cut here. The socket is shut down, not closed: MHD still owns it and closes it, and
-  // it is never reused while listed, since a connection leaves the list before MHD closes its socket.
+  // now and then is cut here.
   void watch() {
     std::unique_lock<std::mutex> lock(mu);
     while (!stopping) {
       cv.wait_for(lock, std::chrono::milliseconds(100));
       auto now = Clock::now();
       for (Conn* c : conns)
-        if (!c->cut && c->deadline <= now) {
-          ::shutdown(c->fd, SHUT_RDWR);
-          c->cut = true;
-        }
+        if (c->deadline <= now) cut(c);
     }
   }
 
@@ -99,13 +173,19 @@ struct HttpsServer::Impl {
       auto* c = new Conn;
       const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       c->fd = info ? info->connect_fd : -1;
-      c->deadline = Clock::now() + std::chrono::seconds(self->limits.requestSeconds);
+      c->client = clientOf(connection);
+      c->since = Clock::now();
+      c->deadline = c->since + std::chrono::seconds(self->limits.requestSeconds);
       *socketContext = c;
       std::lock_guard<std::mutex> lock(self->mu);
       self->conns.insert(c);
+      ++self->live;
+      self->admit(c, c->since);
     } else if (auto* c = static_cast<Conn*>(*socketContext)) {
       {
         std::lock_guard<std::mutex> lock(self->mu);
+        if (!c->cut) --self->live;
+        self->unlist(c);
         self->conns.erase(c);
       }
       delete c;
@@ -114,9 +194,12 @@ struct HttpsServer::Impl {
   }
 
   static void onCompleted(void* cls, MHD_Connection* connection, void** reqCls, MHD_RequestTerminationCode) {
+    auto* self = static_cast<Impl*>(cls);
     delete static_cast<Pending*>(*reqCls);
     *reqCls = nullptr;
-    if (Conn* c = connOf(connection)) static_cast<Impl*>(cls)->await(c);
+    // Waiting again for a request: silence is cut short again.
+    MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, self->limits.idleSeconds);
+    if (Conn* c = connOf(connection)) self->await(c);
   }
 
   static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
@@ -144,6 +227,7 @@ struct HttpsServer::Impl {
     req.method = method;
     req.path = url;
     req.body = std::move(p->body);
+    req.client = c->client;
     req.conn_ = connection;
     HttpReply reply;
     try {
@@ -178,6 +262,8 @@ struct HttpsServer::Impl {
     // A refused request closes its connection at once; a busy one is closed now and then.
     if (reply.status >= 400 || ++c->served >= limits.requestsPerConnection)
       MHD_add_response_header(res, MHD_HTTP_HEADER_CONNECTION, "close");
+    // A reply is limited by the client taking nothing, not by its length: a reader may pause for a while.
+    MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, limits.stallSeconds);
     MHD_Result ok = MHD_queue_response(connection, static_cast<unsigned>(reply.status), res);
     MHD_destroy_response(res);
     return ok;
@@ -207,14 +293,16 @@ int HttpsServer::start(const std::string& host, int port) {
     throw std::runtime_error("not a numeric address: " + host);
   unsigned threads = m.limits.threads ? m.limits.threads : std::max(2u, std::thread::hardware_concurrency());
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TLS;
+  // MHD's own limit is kept above ours, so that it keeps accepting while cut connections close: a newcomer
+  // waiting in the listen queue would wait for a time-out instead.
+  unsigned mhdLimit = m.limits.connections + m.limits.connections / 4 + 16;
   if (ai->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   m.daemon = MHD_start_daemon(flags, static_cast<uint16_t>(port), nullptr, nullptr, &Impl::onRequest, &m,
                               MHD_OPTION_HTTPS_MEM_KEY, m.key.c_str(), MHD_OPTION_HTTPS_MEM_CERT, m.cert.c_str(),
                               MHD_OPTION_SOCK_ADDR, ai->ai_addr, MHD_OPTION_THREAD_POOL_SIZE, threads,
                               MHD_OPTION_CONNECTION_TIMEOUT, m.limits.idleSeconds, MHD_OPTION_CONNECTION_LIMIT,
-                              m.limits.connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, m.limits.connectionsPerAddress,
-                              MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &m, MHD_OPTION_NOTIFY_COMPLETED,
-                              &Impl::onCompleted, &m, MHD_OPTION_END);
+                              mhdLimit, MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, &m,
+                              MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, &m, MHD_OPTION_END);
   freeaddrinfo(ai);
   if (!m.daemon) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
   const MHD_DaemonInfo* info = MHD_get_daemon_info(m.daemon, MHD_DAEMON_INFO_BIND_PORT);

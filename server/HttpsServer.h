@@ -11,11 +11,19 @@ namespace rdserver {
 
 // What one client may hold of the server. Idle and slow clients cost a connection slot, never a worker.
 struct HttpLimits {
-  unsigned idleSeconds = 2;     // no byte either way for this long (TLS handshake, keep-alive, mid-request): closed
+  unsigned idleSeconds = 2;     // no byte either way for this long while a request is awaited (TLS handshake,
+                                // keep-alive, mid-request): closed
   unsigned requestSeconds = 5;  // a whole request must arrive within this of the connection's start or last reply
+  unsigned stallSeconds = 30;   // a reply the client takes no byte of for this long is cut; its length is free
   unsigned requestsPerConnection = 100;
-  unsigned connectionsPerAddress = 32;
-  unsigned connections = 1024;
+  // Connections of one address that have not sent a whole request yet. Players behind one address each send
+  // theirs at once, so only connections that hold a place without asking count. A newcomer over the count
+  // takes the place of the oldest that has waited `graceMs`; when none has, it is refused. 0: no cap.
+  unsigned waitingPerAddress = 32;
+  // Connections in all; over it a newcomer takes the place of the longest idle (waiting for a request for
+  // `graceMs` or more), or is refused.
+  unsigned connections = 2048;
+  unsigned graceMs = 1000;
   unsigned threads = 0;  // event threads; 0 is one per core
   size_t maxBodyBytes = 64 * 1024;
 };
@@ -24,6 +32,9 @@ struct HttpLimits {
 class HttpRequest {
  public:
   std::string method, path, body;
+  // The network address the request came from: an IPv4 address, or the /64 prefix of an IPv6 one (one
+  // subscriber's share), as "2001:db8:1:2::/64".
+  std::string client;
   // A request header's value; "" when absent.
   std::string header(const char* name) const;
 

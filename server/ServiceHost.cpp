@@ -38,7 +38,7 @@ ServiceHost::ServiceHost(ServiceConfig cfg) : impl_(std::make_unique<Impl>()) {
 namespace {
 // A form service: POST "/<path>" for one of its paths, answered with its reply line.
 HttpHandler formService(const std::vector<std::string>& known,
-                        std::function<std::string(const std::string&, const std::string&)> handle) {
+                        std::function<std::string(const std::string&, const HttpRequest&)> handle) {
   return [&known, handle = std::move(handle)](const HttpRequest& req) {
     HttpReply res;
     std::string path = req.path.size() > 1 ? req.path.substr(1) : "";
@@ -47,7 +47,7 @@ HttpHandler formService(const std::vector<std::string>& known,
       return res;
     }
     res.contentType = "text/plain";
-    res.body = handle(path, req.body);
+    res.body = handle(path, req);
     return res;
   };
 }
@@ -62,7 +62,7 @@ void ServiceHost::start() {
   m.accountSrv = std::make_unique<HttpsServer>(
       m.cfg.certFile, m.cfg.keyFile, m.limits(),
       formService(AccountService::paths(),
-                  [acc](const std::string& p, const std::string& b) { return acc->handle(p, b); }));
+                  [acc](const std::string& p, const HttpRequest& r) { return acc->handle(p, r.body, r.client); }));
   m.accountPort = m.accountSrv->start(m.cfg.host, m.cfg.accountPort);
 
   if (m.online) {
@@ -71,13 +71,13 @@ void ServiceHost::start() {
       m.battleSrv = std::make_unique<HttpsServer>(
           m.cfg.certFile, m.cfg.keyFile, m.limits(),
           formService(OnlinePlay::battlePaths(),
-                      [online](const std::string& p, const std::string& b) { return online->battle(p, b); }));
+                      [online](const std::string& p, const HttpRequest& r) { return online->battle(p, r.body); }));
       m.battlePort = m.battleSrv->start(m.cfg.host, m.cfg.battlePort);
       online->setBattleServer(m.cfg.host + ":" + std::to_string(m.battlePort));
       m.mmSrv = std::make_unique<HttpsServer>(
           m.cfg.certFile, m.cfg.keyFile, m.limits(),
           formService(OnlinePlay::matchmakingPaths(),
-                      [online](const std::string& p, const std::string& b) { return online->matchmaking(p, b); }));
+                      [online](const std::string& p, const HttpRequest& r) { return online->matchmaking(p, r.body); }));
       m.mmPort = m.mmSrv->start(m.cfg.host, m.cfg.matchmakingPort);
     } catch (...) {
       stop();

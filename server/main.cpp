@@ -1,5 +1,7 @@
 // riffduel-server: the local account, matchmaking and battle services and the music-pack storage over HTTPS
 // on loopback.
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // before any thread starts
+  // Each port holds up to a few thousand connections; the usual soft limit of 1,024 open files is far below.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   try {
     if (cfg.certFile.empty() != cfg.keyFile.empty()) {
       usage();

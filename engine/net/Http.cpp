@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/scene/World.h"
@@ -19,13 +22,30 @@ constexpr size_t kMaxBody = 512u * 1024u * 1024u;
 // for a connection whenever one finishes, which makes a long queue inside curl cost far more than the requests.
 constexpr size_t kMaxActive = 8;
 using Clock = std::chrono::steady_clock;
+
+// The first byte of "bytes <first>-<last>/<size>", or the size of "bytes */<size>" (`ofWhole`).
+bool readContentRange(CURL* e, bool ofWhole, uint64_t& out) {
+  curl_header* h = nullptr;
+  if (curl_easy_header(e, "Content-Range", 0, CURLH_HEADER, -1, &h) != CURLHE_OK || !h || !h->value) return false;
+  std::string_view v(h->value);
+  constexpr std::string_view kUnit = "bytes ";
+  if (v.substr(0, kUnit.size()) != kUnit) return false;
+  v.remove_prefix(kUnit.size());
+  if (ofWhole) {
+    if (v.substr(0, 2) != "*/") return false;
+    v.remove_prefix(2);
+  }
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && end != v.data() && (ofWhole ? end == v.data() + v.size() : *end == '-');
+}
 }  // namespace
 
 struct HttpCore {
+  using Sink = HttpRequest::Sink;
   CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
   std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> active;
-  std::deque<std::pair<std::shared_ptr<HttpRequest>, Clock::time_point>> queued;
+  std::deque<std::shared_ptr<HttpRequest>> queued;
   // Finished handles, reset and kept: a fresh handle costs more than the request itself.
   std::vector<CURL*> spare;
   std::string caBundle;
@@ -54,9 +74,11 @@ struct HttpCore {
       curl_easy_cleanup(easy);
       req->easy_ = nullptr;
       req->done_cb_ = nullptr;  // the callback may hold its own request's owner
+      if (req->out_) std::fclose(req->out_);
+      req->out_ = nullptr;
     }
     active.clear();
-    for (auto& [req, since] : queued) {
+    for (auto& req : queued) {
       curl_easy_cleanup(static_cast<CURL*>(req->easy_));
       req->easy_ = nullptr;
       req->done_cb_ = nullptr;
@@ -64,18 +86,51 @@ struct HttpCore {
     queued.clear();
   }
 
+  // Returning less than `len` aborts the transfer.
   static size_t onWrite(char* data, size_t size, size_t n, void* user) {
     auto* req = static_cast<HttpRequest*>(user);
     size_t len = size * n;
-    if (req->response_.body.size() + len > kMaxBody) return 0;  // aborts the transfer
-    req->response_.body.append(data, len);
-    return len;
+    req->moved_ = Clock::now();
+    if (req->sink_ == Sink::Undecided && !openFile(*req)) return 0;
+    switch (req->sink_) {
+      case Sink::Memory:
+        if (req->response_.body.size() + len > kMaxBody) return 0;
+        req->response_.body.append(data, len);
+        return len;
+      case Sink::File:
+        if (req->held_ + req->wrote_ + len > kMaxBody) return 0;
+        req->wrote_ += len;
+        return std::fwrite(data, 1, len, req->out_);
+      default:  // an error reply's body
+        return len;
+    }
   }
 
-  static int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+  // Where a download's body goes, once its status is known: a range that starts where the file ends is
+  // added to it, a whole body replaces it, an error reply leaves it alone.
+  static bool openFile(HttpRequest& req) {
+    long status = 0;
+    CURL* e = static_cast<CURL*>(req.easy_);
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    uint64_t first = 0;
+    if (status == 206 && (!readContentRange(e, false, first) || first != req.held_)) return false;
+    if (status != 200 && status != 206) {
+      req.sink_ = Sink::Drop;
+      return true;
+    }
+    if (status == 200) req.held_ = 0;
+    req.out_ = std::fopen(req.file_.c_str(), status == 200 ? "wb" : "ab");
+    req.sink_ = req.out_ ? Sink::File : Sink::Drop;
+    return req.out_ != nullptr;
+  }
+
+  static int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
     auto* req = static_cast<HttpRequest*>(user);
+    if (static_cast<double>(dlNow) > req->dlNow_ || static_cast<double>(ulNow) > req->ulNow_)
+      req->moved_ = Clock::now();
     req->dlTotal_ = static_cast<double>(dlTotal);
     req->dlNow_ = static_cast<double>(dlNow);
+    req->ulNow_ = static_cast<double>(ulNow);
     return 0;
   }
 
@@ -87,11 +142,13 @@ struct HttpCore {
     Engine::onReset([this] { dropAll(); }, "http");
   }
 
-  std::shared_ptr<HttpRequest> start(const std::string& url, const std::string* postBody, Http::Completion done) {
+  std::shared_ptr<HttpRequest> start(const std::string& url, const std::string* postBody, Http::Completion done,
+                                     const std::string& file = "") {
     hook();
     auto req = std::make_shared<HttpRequest>();
     req->url_ = url;
     req->done_cb_ = std::move(done);
+    req->moved_ = Clock::now();
     CURL* e = nullptr;
     if (!spare.empty()) {
       e = spare.back();
@@ -120,37 +177,61 @@ struct HttpCore {
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(req->postBody_.size()));
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, req->postBody_.c_str());
     }
-    queued.emplace_back(req, Clock::now());
+    if (!file.empty()) {
+      req->file_ = file;
+      req->sink_ = Sink::Undecided;
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+      auto size = std::filesystem::file_size(file, ec);
+      req->held_ = ec ? 0 : static_cast<uint64_t>(size);
+      if (req->held_ > 0) curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(req->held_) + "-").c_str());
+    }
+    queued.push_back(req);
     admit();
     return req;
   }
 
-  // Hands queued requests to curl while there is room; the time-out counts from the request's creation.
+  // Hands queued requests to curl while there is room.
   void admit() {
     while (active.size() < kMaxActive && !queued.empty()) {
-      auto [req, since] = std::move(queued.front());
+      auto req = std::move(queued.front());
       queued.pop_front();
       CURL* e = static_cast<CURL*>(req->easy_);
-      long waited =
-          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, timeoutMs - waited));
       active.emplace(e, req);
       curl_multi_add_handle(multi, e);
     }
+  }
+
+  bool stalled(const HttpRequest& req, Clock::time_point now) const {
+    return now - req.moved_ > std::chrono::milliseconds(timeoutMs);
+  }
+
+  // Ends a request that has moved no byte for the time-out, in the queue or in curl.
+  void timeOut(HttpRequest& req) {
+    std::snprintf(req.errbuf_, sizeof req.errbuf_, "Operation timed out: no data for %.1f s",
+                  static_cast<double>(timeoutMs) / 1000.0);
+    finish(req, CURLE_OPERATION_TIMEDOUT);
   }
 
   void finish(HttpRequest& req, CURLcode rc) {
     CURL* e = static_cast<CURL*>(req.easy_);
     HttpResponse& r = req.response_;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &r.status);
+    if (!req.file_.empty()) rc = closeFile(req, rc);
+    uint64_t size = 0;
+    // A download whose file already held the whole body: the server has nothing more to send.
+    bool whole =
+        !req.file_.empty() && rc == CURLE_OK && r.status == 416 && readContentRange(e, true, size) && size == req.held_;
     if (rc != CURLE_OK) {
       r.networkError = true;
       r.error = req.errbuf_[0] ? std::string(req.errbuf_) : std::string(curl_easy_strerror(rc));
       r.body.clear();
-    } else if (r.status >= 400) {
+    } else if (r.status >= 400 && !whole) {
       r.httpError = true;
       r.error = "HTTP error " + std::to_string(r.status);
       r.body.clear();
+      std::error_code ec;
+      if (r.status == 416 && !req.file_.empty()) std::filesystem::remove(req.file_, ec);  // longer than the body
     }
     curl_multi_remove_handle(multi, e);
     req.easy_ = nullptr;
@@ -160,6 +241,15 @@ struct HttpCore {
     } else {
       curl_easy_cleanup(e);
     }
+  }
+
+  // Closes a download's file; a whole body of no bytes empties it. A failed write fails the request.
+  static CURLcode closeFile(HttpRequest& req, CURLcode rc) {
+    if (rc == CURLE_OK && req.sink_ == Sink::Undecided && req.response_.status == 200)
+      req.out_ = std::fopen(req.file_.c_str(), "wb");
+    if (req.out_ && std::fclose(req.out_) != 0 && rc == CURLE_OK) rc = CURLE_WRITE_ERROR;
+    req.out_ = nullptr;
+    return rc;
   }
 
   void poll() {
@@ -177,6 +267,22 @@ struct HttpCore {
       finish(*req, m->data.result);
       finished.push_back(std::move(req));
     }
+    // Requests that moved no byte for the time-out, in curl or still queued.
+    auto now = Clock::now();
+    auto timeOutIn = [&](auto& list, auto requestOf) {
+      for (auto it = list.begin(); it != list.end();) {
+        std::shared_ptr<HttpRequest>& req = requestOf(*it);
+        if (!stalled(*req, now)) {
+          ++it;
+          continue;
+        }
+        timeOut(*req);
+        finished.push_back(std::move(req));
+        it = list.erase(it);
+      }
+    };
+    timeOutIn(active, [](auto& entry) -> std::shared_ptr<HttpRequest>& { return entry.second; });
+    timeOutIn(queued, [](auto& entry) -> std::shared_ptr<HttpRequest>& { return entry; });
     admit();
     // Callbacks last: they may start new requests.
     for (auto& req : finished) {
@@ -198,7 +304,8 @@ HttpCore& core() {
 float HttpRequest::downloadProgress() const {
   if (done_) return 1.0f;
   if (dlTotal_ <= 0) return 0.0f;
-  return static_cast<float>(std::min(1.0, dlNow_ / dlTotal_));
+  double held = static_cast<double>(held_);
+  return static_cast<float>(std::min(1.0, (held + dlNow_) / (held + dlTotal_)));
 }
 
 std::string Http::encodeForm(const Form& fields) {
@@ -232,6 +339,10 @@ std::shared_ptr<HttpRequest> Http::post(const std::string& url, const Form& fiel
 
 std::shared_ptr<HttpRequest> Http::get(const std::string& url, Completion done) {
   return core().start(url, nullptr, std::move(done));
+}
+
+std::shared_ptr<HttpRequest> Http::download(const std::string& url, const std::string& file, Completion done) {
+  return core().start(url, nullptr, std::move(done), file);
 }
 
 void Http::setCaBundle(const std::string& pemPath) { core().caBundle = pemPath; }

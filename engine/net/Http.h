@@ -1,4 +1,7 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +18,7 @@ struct HttpResponse {
   bool httpError = false;
   long status = 0;    // 0 without an answer
   std::string error;  // the client's error text; empty on success
-  std::string body;   // left empty on any error
+  std::string body;   // left empty on any error, and for a download to a file
   bool failed() const { return networkError || httpError; }
 };
 
@@ -23,7 +26,7 @@ struct HttpResponse {
 class HttpRequest {
  public:
   bool isDone() const { return done_; }
-  // Share of the body received so far, 0 to 1; 1 once done.
+  // Share of the body received so far, 0 to 1; 1 once done. A resumed download counts what its file held.
   float downloadProgress() const;
   const HttpResponse& response() const { return response_; }
   const std::string& url() const { return url_; }
@@ -35,8 +38,15 @@ class HttpRequest {
   std::string postBody_;
   HttpResponse response_;
   std::function<void(const HttpResponse&)> done_cb_;
-  double dlNow_ = 0, dlTotal_ = 0;
+  double dlNow_ = 0, dlTotal_ = 0, ulNow_ = 0;
+  std::chrono::steady_clock::time_point moved_;  // the last byte either way (or the request's creation)
   bool done_ = false;
+  // A download to a file: the file, the bytes it held at the start (asked for no more), and where the
+  // body goes once its first bytes show what the server sent.
+  std::string file_;
+  uint64_t held_ = 0, wrote_ = 0;
+  enum class Sink { Memory, Undecided, File, Drop } sink_ = Sink::Memory;
+  std::FILE* out_ = nullptr;
   void* easy_ = nullptr;
   char errbuf_[256] = {};
 };
@@ -44,7 +54,9 @@ class HttpRequest {
 // HTTPS client over one curl multi handle, polled once per frame. Every request completes exactly once, on
 // the main thread, inside the frame (its callback runs, then isDone() reads true). Peer and host verification
 // are always on; only https addresses are accepted. Every request has a time-out (10 s unless changed),
-// reported as a network error. An engine reset drops the requests in flight without calling them back.
+// reported as a network error: no byte may take longer than that to come or go (from the request's creation
+// for the first), so a large download takes as long as it needs while it moves. An engine reset drops the
+// requests in flight without calling them back.
 class Http {
  public:
   using Form = std::vector<std::pair<std::string, std::string>>;
@@ -54,6 +66,12 @@ class Http {
   static std::shared_ptr<HttpRequest> post(const std::string& url, const Form& fields, Completion done = {});
   // A GET; poll downloadProgress() while it runs.
   static std::shared_ptr<HttpRequest> get(const std::string& url, Completion done = {});
+  // A GET whose body goes to `file` as it arrives. Bytes the file already holds are not fetched again: the
+  // request asks for the rest (a byte range), and a server that sends the whole body instead starts the
+  // file afresh. What arrived stays in the file when the transfer fails, for the next attempt; an error
+  // reply leaves the file as it was. A file that already holds the whole body completes without a failure; one
+  // that holds more than the body is emptied, and the request fails.
+  static std::shared_ptr<HttpRequest> download(const std::string& url, const std::string& file, Completion done = {});
 
   // name=value pairs joined by "&", both percent-encoded (unreserved characters kept, blank as "%20").
   static std::string encodeForm(const Form& fields);

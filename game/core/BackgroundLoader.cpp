@@ -64,6 +64,8 @@ std::string BackgroundLoader::cacheFile(int n) {
       .string();
 }
 
+std::string BackgroundLoader::partFile(int n) { return cacheFile(n) + ".part"; }
+
 void BackgroundLoader::loadBundle(int LocId) {
   eng::Log::write("loadBundle loc Id: " + std::to_string(LocId));
   if (!slot(LocId)) return;  // only packs 1 to 9 exist
@@ -97,7 +99,8 @@ void BackgroundLoader::start(int index) {
     std::error_code ec;
     std::filesystem::remove(file, ec);  // stale or damaged: fetch it again
   }
-  uwr = eng::Http::get(bundle_paths[index]);
+  // Into the file beside the cache: a download that was cut goes on from where it stopped.
+  uwr = eng::Http::download(bundle_paths[index], partFile(n));
 }
 
 void BackgroundLoader::pulse() {
@@ -113,8 +116,12 @@ void BackgroundLoader::pulse() {
     return;
   }
   if (!uwr || !uwr->isDone()) return;
-  const eng::HttpResponse& r = uwr->response();
-  finish(r.body, r.failed());
+  if (uwr->response().failed()) {
+    finish("", true);
+    return;
+  }
+  std::optional<std::string> bytes = eng::readFile(partFile(curBundlePathLoad_id + 1));
+  finish(bytes ? *bytes : "", !bytes);
 }
 
 bool BackgroundLoader::verified(const std::string& body, std::string* why) const {
@@ -150,7 +157,9 @@ void BackgroundLoader::finish(const std::string& body, bool failed) {
     // Written aside and renamed, so a crash never leaves half a pack under the real name. The pack is then read
     // from that file as its assets are needed, so nine packs do not sit in memory; a pack that could not be
     // stored is kept in memory instead.
-    bool stored = cached || eng::writeFileAtomic(cacheFile(n), body);
+    std::error_code ec;
+    if (!cached) std::filesystem::rename(partFile(n), cacheFile(n), ec);
+    bool stored = cached || !ec;
     std::shared_ptr<eng::AssetBundle> b = stored ? eng::AssetBundle::open(cacheFile(n)) : nullptr;
     *slot(n) = b ? b : eng::AssetBundle::parse(body);
     backoff_ = kFirstRetry;
@@ -163,6 +172,11 @@ void BackgroundLoader::finish(const std::string& body, bool failed) {
       loadBundle(next);
     }
     return;
+  }
+  // A whole download that is not the pack: nothing of it is worth going on from.
+  if (!failed) {
+    std::error_code ec;
+    std::filesystem::remove(partFile(n), ec);
   }
   eng::Log::write("Loading error");
   if (!why.empty()) eng::Log::write("Music pack " + std::to_string(n) + ": " + why);

@@ -12,8 +12,9 @@ class AssetBundle;
 // Downloads the nine music packs from the pack storage, one at a time, in the order asked for, and stores
 // each finished pack in the registry (Game::MusicBundle1 to 9). A pack counts as downloaded only when its
 // SHA-256 is the one the build recorded and it parses as a pack of its number; anything else is a failed
-// download, retried after a back-off (1 s, doubling up to 60 s). A verified pack is kept in the user's data
-// folder under a name made from its number and is taken from there on later runs.
+// download, retried after a back-off (1 s, doubling up to 60 s); a download that was cut goes on from where
+// it stopped. A verified pack is kept in the user's data folder under a name made from its number and is
+// taken from there on later runs.
 class BackgroundLoader {
  public:
   static constexpr float kFirstRetry = 1, kMaxRetry = 60;
@@ -45,6 +46,8 @@ class BackgroundLoader {
   float retryIn() const { return retryIn_; }
   // The cache file of pack `n` in the user's data folder.
   static std::string cacheFile(int n);
+  // Where pack `n` is downloaded to, beside its cache file, until it is verified and renamed.
+  static std::string partFile(int n);
 
  private:
   void start(int index);

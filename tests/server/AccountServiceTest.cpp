@@ -291,7 +291,7 @@ TEST_F(AccountServiceTest, CodesAreRateLimitedAndExpire) {
   // Expired: the right code no longer counts.
   clock += 301;
   expectErr(call("verify_emailcode_saveEmail/", {{"unid", a}, {"email", mail}, {"emailcode", code}}), "e03");
-  // Failed checks are limited per address, even with the right code afterwards.
+  // Failed checks are limited per account, even with the right code afterwards.
   clock += 601;
   call("set_email/", {{"unid", a}, {"email", mail}});
   code = lastCode(*svc, mail);
@@ -302,6 +302,36 @@ TEST_F(AccountServiceTest, CodesAreRateLimitedAndExpire) {
   // Probing unknown addresses for recovery is limited like sending.
   for (int i = 0; i < 3; ++i) expectErr(call("sendcode/", {{"email", "probe@example.com"}}), "e03");
   expectErr(call("sendcode/", {{"email", "probe@example.com"}}), "e05");
+}
+
+// Code sends (and probes of unknown addresses, which cost the same) counted per client and address, per
+// address and per client: no one client uses up an address, and no client mails the world.
+TEST_F(AccountServiceTest, CodeSendsAreLimitedPerClientAndAddress) {
+  AccountRules rules;
+  rules.codeSendsPerWindow = 2;
+  rules.codeSendsPerAddress = 3;
+  rules.codeSendsPerClient = 4;
+  open(rules);
+  struct Step {
+    std::string client, email, expect;
+    const char* why;
+  };
+  const std::vector<Step> steps = {
+      {"192.0.2.1", "m@x.io", "e03", ""},
+      {"192.0.2.1", "m@x.io", "e03", ""},
+      {"192.0.2.1", "m@x.io", "e05", "two for one client and address"},
+      {"192.0.2.2", "m@x.io", "e03", "another client still may"},
+      {"192.0.2.3", "m@x.io", "e05", "three for the address"},
+      {"192.0.2.1", "n@x.io", "e03", ""},
+      {"192.0.2.1", "o@x.io", "e03", ""},
+      {"192.0.2.1", "p@x.io", "e05", "four for the client"},
+  };
+  for (const Step& st : steps) {
+    Fields r = split(svc->call("sendcode/", {{"email", st.email}}, st.client));
+    EXPECT_EQ(r.size() > 1 ? r[1] : r[0], st.expect) << st.client << " asks for " << st.email << ": " << st.why;
+  }
+  clock += 601;
+  expectErr(split(svc->call("sendcode/", {{"email", "m@x.io"}}, "192.0.2.1")), "e03");
 }
 
 // Who asks for which address, what each gets, and what the other account's code then does.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "tests/server/GamePost.h"
 #include "tests/server/RawClient.h"
@@ -165,7 +166,8 @@ TEST_F(HostileClientTest, AConnectionServesABoundedNumberOfRequests) {
 
 TEST_F(HostileClientTest, ConnectionsPerAddressAreCapped) {
   rdserver::HttpLimits l = patient();
-  l.connectionsPerAddress = 4;
+  l.waitingPerAddress = 4;
+  l.graceMs = 60000;  // none of the four has waited long enough to make room
   rdtest::LocalServices svc({}, l);
   const int port = svc.accountPort();
   Clients held;
@@ -189,4 +191,126 @@ TEST_F(HostileClientTest, ConnectionsPerAddressAreCapped) {
     if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(served);
+}
+
+TEST_F(HostileClientTest, ManyPlayersBehindOneAddressAreServed) {
+  rdtest::LocalServices svc({}, patient());
+  Clients players;
+  for (int i = 0; i < 100; ++i) {
+    players.push_back(std::make_unique<RawClient>(svc.accountPort(), "127.0.6.1"));
+    ASSERT_TRUE(players.back()->handshake()) << i;
+    players.back()->send(kConnect);
+    ASSERT_EQ(rdtest::statusOf(players.back()->readReply(10)), 200) << i;
+  }
+  // Each kept its connection and asks again on it.
+  for (size_t i = 0; i < players.size(); ++i) {
+    players[i]->send(kConnect);
+    EXPECT_EQ(rdtest::statusOf(players[i]->readReply(10)), 200) << i;
+  }
+}
+
+TEST_F(HostileClientTest, ConnectionsThatSendNothingDoNotLockTheirAddressOut) {
+  rdserver::HttpLimits l = patient();
+  l.graceMs = 300;
+  rdtest::LocalServices svc({}, l);
+  const int port = svc.accountPort();
+  Clients silent;
+  for (int i = 0; i < 100; ++i) {
+    silent.push_back(std::make_unique<RawClient>(port, "127.0.7.1"));
+    ASSERT_TRUE(silent.back()->connected());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int i = 0; i < 3; ++i) {
+    RawClient player(port, "127.0.7.1");
+    ASSERT_TRUE(player.handshake()) << i;
+    player.send(kConnect);
+    EXPECT_EQ(rdtest::statusOf(player.readReply(10)), 200) << i;
+  }
+  // The holders that made room are closed; no more than the cap still wait.
+  size_t open = 0;
+  for (auto& c : silent) {
+    c->readUntilClosed(0.01);
+    open += !c->closed();
+  }
+  EXPECT_LE(open, l.waitingPerAddress);
+}
+
+// Idle holders that never start TLS, spread over many addresses, each under the per-address cap: a normal
+// request is still answered while every one of them holds on, however many there are.
+TEST_F(HostileClientTest, IdleHoldersOverManyAddressesLeaveANormalRequestAnswered) {
+  struct Case {
+    const char* what;
+    int holders;
+    unsigned connections;
+  };
+  const Case cases[] = {{"1,100 holders", 1100, rdserver::HttpLimits{}.connections},
+                        {"more holders than the service keeps", 400, 300}};
+  for (const Case& c : cases) {
+    rdserver::HttpLimits l = patient();
+    l.connections = c.connections;
+    l.graceMs = 200;
+    rdtest::LocalServices svc({}, l);
+    Clients holders;
+    for (int i = 0; i < c.holders; ++i) {
+      holders.push_back(std::make_unique<RawClient>(svc.accountPort(), "127.0.8." + std::to_string(1 + i % 40)));
+      ASSERT_TRUE(holders.back()->connected()) << c.what << " " << i;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 3; ++i) {
+      rdtest::PostResult r = rdtest::post(svc.accountUrl() + "connect/", {});
+      EXPECT_EQ(r.reply, std::vector<std::string>{"ok"}) << c.what << " " << i << ": " << r.code << " " << r.msg;
+    }
+  }
+}
+
+namespace {
+
+// One form POST from a chosen loopback address on a connection of its own; the reply's body.
+std::string postFrom(int port, const std::string& from, const std::string& path, const std::string& form) {
+  RawClient k(port, from);
+  if (!k.handshake()) return "<refused>";
+  k.send("POST /" + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+         "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+  std::string reply = k.readReply(10);
+  size_t head = reply.find("\r\n\r\n");
+  return head == std::string::npos ? "<no reply>" : reply.substr(head + 4);
+}
+
+std::string codeOf(const std::string& reply) {
+  if (reply.rfind("ok", 0) == 0) return "ok";
+  return reply.rfind("err;", 0) == 0 ? reply.substr(4, 3) : reply;
+}
+
+}  // namespace
+
+// A stranger who knows the owner's address asks for codes and guesses them from another network address:
+// the owner, from theirs, still gets a code and gets in with it.
+TEST_F(HostileClientTest, AStrangersGuessesAndSendsDoNotLockTheOwnerOutOfRecovery) {
+  rdtest::LocalServices svc({}, patient());
+  const int port = svc.accountPort();
+  const std::string mail = "owner@example.com", form = "email=owner%40example.com";
+  std::string unid = svc.accounts().call("create_account/", {{"gameversion", "122"}}).substr(6, 32);
+  svc.accounts().call("set_email/", {{"unid", unid}, {"email", mail}});
+  ASSERT_EQ(svc.accounts().call("verify_emailcode_saveEmail/",
+                                {{"unid", unid}, {"email", mail}, {"emailcode", svc.lastCode(mail)}}),
+            "ok");
+  const std::string stranger = "127.0.9.66", owner = "127.0.9.1";
+  auto ask = [&](const std::string& from) { return codeOf(postFrom(port, from, "sendcode/", form)); };
+  auto guess = [&](const std::string& from, const std::string& code) {
+    return codeOf(postFrom(port, from, "verify_emailcode/", form + "&emailcode=" + code));
+  };
+  auto wrong = [&] { return svc.lastCode(mail) == "000000" ? std::string("111111") : std::string("000000"); };
+
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ask(stranger), "ok") << i;
+  EXPECT_EQ(ask(stranger), "e05");  // the stranger's own share is used up, not the owner's
+  // Twice the owner asks, and each time the stranger burns the code with five wrong guesses.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ask(owner), "ok") << round;
+    std::string code = svc.lastCode(mail);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(guess(stranger, wrong()), "e03") << round << " " << i;
+    EXPECT_EQ(guess(owner, code), "e03") << round;
+  }
+  EXPECT_EQ(guess(stranger, wrong()), "e05");  // the stranger is out of guesses for a while
+  EXPECT_EQ(ask(owner), "ok");
+  EXPECT_EQ(guess(owner, svc.lastCode(mail)), "ok");
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/net/Http.h"
 #include "tests/server/GamePost.h"
 #include "tests/support/Fixtures.h"
@@ -149,4 +152,31 @@ TEST_F(ServiceHostTest, OnlinePlayRegistersAccountsOfTheAccountServiceAndNamesIt
   EXPECT_EQ(post(svc.battleUrl() + "register/", reg).code, "N00");
   EXPECT_EQ(post(svc.matchmakingUrl() + "tstatus/", {}).code, "N00");
   EXPECT_EQ(post(svc.battleUrl() + "tstatus/", {{"tid", r.reply[2]}, {"tix", "0"}, {"round", "1"}}).code, "e01");
+}
+
+// A reader that takes nothing for a while (a frame that takes seconds) and then reads on: it gets the whole
+// pack, or, when it pauses past the storage's patience, a failed transfer; never a short pack as a success.
+TEST_F(ServiceHostTest, APausedPackReaderGetsTheWholePackOrAClearError) {
+  std::string pack(24 * 1024 * 1024, '\0');
+  for (size_t i = 0; i < pack.size(); ++i) pack[i] = static_cast<char>((i * 2654435761u) >> 13);
+  struct Case {
+    const char* what;
+    unsigned stallSeconds;
+    bool whole;
+  };
+  const Case cases[] = {{"a pause of 4 s", rdserver::HttpLimits{}.stallSeconds, true},
+                        {"a pause past a patience of 1 s", 1, false}};
+  for (const Case& c : cases) {
+    rdserver::HttpLimits limits;
+    limits.stallSeconds = c.stallSeconds;
+    rdtest::LocalServices storage({}, limits);
+    storage.putPack("musicpack_6_android", pack);
+    auto req = eng::Http::get(storage.packUrl() + "/android/musicpack_6_android");
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return req->downloadProgress() > 0 || req->isDone(); })) << c.what;
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // no frame, so nothing is read
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return req->isDone(); })) << c.what;
+    EXPECT_EQ(req->response().failed(), !c.whole) << c.what << ": " << req->response().error;
+    EXPECT_EQ(req->response().body.size(), c.whole ? pack.size() : 0u) << c.what;
+    EXPECT_TRUE(!c.whole || req->response().body == pack) << c.what;
+  }
 }

@@ -2,13 +2,17 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "engine/sys/Files.h"
 #include "engine/sys/Time.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Services.h"
@@ -190,4 +194,144 @@ TEST_F(HttpTest, AnEngineResetDropsRequestsInFlightWithoutACall) {
   rdtest::stepUntilReal([] { return false; }, 0.5);
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(req->isDone());
+}
+
+namespace {
+
+// An HTTPS server that sends its one body in small pieces a while apart, whole (200) whatever range is
+// asked for.
+class TrickleServer {
+ public:
+  TrickleServer(std::string body, size_t piece, int gapMs) : body_(std::move(body)), piece_(piece), gapMs_(gapMs) {
+    srv_ = std::make_unique<httplib::SSLServer>(rdtest::testCerts().serverCert.c_str(),
+                                                rdtest::testCerts().serverKey.c_str());
+    srv_->Get("/body", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = 200;
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+        if (offset >= body_.size()) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs_));
+        return sink.write(body_.data() + offset, std::min(piece_, body_.size() - offset));
+      });
+    });
+    port_ = srv_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { srv_->listen_after_bind(); });
+    while (!srv_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TrickleServer() {
+    srv_->stop();
+    thread_.join();
+  }
+  std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/body"; }
+
+ private:
+  std::string body_;
+  size_t piece_;
+  int gapMs_;
+  std::unique_ptr<httplib::SSLServer> srv_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+std::string noise(size_t size, unsigned seed) {
+  std::string s(size, '\0');
+  uint32_t x = seed * 2654435761u + 1;
+  for (char& c : s) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+std::string fileText(const std::string& path) { return eng::readFile(path).value_or("<none>"); }
+
+}  // namespace
+
+TEST_F(HttpTest, ATransferIsTimedOutByItsSilenceNotByItsLength) {
+  // 2.5 s in all, never more than 0.1 s without a byte, against a time-out of 1 s.
+  std::string body = noise(25 * 1000, 1);
+  TrickleServer slow(body, 1000, 100);
+  Http::setTimeout(1.0f);
+  auto start = std::chrono::steady_clock::now();
+  auto req = Http::get(slow.url());
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return req->isDone(); }, 15));
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_FALSE(req->response().failed()) << req->response().error;
+  EXPECT_EQ(req->response().body, body);
+}
+
+// What a download's file holds before, what the server does with the range asked for, and what the file
+// holds after.
+TEST_F(HttpTest, ADownloadGoesOnFromTheBytesItsFileHolds) {
+  rdtest::LocalServices svc;
+  const std::string pack = noise(300000, 2);
+  svc.putPack("musicpack_3_android", pack);
+  TrickleServer whole(pack, 100000, 0);
+  const std::string storage = svc.packUrl() + "/android/musicpack_3_android";
+  const std::string junk(1000, 'j');
+  struct Case {
+    const char* what;
+    std::string url;
+    std::optional<std::string> before;  // nullopt: no file
+    bool failed;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"no file: the whole body", storage, std::nullopt, false, pack},
+      // Junk in front shows that only the rest was fetched.
+      {"a part: the rest is added", storage, junk, false, junk + pack.substr(junk.size())},
+      {"already whole: nothing more", storage, pack, false, pack},
+      {"longer than the body: emptied and failed", storage, pack + "x", true, "<none>"},
+      {"an error reply: left as it was", svc.packUrl() + "/android/musicpack_4_android", junk, true, junk},
+      {"a server that sends the whole body anyway: afresh", whole.url(), junk, false, pack},
+  };
+  const std::string file = rdtest::tempDir("http-download") + "/sub/pack.part";
+  for (const Case& c : cases) {
+    std::filesystem::remove(file);
+    if (c.before) {
+      ASSERT_TRUE(eng::writeFileAtomic(file, *c.before)) << c.what;
+    }
+    int calls = 0;
+    auto req = Http::download(c.url, file, [&](const HttpResponse&) { ++calls; });
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return req->isDone(); })) << c.what;
+    EXPECT_EQ(calls, 1) << c.what;
+    EXPECT_EQ(req->response().failed(), c.failed) << c.what << ": " << req->response().error;
+    EXPECT_TRUE(req->response().body.empty()) << c.what;
+    EXPECT_EQ(fileText(file), c.after) << c.what;
+  }
+}
+
+TEST_F(HttpTest, ADownloadCutByTheServerGoesOnWhereItStopped) {
+  // The storage cuts a reply that the client takes nothing of for 1 s.
+  rdserver::HttpLimits limits;
+  limits.stallSeconds = 1;
+  rdtest::LocalServices svc({}, limits);
+  const std::string pack = noise(24 * 1024 * 1024, 3);
+  svc.putPack("musicpack_5_android", pack);
+  const std::string url = svc.packUrl() + "/android/musicpack_5_android";
+  const std::string file = rdtest::tempDir("http-cut") + "/pack.part";
+  std::filesystem::remove(file);
+
+  auto first = Http::download(url, file);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return first->downloadProgress() > 0 || first->isDone(); }));
+  std::this_thread::sleep_for(std::chrono::seconds(4));  // no frame, so nothing is read
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return first->isDone(); }));
+  EXPECT_TRUE(first->response().networkError) << first->response().error;
+  auto held = std::filesystem::file_size(file);
+  EXPECT_GT(held, 0u);
+  EXPECT_LT(held, pack.size());
+
+  auto second = Http::download(url, file);
+  float progress = -1;
+  ASSERT_TRUE(rdtest::stepUntilReal([&] {
+    if (progress < 0 && second->downloadProgress() > 0) progress = second->downloadProgress();
+    return second->isDone();
+  }));
+  EXPECT_FALSE(second->response().failed()) << second->response().error;
+  EXPECT_EQ(second->response().status, 206);
+  // Its progress counts the bytes already held.
+  EXPECT_GE(progress, static_cast<float>(held) / static_cast<float>(pack.size()));
+  EXPECT_TRUE(fileText(file) == pack);
 }

@@ -14,6 +14,7 @@
 #include "engine/audio/WavFile.h"
 #include "engine/net/Http.h"
 #include "engine/scene/AssetBundle.h"
+#include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 #include "server/PackStorage.h"
 #include "tests/support/PanelFixture.h"
@@ -233,6 +234,48 @@ TEST_F(DownloaderTest, VerifiedPackIsCachedUnderItsNumber) {
   EXPECT_TRUE(third.uwr);
   ASSERT_TRUE(rdtest::stepUntilReal([&] { return third.pulse(), third.Done; }));
   EXPECT_TRUE(third.isLoaded(8));
+}
+
+// A download that was cut left its first bytes beside the cache. The next attempt asks only for the rest:
+// the storage's copy differs in those first bytes, so only a resumed download verifies. A resumed download
+// that does not verify is thrown away whole, and the retry fetches the pack from its first byte.
+TEST_F(DownloaderTest, ACutDownloadGoesOnFromWhereItStopped) {
+  const std::string good = pack(5);
+  const size_t held = good.size() / 2;
+  std::string differentHead = good;
+  for (size_t i = 0; i < held; ++i) differentHead[i] = static_cast<char>(~differentHead[i]);
+  struct Case {
+    const char* what;
+    std::string part, served;
+    bool firstTry;  // verified without a retry
+  };
+  const Case cases[] = {
+      {"the first half held", good.substr(0, held), differentHead, true},
+      {"junk held", std::string(held, 'j'), good, false},
+  };
+  for (const Case& c : cases) {
+    Game::MusicBundle5.reset();
+    std::filesystem::remove(BackgroundLoader::cacheFile(5));
+    ASSERT_TRUE(writeFileAtomic(BackgroundLoader::partFile(5), c.part)) << c.what;
+    svc.putPack(fileOf(5), c.served);
+    Log::clearCaptured();
+    BackgroundLoader l;
+    l.loadBundle(5);
+    bool retried = false;
+    ASSERT_TRUE(rdtest::stepUntilReal([&] {
+      l.pulse();
+      if (l.retryIn() > 0) {
+        retried = true;
+        svc.putPack(fileOf(5), good);
+        Headless::step(l.retryIn() + 0.01f);
+      }
+      return l.Done;
+    })) << c.what;
+    EXPECT_EQ(retried, !c.firstTry) << c.what;
+    EXPECT_TRUE(l.isLoaded(5)) << c.what;
+    EXPECT_EQ(readFile(BackgroundLoader::cacheFile(5)).value_or(""), good) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(BackgroundLoader::partFile(5))) << c.what;
+  }
 }
 
 }  // namespace
