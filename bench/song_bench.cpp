@@ -96,6 +96,9 @@ bool startSong(const std::shared_ptr<MusicData>& song, float dt) {
   return eng::Headless::stepUntil([] { return Game::songManager->Active; }, dt, 600);
 }
 
+// Ten minutes of frames: a song that runs longer has not ended.
+constexpr long kMostFrames = 60L * 600;
+
 double songStart() {
   return static_cast<double>(Game::songManager->DrumStick->voice()->startFrame) / eng::Audio::mixer().sampleRate();
 }
@@ -160,6 +163,16 @@ struct Player {
   }
 };
 
+// Time, audio and touches move on to the frame that ends at clock + dt, as the engine's own steps have them
+// before the controller's hook.
+void nextFrame(double& clock, float dt, eng::NullAudioDevice& device, Player& player) {
+  clock += dt;
+  eng::Time::beginFrame(dt);
+  device.advance(dt);
+  player.frame(clock);
+  eng::Input::setTouches(player.live);
+}
+
 void BM_SongPulseDensestExpert(benchmark::State& state) {
   DataDir data;
   eng::Log::setSink([](std::string_view) {});
@@ -177,26 +190,27 @@ void BM_SongPulseDensestExpert(benchmark::State& state) {
   long allocs = 0;
   double worst = 0;
   long frames = 0;
-  // Frames as the engine runs them, with only the song engine's step timed: time, audio and touches move on
-  // first, as the engine's own steps would have them before the controller's hook.
+  double sum = 0;
+  // Frames as the engine runs them, with only the song engine's step timed. The one iteration is the whole
+  // song, however many frames it lasts; its time is the mean frame's.
   for (auto _ : state) {
-    clock += dt;
-    eng::Time::beginFrame(dt);
-    device.advance(dt);
-    player.frame(clock);
-    eng::Input::setTouches(player.live);
-    long before = frame_bench::allocations;
-    auto t0 = std::chrono::steady_clock::now();
-    e.pulse();
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    allocs += frame_bench::allocations - before;
-    worst = std::max(worst, took);
-    state.SetIterationTime(took);
-    ++frames;
-    if (!e.Active) break;
-    // The screen's texts go on as in the game, untimed: else they would never make way for the next.
-    if (uiInGame::Instance) stepTexts(*uiInGame::Instance);
+    while (e.Active && frames < kMostFrames) {
+      nextFrame(clock, dt, device, player);
+      long before = frame_bench::allocations;
+      auto t0 = std::chrono::steady_clock::now();
+      e.pulse();
+      double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      allocs += frame_bench::allocations - before;
+      worst = std::max(worst, took);
+      sum += took;
+      ++frames;
+      // The screen's texts go on as in the game, untimed: else they would never make way for the next.
+      if (e.Active && uiInGame::Instance) stepTexts(*uiInGame::Instance);
+    }
+    state.SetIterationTime(sum / static_cast<double>(std::max(1L, frames)));
   }
+  if (e.Active) state.SkipWithError("the song did not end");
+  state.counters["frames"] = static_cast<double>(frames);
   state.counters["song"] = song->Id;
   state.counters["notes"] = static_cast<double>(song->Notes.size());
   state.counters["worst_frame_ms"] = worst * 1000;
@@ -204,7 +218,7 @@ void BM_SongPulseDensestExpert(benchmark::State& state) {
   eng::Log::setSink(nullptr);
   eng::Headless::boot();
 }
-BENCHMARK(BM_SongPulseDensestExpert)->UseManualTime()->Iterations(12000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongPulseDensestExpert)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // The same frames as a duel against a band of the roster, with the in-song screen's own work in each: the
 // timers (its half-second sampler, the band's hold ticks), the engine's pulse with the screen's scoring of
@@ -238,29 +252,29 @@ void BM_InGameFrameDensestExpert(benchmark::State& state) {
   double worst = 0, sum = 0;
   std::vector<double> times;
   times.reserve(20000);
+  // The one iteration is the whole song, however many frames it lasts; its time is the mean frame's.
   for (auto _ : state) {
-    clock += dt;
-    eng::Time::beginFrame(dt);
-    device.advance(dt);
-    player.frame(clock);
-    eng::Input::setTouches(player.live);
-    long before = frame_bench::allocations;
-    auto t0 = std::chrono::steady_clock::now();
-    Clock::pulse();
-    e.pulse();
-    screen.Update();
-    stepTexts(screen);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    long made = frame_bench::allocations - before;
-    allocs += made;
-    if (made > 0) ++framesAllocating;
-    worst = std::max(worst, took);
-    sum += took;
-    times.push_back(took);
-    state.SetIterationTime(took);
-    ++frames;
-    if (!e.Active) break;
+    while (e.Active && frames < kMostFrames) {
+      nextFrame(clock, dt, device, player);
+      long before = frame_bench::allocations;
+      auto t0 = std::chrono::steady_clock::now();
+      Clock::pulse();
+      e.pulse();
+      screen.Update();
+      stepTexts(screen);
+      double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      long made = frame_bench::allocations - before;
+      allocs += made;
+      if (made > 0) ++framesAllocating;
+      worst = std::max(worst, took);
+      sum += took;
+      times.push_back(took);
+      ++frames;
+    }
+    state.SetIterationTime(sum / static_cast<double>(std::max(1L, frames)));
   }
+  if (e.Active) state.SkipWithError("the song did not end");
+  state.counters["frames"] = static_cast<double>(frames);
   size_t after = 0;
   forEachText(screen, [&](const eng::Ref<uiDynamicText>&) { ++after; });
   std::sort(times.begin(), times.end());
@@ -277,7 +291,7 @@ void BM_InGameFrameDensestExpert(benchmark::State& state) {
   eng::Log::setSink(nullptr);
   eng::Headless::boot();
 }
-BENCHMARK(BM_InGameFrameDensestExpert)->UseManualTime()->Iterations(12000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InGameFrameDensestExpert)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // How far each judged time lies from the song time of its touch, for this engine and for one that judges at
 // the frame (the song time when the frame that sees the touch begins).

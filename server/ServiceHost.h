@@ -14,10 +14,11 @@ struct ServiceConfig {
   std::string certFile;  // PEM server certificate and key
   std::string keyFile;
   std::string host = "127.0.0.1";
-  int accountPort = 48443;      // 0 picks a free port
-  int packPort = 48445;         // 0 picks a free port; -1 serves no packs
-  int matchmakingPort = 48444;  // 0 picks a free port; -1 runs no online play (nor battles)
-  int battlePort = 48446;       // 0 picks a free port
+  // The defaults are those of server/ports.env.
+  int accountPort = RD_ACCOUNT_PORT;          // 0 picks a free port
+  int packPort = RD_PACK_PORT;                // 0 picks a free port; -1 serves no packs
+  int matchmakingPort = RD_MATCHMAKING_PORT;  // 0 picks a free port; -1 runs no online play (nor battles)
+  int battlePort = RD_BATTLE_PORT;            // 0 picks a free port
   HttpLimits http;              // per port; the body limit is always the account service's own (rules.maxBodyBytes)
   AccountRules rules;
   OnlineRules online;  // its account check is the account service's own

@@ -58,6 +58,12 @@ GameOpponentInfo::GameOpponentInfo(std::string _battleId, std::string _playerId,
   for (size_t i = 0; i < 4; ++i) CurrentlyOnBand[i] = band[i];
 }
 
+void GameOpponentInfo::setLevels(const std::vector<int>& items) {
+  auto level = [&items](size_t pair) { return 2 * pair + 1 < items.size() ? items[2 * pair + 1] : 0; };
+  for (size_t i = 0; i < 3; ++i) EquipmentLevels[i] = level(i);
+  for (size_t i = 0; i < 4; ++i) MemberLevels[i] = level(3 + i);
+}
+
 int GameOpponentInfo::getCurPts() {
   if (CurIndex >= static_cast<int>(PlayerPts.size())) return TotalPts;
   CurPts += PlayerPts[static_cast<size_t>(CurIndex)];

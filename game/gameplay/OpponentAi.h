@@ -18,6 +18,10 @@ class GameOpponentInfo {
   std::array<int, 3> CurrentlyEquiped{};  // guitar, bass, drums
   std::array<int, 4> CurrentlyOnBand{};   // singer, guitarist, bassist, drummer
   int CurrentLuckyCharmId = -1;
+  // The levels of those instruments and members, 0 where nobody sent them (a roster band, a recorded run):
+  // the catalogue rows hold the player's own levels, never another band's.
+  std::array<int, 3> EquipmentLevels{};
+  std::array<int, 4> MemberLevels{};
   std::string BattleId;
   std::string PlayerUnId;
   bool FromDB = false;
@@ -33,6 +37,9 @@ class GameOpponentInfo {
   GameOpponentInfo(std::string _battleId, std::string _playerId, std::string _bandTitle, int _fameLvl,
                    const std::string& _currentlyEquiped, const std::string& _currentlyOnBand, int _luckyCharmId,
                    const std::string& _playerPts, int _totalPts);
+
+  // The levels of a line-up summary, pairs of id and level: guitar, bass, drums, then the four members.
+  void setLevels(const std::vector<int>& items);
 
   // The recorded run's score so far, advanced by one sample per call; the final score once all are used.
   int getCurPts();

@@ -38,6 +38,11 @@ class GameAPI {
   // Account and duels.
   void registerAccount();  // "register": makes the account on the first welcome panel
   void onRegister(const std::string& rcode, const std::string& msg);
+  // An account creation has been asked for and has not answered yet.
+  bool accountPending() const { return registering_; }
+  // Runs `go` once the account creation in flight has answered, whatever the answer, or at once when none
+  // is: what is asked under the account id waits for it.
+  void afterAccount(std::function<void()> go);
   void registerBattleResult(int _songId, int _difficulty, int _playerPrecision, int _luckyCharmId,
                             const std::vector<int>& _playerPts, int _totalPts, bool _win,
                             const std::string& _battleIdOpponent, int _gameVersion);
@@ -103,6 +108,8 @@ class GameAPI {
   // The account dialogs' calls by kind, and the number of the latest call of each.
   enum Relay { kChangeBandName, kSetBandName, kChangeEmail, kSendCode, kVerifyLoad, kVerifySave, kRelays };
   std::array<unsigned, kRelays> relayCalls_{};
+  bool registering_ = false;
+  std::vector<std::function<void()>> afterAccount_;
   // The callback of one call: the handler runs only while the call is the latest of its kind and its dialog is
   // still the one kept; the texts sent (an address, a code) are kept out of the message it logs.
   RemoteAPI::apiCallback relay(Relay kind, eng::Ref<eng::Component> GameAPI::*field, eng::Ref<eng::Component> dlg,

@@ -51,6 +51,7 @@ void GameAPI::pulse() {
 
 void GameAPI::registerAccount() {
   std::weak_ptr<GameAPI> weak = Game::API;
+  registering_ = true;
   Remote->registerAccount([weak](const std::string& rcode, const std::string& msg) {
     if (auto a = weak.lock()) a->onRegister(rcode, msg);
   });
@@ -58,6 +59,18 @@ void GameAPI::registerAccount() {
 
 void GameAPI::onRegister(const std::string& rcode, const std::string&) {
   if (rcode == "ok") eng::Log::write("register ok");
+  registering_ = false;
+  auto waiting = std::move(afterAccount_);
+  afterAccount_.clear();
+  for (auto& go : waiting)
+    if (go) go();
+}
+
+void GameAPI::afterAccount(std::function<void()> go) {
+  if (registering_)
+    afterAccount_.push_back(std::move(go));
+  else if (go)
+    go();
 }
 
 void GameAPI::onLogin(const std::string& rcode, const std::string& urlToUpdate) {

@@ -1,10 +1,12 @@
 // The duel steps of the controller: the song of the duel being prepared, the opponent search and the versus
 // screen.
 #include "catalogues/Opponents.h"
+#include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/uiBattle.h"
 #include "services/GameAPI.h"
+#include "stage/uiLoad.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 
@@ -26,7 +28,18 @@ void uiMain::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<Oppo
     eng::Log::write("showBattleUi: no song");
     return;
   }
-  Opponents::getOpponent(*battleCurSong);
+  // The search asks under the account: one still being made (a welcome closed at once) is waited for behind
+  // the loading overlay, so the versus screen names the band and a recorded run can be found.
+  auto search = [song = battleCurSong] { Opponents::getOpponent(*song); };
+  if (!Game::API || !Game::API->accountPending()) {
+    search();
+    return;
+  }
+  uiLoad::activate();
+  Game::API->afterAccount([search] {
+    uiLoad::hide();
+    search();
+  });
 }
 
 void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {

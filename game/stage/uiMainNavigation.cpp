@@ -31,6 +31,7 @@
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
+#include "ui/uiMsgCaller.h"
 
 using namespace uiMainScreens;
 
@@ -96,14 +97,18 @@ void uiMain::refreshMainMenu() {
   if (menu) menu->show();
 }
 
+// Each screen hides with its own hide, which puts away the boxes it has opened as well.
 void uiMainBase::hideGUI() {
   hideMainMenu();
-  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame}) hideScreen(*f);
-  // The tournament map hides its location panel and boxes with it.
-  if (auto t = typed<uiTournament>(Tournament))
-    t->hide();
-  else
-    hideScreen(Tournament);
+  for (auto* f : {&Map, &Equipment, &Practice, &Shop, &BandMembers, &HallOfFame, &Tournament}) {
+    if (!*f) continue;
+    if (uiMsgCaller* screen = msgbox::caller(*f))
+      screen->hide();
+    else if (auto fame = typed<uiHallOfFame>(*f))
+      fame->hide();
+    else
+      hideScreen(*f);
+  }
 }
 
 void uiMainBase::showMap() {

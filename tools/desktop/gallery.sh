@@ -12,13 +12,14 @@ out="${1:?usage: gallery.sh OUTDIR [riffduel] [riffduel-server]}"
 game="${2:-$root/build/release/app/riffduel}"
 server_bin="${3:-$root/build/release/server/riffduel-server}"
 tours="$here/gallery"
+. "$root/tools/setup/services.sh"
 for b in "$game" "$server_bin"; do [ -x "$b" ] || { echo "gallery: no program $b (build it first)" >&2; exit 1; }; done
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 work="$(mktemp -d)"
-xvfb_pid="" server_pid=""
+xvfb_pid=""
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rd_services_stop
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -46,23 +47,8 @@ exec 9>"${TMPDIR:-/tmp}/riffduel-gallery.lock"
 flock 9
 
 services="$work/services"
-start_server() {
-  mkdir -p "$services"
-  "$server_bin" --data "$services" "$@" >"$work/server.log" 2>&1 &
-  server_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$services/certs/ca.pem" ] && (exec 3<>/dev/tcp/127.0.0.1/48443) 2>/dev/null && return 0
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "gallery: the account service did not start (is port 48443 taken?)" >&2
-  cat "$work/server.log" >&2
-  exit 1
-}
-stop_server() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  server_pid=""
-}
+start_server() { rd_services_start gallery "$server_bin" "$services" "$work/server.log" "$@" || exit 1; }
+stop_server() { rd_services_stop; }
 # One road: the game on a profile folder, walking one tour.
 road() {
   local profile="$1" tour="$2"

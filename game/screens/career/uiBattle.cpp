@@ -229,6 +229,7 @@ void uiBattle::onBattleStart(const std::string& bandname, int famelevel, const s
   auto item = [&items](size_t i) { return i < items.size() ? items[i] : -1; };
   auto info = std::make_shared<GameOpponentInfo>(0, bandname, famelevel, std::array<int, 3>{item(0), item(2), item(4)},
                                                  std::array<int, 4>{item(6), item(8), item(10), item(12)}, item(14));
+  info->setLevels(items);
   FoundOpponnent = true;
   showOpponent(info);
   if (Game::API && Game::API->BATTLE_API) Game::API->BATTLE_API->CurOppBandName = bandname;

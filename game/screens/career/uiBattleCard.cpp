@@ -1,5 +1,7 @@
 #include "screens/career/uiBattleCard.h"
 
+#include <optional>
+
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLuckyCharms.h"
@@ -72,6 +74,9 @@ void uiBattleCard::init(bool _isPlayer, std::shared_ptr<GameOpponentInfo> _oppon
   int fame = 0, charm = -1;
   std::array<int, 4> members{-1, -1, -1, -1};
   std::array<int, 3> instruments{-1, -1, -1};
+  // The opponent's levels are its own, 0 for one not known; the player's are those of the catalogue rows.
+  std::optional<std::array<int, 4>> memberLevels;
+  std::optional<std::array<int, 3>> instrumentLevels;
   if (_isPlayer) {
     if (const PlayerData* p = GameAPI::player()) {
       title = GameAPI::NameDecode(p->BandTitle);
@@ -86,6 +91,8 @@ void uiBattleCard::init(bool _isPlayer, std::shared_ptr<GameOpponentInfo> _oppon
     members = _opponent->CurrentlyOnBand;
     instruments = _opponent->CurrentlyEquiped;
     charm = _opponent->CurrentLuckyCharmId;
+    memberLevels = _opponent->MemberLevels;
+    instrumentLevels = _opponent->EquipmentLevels;
   }
   setText(txtBandTitle, title);
   setText(txtTotalFame, eng::num::formatInt(fame));
@@ -98,7 +105,8 @@ void uiBattleCard::init(bool _isPlayer, std::shared_ptr<GameOpponentInfo> _oppon
     auto m = members[i] >= 0 ? GameBandMembers::getMember(members[i]) : nullptr;
     setIcon(memberIcons[i], m ? uiBattle::spriteAt(memberSprites, m->Id) : "");
     setText(txtMemberName[i], m ? m->Name : "");
-    setText(txtMemberLvl[i], m ? "Level " + eng::num::formatInt(m->Level) : "");
+    int level = !m ? 0 : memberLevels ? (*memberLevels)[i] : m->Level;
+    setText(txtMemberLvl[i], level > 0 ? "Level " + eng::num::formatInt(level) : "");
   }
   const std::vector<std::string>* equipSprites[3] = {screen ? &screen->GuitarIconSpriteList : &kNone,
                                                      screen ? &screen->BassIconSpriteList : &kNone,
@@ -107,7 +115,8 @@ void uiBattleCard::init(bool _isPlayer, std::shared_ptr<GameOpponentInfo> _oppon
     auto e = instruments[i] >= 0 ? GameEquipment::getEquipment(static_cast<int>(i) + 1, instruments[i]) : nullptr;
     setIcon(equipIcons[i], e ? uiBattle::spriteAt(*equipSprites[i], e->Id) : "");
     setText(txtEquipmentName[i], e ? e->Name : "");
-    setText(txtEquipmentLvl[i], e ? "Level: " + eng::num::formatInt(e->Level) : "");
+    int level = !e ? 0 : instrumentLevels ? (*instrumentLevels)[i] : e->Level;
+    setText(txtEquipmentLvl[i], level > 0 ? "Level: " + eng::num::formatInt(level) : "");
   }
   auto c = charm >= 0 ? GameLuckyCharms::getLuckyCharm(charm) : nullptr;
   setIcon(IconLuckyCharm, c && screen ? uiBattle::spriteAt(screen->LuckyCharmsIconSpriteList, c->Id) : "");

@@ -8,7 +8,7 @@ class GameOpponentInfo;
 
 // One band on the versus screen: title, fame, the four members with their levels, the three instruments with
 // theirs and the worn charm. Ids come from the profile or from a recorded run: one that no catalogue row has,
-// or an empty slot (-1), shows an empty slot.
+// or an empty slot (-1), shows an empty slot. An opponent's level that nobody sent shows no level.
 class uiBattleCard : public eng::Component {
  public:
   eng::Ref<uiWidget> UiBattle;

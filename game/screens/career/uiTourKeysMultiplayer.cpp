@@ -143,6 +143,7 @@ void uiTourKeysMultiplayer::onBattleStart(const std::string& bandname, int famel
   CurOppInfo =
       std::make_shared<GameOpponentInfo>(0, bandname, famelevel, std::array<int, 3>{items[0], items[2], items[4]},
                                          std::array<int, 4>{items[6], items[8], items[10], items[12]}, items[14]);
+  CurOppInfo->setLevels(items);
 }
 
 // Without a battle the bracket would wait for ever: the player is told and goes back to the menu.

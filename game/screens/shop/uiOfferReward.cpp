@@ -6,7 +6,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "gameplay/SceneObjects.h"
-#include "gameplay/Tournament.h"
 #include "screens/career/PostSong.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
@@ -76,14 +75,12 @@ void uiOfferReward::btn_Ok() { done(); }
 
 void uiOfferReward::done() {
   if (Game::sceneObjects) Game::sceneObjects->doneUI();
+  // A tournament ends here as it does after its other offers, its charm taken off with it.
   if (uiMain* m = ui::Main.get()) {
-    if (m->OnTournament) {
-      m->OnTournament = false;
-      m->CurTournament.reset();
-      m->showHallOfFame(true);
-    } else {
+    if (m->OnTournament)
+      m->endTournament();
+    else
       m->showMainMenu(true);
-    }
   }
   eng::destroy(&gameObject());
 }

@@ -539,6 +539,57 @@ TEST_F(AfterTournamentSong, ARoundThatIsNotTheLastGoesOnByItselfAndTheFinalEndsA
   EXPECT_TRUE(waitFor([&] { return shownPanel(m->HallOfFame); }));
 }
 
+namespace {
+// The final of a 4-band tournament won with a charm worn, its boxes tapped through to the victory offer, which
+// is answered by watching its video (then the reward summary's OK) or by refusing it. However it is answered,
+// the tournament ends the same way: the charm worn for it comes off, and the next duel's versus screen shows
+// the band without it.
+class TournamentEnding : public AfterTournamentSong {
+ protected:
+  void finalAnswered(bool video) {
+    Game::API->Local->ratedGame();
+    RewardedVideo::setReady(true);
+    RewardedVideo::setNextResult(ShowResult::Finished);
+    p->addLuckyCharm(0, 1);
+    p->wearLuckyCharm(0);
+    enter(4);
+    m->tournamentRoundOver(true);
+    nextRound();
+    winDuel(0, 0);
+    ASSERT_TRUE(press("uiVictory/btnOk"));
+    settle();
+    m->showTournamentReward();
+    ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
+    ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
+    ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer"); }));
+    ASSERT_TRUE(press(video ? "uiVictoryOffer/btnVideo" : "uiVictoryOffer/btnNo"));
+    if (video) {
+      ASSERT_TRUE(waitFor([] { return opened("uiOfferReward"); }));
+      ASSERT_TRUE(press("uiOfferReward/btnOk"));
+    }
+    settle();
+    EXPECT_FALSE(m->OnTournament);
+    EXPECT_FALSE(m->CurTournament);
+    // The next duel, with the versus screen of the game: the rounds' screens step aside under another name.
+    for (const auto& o : GameGUI::CanvasRoot->children())
+      if (o->name == "uiBattle") {
+        o->setActive(false);
+        o->name = "retired";
+      }
+    m->Battle = {};
+    m->showBattleUi(GameSongs::getMusicData(10), nullptr, nullptr, 0);
+    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+    settle();
+    EXPECT_EQ(shown("uiBattle/playerCard/uiLuckyCharmBattleCard/txtLuckyCharmNone"), "No lucky charm");
+  }
+};
+}  // namespace
+
+TEST_F(TournamentEnding, TheFinalsOfferRefused) { finalAnswered(false); }
+TEST_F(TournamentEnding, TheFinalsOfferTakenWithItsVideoAndItsRewardSummary) { finalAnswered(true); }
+
 // A lost round whose place still pays ends the tournament there; one that pays nothing leads to the
 // consolation offer, whose refusal ends the tournament.
 TEST_F(AfterTournamentSong, ALostRoundLeadsToItsPlaceOrToTheConsolationOffer) {

@@ -123,8 +123,9 @@ TEST_F(DuelRoad, TheMenuLeadsToASongAgainstTheRecordedRunOfTheService) {
   EXPECT_EQ(shown(card("opponentCard", "txtBandTitle")), rival);
   EXPECT_EQ(shown(card("opponentCard", "uiBandMembersBattleCard/member1/txtMemberName")),
             GameBandMembers::getMember(4)->Name);
-  EXPECT_EQ(shown(card("opponentCard", "uiBandMembersBattleCard/member1/txtMemberLvl")), "Level 1");
-  EXPECT_EQ(shown(card("opponentCard", "uiEquipmentBattleCard/guitar/txtEquipmentLvl")), "Level: 1");
+  // A recorded run carries no levels: the card shows none rather than the player's.
+  EXPECT_FALSE(rdtest::seen("Canvas GUI/" + card("opponentCard", "uiBandMembersBattleCard/member1/txtMemberLvl")));
+  EXPECT_FALSE(rdtest::seen("Canvas GUI/" + card("opponentCard", "uiEquipmentBattleCard/guitar/txtEquipmentLvl")));
   EXPECT_EQ(shown(card("opponentCard", "uiLuckyCharmBattleCard/txtLuckyCharmName")),
             GameLuckyCharms::getLuckyCharm(3)->Name);
   EXPECT_EQ(shown(card("playerCard", "uiLuckyCharmBattleCard/txtLuckyCharmNone")), "No lucky charm");

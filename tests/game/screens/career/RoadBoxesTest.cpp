@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "catalogues/GameLocations.h"
+#include "catalogues/Opponents.h"
+#include "gameplay/SongManager.h"
 #include "screens/career/uiLocationDuelTour.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
+#include "screens/song/uiInGame.h"
 #include "tests/game/screens/career/RoadFixture.h"
 
 using namespace eng;
@@ -188,5 +193,47 @@ TEST_F(RoadBoxes, BoxesHandBackByReturnCodeToTheScreensOfTheRoad) {
     EXPECT_EQ(panel->handedBack, before + (c.parentId == 1 && c.withPanel ? 1 : 0));
     EXPECT_FALSE(map->MessageActive);
     destroy(&box->gameObject());
+  }
+}
+
+// A song hides each screen with its own hide, so a box the screen has open goes with it.
+TEST_F(RoadBoxes, ASongStartingPutsAwayTheBoxesOfTheScreensItHides) {
+  p->Cash = 5000;
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    const char* box;
+  } cases[] = {
+      {"a locked location of the world map",
+       [this] {
+         toMap();
+         ASSERT_TRUE(press(pin(1)));
+       },
+       "uiMsgBoxLocationLocked"},
+      {"a charm bought in the shop",
+       [] {
+         ASSERT_TRUE(press("uiMainMenu/btnShop"));
+         ASSERT_TRUE(press("uiShop/tabLuckyCharms"));
+         ASSERT_TRUE(
+             press("uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1/btnBuy"));
+       },
+       "uiMsgSuccess"},
+  };
+  auto song = GameSongs::getMusicData(10);
+  song->DifficultyLevel = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    settle();
+    ASSERT_TRUE(rdtest::seen(std::string("Canvas GUI/") + c.box));
+    m->play(song, Opponents::AllOpponents.at(7));
+    EXPECT_FALSE(opened(c.box));
+    ASSERT_TRUE(waitFor([] { return Game::songManager->Active; }));
+    EXPECT_FALSE(opened(c.box));
+    // Quit from the pause box, as a player leaves a song.
+    ASSERT_TRUE(uiInGame::Instance);
+    uiInGame::Instance->quitGame();
+    settle();
+    ASSERT_TRUE(opened("uiMainMenu"));
   }
 }

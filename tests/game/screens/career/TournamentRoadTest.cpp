@@ -47,18 +47,24 @@ class TournamentRoad : public rdtest::RoadTest {
     EXPECT_EQ(shown("uiTournamentLocation/txt_locationTitle"), "New York");
   }
   // From the panel at 4 bands: enter, pick the level, wear the charm in stock, until the first versus screen.
+  // The panel makes way for the charm choice and the versus screen: neither shows through the other.
   void enter(const char* level) {
     ASSERT_TRUE(press(card("unlockObjects/btnEnter")));
     ASSERT_TRUE(opened("uiChangeSongDifficulty"));
     ASSERT_TRUE(press(std::string("uiChangeSongDifficulty/") + level));
     settle();
     ASSERT_TRUE(opened("uiWearLuckyCharm"));
+    EXPECT_FALSE(rdtest::seen("Canvas GUI/uiTournamentLocation/txt_locationTitle"));
+    EXPECT_TRUE(tidy());
     EXPECT_EQ(p->Cash, 150);
     EXPECT_EQ(shown("uiWearLuckyCharm/playerStatus/txtTotalCash"), "150");
     ASSERT_TRUE(
         press("uiWearLuckyCharm/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1/btnWear"));
     EXPECT_EQ(p->LuckyCharmId, 0);
     ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+    settle();
+    EXPECT_FALSE(rdtest::seen("Canvas GUI/uiTournamentLocation/txt_locationTitle"));
+    EXPECT_TRUE(tidy());
   }
   // The round's song starts from the versus screen and is played to its end through the in-song screen:
   // every note tapped on its lane at its time (`hit`), or none. The screen settles the duel; the round then

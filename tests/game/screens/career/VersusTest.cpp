@@ -59,20 +59,59 @@ TEST_F(Versus, TheTitleNamesTheDuelOrTheRoundAndTheWordTheDifficulty) {
   m->CurTournament.reset();
 }
 
-TEST_F(Versus, LevelsReadAsMembersAndInstrumentsWriteThem) {
-  GameBandMembers::getMember(4)->setMemberLevel(3);
-  GameEquipment::getEquipment(1, 2)->setEquipmentLevel(3);
-  auto info = std::make_shared<GameOpponentInfo>(0, "Level Three", 120, std::array<int, 3>{2, 0, 0},
-                                                 std::array<int, 4>{4, 5, 6, 7}, -1);
-  auto opp = std::make_shared<OpponentAi>(*rosterBand());
-  opp->OppInfo = info;
-  meet(GameSongs::getMusicData(10), opp);
-  EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Level Three");
-  EXPECT_EQ(shown("uiBattle/opponentCard/txtTotalFame"), "120");
-  EXPECT_EQ(shown("uiBattle/opponentCard/uiBandMembersBattleCard/member1/txtMemberLvl"), "Level 3");
-  EXPECT_EQ(shown("uiBattle/opponentCard/uiEquipmentBattleCard/guitar/txtEquipmentLvl"), "Level: 3");
-  EXPECT_EQ(shown("uiBattle/opponentCard/uiLuckyCharmBattleCard/txtLuckyCharmNone"), "No lucky charm");
-  EXPECT_TRUE(tidy());
+// Each card shows its own band's levels, members as "Level " and instruments as "Level: ". The player's come
+// from the rows the player upgrades; an online band's are what the battle service sends; a band whose
+// levels nobody sent (the roster's, a recorded run) shows none, never the player's.
+TEST_F(Versus, EachCardShowsTheLevelsOfItsOwnBand) {
+  GameBandMembers::getMember(0)->setMemberLevel(3);
+  GameEquipment::getEquipment(1, 0)->setEquipmentLevel(3);
+  const std::string member = "uiBandMembersBattleCard/member1/txtMemberLvl";
+  const std::string guitar = "uiEquipmentBattleCard/guitar/txtEquipmentLvl";
+  // The same singer and guitar as the player's, in each kind of band.
+  auto roster = std::make_shared<OpponentAi>(*rosterBand());
+  roster->OppInfo = std::make_shared<GameOpponentInfo>(0, "Level Three", 120, std::array<int, 3>{0, 0, 0},
+                                                       std::array<int, 4>{0, 5, 6, 7}, -1);
+  auto recorded = std::make_shared<OpponentAi>("b1", "u1", "Recorded", 40, "0|0|0", "0|1|2|3", -1, "10|20", 30);
+  struct Case {
+    const char* what;
+    std::shared_ptr<OpponentAi> opp;
+    std::vector<int> items;  // a battle's start from the battle service, when not empty
+    const char *title, *fame;
+    const char* memberLvl;  // "" when none shows
+    const char* guitarLvl;
+  } cases[] = {
+      {"roster band", roster, {}, "Level Three", "120", "", ""},
+      {"recorded run", recorded, {}, "Recorded", "40", "", ""},
+      {"online band",
+       rosterBand(),
+       {0, 4, 0, 1, 0, 1, 0, 2, 1, 1, 2, 1, 3, 1, -1},
+       "Far Away",
+       "80",
+       "Level 2",
+       "Level: 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    meet(GameSongs::getMusicData(10), c.opp);
+    if (!c.items.empty()) {
+      uiBattle::Instance->onBattleStart("Far Away", 80, c.items, 10);
+      settle();
+    }
+    EXPECT_EQ(shown("uiBattle/playerCard/" + member), "Level 3");
+    EXPECT_EQ(shown("uiBattle/playerCard/" + guitar), "Level: 3");
+    EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), c.title);
+    EXPECT_EQ(shown("uiBattle/opponentCard/txtTotalFame"), c.fame);
+    EXPECT_EQ(shown("uiBattle/opponentCard/uiLuckyCharmBattleCard/txtLuckyCharmNone"), "No lucky charm");
+    EXPECT_EQ(shown("uiBattle/opponentCard/uiBandMembersBattleCard/member1/txtMemberName"),
+              GameBandMembers::getMember(0)->Name);
+    for (const auto& [path, want] : {std::pair{member, c.memberLvl}, std::pair{guitar, c.guitarLvl}}) {
+      if (*want)
+        EXPECT_EQ(shown("uiBattle/opponentCard/" + path), want);
+      else
+        EXPECT_FALSE(rdtest::seen("Canvas GUI/uiBattle/opponentCard/" + path));
+    }
+    EXPECT_TRUE(tidy());
+  }
 }
 
 // Opened without an opponent (online play only): the waiting dots cycle every 91 frames until the battle

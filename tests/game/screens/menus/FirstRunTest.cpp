@@ -145,6 +145,34 @@ TEST_F(FirstRun, TheCloseButtonEndsTheWelcomeAsItsLastStepDoesWithAnAccount) {
   restartToMenu(unid);
 }
 
+// Closed at once, the welcome asks for the account and the first duel in the same tap. The duel waits for
+// the account's answer: the versus screen names the band the service gave, and when the service cannot be
+// reached the duel still comes, against a band of the roster.
+TEST_F(FirstRun, TheFirstDuelWaitsForTheAccountBeingMade) {
+  for (bool reachable : {true, false}) {
+    SCOPED_TRACE(reachable ? "service up" : "service down");
+    eng::Prefs::deleteAll();
+    Headless::boot();
+    auto m = boot();
+    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
+    ASSERT_TRUE(press("uiWelcomeNewPlayer/btnNewPlayer"));
+    if (!reachable) Game::API->Remote->AppUrl = kNoService;
+    ASSERT_TRUE(press("uiWelcome/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+    settle();
+    ASSERT_TRUE(m->BattleOpponent);
+    EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), m->BattleOpponent->OppInfo->BandTitle);
+    if (reachable) {
+      ASSERT_FALSE(player().Unid.empty());
+      EXPECT_EQ(logged("register ok"), 1);
+      EXPECT_EQ(shown("uiBattle/playerCard/txtBandTitle"), GameAPI::NameDecode(player().BandTitle));
+    } else {
+      EXPECT_TRUE(player().Unid.empty());
+    }
+    EXPECT_TRUE(tidy());
+  }
+}
+
 TEST_F(FirstRun, TheWelcomeCycleWrapsBothWaysAndHidesAllOutsideIt) {
   auto m = boot();
   ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
