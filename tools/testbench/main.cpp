@@ -17,9 +17,9 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Time.h"
 #include "engine/ui/RectLayout.h"
-#include "services/bench/BenchStats.h"
-#include "services/bench/Multi.h"
-#include "services/bench/TestClient.h"
+#include "testbench/BenchStats.h"
+#include "testbench/Multi.h"
+#include "testbench/TestClient.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/sys/Log.h"
-#include "services/bench/BenchStats.h"
-#include "services/bench/MessageIn.h"
-#include "services/bench/MessageOut.h"
-#include "services/bench/TestClient.h"
+#include "testbench/BenchStats.h"
+#include "testbench/MessageIn.h"
+#include "testbench/MessageOut.h"
+#include "testbench/TestClient.h"
 #include "tests/support/Fixtures.h"
 
 namespace benchtest {
