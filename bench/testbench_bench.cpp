@@ -19,9 +19,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/Log.h"
 #include "engine/ui/RectLayout.h"
-#include "services/bench/BenchStats.h"
-#include "services/bench/Multi.h"
-#include "services/bench/TestClient.h"
+#include "testbench/BenchStats.h"
+#include "testbench/Multi.h"
+#include "testbench/TestClient.h"
 
 #ifdef RD_GAMESERVER_EXE
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "chartkit/ChartChecker.h"
 #include "chartkit/ChartGenerator.h"
@@ -12,10 +10,15 @@
 #include "chartkit/RowFacts.h"
 #include "charts/NoteSets.h"
 #include "gameplay/ParseSmFile.h"
+#include "tests/support/ChartSheets.h"
 
 namespace {
 
-const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
+using rdtest::joined;
+using rdtest::kCharts;
+using rdtest::readAll;
+using rdtest::readSets;
+
 const char* const kClasses[] = {
     "Music001_new", "Music001", "Music002", "Music003", "Music004", "Music005", "Music006", "Music007", "Music008",
     "Music010", "Music011", "Music012", "Music013", "Music014", "Music015", "Music016", "Music017", "Music018",
@@ -29,36 +32,7 @@ const char* const kClasses[] = {
     // song 8
     "Music009"};
 
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
-// The sets of a class as the checker reads them from their files.
-std::map<std::string, std::vector<ChartChecker::Call>> readSets(const FactSheet& sheet) {
-  std::map<std::string, std::vector<ChartChecker::Call>> sets;
-  for (const auto& fs : sheet.sets) {
-    std::vector<std::string> problems;
-    sets[fs.name] = ChartChecker::read(readAll(kCharts + "/" + sheet.chartClass + "/" + fs.name + ".txt"), problems);
-    EXPECT_TRUE(problems.empty()) << joined(problems);
-  }
-  return sets;
-}
-
-FactSheet sheetOf(const std::string& cls, const std::string& text) {
-  FactSheet sheet;
-  std::string error;
-  EXPECT_TRUE(FactSheet::parse(text, sheet, error)) << cls << ": " << error;
-  return sheet;
-}
+FactSheet sheetOf(const std::string& cls, const std::string& text) { return rdtest::sheetOf(text, cls); }
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,41 +8,16 @@
 #include "chartkit/ChartGenerator.h"
 #include "chartkit/ChartMatch.h"
 #include "chartkit/FactSheet.h"
+#include "tests/support/ChartSheets.h"
 
 // The facts of ChartTraits.h on the sheets of songs 15 to 23, and the composer on a sheet of its own.
 namespace {
 
-const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
-FactSheet sheetOf(const std::string& text) {
-  FactSheet sheet;
-  std::string error;
-  EXPECT_TRUE(FactSheet::parse(text, sheet, error)) << error;
-  return sheet;
-}
-
-std::map<std::string, std::vector<ChartChecker::Call>> readSets(const FactSheet& sheet) {
-  std::map<std::string, std::vector<ChartChecker::Call>> sets;
-  for (const auto& fs : sheet.sets) {
-    std::vector<std::string> problems;
-    sets[fs.name] = ChartChecker::read(readAll(kCharts + "/" + sheet.chartClass + "/" + fs.name + ".txt"), problems);
-    EXPECT_TRUE(problems.empty()) << joined(problems);
-  }
-  return sets;
-}
+using rdtest::joined;
+using rdtest::kCharts;
+using rdtest::readAll;
+using rdtest::readSets;
+using rdtest::sheetOf;
 
 // Replaces the whole line `from` of a text with `to`.
 bool replaceLine(std::string& text, const std::string& from, const std::string& to) {

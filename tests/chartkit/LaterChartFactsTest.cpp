@@ -1,46 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "chartkit/ChartChecker.h"
 #include "chartkit/FactSheet.h"
+#include "tests/support/ChartSheets.h"
 
 // The facts of lane runs, steps, measures, hold starts, rates and chord groups (ChartPatterns.h), and the
 // relations of a set with calls of its own, on the sheets of songs 24 to 33: each fails, naming itself,
 // when the sheet states one thing more or less, or when one call of the data changes.
 namespace {
 
-const std::string kCharts = RD_SOURCE_DIR "/assets/charts";
-
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
-FactSheet sheetOf(const std::string& text) {
-  FactSheet sheet;
-  std::string error;
-  EXPECT_TRUE(FactSheet::parse(text, sheet, error)) << error;
-  return sheet;
-}
-
-std::map<std::string, std::vector<ChartChecker::Call>> readSets(const FactSheet& sheet) {
-  std::map<std::string, std::vector<ChartChecker::Call>> sets;
-  for (const auto& fs : sheet.sets) {
-    std::vector<std::string> problems;
-    sets[fs.name] = ChartChecker::read(readAll(kCharts + "/" + sheet.chartClass + "/" + fs.name + ".txt"), problems);
-  }
-  return sets;
-}
+using rdtest::joined;
+using rdtest::kCharts;
+using rdtest::readAll;
+using rdtest::readSets;
+using rdtest::sheetOf;
 
 TEST(LaterChartFacts, FailNamingThemselvesWhenASheetOrItsDataChanges) {
   struct Case {

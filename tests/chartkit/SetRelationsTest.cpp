@@ -6,6 +6,7 @@
 
 #include "chartkit/ChartChecker.h"
 #include "chartkit/FactSheet.h"
+#include "tests/support/ChartSheets.h"
 
 // The facts of SetRelations.h on two small sets: "easy" made from "hard" with notes moved near, relaned, left
 // out, and a hold kept as a tap on its head.
@@ -83,11 +84,7 @@ std::vector<std::string> problemsOf(std::string sheet, const std::string& from =
   return ChartChecker::checkFacts(fs, sets);
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
+using rdtest::joined;
 
 std::vector<std::string> all() { return {std::begin(kFacts), std::end(kFacts)}; }
 

@@ -10,20 +10,16 @@
 
 #include "catalogues/GameSongs.h"
 #include "catalogues/Opponents.h"
-#include "core/BackgroundLoader.h"
 #include "core/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlOffscreen.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/AssetBundle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
-#include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
-#include "engine/sys/Paths.h"
 #include "engine/ui/RectLayout.h"
 #include "gameplay/InGameReports.h"
 #include "gameplay/MusicData.h"
@@ -37,6 +33,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Songs.h"
 #include "ui/GameGUI.h"
 
 namespace {
@@ -68,16 +65,6 @@ int liveParticles() {
   for (auto* ps : eng::ParticleSystem::all())
     if (ps->isActiveAndEnabled()) n += ps->particleCount();
   return n;
-}
-
-// The music pack of a song as the downloader would have stored it.
-bool storePack(const MusicData& s) {
-  BackgroundLoader names;
-  std::string url = names.bundle_paths[static_cast<size_t>(s.AssetBundleId - 1)];
-  auto bytes = eng::readFile(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
-  if (!bytes) return false;
-  Game::setMusicBundle(s.AssetBundleId, eng::AssetBundle::parse(*bytes));
-  return true;
 }
 
 // A click of the mouse on a button where it shows in the window: down now, up `upAfter` frames later.
@@ -137,11 +124,7 @@ TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
             // A song of a music pack, the pack as the downloader would have stored it, at the hardest
             // difficulty whose chart holds early on.
             auto s = GameSongs::getMusicData(3);
-            BackgroundLoader names;
-            std::string url = names.bundle_paths[static_cast<size_t>(s->AssetBundleId - 1)];
-            auto bytes = eng::readFile(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
-            ASSERT_TRUE(bytes);
-            Game::setMusicBundle(s->AssetBundleId, eng::AssetBundle::parse(*bytes));
+            ASSERT_TRUE(rdtest::storeBuiltPack(s->AssetBundleId));
             for (int d = 4; d >= 1; --d) {
               s->DifficultyLevel = d;
               s->init();
@@ -240,7 +223,7 @@ TEST(StageWindow, ADuelPlaysToItsEndOnTheInSongScreen) {
             for (const auto& c : GameGUI::CanvasRoot->children()) c->setActive(false);
             GameAPI::player()->BandTitle = "The Night Owls";
             song = GameSongs::getMusicData(3);
-            ASSERT_TRUE(storePack(*song));
+            ASSERT_TRUE(rdtest::storeBuiltPack(song->AssetBundleId));
             song->DifficultyLevel = 3;
             song->init();
             fullLength = song->musicTotalTime;

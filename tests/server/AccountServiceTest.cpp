@@ -28,15 +28,7 @@ Fields split(const std::string& s) {
   }
 }
 
-std::string lastCode(const AccountService& svc, const std::string& email) {
-  std::ifstream in(svc.outboxPath());
-  std::string line, code;
-  while (std::getline(in, line)) {
-    auto tab = line.rfind('\t');
-    if (line.find("\t" + email + "\t") != std::string::npos) code = line.substr(tab + 1);
-  }
-  return code;
-}
+using rdtest::lastCode;
 
 // A service on a fresh folder with a clock the test moves.
 class AccountServiceTest : public ::testing::Test {

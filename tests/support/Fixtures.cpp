@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/sys/Files.h"
 #include "engine/sys/Paths.h"
 
 namespace rdtest {
@@ -12,5 +13,7 @@ std::string tempDir(const std::string& tag) {
   std::filesystem::create_directories(p);
   return p.string();
 }
+
+std::string readAll(const std::string& path) { return eng::readFile(path).value_or(""); }
 
 }  // namespace rdtest

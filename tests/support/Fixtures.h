@@ -46,5 +46,7 @@ inline std::string read(const std::string& path) {
 
 // A folder of its own for the test, removed afterwards.
 std::string tempDir(const std::string& tag);
+// The whole of a file, byte for byte; empty when it cannot be read.
+std::string readAll(const std::string& path);
 
 }  // namespace rdtest

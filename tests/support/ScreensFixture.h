@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
 #include "stage/uiMain.h"
+#include "stage/uiMainMultiplayer.h"
 #include "stage/uiSceneBg.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Services.h"
@@ -54,6 +56,25 @@ class ScreensTest : public EngineTest {
     EXPECT_TRUE(m);
     EXPECT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
     return m;
+  }
+  // A returning player's booted game taken to the main menu as the player goes there: the welcome-back screen,
+  // then its button. `atWelcome` runs while the welcome-back screen is up (the band hired, the profile read).
+  static ::testing::AssertionResult welcomeBackToMenu(const std::function<void()>& atWelcome = {}) {
+    if (!waitFor([] { return opened("uiWelcomeBack"); })) return ::testing::AssertionFailure() << "no welcome back";
+    if (atWelcome) atWelcome();
+    if (HasFatalFailure()) return ::testing::AssertionFailure() << "stopped on the welcome-back screen";
+    if (auto r = press("uiWelcomeBack/btnLetsRock"); !r) return r;
+    if (!waitFor([] { return opened("uiMainMenu"); })) return ::testing::AssertionFailure() << "no main menu";
+    return ::testing::AssertionSuccess();
+  }
+  // The stage scene with the second controller in place of the first, as a scene of online tournaments holds
+  // it.
+  static eng::Ref<uiMainMultiplayer> bootOnline();
+  // Nothing due on the menu at `now`: the daily gift taken, the special offer just shown, a quest just offered.
+  static void nothingDue(PlayerData& p, const eng::DateTime& now) {
+    p.LastDateDailyGift = now;
+    p.LastSpecialOffer = now;
+    p.LastTimeCreatedQuest = now;
   }
   // The starting band hired and on stage (members on five plays, instruments on ten).
   static void hireStartingBand() {
@@ -142,6 +163,28 @@ class ScreensTest : public EngineTest {
 
  private:
   std::string saved_;
+};
+
+// The main menu of a fresh install's booted stage, on a fixed clock, with nothing due on it; a test shapes
+// the profile, then shows the menu.
+class MenuTest : public ScreensTest {
+ protected:
+  static inline const eng::DateTime kNow = eng::DateTime::fromCivil(2026, 6, 1, 12, 0, 0);
+
+  void SetUp() override {
+    ScreensTest::SetUp();
+    eng::UtcClock::setFixed(kNow);
+    m = boot();
+    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
+    p = GameAPI::player();
+    nothingDue(*p, kNow);
+  }
+  void showMenu() {
+    m->showMainMenu(false);
+    settle();
+  }
+  eng::Ref<uiMain> m;
+  PlayerData* p = nullptr;
 };
 
 }  // namespace rdtest

@@ -63,7 +63,11 @@ void LocalServices::putPack(const std::string& fileName, const std::string& byte
 }
 
 std::string LocalServices::lastCode(const std::string& email) const {
-  std::ifstream in(host_->accounts().outboxPath());
+  return rdtest::lastCode(host_->accounts(), email);
+}
+
+std::string lastCode(const rdserver::AccountService& accounts, const std::string& email) {
+  std::ifstream in(accounts.outboxPath());
   std::string line, code;
   while (std::getline(in, line)) {
     std::istringstream f(line);

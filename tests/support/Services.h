@@ -49,6 +49,9 @@ class LocalServices {
   std::unique_ptr<rdserver::ServiceHost> host_;
 };
 
+// The latest code the service wrote to its outbox for this address; "" when none.
+std::string lastCode(const rdserver::AccountService& accounts, const std::string& email);
+
 // Steps headless frames (1/60 s each) until done() is true or `seconds` of wall-clock time have passed,
 // sleeping briefly between frames so that network replies can arrive. True when done.
 bool stepUntilReal(const std::function<bool()>& done, double seconds = 20.0);

@@ -9,8 +9,8 @@ out=build/fuzz
 mkdir -p "$out/corpus"
 defs=(-DRD_TESTBENCH_HOST='"127.0.0.1"' -DRD_TESTBENCH_PORT=2002 -DRD_TESTBENCH_PLAYER='"BenchPlayer"'
   -DRD_TESTBENCH_JOIN_KEY='"530718264.cafbed"')
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. -Igame \
-  "${defs[@]}" tools/testbench/fuzz/frames.cpp game/services/bench/{MessageIn,MessageOut,Utf8,TcpManager,TcpWriter,TestClient}.cpp \
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
+  "${defs[@]}" tools/testbench/fuzz/frames.cpp testbench/{MessageIn,MessageOut,Utf8,TcpManager,TcpWriter,TestClient}.cpp \
   engine/net/Tcp.cpp engine/sys/{ThreadGroup,Log,Time,Random}.cpp -o "$out/bench_frames" -pthread
 # A few well-formed streams to start from (a first byte for the reads, then frames): a sync reply, a full
 # state placing player 7 and an update that kills it.

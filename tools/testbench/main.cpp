@@ -1,7 +1,6 @@
 // testbench: runs the test bench's scene headless with N simulated players against a test game server and
 // prints what happened each second: connections, placed players, kills, lost connections, replacements and
 // the messages in and out per second.
-#include <dirent.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -17,9 +16,10 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Time.h"
 #include "engine/ui/RectLayout.h"
-#include "services/bench/BenchStats.h"
-#include "services/bench/Multi.h"
-#include "services/bench/TestClient.h"
+#include "testbench/BenchStats.h"
+#include "testbench/Multi.h"
+#include "testbench/TestClient.h"
+#include "testbench/Threads.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -40,17 +40,6 @@ bool count(const char* s, long lo, long hi, long& out) {
   char* end = nullptr;
   out = std::strtol(s, &end, 10);
   return end && *end == '\0' && out >= lo && out <= hi;
-}
-
-// Threads of this process besides the main one.
-int otherThreads() {
-  int n = -1;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 struct Totals {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,8 +87,7 @@ TEST(OggDecode, VorbisFileDecodesToItsRateChannelsAndLength) {
     auto clip = eng::AudioClip::decodeFile(file, &err);
     ASSERT_TRUE(clip) << err;
     // The same bytes held in memory (as a music pack carries them) decode to the same samples.
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = rdtest::readAll(file);
     auto fromMemory = eng::AudioClip::decode(bytes, &err);
     ASSERT_TRUE(fromMemory) << err;
     EXPECT_EQ(fromMemory->samples16, clip->samples16);

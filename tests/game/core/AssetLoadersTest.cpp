@@ -2,10 +2,10 @@
 
 #include "core/AssetLoaders.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/WavFile.h"
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/AssetBundle.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Songs.h"
 
 using namespace eng;
 
@@ -13,12 +13,6 @@ namespace {
 
 class Batch : public rdtest::EngineTest {
  protected:
-  static std::string wav(float seconds, int rate = 8000) {
-    auto frames = static_cast<size_t>(seconds * static_cast<float>(rate));
-    std::string b = wav::header16(1, rate, frames);
-    b.resize(b.size() + frames * 2, '\0');
-    return b;
-  }
   // Runs one batch of pack loads and of a sound template; what each callback got and the completion.
   struct Outcome {
     std::vector<Ref<Object>> got;
@@ -40,7 +34,8 @@ class Batch : public rdtest::EngineTest {
 };
 
 TEST_F(Batch, APacksAudioArrivesAsAnObjectThatPlaysItsClip) {
-  auto pack = AssetBundle::parse(AssetBundle::encode(2, {{"assets/resources/Songs/a.prefab", wav(1.5f)}}));
+  auto pack =
+      AssetBundle::parse(AssetBundle::encode(2, {{"assets/resources/Songs/a.prefab", rdtest::silentWav(1.5f)}}));
   ASSERT_TRUE(pack);
   auto out = run(pack, {"assets/resources/Songs/a.prefab"});
   EXPECT_EQ(out.completions, 1);

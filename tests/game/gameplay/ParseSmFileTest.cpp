@@ -14,12 +14,7 @@
 
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using rdtest::readAll;
 
 // Runs a body with the working directory inside a temp folder, so "output.txt" never lands in the repo.
 class InTempDir {

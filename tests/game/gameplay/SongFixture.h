@@ -9,15 +9,14 @@
 
 #include "core/Game.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/WavFile.h"
 #include "engine/backend/headless/Headless.h"
-#include "engine/scene/AssetBundle.h"
 #include "gameplay/GameCam.h"
 #include "gameplay/InGameReports.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
 #include "gameplay/SongManager.h"
 #include "tests/support/ScreensFixture.h"
+#include "tests/support/Songs.h"
 
 namespace rdtest {
 
@@ -46,29 +45,6 @@ struct Reports : InGameReports {
   bool isAI_ptsHigher() override { return aiAhead; }
 };
 
-// A chart of a few notes, in seconds (60 beats a minute, beat 0 at the audio's start). A hold is a note with
-// a length.
-class TestSong : public MusicData {
- public:
-  struct Note {
-    int lane;
-    float at, hold;
-  };
-  std::vector<Note> chart;
-  TestSong(int id, float seconds) : MusicData(id, 60, 0, seconds, 10, 20, 30, 40) {}
-  void init() override {
-    clearNotes();
-    for (const Note& n : chart) {
-      if (n.hold > 0) {
-        beginHold(n.lane, n.at);
-        endHold(n.lane, n.at + n.hold);
-      } else {
-        addNote(n.lane, n.at);
-      }
-    }
-  }
-};
-
 // The stage scene booted headless, its song engine driven frame by frame with touches stamped between frames.
 class SongTest : public ScreensTest {
  protected:
@@ -89,18 +65,7 @@ class SongTest : public ScreensTest {
 
   // A song of `seconds` of silence in music pack 9 (the pack as the downloader stores it), with its chart.
   static std::shared_ptr<TestSong> packSong(int id, float seconds, std::vector<TestSong::Note> chart, int difficulty) {
-    auto s = std::make_shared<TestSong>(id, seconds);
-    s->MusicFileEmplacement = "Songs/test-song-" + std::to_string(id);
-    s->AssetBundleId = 9;
-    s->DifficultyLevel = difficulty;
-    s->chart = std::move(chart);
-    const int rate = 8000;
-    auto frames = static_cast<size_t>((seconds + 1) * rate);
-    std::string wav = eng::wav::header16(1, rate, frames);
-    wav.resize(wav.size() + frames * 2, '\0');
-    Game::setMusicBundle(9,
-                         eng::AssetBundle::parse(eng::AssetBundle::encode(9, {{SongManager::packAssetName(*s), wav}})));
-    return s;
+    return silentSong(id, seconds, std::move(chart), difficulty);
   }
   // Starts the song and steps until the engine runs (the count-in has begun).
   void start(std::shared_ptr<MusicData> song, bool practice = true, std::shared_ptr<OpponentAi> opp = nullptr) {

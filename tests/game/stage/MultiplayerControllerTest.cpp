@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
 #include "catalogues/GameTournaments.h"
-#include "engine/scene/Resources.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/band/uiBandMembers.h"
@@ -24,29 +20,8 @@ using namespace eng;
 
 namespace {
 
-// The stage scene with the second controller in place of the first, as a scene of online tournaments would
-// hold it.
-class MultiplayerController : public rdtest::ScreensTest {
- protected:
-  Ref<uiMainMultiplayer> bootOnline() {
-    std::ifstream in(std::string(RD_SOURCE_DIR) + "/assets/Scenes/SceneStage.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
-    nlohmann::json controller;
-    for (const auto& node : scene["objects"]) {
-      if (node.value("name", "") != "Main") {
-        Resources::instantiate(node, "Scenes/SceneStage");
-        continue;
-      }
-      controller = node;
-      for (auto& c : controller["components"])
-        if (c.value("type", "") == "uiMain") c["type"] = "uiMainMultiplayer";
-    }
-    // Last, so that the canvases and the backdrop are there when it boots.
-    auto o = Resources::instantiate(controller, "Scenes/SceneStage");
-    Headless::step(1.0f / 60);
-    return o ? o->getComponent<uiMainMultiplayer>() : Ref<uiMainMultiplayer>{};
-  }
-};
+// The stage scene booted with the second controller in place of the first (ScreensTest::bootOnline).
+class MultiplayerController : public rdtest::ScreensTest {};
 
 TEST_F(MultiplayerController, BootsLikeTheStageControllerButNeverBecomesItsHub) {
   for (bool welcomed : {false, true}) {

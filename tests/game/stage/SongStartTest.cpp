@@ -2,11 +2,8 @@
 
 #include "catalogues/GameSongs.h"
 #include "catalogues/Opponents.h"
-#include "core/BackgroundLoader.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/World.h"
-#include "engine/sys/Files.h"
-#include "engine/sys/Paths.h"
 #include "engine/sys/Time.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
@@ -15,6 +12,7 @@
 #include "screens/menus/uiMainMenu.h"
 #include "stage/uiLoad.h"
 #include "tests/support/ScreensFixture.h"
+#include "tests/support/Songs.h"
 
 using namespace eng;
 
@@ -35,14 +33,6 @@ class SongStart : public rdtest::ScreensTest {
     ASSERT_FALSE(overlayUp());
   }
   static bool overlayUp() { return uiLoad::Instance && uiLoad::Instance->gameObject().activeInHierarchy(); }
-  // The music pack as the downloader stores it once it has arrived.
-  static void storePack(int n) {
-    BackgroundLoader names;
-    std::string url = names.bundle_paths[static_cast<size_t>(n - 1)];
-    auto bytes = readFile(Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
-    ASSERT_TRUE(bytes);
-    Game::setMusicBundle(n, AssetBundle::parse(*bytes));
-  }
   Ref<uiMain> m;
 };
 
@@ -63,7 +53,9 @@ TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndPlaysTheSong) {
     Time::setTargetFrameRate(30);
     auto song = GameSongs::getMusicData(c.songId);
     ASSERT_TRUE(song);
-    if (c.fromPack) storePack(song->AssetBundleId);
+    if (c.fromPack) {
+      ASSERT_TRUE(rdtest::storeBuiltPack(song->AssetBundleId));
+    }
     song->DifficultyLevel = c.difficulty;
     song->Notes.clear();
     auto opp = Opponents::AllOpponents.at(7);

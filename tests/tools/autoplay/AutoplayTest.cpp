@@ -1,44 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <future>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/Autoplay.h"
+
 namespace {
 
-// The autoplay tool as a player runs it: its one line of output and its exit code.
-struct Played {
-  std::string out;
-  int code = -1;
-  std::map<std::string, double> fields;  // "notes" -> 547 ...
-  std::string result;                    // "victory", "defeat" or "practice"
-};
-
-Played autoplay(const std::string& args) {
-  Played r;
-  std::string cmd = std::string(RD_BINARY_DIR) + "/tools/autoplay " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(r.out);
-  std::string word;
-  while (in >> word)
-    if (auto eq = word.find('='); eq != std::string::npos) {
-      if (word.substr(0, eq) == "result")
-        r.result = word.substr(eq + 1);
-      else
-        r.fields[word.substr(0, eq)] = std::stod(word.substr(eq + 1));
-    }
-  return r;
-}
+using rdtest::autoplay;
+using rdtest::Played;
 
 TEST(Autoplay, EveryNoteOfTheFirstFiveSongsIsHitPerfectAtEveryDifficulty) {
   // Four runs at a time: each is a process of its own.

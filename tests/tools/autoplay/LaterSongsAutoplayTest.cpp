@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <future>
 #include <string>
 #include <vector>
+
+#include "tests/support/Autoplay.h"
 
 namespace {
 
 // One run of the autoplay tool: its line of output, or empty when it did not end well.
 std::string played(int song, int difficulty) {
-  std::string cmd = std::string(RD_BINARY_DIR) + "/tools/autoplay --song " + std::to_string(song) + " --difficulty " +
-                    std::to_string(difficulty) + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "";
-  std::string out;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  int status = pclose(p);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+  rdtest::Played r = rdtest::autoplaySong(song, difficulty);
+  return r.code == 0 ? r.out : "";
 }
 
 // The value of one "name=value" field of the line.

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "catalogues/GameSongs.h"
 #include "core/BackgroundLoader.h"
@@ -27,11 +24,7 @@ TEST_F(BuiltPacks, EveryPackMatchesItsRecordedHashAndItsSongs) {
   GameSongs::init();
   for (int n = 1; n <= 9; ++n) {
     const std::string& path = rdserver::PackStorage::paths()[n - 1];
-    std::ifstream in(std::filesystem::path(Paths::generatedDir()) / "packs" / path.substr(path.rfind('/') + 1),
-                     std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string bytes = ss.str();
+    std::string bytes = rdtest::readAll(Paths::generatedDir() + "/packs/" + path.substr(path.rfind('/') + 1));
     EXPECT_EQ(AssetBundle::sha256Hex(bytes), hashes->root.value(std::to_string(n), "")) << n;
     auto b = AssetBundle::parse(bytes);
     ASSERT_TRUE(b) << n;

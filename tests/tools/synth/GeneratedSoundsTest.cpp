@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Resources.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Sounds.h"
 
 using namespace eng;
 
@@ -17,27 +18,14 @@ namespace {
 class GeneratedSounds : public rdtest::EngineTest {
  protected:
   std::shared_ptr<AudioClip> clipOf(const std::string& templatePath) {
-    auto t = Resources::load(templatePath);
-    if (!t) return nullptr;
-    auto obj = Resources::instantiate(*t);
-    auto src = obj->getComponent<AudioSource>();
+    auto src = rdtest::soundOf(templatePath);
     if (!src) return nullptr;
     EXPECT_FALSE(src->loop) << templatePath << " plays once through";
     return src->clip;
   }
 };
 
-// The power of one frequency in a stretch of a clip (Goertzel).
-double power(const AudioClip& c, double from, double seconds, double freq) {
-  auto a = static_cast<int64_t>(from * c.sampleRate), n = static_cast<int64_t>(seconds * c.sampleRate);
-  double k = 2 * std::cos(2 * M_PI * freq / c.sampleRate), s1 = 0, s2 = 0;
-  for (int64_t i = std::max<int64_t>(a, 0); i < std::min<int64_t>(a + n, c.frames()); ++i) {
-    double s0 = c.sample(static_cast<size_t>(i)) + k * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return s1 * s1 + s2 * s2 - k * s1 * s2;
-}
+using rdtest::power;
 
 TEST_F(GeneratedSounds, FixedSoundsAndMenuLoopsExist) {
   struct Case {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/bench/TcpManager.h"
-#include "services/bench/TestClient.h"
+#include "testbench/TcpManager.h"
+#include "testbench/TestClient.h"
 
 namespace benchfuzz {
 

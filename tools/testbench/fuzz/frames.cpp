@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/bench/MessageIn.h"
-#include "services/bench/MessageOut.h"
+#include "testbench/MessageIn.h"
+#include "testbench/MessageOut.h"
 #include "tools/testbench/fuzz/FrameFeed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

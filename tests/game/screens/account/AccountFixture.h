@@ -21,7 +21,7 @@ class AccountTest : public ScreensTest {
     ASSERT_TRUE(m);
     ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack") || opened("uiMainMenu"); }));
     if (opened("uiWelcomeBack")) {
-      ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
+      ASSERT_TRUE(welcomeBackToMenu());
     }
     settle();
     ASSERT_TRUE(opened("uiMainMenu"));

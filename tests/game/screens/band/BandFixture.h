@@ -28,10 +28,8 @@ class BandTest : public ScreensTest {
   void toMenu() {
     m = boot();
     ASSERT_TRUE(m);
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
-    ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
+    ASSERT_TRUE(welcomeBackToMenu());
     settle();
-    ASSERT_TRUE(opened("uiMainMenu"));
     p = GameAPI::player();
     ASSERT_TRUE(p);
   }

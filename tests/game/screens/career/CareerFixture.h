@@ -5,16 +5,13 @@
 #include <vector>
 
 #include "catalogues/Opponents.h"
-#include "core/BackgroundLoader.h"
 #include "engine/audio/Audio.h"
-#include "engine/scene/AssetBundle.h"
 #include "engine/sys/DateTime.h"
-#include "engine/sys/Files.h"
-#include "engine/sys/Paths.h"
 #include "engine/sys/Random.h"
 #include "screens/song/uiInGame.h"
 #include "tests/game/gameplay/SongFixture.h"
 #include "tests/support/ScreensFixture.h"
+#include "tests/support/Songs.h"
 
 namespace rdtest {
 
@@ -30,21 +27,18 @@ class CareerTest : public ScreensTest {
     eng::UtcClock::setFixed(kNow);
     storeAccount();
     m = boot();
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
-    m->loadingCompleted();
-    p = GameAPI::player();
-    ASSERT_TRUE(p);
-    quiet();
-    ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
-    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    ASSERT_TRUE(welcomeBackToMenu([this] {
+      m->loadingCompleted();
+      p = GameAPI::player();
+      ASSERT_TRUE(p);
+      quiet();
+    }));
     settle();
   }
   // Nothing due on the menu: the gift taken today, the offer just shown, a quest just offered and one open
   // that no test meets.
   void quiet() {
-    p->LastDateDailyGift = kNow;
-    p->LastSpecialOffer = kNow;
-    p->LastTimeCreatedQuest = kNow;
+    nothingDue(*p, kNow);
     p->CurQuests = {std::make_shared<QuestData>(3, "Unlock 10 locations.", 200, 10, -1, -1, -1, -1, -1, -1, -1, -1)};
   }
   // The main menu shown again, as a screen closing does.
@@ -58,13 +52,7 @@ class CareerTest : public ScreensTest {
     eng::Random::script(std::move(draws));
   }
   // The music pack as the downloader stores it once it has arrived.
-  static void storePack(int n) {
-    BackgroundLoader names;
-    std::string url = names.bundle_paths[static_cast<size_t>(n - 1)];
-    auto bytes = eng::readFile(eng::Paths::generatedDir() + "/packs/" + url.substr(url.rfind('/') + 1));
-    ASSERT_TRUE(bytes);
-    Game::setMusicBundle(n, eng::AssetBundle::parse(*bytes));
-  }
+  static void storePack(int n) { ASSERT_TRUE(storeBuiltPack(n)); }
   // Pages a list on to the page that holds the row ("uiPractice/songsList", "song12").
   static ::testing::AssertionResult pageTo(const std::string& list, const std::string& row) {
     for (int i = 0; i < 10; ++i) {
@@ -83,12 +71,7 @@ class CareerTest : public ScreensTest {
     song->AssetBundleId = 9;
     song->DifficultyLevel = difficulty;
     song->chart = {{1, 1.0f, 0}, {2, 1.5f, 0}, {3, 2.0f, 0}, {1, 2.5f, 0}};
-    const int rate = 8000;
-    auto frames = static_cast<size_t>(5 * rate);
-    std::string wav = eng::wav::header16(1, rate, frames);
-    wav.resize(wav.size() + frames * 2, '\0');
-    Game::setMusicBundle(
-        9, eng::AssetBundle::parse(eng::AssetBundle::encode(9, {{SongManager::packAssetName(*song), wav}})));
+    storeSilentPack(9, {song.get()}, 5);
     Reports reports;
     const int wonBefore = p->NbWonBattles;
     auto& e = *Game::songManager;

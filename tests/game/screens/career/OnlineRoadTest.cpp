@@ -9,9 +9,7 @@
 #include "catalogues/GameSongs.h"
 #include "catalogues/GameTournaments.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/WavFile.h"
 #include "engine/backend/headless/Headless.h"
-#include "engine/scene/AssetBundle.h"
 #include "engine/scene/World.h"
 #include "gameplay/GameCam.h"
 #include "gameplay/MusicData.h"
@@ -23,6 +21,7 @@
 #include "stage/uiMainMultiplayer.h"
 #include "tests/support/OnlineBand.h"
 #include "tests/support/ScreensFixture.h"
+#include "tests/support/Songs.h"
 
 using namespace eng;
 
@@ -52,11 +51,10 @@ class OnlineRoad : public rdtest::ScreensTest {
     m = ui::Main.as<uiMainMultiplayer>();
     ASSERT_TRUE(m);
     ASSERT_TRUE(dynamic_cast<SongManagerMultiplayer*>(Game::songManager.get()));
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
-    p = GameAPI::player();
-    hireStartingBand();
-    ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
-    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    ASSERT_TRUE(welcomeBackToMenu([this] {
+      p = GameAPI::player();
+      hireStartingBand();
+    }));
     me = GameAPI::NameDecode(p->BandTitle);
     Engine::addFrameStep(
         Engine::AfterHooks, 50,
@@ -81,19 +79,15 @@ class OnlineRoad : public rdtest::ScreensTest {
   // The songs' music packs on the device, each song cut to kLength seconds; nothing is downloaded.
   void onDevice(const std::vector<int>& songIds) {
     m->BG_MusicLoader.reset();
-    std::map<int, std::vector<AssetBundle::Asset>> packs;
-    const int rate = 8000;
-    auto frames = static_cast<size_t>((kLength + 1) * rate);
-    std::string wav = wav::header16(1, rate, frames);
-    wav.resize(wav.size() + frames * 2, '\0');
+    std::map<int, std::vector<const MusicData*>> packs;
     for (int id : songIds) {
       auto s = GameSongs::getMusicData(id);
       ASSERT_TRUE(s);
       lengths_.emplace_back(s, s->musicTotalTime);
       s->musicTotalTime = kLength;
-      packs[s->AssetBundleId].push_back({SongManager::packAssetName(*s), wav});
+      packs[s->AssetBundleId].push_back(s.get());
     }
-    for (auto& [n, files] : packs) Game::setMusicBundle(n, AssetBundle::parse(AssetBundle::encode(n, files)));
+    for (auto& [n, songs] : packs) rdtest::storeSilentPack(n, songs, kLength + 1);
   }
   static SongManager& e() { return *Game::songManager; }
   // What the game logged, to tell why a step never came.

@@ -6,6 +6,7 @@
 
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
+#include "core/BackgroundLoader.h"
 #include "engine/sys/Prefs.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
-#include "engine/scene/Resources.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/Tournament.h"
 #include "gameplay/TournamentMultiplayer.h"
@@ -111,25 +107,6 @@ TEST_F(TournamentCards, TheBracketShowsTheDrawSoFar) {
 }
 
 namespace {
-// The stage scene with the second controller in place of the first, as a scene of online tournaments holds it.
-Ref<uiMainMultiplayer> bootOnline() {
-  std::ifstream in(std::string(RD_SOURCE_DIR) + "/assets/Scenes/SceneStage.json");
-  nlohmann::json scene = nlohmann::json::parse(in);
-  nlohmann::json controller;
-  for (const auto& node : scene["objects"]) {
-    if (node.value("name", "") != "Main") {
-      Resources::instantiate(node, "Scenes/SceneStage");
-      continue;
-    }
-    controller = node;
-    for (auto& c : controller["components"])
-      if (c.value("type", "") == "uiMain") c["type"] = "uiMainMultiplayer";
-  }
-  auto o = Resources::instantiate(controller, "Scenes/SceneStage");
-  Headless::step(1.0f / 60);
-  return o ? o->getComponent<uiMainMultiplayer>() : Ref<uiMainMultiplayer>{};
-}
-
 class OnlineBracket : public rdtest::ScreensTest {};
 }  // namespace
 

@@ -17,20 +17,12 @@
 using namespace eng;
 
 namespace {
-const DateTime kNow = DateTime::fromCivil(2026, 6, 1, 12, 0, 0);
 
 // The menu of a booted stage, on a fixed clock, with a profile the test shapes before each show.
-class MainMenu : public rdtest::ScreensTest {
+class MainMenu : public rdtest::MenuTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    UtcClock::setFixed(kNow);
-    m = boot();
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
-    p = GameAPI::player();
-    p->LastDateDailyGift = kNow;
-    p->LastSpecialOffer = kNow;
-    p->LastTimeCreatedQuest = kNow;
+    ASSERT_NO_FATAL_FAILURE(MenuTest::SetUp());
     p->CurQuests = {openQuest()};
   }
   static std::shared_ptr<QuestData> openQuest() {
@@ -40,13 +32,7 @@ class MainMenu : public rdtest::ScreensTest {
     q->InitialQtyX = 0;
     return q;
   }
-  void showMenu() {
-    m->showMainMenu(false);
-    settle();
-  }
   static bool shown(const std::string& child) { return opened("uiMainMenu/" + child); }
-  Ref<uiMain> m;
-  PlayerData* p = nullptr;
 };
 }  // namespace
 

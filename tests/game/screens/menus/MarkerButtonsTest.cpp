@@ -18,7 +18,6 @@
 using namespace eng;
 
 namespace {
-const DateTime kNow = DateTime::fromCivil(2026, 6, 1, 12, 0, 0);
 
 std::shared_ptr<QuestData> quest(int type, bool ready = false) {
   auto q = std::make_shared<QuestData>();
@@ -52,25 +51,9 @@ int cheapestSinger(const PlayerData& p) {
   return best;
 }
 
-class MarkerButtons : public rdtest::ScreensTest {
+class MarkerButtons : public rdtest::MenuTest {
  protected:
-  void SetUp() override {
-    ScreensTest::SetUp();
-    UtcClock::setFixed(kNow);
-    m = boot();
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeNewPlayer"); }));
-    p = GameAPI::player();
-    p->LastDateDailyGift = kNow;
-    p->LastSpecialOffer = kNow;
-    p->LastTimeCreatedQuest = kNow;
-  }
-  void showMenu() {
-    m->showMainMenu(false);
-    settle();
-  }
   static bool mark(const std::string& path) { return opened("uiMainMenu/" + path); }
-  Ref<uiMain> m;
-  PlayerData* p = nullptr;
 };
 
 // The check, the plus and the two question marks by what the profile holds, each time the menu shows.

@@ -8,9 +8,7 @@
 #include "catalogues/Opponents.h"
 #include "core/Game.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/WavFile.h"
 #include "engine/backend/headless/Headless.h"
-#include "engine/scene/AssetBundle.h"
 #include "gameplay/GameCam.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/OpponentAi.h"
@@ -32,11 +30,8 @@ class InSongTest : public ScreensTest {
     storeAccount();
     m = boot();
     ASSERT_TRUE(m && Game::songManager);
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
-    hireStartingBand();
     // Home, where a player starts a song from.
-    ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
-    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    ASSERT_TRUE(welcomeBackToMenu(hireStartingBand));
   }
   static SongManager& e() { return *Game::songManager; }
   static uiInGame& screen() { return *uiInGame::Instance; }
@@ -44,18 +39,8 @@ class InSongTest : public ScreensTest {
 
   // A song of `seconds` of silence in music pack 9 with its chart (lane, time, hold in seconds of audio).
   static std::shared_ptr<TestSong> song(float seconds, std::vector<TestSong::Note> chart, int difficulty, int id = 7) {
-    auto s = std::make_shared<TestSong>(id, seconds);
+    auto s = silentSong(id, seconds, std::move(chart), difficulty);
     s->MusicTitle = "Test Song";
-    s->MusicFileEmplacement = "Songs/test-song-" + std::to_string(id);
-    s->AssetBundleId = 9;
-    s->DifficultyLevel = difficulty;
-    s->chart = std::move(chart);
-    const int rate = 8000;
-    auto frames = static_cast<size_t>((seconds + 1) * rate);
-    std::string wav = eng::wav::header16(1, rate, frames);
-    wav.resize(wav.size() + frames * 2, '\0');
-    Game::setMusicBundle(9,
-                         eng::AssetBundle::parse(eng::AssetBundle::encode(9, {{SongManager::packAssetName(*s), wav}})));
     return s;
   }
   // A computer band of the roster that plays every note with the given chances.

@@ -26,9 +26,7 @@ class RecordedRun : public rdtest::InSongTest {
     storeAccount();
     m = boot();
     ASSERT_TRUE(m);
-    ASSERT_TRUE(waitFor([] { return opened("uiWelcomeBack"); }));
-    hireStartingBand();
-    ASSERT_TRUE(press("uiWelcomeBack/btnLetsRock"));
+    ASSERT_TRUE(welcomeBackToMenu(hireStartingBand));
   }
 };
 

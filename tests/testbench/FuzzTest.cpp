@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "tests/game/services/bench/BenchFixture.h"
-#include "tests/game/services/bench/RawPeer.h"
+#include "tests/testbench/BenchFixture.h"
+#include "tests/testbench/RawPeer.h"
 #include "tools/testbench/fuzz/FrameFeed.h"
 
 // Bounded random runs, a few seconds in all; tools/testbench/fuzz.sh fuzzes the same paths for longer.

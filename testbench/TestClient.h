@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "services/bench/MessageIn.h"
-#include "services/bench/TcpManager.h"
+#include "testbench/MessageIn.h"
+#include "testbench/TcpManager.h"
 
 // One simulated player of the test bench: connects, synchronises its clock with the server, joins, then walks
 // in a random direction and reports its position every 0.02 s until it is killed or its connection is lost.

@@ -1,4 +1,4 @@
-#include "services/bench/MessageIn.h"
+#include "testbench/MessageIn.h"
 
 #include <cstring>
 #include <stdexcept>

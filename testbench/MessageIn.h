@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/bench/Utf8.h"
+#include "testbench/Utf8.h"
 
 // One received message of the test bench: a 4-byte little-endian total length, the type byte, then values
 // read in order from offset 5. Reading past the end fails with std::out_of_range and leaves `ri` where it was.

@@ -9,8 +9,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectLayout.h"
 #include "server/gameserver/GameServer.h"
-#include "services/bench/Multi.h"
-#include "tests/game/services/bench/BenchFixture.h"
+#include "testbench/Multi.h"
+#include "tests/testbench/BenchFixture.h"
 
 // The bench against the local test game server, scaled down from the by-hand run (100 players for 60 s,
 // tools/testbench/soak.sh) to 40 players for a few seconds: the server kills some players and drops others,

@@ -5,7 +5,7 @@
 
 #include "engine/net/Tcp.h"
 #include "engine/sys/ThreadGroup.h"
-#include "services/bench/MessageOut.h"
+#include "testbench/MessageOut.h"
 
 // Writes one message on a thread of its own. The thread keeps its own copy of the writer, and the connection
 // by shared ownership; it is one of the threads of `group`, which joins it.

@@ -1,5 +1,4 @@
 #pragma once
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,24 +9,16 @@
 #include <vector>
 
 #include "engine/sys/Log.h"
-#include "services/bench/BenchStats.h"
-#include "services/bench/MessageIn.h"
-#include "services/bench/MessageOut.h"
-#include "services/bench/TestClient.h"
+#include "testbench/BenchStats.h"
+#include "testbench/MessageIn.h"
+#include "testbench/MessageOut.h"
+#include "testbench/TestClient.h"
+#include "testbench/Threads.h"
 #include "tests/support/Fixtures.h"
 
 namespace benchtest {
 
-// Threads of this process besides the main one.
-inline int otherThreads() {
-  int n = -1;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
+using ::otherThreads;
 
 // Lines of the log equal to `line`, or starting with `prefix`; safe while transport threads write.
 inline int logged(const std::string& line) {

@@ -1,4 +1,4 @@
-#include "services/bench/MessageOut.h"
+#include "testbench/MessageOut.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "services/bench/MessageIn.h"
-#include "services/bench/MessageOut.h"
+#include "testbench/MessageIn.h"
+#include "testbench/MessageOut.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/bench/Utf8.h"
+#include "testbench/Utf8.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "services/bench/TcpManager.h"
+#include "testbench/TcpManager.h"
 
 #include <optional>
 
 #include "engine/sys/Log.h"
-#include "services/bench/BenchStats.h"
-#include "services/bench/TcpWriter.h"
-#include "services/bench/TestClient.h"
+#include "testbench/BenchStats.h"
+#include "testbench/TcpWriter.h"
+#include "testbench/TestClient.h"
 
 namespace {
 const char* flag(bool v) { return v ? "True" : "False"; }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "services/bench/TestClient.h"
+#include "testbench/TestClient.h"
 
 // The test bench: runs NumClient simulated players against the test server, pulses them every frame and
 // replaces the dead ones every 500 frames. Nothing in the game refers to it; its own scene starts it.

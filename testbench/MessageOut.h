@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/bench/Utf8.h"
+#include "testbench/Utf8.h"
 
 // One outgoing message of the test bench: a 2-byte little-endian total length, the type byte, then the values
 // in the order they were written, without padding. Writing past the capacity, or a text of more than 255

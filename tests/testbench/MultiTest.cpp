@@ -7,10 +7,10 @@
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectLayout.h"
-#include "services/bench/Multi.h"
-#include "services/bench/Test.h"
-#include "tests/game/services/bench/BenchFixture.h"
-#include "tests/game/services/bench/RawPeer.h"
+#include "testbench/Multi.h"
+#include "testbench/Test.h"
+#include "tests/testbench/BenchFixture.h"
+#include "tests/testbench/RawPeer.h"
 
 using benchtest::Bytes;
 using benchtest::RawPeer;

@@ -10,8 +10,8 @@
 
 #include "engine/net/Tcp.h"
 #include "engine/sys/ThreadGroup.h"
-#include "services/bench/MessageIn.h"
-#include "services/bench/MessageOut.h"
+#include "testbench/MessageIn.h"
+#include "testbench/MessageOut.h"
 
 class TestClient;
 

@@ -8,8 +8,8 @@
 #include "engine/backend/headless/Headless.h"
 #include "engine/sys/Random.h"
 #include "engine/sys/Time.h"
-#include "tests/game/services/bench/BenchFixture.h"
-#include "tests/game/services/bench/RawPeer.h"
+#include "tests/testbench/BenchFixture.h"
+#include "tests/testbench/RawPeer.h"
 
 using benchtest::Bytes;
 using benchtest::RawPeer;

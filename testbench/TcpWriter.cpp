@@ -1,7 +1,7 @@
-#include "services/bench/TcpWriter.h"
+#include "testbench/TcpWriter.h"
 
 #include "engine/sys/Log.h"
-#include "services/bench/BenchStats.h"
+#include "testbench/BenchStats.h"
 
 TcpWriter::TcpWriter(std::shared_ptr<eng::TcpSocket> conn, MessageOut msg, errCallback cb, eng::ThreadGroup& group)
     : Conn(std::move(conn)), Msg(std::move(msg)), ErrCallback(std::move(cb)) {

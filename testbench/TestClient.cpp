@@ -1,4 +1,4 @@
-#include "services/bench/TestClient.h"
+#include "testbench/TestClient.h"
 
 #include <cmath>
 #include <exception>
@@ -7,7 +7,7 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Random.h"
 #include "engine/sys/Time.h"
-#include "services/bench/BenchStats.h"
+#include "testbench/BenchStats.h"
 
 namespace {
 constexpr float kPi = 3.1415927f;

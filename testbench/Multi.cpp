@@ -1,12 +1,12 @@
-#include "services/bench/Multi.h"
+#include "testbench/Multi.h"
 
 #include <string>
 
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
-#include "services/bench/BenchStats.h"
-#include "services/bench/MessageIn.h"
-#include "services/bench/MessageOut.h"
+#include "testbench/BenchStats.h"
+#include "testbench/MessageIn.h"
+#include "testbench/MessageOut.h"
 
 namespace {
 eng::Class<Multi> reg("Multi", [](eng::Class<Multi>& c) {

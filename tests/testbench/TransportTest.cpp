@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "services/bench/TcpManager.h"
-#include "services/bench/TcpWriter.h"
-#include "tests/game/services/bench/BenchFixture.h"
-#include "tests/game/services/bench/RawPeer.h"
+#include "testbench/TcpManager.h"
+#include "testbench/TcpWriter.h"
+#include "tests/testbench/BenchFixture.h"
+#include "tests/testbench/RawPeer.h"
 
 using benchtest::Bytes;
 using benchtest::RawPeer;

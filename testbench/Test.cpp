@@ -1,4 +1,4 @@
-#include "services/bench/Test.h"
+#include "testbench/Test.h"
 
 #include <charconv>
 #include <cstring>
