@@ -28,6 +28,7 @@ namespace {
 constexpr int kDefaultFrameRate = 60;
 bool gStop = false;
 std::string gShotRequest;
+std::string gRenderer;
 
 bool savePng(SDL_Renderer* r, int w, int h, const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -53,6 +54,7 @@ struct Sdl {
 }  // namespace
 
 void SdlApp::stop() { gStop = true; }
+const std::string& SdlApp::rendererName() { return gRenderer; }
 void SdlApp::requestScreenshot(const std::string& path) { gShotRequest = path; }
 
 bool SdlApp::displayAvailable() {
@@ -82,12 +84,23 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
     Log::write(std::string("window failed: ") + SDL_GetError());
     return 1;
   }
+  // The software renderer draws into the window's own surface (shared memory with the X server), not into one
+  // that SDL copies through a GL texture every frame, which alone costs about a core.
+  auto softwareSurface = [] { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); };
+  const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (wanted && SDL_strcasecmp(wanted, "software") == 0) softwareSurface();
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) {
+    softwareSurface();
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdl.renderer) {
     Log::write(std::string("renderer failed: ") + SDL_GetError());
     return 1;
   }
+  SDL_RendererInfo info;
+  gRenderer = SDL_GetRendererInfo(sdl.renderer, &info) == 0 ? info.name : "";
+  Log::write("renderer: " + gRenderer);
   SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_BLEND);
   auto graphics = std::make_unique<SdlGraphics>(sdl.renderer);
 

@@ -22,7 +22,10 @@ std::string fontFile(bool bold, bool italic) {
 }
 }  // namespace
 
-SdlGraphics::SdlGraphics(SDL_Renderer* r) : r_(r) {}
+SdlGraphics::SdlGraphics(SDL_Renderer* r) : r_(r) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlGraphics::~SdlGraphics() {
   for (auto& [k, t] : sprites_)

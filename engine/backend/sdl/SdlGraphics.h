@@ -19,6 +19,8 @@ class SdlGraphics {
   SdlGraphics& operator=(const SdlGraphics&) = delete;
 
   SDL_Renderer* renderer() const { return r_; }
+  // SDL's software renderer (the fallback where no GPU driver exists), which needs its geometry fitted.
+  bool software() const { return software_; }
   // The texture of a sprite path ("Sprites/lane" -> assets or generated PNG); null when there is none.
   SDL_Texture* sprite(const std::string& path);
   // The texture of a particle shape: a built-in one (ParticleShapes) made once, in white with its coverage
@@ -44,6 +46,7 @@ class SdlGraphics {
  private:
   TTF_Font* font(int pixelSize, bool bold, bool italic, bool display = false);
   SDL_Renderer* r_;
+  bool software_ = false;
   std::map<std::string, SDL_Texture*> sprites_;
   std::map<std::tuple<int, bool, bool, bool>, TTF_Font*> fonts_;
   struct CachedText {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlDraw.h"
+#include "engine/backend/sdl/SdlSoftwareGeometry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -28,6 +29,8 @@ struct Buffers {
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;
   std::vector<Batch> batches;
+  std::vector<SDL_Vertex> fittedVerts;  // a textured batch made fit for the software renderer
+  std::vector<int> fittedIndices;
 };
 Buffers& buf() {
   static Buffers b;
@@ -211,6 +214,15 @@ void drawStage(SdlGraphics& g, int w, int h) {
       // by its texture's mode.
       SDL_SetRenderDrawBlendMode(sr, batch.mode);
       if (batch.tex) SDL_SetTextureBlendMode(batch.tex, batch.mode);
+      if (batch.tex && g.software()) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(batch.tex, nullptr, nullptr, &tw, &th);
+        fitTrianglesForSoftware(b.verts.data(), b.indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount),
+                                tw, th, w, h, b.fittedVerts, b.fittedIndices);
+        SDL_RenderGeometry(sr, batch.tex, b.fittedVerts.data(), static_cast<int>(b.fittedVerts.size()),
+                           b.fittedIndices.data(), static_cast<int>(b.fittedIndices.size()));
+        continue;
+      }
       SDL_RenderGeometry(sr, batch.tex, b.verts.data(), static_cast<int>(b.verts.size()),
                          b.indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
     }

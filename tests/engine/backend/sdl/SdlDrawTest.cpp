@@ -1,9 +1,14 @@
 #ifdef RD_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "engine/backend/sdl/SdlOffscreen.h"
+#include "engine/backend/sdl/SdlPicture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/sys/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -159,6 +164,46 @@ TEST_F(SdlDrawTest, TextIsDrawnInItsRectangleAndAlignment) {
   EXPECT_GT(lit, 50);
   EXPECT_EQ(litRight, 0);
   if (const char* dir = std::getenv("RD_SCREENSHOT_DIR")) screen.savePng(std::string(dir) + "/text.png");
+}
+
+// A backdrop sprite as large as the window, through SDL's software renderer (the fallback where there is no
+// GPU): it shows whole, each part of the window the matching part of its picture.
+TEST_F(SdlDrawTest, AWindowWideTexturedBackdropDrawsWholeOnTheSoftwareRenderer) {
+  constexpr int kW = 1136, kH = 639;
+  std::string dir = rdtest::tempDir("backdrop");
+  std::filesystem::create_directories(dir + "/Sprites");
+  // Four upright bands, each fading from one colour at the top to another at the bottom.
+  const Color tops[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+  eng::SdlPicture picture(1136, 640);
+  for (int i = 0; i < 4; ++i) picture.rounded(284.0f * i, 0, 284.0f * (i + 1), 640, 0, tops[i], {0.1f, 0.1f, 0.1f, 1});
+  ASSERT_TRUE(picture.save(dir + "/Sprites/backdrop.png"));
+  int tw = 0, th = 0;
+  std::vector<uint32_t> texels;
+  ASSERT_TRUE(eng::SdlPicture::read(dir + "/Sprites/backdrop.png", tw, th, texels));
+  std::string assets = eng::Paths::assetsDir();
+  eng::Paths::setAssetsDir(dir);
+
+  eng::SdlOffscreen screen(kW, kH);
+  ASSERT_TRUE(screen.ok());
+  auto camObj = eng::Object::create("Camera");
+  camObj->transform.localPosition = {0, 0, -10};
+  camObj->addComponent<eng::Camera>()->orthographicSize = 3.2f;
+  auto bg = eng::Object::create("Bg");
+  auto sprite = bg->addComponent<eng::SpriteRenderer>();
+  sprite->sprite = "Sprites/backdrop";
+  sprite->size = {11.36f, 6.4f};
+  screen.draw();
+  eng::Paths::setAssetsDir(assets);
+
+  for (float fx : {0.125f, 0.375f, 0.625f, 0.875f})
+    for (float fy : {0.1f, 0.5f, 0.9f}) {
+      int x = static_cast<int>(fx * kW), y = static_cast<int>(fy * kH);
+      uint32_t t = texels[static_cast<size_t>(static_cast<int>(fy * th) * tw + static_cast<int>(fx * tw))];
+      Color want{((t >> 16) & 255) / 255.0f, ((t >> 8) & 255) / 255.0f, (t & 255) / 255.0f, 1};
+      Color got = screen.pixel(x, y);
+      EXPECT_TRUE(near(got, want)) << "at " << x << "," << y << ": " << got.r << " " << got.g << " " << got.b
+                                   << ", the picture there " << want.r << " " << want.g << " " << want.b;
+    }
 }
 
 }  // namespace
