@@ -220,7 +220,9 @@ void playASongOnTheStage(const std::string& driver, bool timing) {
   });
   eng::Engine::removeFrameStep("test.stage");
   if (!driver.empty()) unsetenv("SDL_RENDER_DRIVER");
-  if (!driver.empty()) EXPECT_EQ(eng::SdlApp::rendererName(), driver);
+  if (!driver.empty()) {
+    EXPECT_EQ(eng::SdlApp::rendererName(), driver);
+  }
   EXPECT_EQ(rc, 0);
   EXPECT_LE(shareUnlikeTheBackdrop(backdropFile), 0.02f)
       << "the backdrop is not drawn as its picture: " << backdropFile;
@@ -233,9 +235,10 @@ void playASongOnTheStage(const std::string& driver, bool timing) {
   // note is still hit.
   EXPECT_GT(tally.hits, 0);
   EXPECT_GT(tally.ticks, 0);
-  if (timing)
+  if (timing) {
     EXPECT_LE(tally.misses, tally.hits / 20)
         << tally.hits << " hits in " << frame << " frames, song time " << lastSongTime;
+  }
   Game::songManager.reset();
   eng::Engine::reset();
 }
