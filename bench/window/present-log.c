@@ -1,6 +1,7 @@
 // Preloaded into the game by bench/window-bench.sh: writes the wall-clock time (ns) of every frame shown,
 // one line each, to the file RD_PRESENT_LOG names. The game itself is not changed, so any build of it can be
-// measured the same way.
+// measured the same way. What is presented before the game first asks for events is not a frame of its loop
+// (a probe of the window) and is not written.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -8,6 +9,16 @@
 #include <time.h>
 
 typedef struct SDL_Renderer SDL_Renderer;
+typedef union SDL_Event SDL_Event;
+
+static int looping;
+
+int SDL_PollEvent(SDL_Event* event) {
+  static int (*real)(SDL_Event*);
+  if (!real) real = (int (*)(SDL_Event*))dlsym(RTLD_NEXT, "SDL_PollEvent");
+  looping = 1;
+  return real(event);
+}
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
@@ -15,6 +26,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   static int opened;
   if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
   real(renderer);
+  if (!looping) return;
   if (!opened) {
     opened = 1;
     const char* path = getenv("RD_PRESENT_LOG");
