@@ -240,33 +240,29 @@ void SdlGraphics::copy(DrawList& list, const DrawTexture& tex, const SDL_Rect& s
   list.copy(fitted, {0, 0, w, h}, at, mod, mode);
 }
 
+namespace {
+// Drops the entries of a cache not used since the last call, each through `drop`, and marks the rest unused.
+template <class Cache, class Drop>
+void keepUsed(Cache& cache, Drop drop) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (!it->second.used) {
+      drop(it->second);
+      it = cache.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+}  // namespace
+
 void SdlGraphics::endFrame() {
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (!it->second.used) {
-      if (it->second.image) SDL_DestroyTexture(it->second.image.texture);
-      it = texts_.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
-  for (auto it = stretched_.begin(); it != stretched_.end();) {
-    if (!it->second.used) {
-      if (it->second.image) SDL_DestroyTexture(it->second.image.texture);
-      it = stretched_.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
-  for (auto it = widths_.begin(); it != widths_.end();) {
-    if (!it->second.used) {
-      it = widths_.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
+  auto destroy = [](CachedText& c) {
+    if (c.image) SDL_DestroyTexture(c.image.texture);
+  };
+  keepUsed(texts_, destroy);
+  keepUsed(stretched_, destroy);
+  keepUsed(widths_, [](CachedWidth&) {});
 }
 
 }  // namespace eng
