@@ -15,7 +15,10 @@
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlOffscreen.h"
+#include "engine/backend/sdl/SdlPicture.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/AssetBundle.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
@@ -86,6 +89,29 @@ struct Click {
   }
 };
 
+// The share of points of a window picture above the stage floor that differ from the same points of the
+// backdrop the stage shows at its start (a picture of smooth light, stretched over the window).
+float shareUnlikeTheBackdrop(const std::string& shot) {
+  int w = 0, h = 0, tw = 0, th = 0;
+  std::vector<uint32_t> px, texels;
+  if (!eng::SdlPicture::read(shot, w, h, px) ||
+      !eng::SdlPicture::read(eng::Resources::fileFor("Sprites/Backdrops/bg0", ".png"), tw, th, texels))
+    return 1;
+  int points = 0, unlike = 0;
+  for (float fy : {0.05f, 0.15f, 0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f})
+    for (int x = 4; x < w - 4; x += 8) {
+      int y = static_cast<int>(fy * static_cast<float>(h));
+      uint32_t a = px[static_cast<size_t>(y * w + x)];
+      uint32_t b = texels[static_cast<size_t>((y * th / h) * tw + x * tw / w)];
+      int most = 0;
+      for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+      ++points;
+      if (most > 10) ++unlike;
+    }
+  return static_cast<float>(unlike) / static_cast<float>(points);
+}
+
 int notesOnStage(const SongManager& e) {
   return static_cast<int>(std::count_if(e.Notes.begin(), e.Notes.end(), [](const auto& n) {
     return !n->Destroyed && n->Obj && n->Obj->transform.localPosition.z < 12;
@@ -94,12 +120,16 @@ int notesOnStage(const SongManager& e) {
 
 // The real stage scene in the real window: a practice run of a song with holds, played through the keys D F
 // J K as SDL delivers key events (each stamped with the moment of the press), on SDL's audio device.
-TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
-  if (!std::getenv("RD_DESKTOP_TEST")) GTEST_SKIP() << "runs as desktop.window_under_xvfb";
-  ASSERT_TRUE(eng::SdlApp::displayAvailable());
+// `driver`: the renderer asked of SDL ("" for the one SDL picks). `timing`: nearly every note is hit, which
+// asks for a steady frame rate (the software renderer's depends on the machine).
+void playASongOnTheStage(const std::string& driver, bool timing) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card under the virtual display: SDL's own silent device
+  if (!driver.empty()) setenv("SDL_RENDER_DRIVER", driver.c_str(), 1);
   std::string dir = shotDir();
-  std::filesystem::remove(dir + "/stage-mid-song.png");
+  std::string shotFile = dir + "/stage-mid-song" + (driver.empty() ? "" : "-" + driver) + ".png";
+  std::string backdropFile = dir + "/stage-backdrop" + (driver.empty() ? "" : "-" + driver) + ".png";
+  std::filesystem::remove(shotFile);
+  std::filesystem::remove(backdropFile);
   eng::SdlOptions opt;
   opt.title = "RiffDuel stage test";
   opt.maxFrames = 60 * 90;
@@ -118,6 +148,10 @@ TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
         [&] {
           ++frame;
           auto& e = Game::songManager;
+          // The bare stage first: the screens put away, its backdrop over the whole window.
+          if (frame == 8)
+            for (const auto& c : GameGUI::CanvasRoot->children()) c->setActive(false);
+          if (frame == 14) eng::SdlApp::requestScreenshot(backdropFile);
           if (!started && frame == 20 && ui::Main && e) {
             started = true;
             sdlAudio = dynamic_cast<eng::SdlAudioDevice*>(&eng::Audio::device()) != nullptr;
@@ -162,27 +196,48 @@ TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
           bool holding = std::any_of(e->ActiveHolds.begin(), e->ActiveHolds.end(), [](const auto& h) { return h; });
           if (!shot && holding && notesOnStage(*e) >= 5 && liveParticles() > 10 && t > 12) {
             shot = true;
-            eng::SdlApp::requestScreenshot(dir + "/stage-mid-song.png");
+            eng::SdlApp::requestScreenshot(shotFile);
           }
           if (shot && t > 60) eng::SdlApp::stop();
         },
         "test.stage");
   });
   eng::Engine::removeFrameStep("test.stage");
+  if (!driver.empty()) unsetenv("SDL_RENDER_DRIVER");
+  if (!driver.empty()) {
+    EXPECT_EQ(eng::SdlApp::rendererName(), driver);
+  }
   EXPECT_EQ(rc, 0);
+  EXPECT_LE(shareUnlikeTheBackdrop(backdropFile), 0.02f)
+      << "the backdrop is not drawn as its picture: " << backdropFile;
   EXPECT_TRUE(started);
   EXPECT_TRUE(sdlAudio) << "the song did not play on SDL's audio device";
   EXPECT_GT(lastSongTime, 12) << song;
   EXPECT_TRUE(shot) << "no frame showed notes, a held trail and an effect together";
-  EXPECT_TRUE(std::filesystem::exists(dir + "/stage-mid-song.png"));
+  EXPECT_TRUE(std::filesystem::exists(shotFile));
   // Key events come stamped in whole milliseconds and pass through the window's event queue: nearly every
   // note is still hit.
   EXPECT_GT(tally.hits, 0);
   EXPECT_GT(tally.ticks, 0);
-  EXPECT_LE(tally.misses, tally.hits / 20)
-      << tally.hits << " hits in " << frame << " frames, song time " << lastSongTime;
+  if (timing) {
+    EXPECT_LE(tally.misses, tally.hits / 20)
+        << tally.hits << " hits in " << frame << " frames, song time " << lastSongTime;
+  }
   Game::songManager.reset();
   eng::Engine::reset();
+}
+
+TEST(StageWindow, ASongPlaysOnTheStageWithItsNotesTrailsLightsAndEffects) {
+  if (!std::getenv("RD_DESKTOP_TEST")) GTEST_SKIP() << "runs as desktop.window_under_xvfb";
+  ASSERT_TRUE(eng::SdlApp::displayAvailable());
+  playASongOnTheStage("", true);
+}
+
+// Where no GPU driver exists SDL falls back to its software renderer: the stage plays on it as well.
+TEST(StageWindow, ASongPlaysOnTheStageWithSdlsSoftwareRenderer) {
+  if (!std::getenv("RD_DESKTOP_TEST")) GTEST_SKIP() << "runs as desktop.window_under_xvfb";
+  ASSERT_TRUE(eng::SdlApp::displayAvailable());
+  playASongOnTheStage("software", false);
 }
 
 // A whole duel in the real window against a band of the roster: the in-song screen over the stage while

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlDraw.h"
+#include "engine/backend/sdl/SdlDrawList.h"
 #include "engine/backend/sdl/SdlInput.h"
 #include "engine/backend/sdl/SdlScreenLog.h"
 #include "engine/backend/sdl/SdlTour.h"
@@ -28,6 +31,7 @@ namespace {
 constexpr int kDefaultFrameRate = 60;
 bool gStop = false;
 std::string gShotRequest;
+std::string gRenderer;
 
 bool savePng(SDL_Renderer* r, int w, int h, const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -37,6 +41,42 @@ bool savePng(SDL_Renderer* r, int w, int h, const std::string& path) {
   SDL_FreeSurface(s);
   return ok;
 }
+
+// With RIFFDUEL_DRAW_STATS set, a line a second on what drawing cost: frames drawn, the damage they were drawn
+// in, the pixels their operations covered, and the time a frame took from its start to its present.
+struct DrawStats {
+  using Clock = std::chrono::steady_clock;
+  bool on = std::getenv("RIFFDUEL_DRAW_STATS") != nullptr;
+  int frames = 0, drawn = 0, whole = 0, based = 0;
+  long rects = 0, area = 0, pixels = 0, ops = 0;
+  double workMs = 0, longestMs = 0;
+  Clock::time_point since = Clock::now();
+  void add(bool wasDrawn, const FrameDrawer& d, size_t opCount, Clock::time_point began) {
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    workMs += ms;
+    longestMs = std::max(longestMs, ms);
+    ++frames;
+    ops += static_cast<long>(opCount);
+    if (wasDrawn) {
+      ++drawn;
+      whole += d.lastDamage().whole;
+      based += d.lastBase() > 0;
+      rects += static_cast<long>(d.lastDamage().rects.size());
+      area += d.lastDamage().whole ? static_cast<long>(Screen::width()) * Screen::height() : d.lastDamage().area();
+      pixels += d.lastPixels();
+    }
+    if (frames < 60) return;
+    int n = std::max(drawn, 1);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "draw: %d/%d frames drawn in %.0f ms (%d whole, %d over the kept base), %ld ops, %ld rects, %ld px "
+                  "damaged, %ld px drawn a frame; %.1f ms a frame from start to present, longest %.1f",
+                  drawn, frames, std::chrono::duration<double, std::milli>(Clock::now() - since).count(), whole, based,
+                  ops / frames, rects / n, area / n, pixels / n, workMs / frames, longestMs);
+    Log::write(line);
+    *this = DrawStats();
+  }
+};
 
 struct Sdl {
   bool video = false, ttf = false, img = false;
@@ -53,6 +93,7 @@ struct Sdl {
 }  // namespace
 
 void SdlApp::stop() { gStop = true; }
+const std::string& SdlApp::rendererName() { return gRenderer; }
 void SdlApp::requestScreenshot(const std::string& path) { gShotRequest = path; }
 
 bool SdlApp::displayAvailable() {
@@ -82,14 +123,31 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
     Log::write(std::string("window failed: ") + SDL_GetError());
     return 1;
   }
+  // Few draw calls: SDL batches them unless a renderer is asked for by name, when it would not by default.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  // The software renderer draws into the window's own surface (shared memory with the X server), not into one
+  // that SDL copies through a GL texture every frame, which alone costs about a core.
+  auto softwareSurface = [] { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); };
+  const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (wanted && SDL_strcasecmp(wanted, "software") == 0) softwareSurface();
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) {
+    softwareSurface();
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdl.renderer) {
     Log::write(std::string("renderer failed: ") + SDL_GetError());
     return 1;
   }
+  SDL_RendererInfo info;
+  gRenderer = SDL_GetRendererInfo(sdl.renderer, &info) == 0 ? info.name : "";
+  Log::write("renderer: " + gRenderer);
   SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_BLEND);
   auto graphics = std::make_unique<SdlGraphics>(sdl.renderer);
+  FrameDrawer drawer(sdl.renderer);
+  drawer.setKeepsPixels(keepsPixelsThroughPresent(sdl.renderer));
+  DrawList frame;
+  DrawStats stats;
 
   auto syncSize = [&] {
     int w = 0, h = 0;
@@ -134,6 +192,11 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
       if (e.type == SDL_WINDOWEVENT &&
           (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         syncSize();
+      // What the window shows is no longer known to be the last frame: the next one is drawn whole.
+      if ((e.type == SDL_WINDOWEVENT &&
+           (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) ||
+          e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+        drawer.forget();
       if (!SdlInput::handle(e)) SdlTyping::handle(e);
     }
     SdlInput::publish();
@@ -142,38 +205,40 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
+    // Input, sound, timers and motions step every frame; only the drawing waits for something to change.
     Engine::frame(dt);
 
     int w = Screen::width(), h = Screen::height();
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
-    drawStage(*graphics, w, h);
-    drawGui(*graphics, w, h);
-    drawCaret(*graphics, w, h);
-    graphics->endFrame();
+    recordFrame(*graphics, frame, w, h);
+    bool drawn = drawer.draw(frame);
     ++frames;
     if (opt.logScreen) SdlScreenLog::check();
     if (!shot && !opt.screenshotPath.empty() && frames >= opt.screenshotFrames) {
       shot = true;
       gShotRequest = opt.screenshotPath;
     }
+    auto shoot = [&](const std::string& path) {
+      drawer.makeWhole();
+      bool ok = savePng(sdl.renderer, w, h, path);
+      Log::write(ok ? "screenshot: " + path : "screenshot failed: " + std::string(SDL_GetError()));
+      return ok;
+    };
     if (!gShotRequest.empty()) {
-      bool ok = savePng(sdl.renderer, w, h, gShotRequest);
-      Log::write(ok ? "screenshot: " + gShotRequest : "screenshot failed: " + std::string(SDL_GetError()));
+      shoot(gShotRequest);
       gShotRequest.clear();
     }
     if (SdlTour::active()) {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(sdl.window, &ww, &wh);
       float scale = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
-      auto shoot = [&](const std::string& path) {
-        bool ok = savePng(sdl.renderer, w, h, path);
-        Log::write(ok ? "screenshot: " + path : "screenshot failed: " + std::string(SDL_GetError()));
-        return ok;
-      };
       if (!SdlTour::step(Time::realtimeSinceStartup(), h, scale, shoot)) break;
     }
-    SDL_RenderPresent(sdl.renderer);
+    graphics->endFrame();
+    if (drawn) {
+      SDL_RenderPresent(sdl.renderer);
+      drawer.presented();
+    }
+    if (stats.on) stats.add(drawn, drawer, frame.ops().size(), now);
     if (opt.maxFrames >= 0 && frames >= opt.maxFrames) break;
 
     int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : kDefaultFrameRate;

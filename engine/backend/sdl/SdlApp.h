@@ -29,6 +29,8 @@ class SdlApp {
   static void requestScreenshot(const std::string& path);
   // Ends the running loop after the frame in progress.
   static void stop();
+  // The renderer SDL gave the window of the last run ("opengl", "software", ...).
+  static const std::string& rendererName();
 };
 
 }  // namespace eng

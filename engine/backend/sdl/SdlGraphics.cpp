@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
@@ -22,32 +23,98 @@ std::string fontFile(bool bold, bool italic) {
 }
 }  // namespace
 
-SdlGraphics::SdlGraphics(SDL_Renderer* r) : r_(r) {}
+SdlGraphics::SdlGraphics(SDL_Renderer* r) : r_(r) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlGraphics::~SdlGraphics() {
   for (auto& [k, t] : sprites_)
-    if (t) SDL_DestroyTexture(t);
+    if (t) SDL_DestroyTexture(t.texture);
   for (auto& [k, c] : texts_)
-    if (c.image.texture) SDL_DestroyTexture(c.image.texture);
+    if (c.image) SDL_DestroyTexture(c.image.texture);
+  for (auto& [k, c] : stretched_)
+    if (c.image) SDL_DestroyTexture(c.image.texture);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
 }
 
-SDL_Texture* SdlGraphics::sprite(const std::string& path) {
-  if (path.empty()) return nullptr;
+namespace {
+// Whether every pixel of a picture is fully opaque (what lies under it never shows), and the part of it that is
+// not wholly transparent.
+struct Coverage {
+  bool opaque = false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels with some alpha: [x0, x1) x [y0, y1)
+};
+Coverage coverageOf(SDL_Surface* s) {
+  Coverage c{false, 0, 0, s->w, s->h};
+  if (SDL_HasColorKey(s) || s->format->palette) return c;
+  const Uint32 amask = s->format->Amask;
+  if (!amask) {
+    c.opaque = true;
+    return c;
+  }
+  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return c;
+  bool opaque = true;
+  int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 a = row[x] & amask;
+      if (a != amask) opaque = false;
+      if (a) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y + 1);
+      }
+    }
+  }
+  SDL_UnlockSurface(s);
+  c.opaque = opaque;
+  if (x1 > x0) c = {opaque, x0, y0, x1, y1};
+  return c;
+}
+
+void cutTo(DrawTexture& t, const Coverage& c) {
+  if (!t || c.x1 <= c.x0 || c.y1 <= c.y0) return;
+  t.u0 = static_cast<float>(std::max(0, c.x0 - 1)) / static_cast<float>(t.w);
+  t.v0 = static_cast<float>(std::max(0, c.y0 - 1)) / static_cast<float>(t.h);
+  t.u1 = static_cast<float>(std::min(t.w, c.x1 + 1)) / static_cast<float>(t.w);
+  t.v1 = static_cast<float>(std::min(t.h, c.y1 + 1)) / static_cast<float>(t.h);
+}
+}  // namespace
+
+DrawTexture SdlGraphics::adopt(SDL_Texture* t, bool opaque) {
+  DrawTexture d;
+  if (!t) return d;
+  d.texture = t;
+  SDL_QueryTexture(t, nullptr, nullptr, &d.w, &d.h);
+  d.id = nextId_++;
+  d.opaque = opaque;
+  return d;
+}
+
+DrawTexture SdlGraphics::sprite(const std::string& path) {
+  if (path.empty()) return {};
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
-  SDL_Texture* tex = nullptr;
+  DrawTexture tex;
   std::string file = Resources::fileFor(path, ".png");
   if (!file.empty()) {
-    tex = IMG_LoadTexture(r_, file.c_str());
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+      Coverage c = coverageOf(s);
+      tex = adopt(SDL_CreateTextureFromSurface(r_, s), c.opaque);
+      cutTo(tex, c);
+      SDL_FreeSurface(s);
+    }
     if (!tex) Log::write("sprite " + path + " unreadable: " + IMG_GetError());
   }
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (tex) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
   sprites_[path] = tex;  // a missing sprite is looked for once
   return tex;
 }
 
-SDL_Texture* SdlGraphics::particleShape(const std::string& shape) {
+DrawTexture SdlGraphics::particleShape(const std::string& shape) {
   if (!ParticleShapes::isBuiltin(shape)) return sprite(shape);
   std::string key = "particle:" + shape;
   if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
@@ -60,8 +127,13 @@ SDL_Texture* SdlGraphics::particleShape(const std::string& shape) {
       auto alpha = static_cast<Uint32>(a <= 0 ? 0 : a >= 1 ? 255 : a * 255.0f + 0.5f);
       px[static_cast<size_t>(y * n + x)] = (alpha << 24) | 0xFFFFFFu;
     }
-  SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
-  if (tex) SDL_UpdateTexture(tex, nullptr, px.data(), n * 4);
+  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+  if (t) SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
+  DrawTexture tex = adopt(t, false);
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    cutTo(tex, coverageOf(s));
+    SDL_FreeSurface(s);
+  }
   sprites_[key] = tex;
   return tex;
 }
@@ -87,21 +159,28 @@ int SdlGraphics::lineHeight(int px, bool bold, bool display) {
 }
 
 int SdlGraphics::textWidth(const std::string& utf8, int px, bool bold, bool italic, bool display) {
+  if (utf8.empty()) return 0;
+  auto key = std::make_tuple(utf8, px, bold, italic, display);
+  if (auto it = widths_.find(key); it != widths_.end()) {
+    it->second.used = true;
+    return it->second.w;
+  }
   TTF_Font* f = font(px, bold, italic, display);
   int w = 0, h = 0;
-  if (f && !utf8.empty()) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  if (f) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  widths_[key] = {w, true};
   return w;
 }
 
-SdlGraphics::TextImage SdlGraphics::text(const std::string& utf8, int px, bool bold, bool italic, int wrapPx, int align,
-                                         bool display) {
+DrawTexture SdlGraphics::text(const std::string& utf8, int px, bool bold, bool italic, int wrapPx, int align,
+                              bool display) {
   if (utf8.empty()) return {};
   auto key = std::make_tuple(utf8, px, bold, italic, wrapPx, align, display);
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.used = true;
     return it->second.image;
   }
-  TextImage img;
+  DrawTexture img;
   if (TTF_Font* f = font(px, bold, italic, display)) {
     TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
@@ -110,27 +189,80 @@ SdlGraphics::TextImage SdlGraphics::text(const std::string& utf8, int px, bool b
     SDL_Surface* s = wrapPx > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, static_cast<Uint32>(wrapPx))
                                 : TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
     if (s) {
-      img.texture = SDL_CreateTextureFromSurface(r_, s);
-      img.w = s->w;
-      img.h = s->h;
+      img = adopt(SDL_CreateTextureFromSurface(r_, s), false);
       SDL_FreeSurface(s);
-      if (img.texture) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+      if (img) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
     }
   }
   texts_[key] = {img, true};
   return img;
 }
 
-void SdlGraphics::endFrame() {
-  for (auto it = texts_.begin(); it != texts_.end();) {
+DrawTexture SdlGraphics::stretched(const DrawTexture& tex, const SDL_Rect& src, int w, int h, SDL_RendererFlip flip) {
+  auto key = std::make_tuple(tex.id, src.x, src.y, src.w, src.h, w, h, static_cast<int>(flip));
+  if (auto it = stretched_.find(key); it != stretched_.end()) {
+    it->second.used = true;
+    return it->second.image;
+  }
+  DrawTexture out;
+  if (SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)) {
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex.texture, 255);
+    SDL_RenderCopyEx(r_, tex.texture, &src, nullptr, 0, nullptr, flip);
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    out = adopt(t, tex.opaque);
+  }
+  stretched_[key] = {out, true};
+  return out;
+}
+
+void SdlGraphics::copy(DrawList& list, const DrawTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
+                       SDL_BlendMode mode, SDL_RendererFlip flip) {
+  // The software renderer places a copy at the whole pixels its rectangle truncates to.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  const bool plain = flip == SDL_FLIP_NONE && src.w == w && src.h == h;
+  if (!software_ || plain || w <= 0 || h <= 0 || static_cast<long>(w) * h > 4L * 1024 * 1024) {
+    list.copy(tex, src, dst, mod, mode, flip);
+    return;
+  }
+  DrawTexture fitted = stretched(tex, src, w, h, flip);
+  if (!fitted) {
+    list.copy(tex, src, dst, mod, mode, flip);
+    return;
+  }
+  SDL_FRect at{static_cast<float>(static_cast<int>(dst.x)), static_cast<float>(static_cast<int>(dst.y)),
+               static_cast<float>(w), static_cast<float>(h)};
+  list.copy(fitted, {0, 0, w, h}, at, mod, mode);
+}
+
+namespace {
+// Drops the entries of a cache not used since the last call, each through `drop`, and marks the rest unused.
+template <class Cache, class Drop>
+void keepUsed(Cache& cache, Drop drop) {
+  for (auto it = cache.begin(); it != cache.end();) {
     if (!it->second.used) {
-      if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
-      it = texts_.erase(it);
+      drop(it->second);
+      it = cache.erase(it);
     } else {
       it->second.used = false;
       ++it;
     }
   }
+}
+}  // namespace
+
+void SdlGraphics::endFrame() {
+  auto destroy = [](CachedText& c) {
+    if (c.image) SDL_DestroyTexture(c.image.texture);
+  };
+  keepUsed(texts_, destroy);
+  keepUsed(stretched_, destroy);
+  keepUsed(widths_, [](CachedWidth&) {});
 }
 
 }  // namespace eng

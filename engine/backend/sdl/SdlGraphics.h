@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/backend/sdl/SdlDrawList.h"
 #include "engine/sys/Vec.h"
 
 namespace eng {
@@ -19,38 +20,52 @@ class SdlGraphics {
   SdlGraphics& operator=(const SdlGraphics&) = delete;
 
   SDL_Renderer* renderer() const { return r_; }
-  // The texture of a sprite path ("Sprites/lane" -> assets or generated PNG); null when there is none.
-  SDL_Texture* sprite(const std::string& path);
+  // SDL's software renderer (the fallback where no GPU driver exists), which needs its geometry fitted.
+  bool software() const { return software_; }
+  // The texture of a sprite path ("Sprites/lane" -> assets or generated PNG); empty when there is none.
+  DrawTexture sprite(const std::string& path);
   // The texture of a particle shape: a built-in one (ParticleShapes) made once, in white with its coverage
   // as alpha, else the sprite of that path.
-  SDL_Texture* particleShape(const std::string& shape);
+  DrawTexture particleShape(const std::string& shape);
 
-  struct TextImage {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-  };
-  // A text drawn in white (tint it with SDL_SetTextureColorMod) at a pixel size, wrapped at wrapPx
-  // (0: one line). Empty texture for an empty text or when no font could be opened.
+  // A text drawn in white (tinted when drawn) at a pixel size, wrapped at wrapPx (0: one line). Empty for an
+  // empty text or when no font could be opened.
   // `display`: the display face of titles (Bebas Neue) instead of DejaVu Sans.
-  TextImage text(const std::string& utf8, int pixelSize, bool bold, bool italic, int wrapPx, int align,
-                 bool display = false);
+  DrawTexture text(const std::string& utf8, int pixelSize, bool bold, bool italic, int wrapPx, int align,
+                   bool display = false);
   // Line height of the font at a pixel size.
   int lineHeight(int pixelSize, bool bold, bool display = false);
   // Width in pixels of a text on one line.
   int textWidth(const std::string& utf8, int pixelSize, bool bold, bool italic, bool display = false);
-  // Drops cached texts not used since the last call (call once per frame).
+  // Records a copy of a texture's texels `src` onto `dst`. On the software renderer a copy that stretches or
+  // flips is recorded from the texels made to its size once (kept while drawn every frame): drawing is then a
+  // plain copy, quick, and the same wherever a clip cuts it.
+  void copy(DrawList& list, const DrawTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
+            SDL_BlendMode mode, SDL_RendererFlip flip = SDL_FLIP_NONE);
+  // Drops cached texts and stretched copies not used since the last call (call once per frame).
   void endFrame();
 
  private:
   TTF_Font* font(int pixelSize, bool bold, bool italic, bool display = false);
+  DrawTexture adopt(SDL_Texture* t, bool opaque);
+  DrawTexture stretched(const DrawTexture& tex, const SDL_Rect& src, int w, int h, SDL_RendererFlip flip);
   SDL_Renderer* r_;
-  std::map<std::string, SDL_Texture*> sprites_;
+  bool software_ = false;
+  uint64_t nextId_ = 1;
+  std::map<std::string, DrawTexture> sprites_;
   std::map<std::tuple<int, bool, bool, bool>, TTF_Font*> fonts_;
   struct CachedText {
-    TextImage image;
+    DrawTexture image;
     bool used = true;
   };
-  std::map<std::tuple<std::string, int, bool, bool, int, int, bool>, CachedText> texts_;
+  using TextKey = std::tuple<std::string, int, bool, bool, int, int, bool>;
+  std::map<TextKey, CachedText> texts_;
+  struct CachedWidth {
+    int w = 0;
+    bool used = true;
+  };
+  std::map<std::tuple<std::string, int, bool, bool, bool>, CachedWidth> widths_;
+  std::map<std::tuple<uint64_t, int, int, int, int, int, int, int>, CachedText> stretched_;
 };
 
 inline SDL_Color toSdl(Color c, float alpha = 1) {

@@ -25,7 +25,9 @@ SDL_FRect toPixels(const UIRect& r, int h) {
 
 // Nine pieces: corners at their own size (the border in canvas units, shrunk when the rectangle is small),
 // edges stretched one way, the middle both ways.
-void drawSliced(SDL_Renderer* r, SDL_Texture* tex, int tw, int th, float slice, const SDL_FRect& dst) {
+void drawSliced(SdlGraphics& g, DrawList& list, const DrawTexture& tex, SDL_Color mod, float slice,
+                const SDL_FRect& dst) {
+  const int tw = tex.w, th = tex.h;
   float border = slice / Canvas::unitsPerPixel();
   float bx = std::min(border, dst.w / 2), by = std::min(border, dst.h / 2);
   int sb = std::min(static_cast<int>(slice), std::min(tw, th) / 2);
@@ -36,11 +38,11 @@ void drawSliced(SDL_Renderer* r, SDL_Texture* tex, int tw, int th, float slice, 
     for (int i = 0; i < 3; ++i) {
       SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
       SDL_FRect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-      if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopyF(r, tex, &s, &d);
+      if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) g.copy(list, tex, s, d, mod, SDL_BLENDMODE_BLEND);
     }
 }
 
-void drawImage(SdlGraphics& g, const UIDrawItem& it, int h) {
+void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
   const Image& img = *it.image;
   SDL_FRect dst = toPixels(it.rect, h);
   if (dst.w <= 0 || dst.h <= 0) return;
@@ -55,25 +57,18 @@ void drawImage(SdlGraphics& g, const UIDrawItem& it, int h) {
   }
   SDL_Color c = toSdl(tint, it.alpha);
   if (c.a == 0) return;
-  SDL_Renderer* r = g.renderer();
-  if (SDL_Texture* tex = g.sprite(*sprite)) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (DrawTexture tex = g.sprite(*sprite)) {
     if (img.slice > 0 && img.type == Image::Simple) {
-      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(tex, c.a);
-      drawSliced(r, tex, tw, th, img.slice, dst);
+      drawSliced(g, list, tex, c, img.slice, dst);
       return;
     }
-    SDL_Rect src{0, 0, tw, th};
-    if (img.type == Image::Filled) src.w = static_cast<int>(std::lround(tw * std::clamp(img.fillAmount, 0.0f, 1.0f)));
+    SDL_Rect src{0, 0, tex.w, tex.h};
+    if (img.type == Image::Filled)
+      src.w = static_cast<int>(std::lround(tex.w * std::clamp(img.fillAmount, 0.0f, 1.0f)));
     if (src.w <= 0) return;
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopyF(r, tex, &src, &dst);
+    g.copy(list, tex, src, dst, c, SDL_BLENDMODE_BLEND);
   } else {
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(r, &dst);
+    list.fill(dst, c, SDL_BLENDMODE_BLEND);
   }
 }
 
@@ -114,8 +109,8 @@ void split(const std::string& s, const Token& style, std::vector<Token>& out) {
 
 // Flows the runs of a label into its rectangle: words wrap at the rectangle's width, lines are aligned as
 // the label asks (rows top to bottom, columns left to right).
-void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx, int alignment, float alpha,
-              const SDL_FRect& box, const TextBase& label) {
+void drawRuns(SdlGraphics& g, DrawList& list, const std::vector<RichText::Run>& runs, int basePx, int alignment,
+              float alpha, const SDL_FRect& box, const TextBase& label) {
   const bool display = label.font == "display", bold = label.font == "bold";
   std::vector<Token> tokens;
   for (const auto& run : runs) {
@@ -164,20 +159,17 @@ void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx
               : col == 1 ? box.x + (box.w - static_cast<float>(trimmed)) * 0.5f
                          : box.x + box.w - trimmed;
     for (const auto& t : l.tokens) {
-      auto img = g.text(t.text, t.px, t.bold, t.italic, 0, 0, t.display);
-      if (img.texture) {
+      DrawTexture img = g.text(t.text, t.px, t.bold, t.italic, 0, 0, t.display);
+      if (img) {
+        SDL_Rect all{0, 0, img.w, img.h};
         SDL_FRect dst{x, y + static_cast<float>(l.h - img.h), static_cast<float>(img.w), static_cast<float>(img.h)};
         if (label.shadow) {
           float off = std::max(1.0f, static_cast<float>(t.px) / 14.0f);
           SDL_FRect sh{dst.x + off, dst.y + off, dst.w, dst.h};
-          SDL_SetTextureColorMod(img.texture, 0, 0, 0);
-          SDL_SetTextureAlphaMod(img.texture, static_cast<Uint8>(150 * std::clamp(t.color.a * alpha, 0.0f, 1.0f)));
-          SDL_RenderCopyF(g.renderer(), img.texture, nullptr, &sh);
+          auto shade = static_cast<Uint8>(150 * std::clamp(t.color.a * alpha, 0.0f, 1.0f));
+          g.copy(list, img, all, sh, {0, 0, 0, shade}, SDL_BLENDMODE_BLEND);
         }
-        SDL_Color c = toSdl(t.color, alpha);
-        SDL_SetTextureColorMod(img.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(img.texture, c.a);
-        SDL_RenderCopyF(g.renderer(), img.texture, nullptr, &dst);
+        g.copy(list, img, all, dst, toSdl(t.color, alpha), SDL_BLENDMODE_BLEND);
       }
       x += static_cast<float>(t.w);
     }
@@ -185,7 +177,7 @@ void drawRuns(SdlGraphics& g, const std::vector<RichText::Run>& runs, int basePx
   }
 }
 
-void drawText(SdlGraphics& g, const UIDrawItem& it, int h) {
+void drawText(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
   const TextBase& t = *it.text;
   SDL_FRect box = toPixels(it.rect, h);
   int px = std::max(1, static_cast<int>(std::lround(t.fontSize / Canvas::unitsPerPixel())));
@@ -199,36 +191,34 @@ void drawText(SdlGraphics& g, const UIDrawItem& it, int h) {
   } else {
     runs.push_back({t.text, false, false, 0, t.color});
   }
-  drawRuns(g, runs, px, t.alignment, it.alpha, box, t);
+  drawRuns(g, list, runs, px, t.alignment, it.alpha, box, t);
 }
 }  // namespace
 
-void drawGui(SdlGraphics& g, int /*w*/, int h) {
+void recordGui(SdlGraphics& g, DrawList& list) {
   static std::vector<UIDrawItem> items;
   items.clear();
   UISystem::collectDrawables(items);
   for (const auto& it : items) {
-    if (it.image) drawImage(g, it, h);
-    if (it.text) drawText(g, it, h);
+    if (it.image) drawImage(g, list, it, list.height());
+    if (it.text) drawText(g, list, it, list.height());
   }
 }
 
-void drawCaret(SdlGraphics& g, int /*w*/, int h) {
+void recordCaret(SdlGraphics& g, DrawList& list) {
   InputField* f = SdlTyping::focused();
   if (!f || !SdlTyping::caretVisible()) return;
   auto rect = RectLayout::rectOnCanvas(f->gameObject());
   if (!rect) return;
-  SDL_FRect box = toPixels(*rect, h);
+  SDL_FRect box = toPixels(*rect, list.height());
   int px = std::max(1, static_cast<int>(std::lround(f->fontSize / Canvas::unitsPerPixel())));
   int tw = g.textWidth(f->text, px, false, false);
   int col = std::clamp(f->alignment, 0, 8) % 3;
   float x = col == 0 ? box.x + tw : col == 1 ? box.x + (box.w + tw) * 0.5f : box.x + box.w;
   int lh = g.lineHeight(px, false);
   float y = box.y + (box.h - static_cast<float>(lh)) * 0.5f;
-  SDL_Color c = toSdl(f->color);
-  SDL_SetRenderDrawColor(g.renderer(), c.r, c.g, c.b, c.a);
   SDL_FRect caret{x + 1, y, std::max(1.0f, px / 12.0f), static_cast<float>(lh)};
-  SDL_RenderFillRectF(g.renderer(), &caret);
+  list.fill(caret, toSdl(f->color), SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace eng

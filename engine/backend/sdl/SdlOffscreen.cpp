@@ -18,6 +18,8 @@ struct SdlOffscreen::Impl {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlGraphics> graphics;
+  std::unique_ptr<FrameDrawer> drawer;
+  DrawList frame;
   bool ttf = false;
 };
 
@@ -30,10 +32,12 @@ SdlOffscreen::SdlOffscreen(int w, int h) : impl_(std::make_unique<Impl>()) {
   if (impl_->renderer) {
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     impl_->graphics = std::make_unique<SdlGraphics>(impl_->renderer);
+    impl_->drawer = std::make_unique<FrameDrawer>(impl_->renderer);
   }
 }
 
 SdlOffscreen::~SdlOffscreen() {
+  impl_->drawer.reset();
   impl_->graphics.reset();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->surface) SDL_FreeSurface(impl_->surface);
@@ -44,15 +48,21 @@ bool SdlOffscreen::ok() const { return impl_->renderer != nullptr; }
 
 void SdlOffscreen::draw() {
   if (!ok()) return;
-  SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(impl_->renderer);
-  int w = impl_->surface->w, h = impl_->surface->h;
-  drawStage(*impl_->graphics, w, h);
-  drawGui(*impl_->graphics, w, h);
-  drawCaret(*impl_->graphics, w, h);
+  impl_->drawer->forget();
+  drawChanges();
+}
+
+long SdlOffscreen::drawChanges() {
+  if (!ok()) return 0;
+  recordFrame(*impl_->graphics, impl_->frame, impl_->surface->w, impl_->surface->h);
+  bool drawn = impl_->drawer->draw(impl_->frame);
+  impl_->drawer->presented();
   impl_->graphics->endFrame();
   SDL_RenderFlush(impl_->renderer);
+  return drawn ? impl_->drawer->lastPixels() : 0;
 }
+
+size_t SdlOffscreen::drawnFromBase() const { return impl_->drawer ? impl_->drawer->lastBase() : 0; }
 
 size_t SdlOffscreen::buildStage() {
   if (!ok()) return 0;

@@ -20,7 +20,13 @@ class SdlOffscreen {
   SdlOffscreen& operator=(const SdlOffscreen&) = delete;
 
   bool ok() const;
+  // The whole frame.
   void draw();
+  // The frame as the window draws it: only where it differs from the one drawn before. Returns the pixels
+  // its operations covered (0 when nothing changed).
+  long drawChanges();
+  // How many of the last frame's first operations came from the part of the frame drawn once and kept.
+  size_t drawnFromBase() const;
   // Only the CPU share of drawing the stage: the triangles of every camera are built but not rasterised.
   // Returns how many vertices the last camera built.
   size_t buildStage();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlDraw.h"
+#include "engine/backend/sdl/SdlSoftwareGeometry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -19,15 +20,23 @@ struct Item {
 
 // Reused from frame to frame so drawing allocates nothing once warm.
 struct Batch {
-  SDL_Texture* tex;
+  DrawTexture tex;
   size_t firstVert, firstIndex, indexCount;
   SDL_BlendMode mode;
 };
+// What one renderer (or one particle) added: drawn as an operation of its own, so that a frame that moves one
+// note is drawn again around that note only.
+struct Piece {
+  size_t batch, firstVert, vertCount, firstIndex, indexCount;
+};
 struct Buffers {
+  std::vector<Piece> pieces;
   std::vector<Item> items;
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;
   std::vector<Batch> batches;
+  std::vector<SDL_Vertex> fittedVerts;  // a textured batch made fit for the software renderer
+  std::vector<int> fittedIndices;
 };
 Buffers& buf() {
   static Buffers b;
@@ -79,15 +88,22 @@ void closeBatch(Buffers& b) {
   last.indexCount = b.indices.size() - last.firstIndex;
 }
 
-void useBatch(Buffers& b, SDL_Texture* tex, SDL_BlendMode mode) {
-  if (!b.batches.empty() && b.batches.back().tex == tex && b.batches.back().mode == mode) return;
+void addPiece(Buffers& b, size_t firstVert, size_t firstIndex) {
+  if (b.indices.size() == firstIndex) return;
+  b.pieces.push_back(
+      {b.batches.size() - 1, firstVert, b.verts.size() - firstVert, firstIndex, b.indices.size() - firstIndex});
+}
+
+void useBatch(Buffers& b, const DrawTexture& tex, SDL_BlendMode mode) {
+  if (!b.batches.empty() && b.batches.back().tex.id == tex.id && b.batches.back().mode == mode) return;
   closeBatch(b);
   b.batches.push_back({tex, b.verts.size(), b.indices.size(), 0, mode});
 }
 
 // Each particle as a quad facing the camera: turned by its rotation, or with its height along its motion on
 // the screen and stretched by its speed.
-void collectParticles(Buffers& b, const View& view, const ParticleSystem& ps, SDL_Texture* tex, const Pose& pose) {
+void collectParticles(Buffers& b, const View& view, const ParticleSystem& ps, const DrawTexture& tex,
+                      const Pose& pose) {
   useBatch(b, tex, ps.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   const float k = 3.14159265f / 180.0f;
   for (const Particle& p : ps.particles()) {
@@ -113,12 +129,41 @@ void collectParticles(Buffers& b, const View& view, const ParticleSystem& ps, SD
     }
     SDL_Color col = toSdl(c);
     int base = static_cast<int>(b.verts.size());
-    b.verts.push_back({view.toPixels(centre - ax - ay), col, {0, 1}});
-    b.verts.push_back({view.toPixels(centre + ax - ay), col, {1, 1}});
-    b.verts.push_back({view.toPixels(centre + ax + ay), col, {1, 0}});
-    b.verts.push_back({view.toPixels(centre - ax + ay), col, {0, 0}});
+    // The quad cut to the part of its texture that shows: a ray is a thin band across a large square.
+    auto at = [&](float u, float v) { return view.toPixels(centre + ax * (2 * u - 1) + ay * (1 - 2 * v)); };
+    b.verts.push_back({at(tex.u0, tex.v1), col, {tex.u0, tex.v1}});
+    b.verts.push_back({at(tex.u1, tex.v1), col, {tex.u1, tex.v1}});
+    b.verts.push_back({at(tex.u1, tex.v0), col, {tex.u1, tex.v0}});
+    b.verts.push_back({at(tex.u0, tex.v0), col, {tex.u0, tex.v0}});
     for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
+    addPiece(b, static_cast<size_t>(base), b.indices.size() - 6);
   }
+}
+// A textured piece for SDL's software renderer: a quad that lies straight on the screen as a copy of its texels
+// (the renderer's quick way), other triangles fitted to what its rasteriser can take.
+void recordForSoftware(SdlGraphics& g, DrawList& list, Buffers& b, const Batch& batch, const Piece& piece) {
+  const int* idx = b.indices.data() + piece.firstIndex;
+  RectQuad q;
+  if (piece.indexCount == 6 && asRectQuad(b.verts.data(), idx, 0, q)) {
+    auto texel = [](float f, int size, int& out) {
+      float t = f * static_cast<float>(size);
+      out = static_cast<int>(std::lround(t));
+      return std::fabs(t - static_cast<float>(out)) < 1e-3f;
+    };
+    int x0, y0, x1, y1;
+    if (texel(std::min(q.u0, q.u1), batch.tex.w, x0) && texel(std::max(q.u0, q.u1), batch.tex.w, x1) &&
+        texel(std::min(q.v0, q.v1), batch.tex.h, y0) && texel(std::max(q.v0, q.v1), batch.tex.h, y1) && x1 > x0 &&
+        y1 > y0) {
+      int flip = (q.u0 > q.u1 ? SDL_FLIP_HORIZONTAL : 0) | (q.v0 > q.v1 ? SDL_FLIP_VERTICAL : 0);
+      g.copy(list, batch.tex, {x0, y0, x1 - x0, y1 - y0}, q.dst, q.color, batch.mode,
+             static_cast<SDL_RendererFlip>(flip));
+      return;
+    }
+  }
+  fitTrianglesForSoftware(b.verts.data(), idx, static_cast<int>(piece.indexCount), batch.tex.w, batch.tex.h,
+                          list.width(), list.height(), b.fittedVerts, b.fittedIndices);
+  list.geometry(batch.tex, batch.mode, b.fittedVerts.data(), static_cast<int>(b.fittedVerts.size()),
+                b.fittedIndices.data(), static_cast<int>(b.fittedIndices.size()));
 }
 }  // namespace
 
@@ -127,6 +172,7 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
   b.verts.clear();
   b.indices.clear();
   b.batches.clear();
+  b.pieces.clear();
   View view(cam, w, h);
   b.items.clear();
   for (Renderer* r : Renderer::all()) {
@@ -171,11 +217,11 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
       if (!sp->sprite.empty()) texPath = sp->sprite;
     }
     if (!mesh) continue;
-    SDL_Texture* tex = texPath.empty() ? nullptr : g.sprite(std::string(texPath));
+    DrawTexture tex = texPath.empty() ? DrawTexture{} : g.sprite(std::string(texPath));
     Color mc = mat ? mat->color() : Color{};
     Vec2 off = mat ? mat->mainTextureOffset() : Vec2{};
     tint = {tint.r * mc.r, tint.g * mc.g, tint.b * mc.b, tint.a * mc.a};
-    bool opaque = tex == nullptr && tint.a >= 1.0f;
+    bool opaque = !tex && tint.a >= 1.0f;
     for (size_t i = 0; opaque && i < mesh->vertices.size(); ++i) opaque = mesh->vertices[i].color.a >= 1.0f;
     // A material can add its light to what lies behind (glows, light bands).
     bool additive = mat && mat->getFloat("_Additive") > 0;
@@ -188,33 +234,43 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
       float u = flipX ? 1.0f - v.uv.x : v.uv.x, vv = flipY ? 1.0f - v.uv.y : v.uv.y;
       b.verts.push_back({p, c, {u + off.x, vv + off.y}});
     }
+    size_t firstIndex = b.indices.size();
     for (int i : mesh->indices) b.indices.push_back(base + i);
+    addPiece(b, static_cast<size_t>(base), firstIndex);
   }
   closeBatch(b);
 }
 
 size_t collectedVertices() { return buf().verts.size(); }
 
-void drawStage(SdlGraphics& g, int w, int h) {
-  SDL_Renderer* sr = g.renderer();
+void recordFrame(SdlGraphics& g, DrawList& list, int w, int h) {
+  list.begin(w, h);
+  list.clear({0, 0, 0, 255});
+  recordStage(g, list);
+  recordGui(g, list);
+  recordCaret(g, list);
+}
+
+void recordStage(SdlGraphics& g, DrawList& list) {
   Buffers& b = buf();
+  const int w = list.width(), h = list.height();
   for (Camera* cam : Camera::allCameras()) {
     if (cam->clearColor) {
       SDL_Color c = toSdl(cam->backgroundColor);
-      SDL_SetRenderDrawColor(sr, c.r, c.g, c.b, 255);
-      SDL_RenderClear(sr);
+      list.clear({c.r, c.g, c.b, 255});
     }
     collectStage(g, *cam, w, h);
-    for (const Batch& batch : b.batches) {
-      if (batch.indexCount == 0) continue;
-      // Opaque colour needs no blending, and a rasteriser fills it faster without; a textured batch blends
-      // by its texture's mode.
-      SDL_SetRenderDrawBlendMode(sr, batch.mode);
-      if (batch.tex) SDL_SetTextureBlendMode(batch.tex, batch.mode);
-      SDL_RenderGeometry(sr, batch.tex, b.verts.data(), static_cast<int>(b.verts.size()),
-                         b.indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+    for (const Piece& piece : b.pieces) {
+      const Batch& batch = b.batches[piece.batch];
+      if (batch.tex && g.software()) {
+        recordForSoftware(g, list, b, batch, piece);
+        continue;
+      }
+      // Consecutive pieces of one batch share a texture and a blend: the renderer draws them in one call.
+      list.geometry(batch.tex, batch.mode, b.verts.data() + piece.firstVert, static_cast<int>(piece.vertCount),
+                    b.indices.data() + piece.firstIndex, static_cast<int>(piece.indexCount),
+                    static_cast<int>(piece.firstVert));
     }
-    SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
   }
 }
 

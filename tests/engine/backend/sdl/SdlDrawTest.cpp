@@ -1,9 +1,16 @@
 #ifdef RD_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/backend/sdl/SdlOffscreen.h"
+#include "engine/backend/sdl/SdlPicture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/sys/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -159,6 +166,158 @@ TEST_F(SdlDrawTest, TextIsDrawnInItsRectangleAndAlignment) {
   EXPECT_GT(lit, 50);
   EXPECT_EQ(litRight, 0);
   if (const char* dir = std::getenv("RD_SCREENSHOT_DIR")) screen.savePng(std::string(dir) + "/text.png");
+}
+
+// A backdrop sprite as large as the window, through SDL's software renderer (the fallback where there is no
+// GPU): it shows whole, each part of the window the matching part of its picture.
+TEST_F(SdlDrawTest, AWindowWideTexturedBackdropDrawsWholeOnTheSoftwareRenderer) {
+  constexpr int kW = 1136, kH = 639;
+  std::string dir = rdtest::tempDir("backdrop");
+  std::filesystem::create_directories(dir + "/Sprites");
+  // Four upright bands, each fading from one colour at the top to another at the bottom.
+  const Color tops[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+  eng::SdlPicture picture(1136, 640);
+  for (int i = 0; i < 4; ++i) picture.rounded(284.0f * i, 0, 284.0f * (i + 1), 640, 0, tops[i], {0.1f, 0.1f, 0.1f, 1});
+  ASSERT_TRUE(picture.save(dir + "/Sprites/backdrop.png"));
+  int tw = 0, th = 0;
+  std::vector<uint32_t> texels;
+  ASSERT_TRUE(eng::SdlPicture::read(dir + "/Sprites/backdrop.png", tw, th, texels));
+  std::string assets = eng::Paths::assetsDir();
+  eng::Paths::setAssetsDir(dir);
+
+  eng::SdlOffscreen screen(kW, kH);
+  ASSERT_TRUE(screen.ok());
+  auto camObj = eng::Object::create("Camera");
+  camObj->transform.localPosition = {0, 0, -10};
+  camObj->addComponent<eng::Camera>()->orthographicSize = 3.2f;
+  auto bg = eng::Object::create("Bg");
+  auto sprite = bg->addComponent<eng::SpriteRenderer>();
+  sprite->sprite = "Sprites/backdrop";
+  sprite->size = {11.36f, 6.4f};
+  screen.draw();
+  eng::Paths::setAssetsDir(assets);
+
+  for (float fx : {0.125f, 0.375f, 0.625f, 0.875f})
+    for (float fy : {0.1f, 0.5f, 0.9f}) {
+      int x = static_cast<int>(fx * kW), y = static_cast<int>(fy * kH);
+      uint32_t t = texels[static_cast<size_t>(static_cast<int>(fy * th) * tw + static_cast<int>(fx * tw))];
+      Color want{((t >> 16) & 255) / 255.0f, ((t >> 8) & 255) / 255.0f, (t & 255) / 255.0f, 1};
+      Color got = screen.pixel(x, y);
+      EXPECT_TRUE(near(got, want)) << "at " << x << "," << y << ": " << got.r << " " << got.g << " " << got.b
+                                   << ", the picture there " << want.r << " " << want.g << " " << want.b;
+    }
+}
+
+// The window draws a frame again only where it differs from the one before. Whatever changes, the picture is
+// the one a whole drawing of the frame gives, and a small change costs few pixels; an unchanged frame none.
+TEST_F(SdlDrawTest, AFrameIsDrawnAgainOnlyWhereItChangedAndLooksAsIfDrawnWhole) {
+  std::string dir = rdtest::tempDir("changes");
+  std::filesystem::create_directories(dir + "/Sprites");
+  eng::SdlPicture card(64, 48);
+  card.rounded(0, 0, 64, 48, 12, {0.9f, 0.4f, 0.1f, 1}, {0.2f, 0.1f, 0.6f, 1});
+  ASSERT_TRUE(card.save(dir + "/Sprites/card.png"));
+  std::string assets = eng::Paths::assetsDir();
+  eng::Paths::setAssetsDir(dir);
+
+  eng::SdlOffscreen changes(W, H), whole(W, H);
+  ASSERT_TRUE(changes.ok() && whole.ok());
+  stageCamera();
+  auto lane = meshAt("quad", {-3, 0, 5}, {1.6f, 1, 10}, {0.3f, 0.3f, 0.4f, 1});
+  auto note = meshAt("quad", {-3, 0.05f, 3}, {1.2f, 1, 0.6f}, {0.2f, 0.9f, 0.3f, 1});
+  note->sortingOrder = 1;
+  auto glow = meshAt("quad", {3, 0, 5}, {1.6f, 1, 10}, {0.5f, 0.1f, 0, 1});
+  glow->sharedMaterial->setFloat("_Additive", 1);
+  auto canvas = eng::Object::create("Canvas");
+  canvas->transform.isRect = true;
+  canvas->addComponent<eng::Canvas>();
+  auto panel = canvasChild(canvas.get(), {-300, 150}, {300, 200});
+  auto panelImage = panel->addComponent<eng::Image>();
+  panelImage->sprite = "Sprites/card";
+  panelImage->slice = 12;
+  panelImage->color = {1, 1, 1, 0.9f};
+  auto label = canvasChild(panel.get(), {0, 0}, {280, 60})->addComponent<eng::Text>();
+  label->text = "1250";
+  label->fontSize = 40;
+  label->shadow = true;
+  auto badge = canvasChild(canvas.get(), {400, -200}, {120, 120});
+  badge->addComponent<eng::Image>()->sprite = "Sprites/card";
+  auto pulse = badge->addComponent<eng::CanvasGroup>();
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool small;  // touches a small part of the window
+  };
+  const std::vector<Change> steps = {
+      {"nothing", [] {}, true},
+      {"a note moves down its lane", [&] { note->gameObject().transform.localPosition.z = 2.2f; }, true},
+      {"a label counts up", [&] { label->text = "1300"; }, true},
+      {"a badge fades", [&] { pulse->alpha = 0.5f; }, true},
+      {"a panel is hidden", [&] { panel->setActive(false); }, false},
+      {"it shows again, moved",
+       [&] {
+         panel->setActive(true);
+         panel->transform.anchoredPosition = {-250, 100};
+       },
+       false},
+      {"the note goes under the lane", [&] { note->sortingOrder = -1; }, true},
+      {"a new image over everything",
+       [&] {
+         canvasChild(canvas.get(), {0, 0}, {40, 40})->addComponent<eng::Image>()->color = {1, 1, 1, 0.5f};
+       },
+       true},
+      {"a glow dims",
+       [&] {
+         glow->material()->setColor({0.2f, 0.05f, 0, 1});
+       },
+       false},
+  };
+  auto differing = [&] {
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Color a = changes.pixel(x, y), b = whole.pixel(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) ++differ;
+      }
+    return differ;
+  };
+  changes.drawChanges();
+  const long full = static_cast<long>(W) * H;
+  for (const Change& step : steps) {
+    step.make();
+    eng::Headless::step();
+    long drawn = changes.drawChanges();
+    whole.draw();
+    EXPECT_EQ(differing(), 0) << step.what;
+    if (std::string(step.what) == "nothing") {
+      EXPECT_EQ(drawn, 0) << step.what;
+    } else {
+      EXPECT_GT(drawn, 0) << step.what;
+      if (step.small) {
+        EXPECT_LT(drawn, full / 4) << step.what << ": the changed frame covered " << drawn << " pixels";
+      }
+    }
+  }
+
+  // A note that moves every frame over a stage that stays, beside the lane: the stage is drawn once and kept,
+  // the note drawn over a copy of it, and still nothing differs from the whole frame.
+  meshAt("quad", {0, -0.1f, 5}, {30, 1, 30}, {0.1f, 0.1f, 0.3f, 1})->sortingOrder = -5;
+  auto picture = meshAt("quad", {0, -0.05f, 5}, {12, 1, 12}, {1, 1, 1, 0.8f});
+  picture->sortingOrder = -4;
+  picture->sharedMaterial->mainTexture = "Sprites/card";
+  size_t fromBase = 0;
+  for (int frame = 0; frame < 70; ++frame) {
+    note->gameObject().transform.localPosition = {0, 0.05f, 2.2f + 0.05f * static_cast<float>(frame)};
+    eng::Headless::step();
+    changes.drawChanges();
+    fromBase = std::max(fromBase, changes.drawnFromBase());
+    if (frame % 17 == 16) {
+      whole.draw();
+      EXPECT_EQ(differing(), 0) << "frame " << frame << " of the moving note";
+    }
+  }
+  EXPECT_GT(fromBase, 0u) << "the stage that stayed was not kept";
+  eng::Paths::setAssetsDir(assets);
 }
 
 }  // namespace
