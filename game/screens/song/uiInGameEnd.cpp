@@ -109,9 +109,9 @@ void uiInGame::openVictory() {
   if (!victory) return;
   float bonus = guitarTotBonusPts + bassTotBonusPts + drumTotBonusPts + luckyCharmTotBonusPts;
   victory->init(static_cast<float>(totalPoints), titleOppBand ? titleOppBand->text : std::string(),
-                static_cast<float>(oppPoints), false, bonus, PlayerPrecision, PERFECTCount, greatCount, goodCount,
-                fairCount, missedCount, guitarTotBonusPts, bassTotBonusPts, drumTotBonusPts, luckyCharmTotBonusPts,
-                luckyCharmId);
+                static_cast<float>(oppPoints), isPractice(), bonus, PlayerPrecision, PERFECTCount, greatCount,
+                goodCount, fairCount, missedCount, guitarTotBonusPts, bassTotBonusPts, drumTotBonusPts,
+                luckyCharmTotBonusPts, luckyCharmId);
   CheersSound = victory->CheersSound;
 }
 
