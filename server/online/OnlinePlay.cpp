@@ -160,10 +160,17 @@ void OnlinePlay::decide(Tournament& t, Battle& b) {
   if (b.winner != kUndecided) return;
   int64_t at = now();
   const bool late = at >= b.deadline;
-  const std::array<bool, 2> done = {b.sides[0].finished, b.sides[1].finished || b.alone()};
+  if (b.alone()) {  // nobody waits on a band that plays alone: it goes through by finishing in time
+    if (b.sides[0].finished)
+      b.winner = 0;
+    else if (late)
+      b.winner = kBothLost;
+    return;
+  }
+  const std::array<bool, 2> done = {b.sides[0].finished, b.sides[1].finished};
   if (done[0] && done[1]) {
-    if (b.alone() || b.sides[0].score != b.sides[1].score)
-      b.winner = b.alone() || b.sides[0].score > b.sides[1].score ? 0 : 1;
+    if (b.sides[0].score != b.sides[1].score)
+      b.winner = b.sides[0].score > b.sides[1].score ? 0 : 1;
     else  // a tie goes to the more precise player, then to the first registered
       b.winner =
           t.players[static_cast<size_t>(b.side[1])].hitp > t.players[static_cast<size_t>(b.side[0])].hitp ? 1 : 0;

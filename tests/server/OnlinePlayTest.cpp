@@ -437,13 +437,16 @@ TEST_F(Online, EveryBattleEndsThoughItsBandsFallSilent) {
   for (const Case& c : cases) {
     std::string tid = duel();
     notes("u-b", tid, "1", "0", "1,1,1,0:");
-    if (c.alphaFinishes) EXPECT_EQ(results(tid, "0", 1), (Reply{"ok", "Alpha,Bravo,0,15,"})) << c.name;
+    if (c.alphaFinishes) {
+      EXPECT_EQ(results(tid, "0", 1), (Reply{"ok", "Alpha,Bravo,0,15,"})) << c.name;
+    }
     for (int second = 1; second < 99; ++second) {
       clock += 1000;
       if (c.alphaKeepsSending) notes("u-a", tid, "0", "0", "");
       if (c.bravoKeepsSending) notes("u-b", tid, "1", "0", "");
-      if (c.alphaFinishes && second % 10 == 0)
+      if (c.alphaFinishes && second % 10 == 0) {
         EXPECT_EQ(results(tid, "0", 1), (Reply{"ok", "Alpha,Bravo,0,15,"})) << c.name << " at " << second;
+      }
     }
     clock += 1000;
     // Whoever asks after the end, even one of the silent bands, learns how it ended.
@@ -474,13 +477,27 @@ TEST_F(Online, ARoundWithASilentBattleClosesAndTheBracketGoesOn) {
   EXPECT_EQ(join("u-d", tid, "3")[1], "e03");  // the tournament is over
 }
 
-// A band left alone who falls silent too: nobody is left, and the tournament ends.
-TEST_F(Online, ATournamentWithNobodyLeftEnds) {
+// A round where every band fell silent leaves nobody, and the tournament ends; so does a final that the band
+// left alone never plays.
+TEST_F(Online, ATournamentEndsWhenNobodyIsLeftInIt) {
   std::string tid = tournamentOfFour();
   clock += 99'000;
   EXPECT_EQ(results(tid, "0", 1), (Reply{"ok", "Alpha,Bravo,0,0,_:Charlie,Delta,0,0,_"}));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(join(kBands[i], tid, std::to_string(i))[1], "e03");
   EXPECT_EQ(results(tid, "0", 2)[1], "e02");
+
+  tid = tournamentOfFour();
+  notes("u-d", tid, "3", "1", "1,1,1,0:");
+  results(tid, "3", 1);
+  clock += 99'000;
+  EXPECT_EQ(results(tid, "3", 1), (Reply{"ok", "Alpha,Bravo,0,0,_:Charlie,Delta,0,15,Delta"}));
+  EXPECT_EQ(join("u-d", tid, "3")[2], "");  // the final against nobody, which Delta never plays
+  // Charlie, out, looks on.
+  clock += 60'000;
+  EXPECT_EQ(results(tid, "2", 2), (Reply{"ok", "Delta,,0,0,"})) << "not over before its song";
+  clock += 39'000;
+  EXPECT_EQ(results(tid, "2", 2), (Reply{"ok", "Delta,,0,0,_"}));
+  EXPECT_EQ(join("u-d", tid, "3")[1], "e03");
 }
 
 // What is over, or what nobody asks about any more, is forgotten after a while.
