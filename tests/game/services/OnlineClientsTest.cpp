@@ -203,14 +203,14 @@ TEST_F(Online, ADuelAndThenATournamentEachRunToTheirEnd) {
   eng::Log::clearCaptured();
   registerAll(2, 7);
   const std::vector<std::string> keys = {a.mm->TournamentID, a.mm->RegistrationIdx, a.mm->Token};
-  play({&a, &b}, {{1}, {2}});
+  ASSERT_NO_FATAL_FAILURE(play({&a, &b}, {{1}, {2}}));
   EXPECT_EQ((*a.results)[0].winner, "Alpha");
   Band& c = band("Charlie");
   Band& d = band("Delta");
   for (Band* x : {&a, &b}) x->opponent.reset();
   registerAll(4, -1);
   ASSERT_NE(a.battle->TournamentId, keys[0]);
-  play({&a, &b, &c, &d}, {{1, 1}, {4, 4}, {3}, {2, 2}});
+  ASSERT_NO_FATAL_FAILURE(play({&a, &b, &c, &d}, {{1, 1}, {4, 4}, {3}, {2, 2}})) << "round 1 of the tournament";
   EXPECT_FALSE(a.resultError);
   EXPECT_EQ(winnerOf(*a.results, "Alpha"), "Alpha");
   for (Band* x : {&a, &d}) {
@@ -220,7 +220,7 @@ TEST_F(Online, ADuelAndThenATournamentEachRunToTheirEnd) {
   ASSERT_TRUE(until([&] { return a.opponent && d.opponent; }));
   a.score.reset();
   d.score.reset();
-  play({&a, &d}, {{1}, {4}});
+  ASSERT_NO_FATAL_FAILURE(play({&a, &d}, {{1}, {4}}));
   ASSERT_EQ(a.results->size(), 1u);
   EXPECT_EQ((*a.results)[0].winner, "Alpha");
   EXPECT_EQ(a.battle->Round, 2);

@@ -267,6 +267,20 @@ class OnlineRoad : public rdtest::ScreensTest {
     delta.end();
   }
 
+  // From the victory screen through the fame and cash boxes and the offer, back to the menu.
+  void rewardsToTheMenu() {
+    ASSERT_TRUE(press("uiVictory/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
+    ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
+    ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
+    if (opened("uiVictoryOffer")) {
+      ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
+    }
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  }
+
   // Mid-song, the player sees the opponent's running score as the battle service sends it.
   void seesOpponentsScore(const rdtest::OnlineBand& b) {
     ASSERT_TRUE(waitFor([&b] {
@@ -322,16 +336,7 @@ TEST_F(OnlineRoad, ADuelAgainstAnotherInstallFromTheMainMenu) {
   EXPECT_EQ(p->NbWonBattles, wins + 1);
   EXPECT_TRUE(tidy());
   // The rewards follow as after any won duel, and the menu comes back.
-  ASSERT_TRUE(press("uiVictory/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
-  ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
-  ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
-  if (opened("uiVictoryOffer")) {
-    ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
-  }
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  rewardsToTheMenu();
   EXPECT_GT(p->Cash, cash);
 }
 
@@ -500,16 +505,7 @@ TEST_F(OnlineRoad, ADuelAndThenATournamentInOneRun) {
   ASSERT_TRUE(playSong(true));
   alfa.end();
   ASSERT_TRUE(waitFor([] { return opened("uiVictory"); })) << logLines();
-  ASSERT_TRUE(press("uiVictory/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
-  ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
-  ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
-  if (opened("uiVictoryOffer")) {
-    ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
-  }
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  rewardsToTheMenu();
 
   enterTournamentOfFour();
   auto& bravo = others[1];
@@ -523,8 +519,8 @@ TEST_F(OnlineRoad, ADuelAndThenATournamentInOneRun) {
   EXPECT_EQ(m->CurTournament->getPlayerOpponent().name, "Delta");
 }
 
-// An opponent that keeps sending (empty) batches but never finishes holds nobody: once its song is long over,
-// the player, waiting on the stage, has won.
+// An opponent that keeps sending (empty) batches but never finishes holds nobody: it is never silent for
+// long, but 300 s after its song's end (here) it has lost, and the player, waiting on the stage, has won.
 TEST_F(OnlineRoad, AnOpponentThatNeverFinishesLosesOnceItsSongIsLongOver) {
   onDevice({10});
   auto& bravo = other("Bravo");
@@ -533,10 +529,17 @@ TEST_F(OnlineRoad, AnOpponentThatNeverFinishesLosesOnceItsSongIsLongOver) {
   songStarts("Bravo");
   playsBadly(bravo);
   ASSERT_TRUE(playSong(true));
-  settle(3);
-  EXPECT_FALSE(opened("uiVictory") || opened("uiDefeat"));
-  later(400);
+  int jumps = 0;
+  for (; jumps < 25 && !opened("uiVictory"); ++jumps) {
+    EXPECT_FALSE(opened("uiDefeat"));
+    later(20);
+    bravo.score.reset();
+    ASSERT_TRUE(waitFor([&] { return bravo.score.has_value(); })) << "Bravo sends on";
+    rdtest::stepUntilReal([] { return opened("uiVictory"); }, 1.5);  // the player asks for the results again
+  }
   ASSERT_TRUE(waitFor([] { return opened("uiVictory"); })) << logLines();
+  EXPECT_GE(jumps, 14) << "not before the song's end and the 300 s after it";
+  settle(1);
   EXPECT_EQ(shown("uiVictory/txtOppTitle"), "Bravo");
   EXPECT_TRUE(tidy());
 }
