@@ -135,7 +135,9 @@ OnlinePlay::Battle* OnlinePlay::battleOf(Tournament& t, int tix, int* battleIdx)
 
 // Sides in bracket order, -1 for a place nobody holds: each pair meets; a band without a partner plays alone.
 void OnlinePlay::pairRound(Tournament& t, const std::vector<int>& sides) {
-  int64_t start = now() + ms(rules_.startDelaySeconds);
+  double lead = rules_.startDelaySeconds;
+  if (t.size > 2) lead += rules_.bracketSeconds + (t.rounds.empty() ? 0 : rules_.nextRoundSeconds);
+  int64_t start = now() + ms(lead);
   std::optional<SongFacts> song = roundSong(t, static_cast<int>(t.rounds.size()) + 1);
   std::vector<Battle> round;
   for (size_t i = 0; i < sides.size(); i += 2) {

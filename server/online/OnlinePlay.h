@@ -16,11 +16,14 @@ namespace rdserver {
 
 // What the matchmaking and battle services are told at start-up.
 struct OnlineRules {
-  double startDelaySeconds = 5;  // from the pairing of a battle to its start
-  double waitSeconds = 300;      // a tournament not filled within this of its first registration ends (status 0)
-  double quietSeconds = 30;      // a finished player's opponent silent this long loses the battle
-  double lateSeconds = 30;       // a side not finished this long after its song's end loses the battle
-  double keepSeconds = 600;      // an ended tournament, or one nobody calls about, is forgotten after this
+  double startDelaySeconds = 5;  // from the pairing of a duel to its start
+  // A tournament's round starts this much later still: its bands count down on the bracket before the versus
+  // screen; and a later round again this much more, while its bands see their last round's victory.
+  double bracketSeconds = 4, nextRoundSeconds = 6;
+  double waitSeconds = 300;  // a tournament not filled within this of its first registration ends (status 0)
+  double quietSeconds = 30;  // a finished player's opponent silent this long loses the battle
+  double lateSeconds = 30;   // a side not finished this long after its song's end loses the battle
+  double keepSeconds = 600;  // an ended tournament, or one nobody calls about, is forgotten after this
   size_t maxBodyBytes = 64 * 1024;
   std::function<int64_t()> nowMs;  // milliseconds of a steady clock; the system's when empty
   // The band title of an account; nullopt for an unknown id. Without it every registration is refused.

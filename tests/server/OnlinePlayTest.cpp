@@ -34,9 +34,12 @@ class Online : public ::testing::Test {
   std::map<std::string, std::string> tokenOf;  // by "tid/tix", from the joins
   std::map<std::string, int> batches;          // by account: the number of its last batch
   rdserver::SongBook book = testSongs();
-  rdserver::OnlinePlay play{[this] {
+  // Duels and tournaments start alike here but where a test says otherwise (`withBracketLead`).
+  rdserver::OnlineRules rules(double bracket = 0, double nextRound = 0) {
     rdserver::OnlineRules r;
     r.startDelaySeconds = 5;
+    r.bracketSeconds = bracket;
+    r.nextRoundSeconds = nextRound;
     r.waitSeconds = 60;
     r.quietSeconds = 30;
     r.lateSeconds = 30;
@@ -49,12 +52,18 @@ class Online : public ::testing::Test {
       return it->second;
     };
     return r;
-  }()};
+  }
+  std::unique_ptr<rdserver::OnlinePlay> served = std::make_unique<rdserver::OnlinePlay>(rules());
+  rdserver::OnlinePlay& play() { return *served; }
+  void withBracketLead(double bracket, double nextRound) {
+    served = std::make_unique<rdserver::OnlinePlay>(rules(bracket, nextRound));
+    SetUp();
+  }
 
-  void SetUp() override { play.setBattleServer("127.0.0.1:48446"); }
+  void SetUp() override { play().setBattleServer("127.0.0.1:48446"); }
 
   Reply call(const std::string& path, const rdserver::OnlinePlay::Form& f) {
-    return wwwRequest::split(play.call(path, f));
+    return wwwRequest::split(play().call(path, f));
   }
   Reply reg(const std::string& unid, int tsize = 2, int song = 7, const std::string& fame = "12") {
     Reply r = call("register/", {{"unid", unid},
@@ -191,8 +200,8 @@ TEST_F(Online, RegistrationsAndCallsWithBadFieldsAreRefused) {
                                {"items", kItems}})[1],
             "e02");
   EXPECT_EQ(call("drop/", {})[1], "e02");
-  EXPECT_EQ(wwwRequest::split(play.matchmaking("register/", "unid=%zz"))[1], "e02");
-  EXPECT_EQ(wwwRequest::split(play.battle("register/", ""))[1], "e02");  // each service answers its own paths only
+  EXPECT_EQ(wwwRequest::split(play().matchmaking("register/", "unid=%zz"))[1], "e02");
+  EXPECT_EQ(wwwRequest::split(play().battle("register/", ""))[1], "e02");  // each service answers its own paths only
 }
 
 TEST_F(Online, TheJoinNamesTheOpponentAndTheTimeToTheStart) {
@@ -205,6 +214,19 @@ TEST_F(Online, TheJoinNamesTheOpponentAndTheTimeToTheStart) {
   EXPECT_EQ(join("u-a", a[2], "1")[1], "e01");
   EXPECT_EQ(join("u-a", a[2], "2")[1], "e01");
   EXPECT_EQ(join("u-a", "0123", "0")[1], "e01");
+}
+
+// A tournament's bands count down on the bracket before the versus screen, and before a later round they see
+// their victory: its rounds start later than a duel.
+TEST_F(Online, ATournamentsRoundsStartLaterThanADuel) {
+  withBracketLead(4, 6);
+  Reply a = reg("u-a"), b = reg("u-b");
+  EXPECT_EQ(join("u-a", a[2], "0")[5], "5.000");
+  std::string tid = tournamentOfFour();
+  EXPECT_EQ(join("u-a", tid, "0")[5], "9.000");
+  for (int i : {0, 2}) notes(kBands[i], tid, std::to_string(i), std::to_string(i / 2), "1,1,1,0:");
+  for (int i = 0; i < 4; ++i) results(tid, std::to_string(i), 1);
+  EXPECT_EQ(join("u-a", tid, "0")[5], "15.000");
 }
 
 TEST_F(Online, NotesAreScoredAndEachSideSeesBoth) {
@@ -508,14 +530,14 @@ TEST_F(Online, TournamentsOverOrLeftAloneAreForgotten) {
   results(over, "1", 1);
   Reply waiting = reg("u-c", 4, -1);  // never filled: status 0 after a minute
   std::string abandoned = duel();     // started, and then nobody calls
-  EXPECT_EQ(play.tournamentsHeld(), 3u);
+  EXPECT_EQ(play().tournamentsHeld(), 3u);
   clock += 60'000;
   EXPECT_EQ(status("u-c", waiting)[1], "0");
   clock += 600'000;
   EXPECT_EQ(results(over, "0", 1)[1], "e01");
   EXPECT_EQ(status("u-c", waiting)[1], "e01");
-  EXPECT_EQ(play.tournamentsHeld(), 1u);  // the abandoned duel's song has not ended a keep's time ago yet
+  EXPECT_EQ(play().tournamentsHeld(), 1u);  // the abandoned duel's song has not ended a keep's time ago yet
   clock += 99'000;
   EXPECT_EQ(results(abandoned, "0", 1)[1], "e01");
-  EXPECT_EQ(play.tournamentsHeld(), 0u);
+  EXPECT_EQ(play().tournamentsHeld(), 0u);
 }
