@@ -254,6 +254,51 @@ class OnlineRoad : public rdtest::ScreensTest {
     EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Bravo");
     songStarts("Bravo");
   }
+  // Round one won against Bravo, then the final against Delta, who misses what it plays; the reward boxes of
+  // the tournament lead back to the menu.
+  void winsTheTournament(rdtest::OnlineBand& bravo, rdtest::OnlineBand& delta) {
+    playsBadly(bravo);
+    ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(bravo); }));
+    bravo.end();
+    ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
+    // Not the last round: the victory screen goes on by itself to the bracket of the final.
+    ASSERT_TRUE(waitFor([this] { return m->CurTournament && m->CurTournament->CurrentStep == 2; }));
+    ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
+    EXPECT_EQ(m->CurTournament->getPlayerOpponent().name, "Delta");
+    delta.opponent.reset();
+    delta.battle->joinNextBattle(delta.onStart(), delta.onJoinError());
+    ASSERT_TRUE(waitFor([&] { return delta.opponent.has_value(); }));
+    EXPECT_EQ(*delta.opponent, p->BandTitle);
+
+    // The final against Delta, who misses what it plays.
+    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+    EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
+    EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Delta");
+    songStarts("Delta");
+    delta.score.reset();
+    playsBadly(delta, true);
+    ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(delta); }));
+    EXPECT_EQ((*delta.score)[0], -15);
+    delta.results.reset();
+    delta.end();
+    ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
+    EXPECT_EQ(shown("uiVictory/txtOppTitle"), "Delta");
+    const int fame = p->FameLevel;
+    ASSERT_TRUE(press("uiVictory/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
+    EXPECT_EQ(p->NbWonTour[0], 1);
+    EXPECT_GT(p->FameLevel, fame);
+    ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
+    ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
+    if (opened("uiVictoryOffer")) {
+      ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
+    }
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    EXPECT_FALSE(m->OnTournament);
+    EXPECT_FALSE(m->CurTournament);
+  }
   // Charlie and Delta play their battle to its end: Delta goes through.
   void playOtherPair(rdtest::OnlineBand& charlie, rdtest::OnlineBand& delta) {
     charlie.begin();
@@ -345,49 +390,7 @@ TEST_F(OnlineRoad, ADuelAgainstAnotherInstallFromTheMainMenu) {
 // boxes lead back to the menu.
 TEST_F(OnlineRoad, ATournamentOfFourInstallsToItsEnd) {
   enterTournamentOfFour();
-  auto& bravo = others[0];
-  auto& delta = others[2];
-  playsBadly(bravo);
-  ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(bravo); }));
-  bravo.end();
-  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
-  // Not the last round: the victory screen goes on by itself to the bracket of the final.
-  ASSERT_TRUE(waitFor([this] { return m->CurTournament && m->CurTournament->CurrentStep == 2; }));
-  ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
-  EXPECT_EQ(m->CurTournament->getPlayerOpponent().name, "Delta");
-  delta.opponent.reset();
-  delta.battle->joinNextBattle(delta.onStart(), delta.onJoinError());
-  ASSERT_TRUE(waitFor([&] { return delta.opponent.has_value(); }));
-  EXPECT_EQ(*delta.opponent, p->BandTitle);
-
-  // The final against Delta, who misses what it plays.
-  ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
-  EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
-  EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Delta");
-  songStarts("Delta");
-  delta.score.reset();
-  playsBadly(delta, true);
-  ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(delta); }));
-  EXPECT_EQ((*delta.score)[0], -15);
-  delta.results.reset();
-  delta.end();
-  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
-  EXPECT_EQ(shown("uiVictory/txtOppTitle"), "Delta");
-  const int fame = p->FameLevel;
-  ASSERT_TRUE(press("uiVictory/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
-  EXPECT_EQ(p->NbWonTour[0], 1);
-  EXPECT_GT(p->FameLevel, fame);
-  ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
-  ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
-  if (opened("uiVictoryOffer")) {
-    ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
-  }
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
-  EXPECT_FALSE(m->OnTournament);
-  EXPECT_FALSE(m->CurTournament);
+  winsTheTournament(others[0], others[2]);
 }
 
 // A lost first round of four ends the tournament: the place it gives pays nothing, so the defeat leads
@@ -493,8 +496,8 @@ TEST_F(OnlineRoad, AFailedRegistrationOrJoinEndsInABoxAtTheMenu) {
   EXPECT_EQ(p->FameLevel, fame);
 }
 
-// One run of the game: an online duel to its end, then an online tournament, whose first round's results come
-// as the first round's (the battle client counts its rounds by tournament).
+// One run of the game: an online duel to its end, then an online tournament to its end, whose first round's
+// results come as the first round's (the battle client counts its rounds by tournament).
 TEST_F(OnlineRoad, ADuelAndThenATournamentInOneRun) {
   onDevice({10});
   auto& alfa = other("Alfa");
@@ -508,15 +511,12 @@ TEST_F(OnlineRoad, ADuelAndThenATournamentInOneRun) {
   rewardsToTheMenu();
 
   enterTournamentOfFour();
-  auto& bravo = others[1];
-  playsBadly(bravo);
-  ASSERT_TRUE(playSong(true));
-  bravo.end();
-  ASSERT_TRUE(waitFor([] { return opened("uiVictory") || opened("uiMsgOnlineFailed"); })) << logLines();
-  EXPECT_FALSE(opened("uiMsgOnlineFailed"));
-  ASSERT_TRUE(waitFor([this] { return m->CurTournament && m->CurTournament->CurrentStep == 2; }));
-  ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
-  EXPECT_EQ(m->CurTournament->getPlayerOpponent().name, "Delta");
+  winsTheTournament(others[1], others[3]);
+  // Each song has a screen of its own, but the reward boxes are those of the first: none stays behind, hidden.
+  int boxes = 0;
+  for (const auto& k : eng::findObject("Canvas GUI")->children())
+    boxes += k->name == "uiWinFameMsgBox" || k->name == "uiWinCashMsgBox";
+  EXPECT_EQ(boxes, 2);
 }
 
 // An opponent that keeps sending (empty) batches but never finishes holds nobody: it is never silent for
