@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -284,18 +285,10 @@ class OnlineRoad : public rdtest::ScreensTest {
     ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
     EXPECT_EQ(shown("uiVictory/txtOppTitle"), "Delta");
     const int fame = p->FameLevel;
-    ASSERT_TRUE(press("uiVictory/btnOk"));
-    ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
-    EXPECT_EQ(p->NbWonTour[0], 1);
-    EXPECT_GT(p->FameLevel, fame);
-    ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
-    ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
-    ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
-    ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
-    if (opened("uiVictoryOffer")) {
-      ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
-    }
-    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    rewardsToTheMenu([&] {
+      EXPECT_EQ(p->NbWonTour[0], 1);
+      EXPECT_GT(p->FameLevel, fame);
+    });
     EXPECT_FALSE(m->OnTournament);
     EXPECT_FALSE(m->CurTournament);
   }
@@ -312,10 +305,12 @@ class OnlineRoad : public rdtest::ScreensTest {
     delta.end();
   }
 
-  // From the victory screen through the fame and cash boxes and the offer, back to the menu.
-  void rewardsToTheMenu() {
+  // From the victory screen through the fame and cash boxes and the offer, back to the menu; `withFame` looks
+  // at what the fame box's opening has paid.
+  void rewardsToTheMenu(const std::function<void()>& withFame = {}) {
     ASSERT_TRUE(press("uiVictory/btnOk"));
     ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
+    if (withFame) withFame();
     ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
     ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
     ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
