@@ -15,6 +15,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: riffduel-server [--data DIR] [--packs DIR] [--account-port N] [--pack-port N]\n"
                "                       [--matchmaking-port N] [--battle-port N] [--start-delay SECONDS (12)]\n"
+               "                       [--match-wait SECONDS (300)]\n"
                "                       [--cert FILE --key FILE] [--latest-version V] [--required-version V]\n"
                "                       [--store-url URL]\n"
                "Without --cert and --key a private CA and a server certificate are kept in DIR/certs;\n"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
       cfg.battlePort = std::atoi(next().c_str());
     else if (a == "--start-delay")
       cfg.online.startDelaySeconds = std::atof(next().c_str());
+    else if (a == "--match-wait")
+      cfg.online.waitSeconds = std::atof(next().c_str());
     else if (a == "--cert")
       cfg.certFile = next();
     else if (a == "--key")

@@ -60,6 +60,10 @@ void TournamentMultiplayer::setTournamentKey(const std::vector<std::string>& _ba
   std::vector<Pair>* rounds[] = {&TournamentFirstRound, &TournamentSecondRound, &TournamentThirdRound,
                                  &TournamentFourthRound};
   if (CurrentStep >= 1 && CurrentStep <= 4) *rounds[CurrentStep - 1] = std::move(pairs);
+  if (CurrentStep >= 1 && CurrentStep <= TotalSteps) {
+    PlayerOpponents.resize(std::max(PlayerOpponents.size(), static_cast<size_t>(CurrentStep)));
+    PlayerOpponents[static_cast<size_t>(CurrentStep - 1)] = CurPlayerOpponent;
+  }
 }
 
 int TournamentMultiplayer::placeAfterLoss(const std::vector<BattleResult>& results) const {
@@ -104,7 +108,9 @@ void TournamentMultiplayer::roundOver(bool _victory, const std::vector<BattleRes
     return;
   }
   std::vector<std::string> winners;
-  for (const BattleResult& r : _tour_Results) winners.push_back(r.winner);
+  // A battle nobody won (its winner names neither band) leaves its place in the next round empty.
+  for (const BattleResult& r : _tour_Results)
+    winners.push_back(r.winner == r.bandname1 || r.winner == r.bandname2 ? r.winner : std::string());
   setTournamentKey(winners);
   if (main) main->showTourKeys(false);
 }

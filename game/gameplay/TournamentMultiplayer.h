@@ -23,6 +23,8 @@ class TournamentMultiplayer : public TournamentBracket {
   // The pairs of other bands meeting in rounds 1 to 4.
   std::vector<Pair> TournamentFirstRound, TournamentSecondRound, TournamentThirdRound, TournamentFourthRound;
   Band CurPlayerOpponent;
+  // The player's opponent of each round drawn so far (index 0 is round 1).
+  std::vector<Band> PlayerOpponents;
 
   // No band is drawn until the service names them.
   TournamentMultiplayer(std::shared_ptr<GameTournamentData> _currentTourData,

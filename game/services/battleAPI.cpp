@@ -96,9 +96,10 @@ void battleAPI::joinBattle(const std::string& server_url, const std::string& tou
                            battleErrorCallback callback_err) {
   cbBattleStart = std::move(callback_ok);
   cbBattleError = std::move(callback_err);
+  if (tournament_id != TournamentId) Round = 0;
   TournamentId = tournament_id;
   TournamentIdx = tournament_idx;
-  Log::write("joinBattle : " + tournament_id + " / " + tournament_idx);
+  Log::write("joinBattle");
   if (!validServer(server_url)) {
     // The address comes from a reply: anything but a host and a port would change where the calls go.
     Log::write("joinBattle refused: the battle server is not a host and port");
@@ -167,6 +168,7 @@ void battleAPI::beginBattle(StatusCallback callback) {
   cbStatus = std::move(callback);
   SendNotesIn = 1;
   RetryDelay = kFirstRetry;
+  Batch = 1;
   Round += 1;
 }
 
@@ -210,6 +212,8 @@ void battleAPI::sendNotes() {
   req->addField("tid", TournamentId);
   req->addField("idx", BattleIdx);
   req->addField("unid", Data ? Data->Unid : "");
+  req->addField("token", Token);
+  req->addField("batch", Batch);
   req->addField("notes", snotes);
   req->run();
   SendNotesIn = 100;
@@ -226,6 +230,7 @@ void battleAPI::okBattleStatus(const std::vector<std::string>& reply) {
     v[i] = *n;
   }
   snotes.clear();
+  ++Batch;
   RetryDelay = kFirstRetry;
   if (cbStatus) cbStatus(v[0], v[1], v[2], v[3], v[4], v[5]);
   SendNotesIn = MinDelay - (eng::Time::time() - LastMessage);
@@ -262,6 +267,7 @@ void battleAPI::RequestTournamentStatus() {
   req->addField("tix", TournamentIdx);
   req->addField("tid", TournamentId);
   req->addField("round", Round);
+  req->addField("token", Token);
   req->run();
 }
 

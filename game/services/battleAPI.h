@@ -35,7 +35,12 @@ class battleAPI : public RequestQueue<battleAPI> {
   std::shared_ptr<PlayerData> Data;
   std::string ServerUrl;
   std::string TournamentId, TournamentIdx, BattleIdx;
+  // The registration's token (from matchmaking), which the battle service asks of every report and result.
+  std::string Token;
+  // The battles begun in this tournament: a new tournament counts from 0 again.
   int Round = 0;
+  // The number of the batch in flight, or of the next: from 1 in each battle, the same for every retry.
+  int Batch = 1;
   int HitPrecision = 0, TapPrecision1 = 0, TapPrecision2 = 0, TapPrecision3 = 0, TapPrecision4 = 0;
   battleStartCallback cbBattleStart;
   battleErrorCallback cbBattleError;

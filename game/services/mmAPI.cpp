@@ -19,12 +19,13 @@ std::vector<std::string> splitOn(const std::string& text, char sep) {
   }
 }
 
-// The joined bands as a waiting or starting registration lists them: one fame level per name, every name
-// given, every level a number, and no more bands than a tournament holds.
+// The joined bands as a waiting or starting registration lists them: names and fame levels go by position,
+// and a list may be empty or shorter than the other (an empty field is one empty name). A fame level that is
+// given must be a number, and no more bands are listed than a tournament holds.
 bool soundBandList(const std::vector<std::string>& names, const std::vector<std::string>& fames) {
-  if (names.size() != fames.size() || names.size() > 64) return false;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i].empty() || !eng::num::parseInt(fames[i])) return false;
+  if (names.size() > 64 || fames.size() > 64) return false;
+  for (const std::string& f : fames)
+    if (!f.empty() && !eng::num::parseInt(f)) return false;
   return true;
 }
 }  // namespace
@@ -74,9 +75,8 @@ void mmAPI::okRegister(const std::vector<std::string>& reply) {
   RegistrationIdx = reply[1];
   TournamentID = reply[2];
   Token = reply[3];
+  // The ids stay out of the log: they are the registration's keys.
   Log::write("okRegister");
-  Log::write("Registration Index : " + RegistrationIdx);
-  Log::write("Tournament ID      : " + TournamentID);
   checkStatusLater();
 }
 
@@ -139,8 +139,7 @@ void mmAPI::okStatus(const std::vector<std::string>& reply) {
       Log::write("First battle is initiated--------------------------------------------");
       Log::write("tstatus == 3");
       Log::write("BattleServer  = " + BattleServer);
-      Log::write("TournamentID  = " + TournamentID);
-      Log::write("TournamentIdx = " + TournamentIdx);
+      if (Battle) Battle->Token = Token;
       if (Battle) Battle->joinBattle(BattleServer, TournamentID, TournamentIdx, cbBattleStart, cbBattleError);
       if (cbStatus) cbStatus(3, names, fames);
       break;
@@ -160,5 +159,6 @@ void mmAPI::errStatus(const std::string& errcode, const std::string& errmsg) {
 }
 
 void mmAPI::nextTournamentBattle() {
+  if (Battle) Battle->Token = Token;
   if (Battle) Battle->joinBattle(BattleServer, TournamentID, TournamentIdx, cbBattleStart, cbBattleError);
 }

@@ -180,6 +180,8 @@ class uiMain : public uiMainBase {
   std::shared_ptr<OpponentAi> BattleOpponent;
   virtual void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
                             std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle);
+  // Whether a versus screen opened without an opponent asks matchmaking for one (the online stage).
+  virtual bool matchesOnline() const { return false; }
   void opponentSet(std::shared_ptr<OpponentAi> _opponent);
 
   // The tournament (uiMainTournament.cpp): the bracket while one runs.

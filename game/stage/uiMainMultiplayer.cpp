@@ -110,8 +110,8 @@ void uiMainMultiplayer::showTourKeys(bool) {
     return;
   }
   setBackdrop(kScreenBg);
-  keys->init(CurTournament);
   eng::Log::write("showTourKeys");
+  keys->init(CurTournament);
 }
 
 void uiMainMultiplayer::tournamentRoundOver(bool _victory) {

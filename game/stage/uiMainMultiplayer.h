@@ -36,6 +36,7 @@ class uiMainMultiplayer : public uiMain {
   void showHallOfFame(bool _showMainMenu);
   void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
                     std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle) override;
+  bool matchesOnline() const override { return true; }
   void startTournament() override;
   void showTourKeys(bool _showLuckyCharm) override;
   // The round's results are those the online in-song screen had from the battle service.

@@ -40,15 +40,22 @@ std::string OnlinePlay::registerBand(Call& c) {
   if (title->empty() || title->find_first_of(",:;") != std::string::npos)
     throw Fail{"e02", "band name cannot be listed"};
 
+  // A tournament plays songs the service knows: the duel's own, or its location's one per round.
+  Tournament probe;
+  probe.song = static_cast<int>(song);
+  probe.tloc = static_cast<int>(tloc);
+  probe.tdiff = static_cast<int>(tdiff);
+  for (int round = 1; (int64_t{1} << (round - 1)) < tsize; ++round)
+    if (!roundSong(probe, round)) throw Fail{"e02", song >= 0 ? "invalid field song" : "invalid field tloc"};
+
   // A band waits in one tournament at a time: a new registration takes it out of the one it waited in.
-  for (auto it = open_.begin(); it != open_.end();) {
-    Tournament& t = tournaments_.at(it->second);
-    std::erase_if(t.players, [&](const Player& p) { return p.unid == unid; });
-    if (t.players.empty()) {
-      tournaments_.erase(it->second);
-      it = open_.erase(it);
-    } else {
-      ++it;
+  if (auto w = waiting_.find(unid); w != waiting_.end()) {
+    std::string was = w->second;
+    waiting_.erase(w);
+    auto it = tournaments_.find(was);
+    if (it != tournaments_.end()) {
+      std::erase_if(it->second.players, [&](const Player& p) { return p.unid == unid; });
+      if (it->second.players.empty()) forget(was);
     }
   }
 
@@ -56,13 +63,16 @@ std::string OnlinePlay::registerBand(Call& c) {
       std::to_string(song) + "|" + std::to_string(tloc) + "|" + std::to_string(tsize) + "|" + std::to_string(tdiff);
   auto open = open_.find(key);
   if (open == open_.end()) {
-    Tournament t;
+    Tournament t = probe;
     t.id = newId();
     t.key = key;
     t.size = static_cast<size_t>(tsize);
     t.created = now();
-    open = open_.emplace(key, t.id).first;
-    tournaments_.emplace(t.id, std::move(t));
+    t.expiry = expiries_.end();
+    std::string id = t.id;
+    Tournament& held = tournaments_.emplace(id, std::move(t)).first->second;
+    schedule(held, held.created + static_cast<int64_t>(rules_.waitSeconds * 1000));
+    open = open_.emplace(key, id).first;
   }
   Tournament& t = tournaments_.at(open->second);
   Player p;
@@ -73,12 +83,13 @@ std::string OnlinePlay::registerBand(Call& c) {
   p.items = items;
   p.fame = fame;
   t.players.push_back(p);
+  waiting_[unid] = t.id;
   if (t.players.size() == t.size) {
     t.started = true;
+    leaveWaiting(t);
     std::vector<int> sides(t.size);
     for (size_t i = 0; i < t.size; ++i) sides[i] = static_cast<int>(i);
     pairRound(t, sides);
-    open_.erase(open);
   }
   return "ok;" + p.regIdx + ";" + t.id + ";" + p.token;
 }

@@ -34,7 +34,8 @@ TEST(Gallery, EveryScreenOfTheToursIsAFullPictureOfTheWindow) {
   const fs::path out = fs::path(RD_BINARY_DIR) / "gallery";
   fs::remove_all(out);
   std::string cmd = "bash '" RD_SOURCE_DIR "/tools/desktop/gallery.sh' '" + out.string() + "' '" RD_GAME_BIN "' '" +
-                    RD_SERVER_BIN "' > '" + (fs::path(RD_BINARY_DIR) / "gallery.log").string() + "' 2>&1";
+                    RD_SERVER_BIN "' '" RD_ONLINEBAND_BIN "' > '" + (fs::path(RD_BINARY_DIR) / "gallery.log").string() +
+                    "' 2>&1";
   int rc = std::system(cmd.c_str());
   if (WIFEXITED(rc) && WEXITSTATUS(rc) == 77) GTEST_SKIP() << "no display and no Xvfb here";
   if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {

@@ -2,23 +2,25 @@
 # Walks the game's screens in a real window, as a player reaches them, and saves one PNG per screen, named by
 # its panel template, into OUTDIR. Without a display it uses a virtual one (Xvfb). Each road starts from a
 # fixed profile: a fresh install, the same device started again, the service down, a newer version out.
-#   tools/desktop/gallery.sh OUTDIR [riffduel binary] [riffduel-server binary]
+#   tools/desktop/gallery.sh OUTDIR [riffduel binary] [riffduel-server binary] [onlineband binary]
 # Exit 77 (skipped) when there is neither a display nor Xvfb. Later screens add their steps to the tours in
 # tools/desktop/gallery/.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-out="${1:?usage: gallery.sh OUTDIR [riffduel] [riffduel-server]}"
+out="${1:?usage: gallery.sh OUTDIR [riffduel] [riffduel-server] [onlineband]}"
 game="${2:-$root/build/release/app/riffduel}"
 server_bin="${3:-$root/build/release/server/riffduel-server}"
+band_bin="${4:-$root/build/release/tools/onlineband}"
 tours="$here/gallery"
 . "$root/tools/setup/services.sh"
-for b in "$game" "$server_bin"; do [ -x "$b" ] || { echo "gallery: no program $b (build it first)" >&2; exit 1; }; done
+for b in "$game" "$server_bin" "$band_bin"; do [ -x "$b" ] || { echo "gallery: no program $b (build it first)" >&2; exit 1; }; done
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 work="$(mktemp -d)"
-xvfb_pid=""
+xvfb_pid="" bands_pid=""
 cleanup() {
+  [ -n "$bands_pid" ] && kill "$bands_pid" 2>/dev/null
   rd_services_stop
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -49,11 +51,12 @@ flock 9
 services="$work/services"
 start_server() { rd_services_start gallery "$server_bin" "$services" "$work/server.log" "$@" || exit 1; }
 stop_server() { rd_services_stop; }
-# One road: the game on a profile folder, walking one tour.
+# One road: the game on a profile folder, walking one tour (the options after the tour's name go to the game).
 road() {
   local profile="$1" tour="$2"
+  shift 2
   RIFFDUEL_DATA_DIR="$work/$profile" RIFFDUEL_CA_BUNDLE="$services/certs/ca.pem" \
-    "$game" --tour "$tours/$tour.json" "$out" >"$work/$tour.log" 2>&1
+    "$game" "$@" --tour "$tours/$tour.json" "$out" >"$work/$tour.log" 2>&1
   local rc=$?
   if [ $rc -ne 0 ]; then
     echo "gallery: the $tour road failed ($rc)" >&2
@@ -103,6 +106,38 @@ quests+='|9,Rent a new guitar.,40,-1,-1,-1,-1,-1,-1,-1,1,-1,0,0,0,0'
 sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET won_battles=2, cash=3000, quests='$quests'" ||
   { echo "gallery: cannot edit the account (is sqlite3 installed?)" >&2; exit 1; }
 road player career
+# Online play, against bands of other installs that tools/onlineband plays through their own clients (they
+# play worse than a player who taps nothing): a duel, then a tournament of four, each to its end. The
+# tournament's bands come a while after the player, one by one, so that the bracket shows them as they come.
+cp -r "$work/duel" "$work/online"
+bands() {
+  RIFFDUEL_DATA_DIR="$work/bands" RIFFDUEL_CA_BUNDLE="$services/certs/ca.pem" "$band_bin" "$@" >"$work/bands.log" 2>&1 &
+  bands_pid=$!
+}
+bands --duel 10 0 1 --pause 25 --tournament 0 4 1 --stagger 8 --timeout 2400
+road online online --online
+wait "$bands_pid" || { echo "gallery: the other installs' bands failed" >&2; cat "$work/bands.log" >&2; exit 1; }
+bands_pid=""
+# The boxes that end online play: nobody to meet before the (short) wait is over; then a duel whose service
+# restarts in the middle of the song, so the battle's results are lost.
+stop_server
+start_server --match-wait 20
+road online online-stopped --online &
+road_pid=$!
+until grep -qs "online play stopped" "$work/online-stopped.log"; do
+  kill -0 "$road_pid" 2>/dev/null || break
+  sleep 0.5
+done
+bands --duel 10 0 1
+until grep -qs "plays round" "$work/bands.log"; do
+  kill -0 "$road_pid" 2>/dev/null || break
+  sleep 0.5
+done
+stop_server
+start_server --match-wait 20
+wait "$road_pid" || exit 1
+kill "$bands_pid" 2>/dev/null
+bands_pid=""
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down

@@ -17,6 +17,7 @@ struct Step {
   // `type`: text typed once the tap has gone through (a tap on an input field gives it the keyboard).
   std::string wait, shot, tap, type;
   double settle = 0.8, timeout = 40;
+  bool optional = false;  // not met within its time-out: skipped, not failed
 };
 struct State {
   std::vector<Step> steps;
@@ -88,6 +89,7 @@ bool SdlTour::load(const std::string& file, const std::string& dir, std::string*
       step.type = k.value("type", std::string());
       step.settle = k.value("settle", 0.8);
       step.timeout = k.value("timeout", 40.0);
+      step.optional = k.value("optional", false);
       s.steps.push_back(step);
     }
   } catch (const std::exception& e) {
@@ -124,7 +126,11 @@ bool SdlTour::step(double now, int outputH, float pixelScale, const std::functio
   bool met = k.wait.empty() || (o && o->activeInHierarchy());
   if (!met) {
     s.metAt = -1;
-    if (now - s.began > k.timeout) return fail("step " + std::to_string(s.at + 1) + ": no " + k.wait);
+    if (now - s.began > k.timeout) {
+      if (!k.optional) return fail("step " + std::to_string(s.at + 1) + ": no " + k.wait);
+      ++s.at;
+      s.began = -1;
+    }
     return true;
   }
   if (s.metAt < 0) s.metAt = now;
@@ -136,14 +142,16 @@ bool SdlTour::step(double now, int outputH, float pixelScale, const std::functio
   if (!k.tap.empty()) {
     Ref<Object> b = findObject(k.tap);
     auto c = b ? RectLayout::screenCenter(*b) : std::nullopt;
-    if (!c) return fail("step " + std::to_string(s.at + 1) + ": no button " + k.tap);
-    float scale = pixelScale > 0 ? pixelScale : 1;
-    s.x = static_cast<int>(c->x / scale);
-    s.y = static_cast<int>((static_cast<float>(outputH) - c->y) / scale);
-    mouse(SDL_MOUSEMOTION, s.x, s.y);
-    mouse(SDL_MOUSEBUTTONDOWN, s.x, s.y);
-    s.releaseIn = 3;
-    s.typing = k.type;
+    if (!c && !k.optional) return fail("step " + std::to_string(s.at + 1) + ": no button " + k.tap);
+    if (c) {
+      float scale = pixelScale > 0 ? pixelScale : 1;
+      s.x = static_cast<int>(c->x / scale);
+      s.y = static_cast<int>((static_cast<float>(outputH) - c->y) / scale);
+      mouse(SDL_MOUSEMOTION, s.x, s.y);
+      mouse(SDL_MOUSEBUTTONDOWN, s.x, s.y);
+      s.releaseIn = 3;
+      s.typing = k.type;
+    }
   }
   ++s.at;
   s.began = s.metAt = -1;

@@ -11,7 +11,8 @@ namespace eng {
 // Each step waits until the object at "wait" is active, then `settle` seconds more (motions end), writes
 // "<shots>/<shot>.png" when it names one, and taps the button at "tap" with the mouse at the centre of the
 // button on screen, as a player clicks it (the events go through SDL's queue). A step that is not met
-// within its time-out fails the tour.
+// within its time-out fails the tour, unless it is "optional": true (a screen that may or may not come),
+// which skips it.
 class SdlTour {
  public:
   // False with `error` set when the file cannot be read.

@@ -86,7 +86,7 @@ void uiBattleCard::init(bool _isPlayer, std::shared_ptr<GameOpponentInfo> _oppon
       charm = p->LuckyCharmId;
     }
   } else if (_opponent) {
-    title = _opponent->BandTitle;
+    title = GameAPI::NameDecode(_opponent->BandTitle);
     fame = _opponent->FameLevel;
     members = _opponent->CurrentlyOnBand;
     instruments = _opponent->CurrentlyEquiped;

@@ -31,16 +31,17 @@ struct Drawing {
 };
 constexpr Drawing kDrawings[4] = {{32, "ui32Players"}, {16, "ui16Players"}, {8, "ui8Players"}, {4, "ui4Players"}};
 
-void writeSlot(const eng::Ref<eng::Object>& round, int slot, const std::string& title, int fame) {
+void writeSlot(const eng::Ref<eng::Object>& round, int slot, const tour::Slot& band) {
   if (!round) return;
   auto p = round->find("p" + std::to_string(slot));
   if (!p) return;
-  if (auto t = p->find("txtBandTitle")) tour::setText(t->getComponent<eng::Text>(), title);
-  if (auto t = p->find("txtTotalFame")) tour::setNumber(t->getComponent<eng::Text>(), fame);
+  if (auto t = p->find("txtBandTitle")) tour::setText(t->getComponent<eng::Text>(), band.title);
+  if (auto t = p->find("txtTotalFame")) tour::setText(t->getComponent<eng::Text>(), band.fame);
 }
 
-void writeBand(const eng::Ref<eng::Object>& round, int slot, const std::shared_ptr<OpponentAi>& band) {
-  if (band && band->OppInfo) writeSlot(round, slot, band->OppInfo->BandTitle, band->OppInfo->FameLevel);
+std::optional<tour::Slot> slotOf(const std::shared_ptr<OpponentAi>& band) {
+  if (!band || !band->OppInfo) return std::nullopt;
+  return tour::Slot{band->OppInfo->BandTitle, eng::num::formatInt(band->OppInfo->FameLevel)};
 }
 }  // namespace
 
@@ -63,6 +64,28 @@ std::string fillBracketHeader(uiWidget& screen, const TournamentBracket& bracket
     }
   }
   return inUse;
+}
+
+void drawBracket(uiWidget& screen, const std::string& drawing, const TournamentBracket& bracket, const SlotBand& band) {
+  auto o = screen.getObj(drawing);
+  if (!o) return;
+  int n = bracket.NbPlayers;
+  eng::Ref<eng::Object> rounds[5];
+  for (int r = 0; r < bracket.TotalSteps && r < 5; ++r) rounds[r] = o->find(kRounds[r]);
+  setActive(rounds[0], true);
+  setActive(rounds[1], false);
+  if (n >= 8) setActive(rounds[2], false);
+  if (n >= 16) setActive(rounds[3], false);
+  if (n >= 32) setActive(rounds[4], false);
+  const PlayerData* p = GameAPI::player();
+  for (int s = 1; s <= bracket.CurrentStep && s <= bracket.TotalSteps && s <= 5; ++s) {
+    const auto& round = rounds[s - 1];
+    setActive(round, true);
+    if (p) writeSlot(round, 1, {GameAPI::NameDecode(p->BandTitle), eng::num::formatInt(p->FameLevel)});
+    int bands = n >> (s - 1);
+    for (int slot = 2; slot <= bands && (slot == 2 || s <= 4); ++slot)
+      if (auto b = band(s, slot)) writeSlot(round, slot, *b);
+  }
 }
 }  // namespace tour
 
@@ -92,32 +115,15 @@ void uiTourKeys::init(std::shared_ptr<Tournament> _tour) {
 }
 
 void uiTourKeys::setTexts(const std::string& _tourPlayersGo) {
-  auto drawing = getObj(_tourPlayersGo);
-  if (!drawing || !Tour) return;
-  int n = Tour->NbPlayers;
-  eng::Ref<eng::Object> rounds[5];
-  for (int r = 0; r < Tour->TotalSteps && r < 5; ++r) rounds[r] = drawing->find(kRounds[r]);
-  tour::setActive(rounds[0], true);
-  tour::setActive(rounds[1], false);
-  if (n >= 8) tour::setActive(rounds[2], false);
-  if (n >= 16) tour::setActive(rounds[3], false);
-  if (n >= 32) tour::setActive(rounds[4], false);
+  if (!Tour) return;
   const std::vector<Tournament::Pair>* pairs[4] = {&Tour->TournamentFirstRound, &Tour->TournamentSecondRound,
                                                    &Tour->TournamentThirdRound, &Tour->TournamentFourthRound};
-  const PlayerData* p = GameAPI::player();
-  for (int s = 1; s <= Tour->CurrentStep && s <= Tour->TotalSteps && s <= 5; ++s) {
-    const auto& round = rounds[s - 1];
-    tour::setActive(round, true);
-    if (p) writeSlot(round, 1, GameAPI::NameDecode(p->BandTitle), p->FameLevel);
-    writeBand(round, 2, Tour->getPlayerOpponentForStep(s));
-    int bands = n >> (s - 1);
-    if (bands <= 2 || s > 4) continue;
-    const auto& list = *pairs[s - 1];
-    for (size_t k = 0; k < list.size() && static_cast<int>(2 * k + 4) <= bands; ++k) {
-      writeBand(round, static_cast<int>(2 * k + 3), list[k][0]);
-      writeBand(round, static_cast<int>(2 * k + 4), list[k][1]);
-    }
-  }
+  tour::drawBracket(*this, _tourPlayersGo, *Tour, [this, &pairs](int step, int slot) -> std::optional<tour::Slot> {
+    if (slot == 2) return slotOf(Tour->getPlayerOpponentForStep(step));
+    size_t k = static_cast<size_t>(slot - 3) / 2;
+    const auto& list = *pairs[step - 1];
+    return k < list.size() ? slotOf(list[k][(slot - 3) % 2]) : std::nullopt;
+  });
 }
 
 void uiTourKeys::Update() {

@@ -1,5 +1,4 @@
 #include "screens/career/uiTourKeysMultiplayer.h"
-#include "core/Game.h"
 
 #include <cmath>
 
@@ -51,7 +50,7 @@ void uiTourKeysMultiplayer::init(std::shared_ptr<TournamentMultiplayer> _tour) {
   TimeLeft = kCountdown;
   if (Tour) TourPlayersString = tour::fillBracketHeader(*this, *Tour, TimeLeft);
   setTexts(TourPlayersString);
-  if (txtTimer) txtTimer->gameObject().setActive(false);
+  showTimer(false);
   if (Tour && Tour->CurrentStep == 1)
     registerOnMMServer();
   else
@@ -122,6 +121,30 @@ void uiTourKeysMultiplayer::onRegistrationStatus(int status, const std::vector<s
   if (!Tour) return;
   Tour->setAllBands(bandnames, famelevels);
   Tour->setTournamentKey(bandnames);
+  setTexts(TourPlayersString);
+}
+
+void uiTourKeysMultiplayer::setTexts(const std::string& _tourPlayersGo) {
+  if (!Tour) return;
+  const std::vector<TournamentMultiplayer::Pair>* pairs[4] = {&Tour->TournamentFirstRound, &Tour->TournamentSecondRound,
+                                                              &Tour->TournamentThirdRound,
+                                                              &Tour->TournamentFourthRound};
+  auto shown = [](const TournamentMultiplayer::Band& b) { return tour::Slot{GameAPI::NameDecode(b.name), b.fameLvl}; };
+  tour::drawBracket(*this, _tourPlayersGo, *Tour, [&](int step, int slot) -> std::optional<tour::Slot> {
+    if (slot == 2) {
+      size_t i = static_cast<size_t>(step - 1);
+      return i < Tour->PlayerOpponents.size() ? std::optional(shown(Tour->PlayerOpponents[i])) : std::nullopt;
+    }
+    size_t k = static_cast<size_t>(slot - 3) / 2;
+    const auto& list = *pairs[step - 1];
+    return k < list.size() ? std::optional(shown(list[k][static_cast<size_t>(slot - 3) % 2])) : std::nullopt;
+  });
+}
+
+void uiTourKeysMultiplayer::showTimer(bool on) {
+  tour::setActive(getObj("timerBack"), on);
+  tour::setActive(getObj("iconTime"), on);
+  if (txtTimer) txtTimer->gameObject().setActive(on);
 }
 
 void uiTourKeysMultiplayer::onBattleStart(const std::string& bandname, int famelevel, const std::vector<int>& items,
@@ -139,7 +162,7 @@ void uiTourKeysMultiplayer::onBattleStart(const std::string& bandname, int famel
   TimeLeft = kCountdown;
   GoToBattle = true;
   DelayToStartBattle = delay - kCountdown - kStartDelay;
-  if (txtTimer) txtTimer->gameObject().setActive(true);
+  showTimer(true);
   CurOppInfo =
       std::make_shared<GameOpponentInfo>(0, bandname, famelevel, std::array<int, 3>{items[0], items[2], items[4]},
                                          std::array<int, 4>{items[6], items[8], items[10], items[12]}, items[14]);

@@ -27,7 +27,8 @@ class uiTourKeysMultiplayer : public uiWidget {
 
   static eng::Ref<uiTourKeysMultiplayer> activate();
   void init(std::shared_ptr<TournamentMultiplayer> _tour);
-  void setTexts(const std::string&) {}
+  // Draws the bands the matchmaking service has named so far (titles decoded).
+  void setTexts(const std::string& _tourPlayersGo);
   void registerOnMMServer();
   void showTourStatus();
   void onRegistrationStatus(int status, const std::vector<std::string>& bandnames,
@@ -42,4 +43,6 @@ class uiTourKeysMultiplayer : public uiWidget {
 
  private:
   void failOnline(int why);
+  // The countdown's label with its frame and clock, shown only while it counts.
+  void showTimer(bool on);
 };

@@ -121,18 +121,19 @@ void uiWelcome::btnPrev() {
 
 void uiWelcome::btnLetsPlay() {
   click();
-  finish();
+  finish(true);
 }
 
 // Closing the welcome ends it as its last step does, so the player is never left with no screen and no band.
+// Where the first duel would ask matchmaking for a match (the online stage), closing asks for none: the menu.
 void uiWelcome::btnClose() {
   click();
-  finish();
+  finish(!(ui::Main && ui::Main->matchesOnline()));
 }
 
 // The starter band and the first duel. An account is asked for first when the player left before the first
 // panel's button asked for one.
-void uiWelcome::finish() {
+void uiWelcome::finish(bool _toFirstDuel) {
   requestAccount();
   PlayerData* p = GameAPI::player();
   if (p) {
@@ -145,7 +146,10 @@ void uiWelcome::finish() {
     p->wearLuckyCharm(0);
   }
   if (ui::Main) {
-    ui::Main->showBattleUi(GameSongs::getMusicData(kFirstSong), nullptr, nullptr, 0);
+    if (_toFirstDuel)
+      ui::Main->showBattleUi(GameSongs::getMusicData(kFirstSong), nullptr, nullptr, 0);
+    else
+      ui::Main->showMainMenu(true);
     ui::Main->delayedStartBackgroundLoader(kDownloaderDelay);
   }
   reportScreen(3);

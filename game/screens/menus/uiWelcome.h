@@ -34,5 +34,5 @@ class uiWelcome : public uiWidget {
  private:
   void goTo(int index);
   void requestAccount();
-  void finish();
+  void finish(bool _toFirstDuel);
 };

@@ -109,9 +109,9 @@ void uiInGame::openVictory() {
   if (!victory) return;
   float bonus = guitarTotBonusPts + bassTotBonusPts + drumTotBonusPts + luckyCharmTotBonusPts;
   victory->init(static_cast<float>(totalPoints), titleOppBand ? titleOppBand->text : std::string(),
-                static_cast<float>(oppPoints), false, bonus, PlayerPrecision, PERFECTCount, greatCount, goodCount,
-                fairCount, missedCount, guitarTotBonusPts, bassTotBonusPts, drumTotBonusPts, luckyCharmTotBonusPts,
-                luckyCharmId);
+                static_cast<float>(oppPoints), isPractice(), bonus, PlayerPrecision, PERFECTCount, greatCount,
+                goodCount, fairCount, missedCount, guitarTotBonusPts, bassTotBonusPts, drumTotBonusPts,
+                luckyCharmTotBonusPts, luckyCharmId);
   CheersSound = victory->CheersSound;
 }
 
@@ -181,8 +181,12 @@ void uiInGame::victoryUiDone() {
 }
 
 void uiInGame::activateFameMsgBox() {
+  // The box an earlier song's screen opened is used again (each online song has a screen of its own): a
+  // second one would stay behind the first, hidden, for every song won.
   auto box = MsgWinFame.as<uiWinFameMsgBox>();
-  if (!box) MsgWinFame = box = uiWinFameMsgBox::activate();
+  if (!box) box = uiWinFameMsgBox::Instance;
+  if (!box) box = uiWinFameMsgBox::activate();
+  MsgWinFame = box;
   float reward = 0;
   if (TournamentBracket* tour = runningTournament()) {
     reward = static_cast<float>(tour->getFameReward());
@@ -204,7 +208,9 @@ void uiInGame::msgFameUiDone() {
 
 void uiInGame::activateCashMsgBox() {
   auto box = MsgWinCash.as<uiWinCashMsgBox>();
-  if (!box) MsgWinCash = box = uiWinCashMsgBox::activate();
+  if (!box) box = uiWinCashMsgBox::Instance;
+  if (!box) box = uiWinCashMsgBox::activate();
+  MsgWinCash = box;
   float reward = 0;
   if (TournamentBracket* tour = runningTournament()) {
     reward = static_cast<float>(tour->getCashReward());

@@ -14,6 +14,7 @@
 #include "gameplay/OpponentAi.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/SongManager.h"
+#include "screens/career/uiDefeat.h"
 #include "screens/song/uiBonusMultiplayer.h"
 #include "screens/song/uiComboBar.h"
 #include "services/GameAPI.h"
@@ -83,12 +84,13 @@ void uiInGameMultiplayer::init(std::shared_ptr<OpponentAi> _opponent, std::share
   setText(titleGigrum, player ? GameAPI::NameDecode(player->BandTitle) : std::string());
   setText(titleMyPoints, "0");
   setText(txtPrecision, "100%");
+  // Titles travel encoded: shown decoded, as on every other screen.
   std::string opp;
   if (isPractice())
     opp = Opponent && Opponent->OppInfo ? Opponent->OppInfo->BandTitle : "";
   else if (battleAPI* b = battle())
     opp = b->CurOppBandName;
-  setText(titleOppBand, opp);
+  setText(titleOppBand, GameAPI::NameDecode(opp));
   setText(titleOppPoints, "0");
   for (int g = 0; g <= 4; ++g) setCount(gradeLabel(g), gradeCounter(g), 0);
   if (Song) {
@@ -274,7 +276,12 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
     }
   } else {
     if (Game::sceneObjects) Game::sceneObjects->defeat();
-    openDefeat();
+    // The defeat of a battle keeps the round's results.
+    auto defeat = uiDefeat::activate();
+    DefeatUi = defeat;
+    if (defeat)
+      defeat->init(static_cast<float>(totalPoints), titleOppBand ? titleOppBand->text : std::string(),
+                   static_cast<float>(oppPoints), Tour_Results);
   }
 }
 

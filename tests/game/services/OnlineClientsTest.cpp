@@ -194,6 +194,42 @@ TEST_F(Online, AnOnlineTournamentOfFourRunsToItsEnd) {
   ASSERT_TRUE(until([&] { return b.joinError.has_value(); }));
 }
 
+// One run of the game: a duel, then a tournament, each asks for the results of its own rounds; and the log
+// names none of the registration's keys.
+TEST_F(Online, ADuelAndThenATournamentEachRunToTheirEnd) {
+  start();
+  Band& a = band("Alpha");
+  Band& b = band("Bravo");
+  eng::Log::clearCaptured();
+  registerAll(2, 7);
+  const std::vector<std::string> keys = {a.mm->TournamentID, a.mm->RegistrationIdx, a.mm->Token};
+  ASSERT_NO_FATAL_FAILURE(play({&a, &b}, {{1}, {2}}));
+  EXPECT_EQ((*a.results)[0].winner, "Alpha");
+  Band& c = band("Charlie");
+  Band& d = band("Delta");
+  for (Band* x : {&a, &b}) x->opponent.reset();
+  registerAll(4, -1);
+  ASSERT_NE(a.battle->TournamentId, keys[0]);
+  ASSERT_NO_FATAL_FAILURE(play({&a, &b, &c, &d}, {{1, 1}, {4, 4}, {3}, {2, 2}})) << "round 1 of the tournament";
+  EXPECT_FALSE(a.resultError);
+  EXPECT_EQ(winnerOf(*a.results, "Alpha"), "Alpha");
+  for (Band* x : {&a, &d}) {
+    x->opponent.reset();
+    x->battle->joinNextBattle(x->onStart(), x->onJoinError());
+  }
+  ASSERT_TRUE(until([&] { return a.opponent && d.opponent; }));
+  a.score.reset();
+  d.score.reset();
+  ASSERT_NO_FATAL_FAILURE(play({&a, &d}, {{1}, {4}}));
+  ASSERT_EQ(a.results->size(), 1u);
+  EXPECT_EQ((*a.results)[0].winner, "Alpha");
+  EXPECT_EQ(a.battle->Round, 2);
+  for (const std::string& line : eng::Log::capturedCopy())
+    for (const std::string& key : keys) EXPECT_EQ(line.find(key), std::string::npos) << line;
+  for (const std::string& key : {a.mm->TournamentID, a.mm->RegistrationIdx, a.mm->Token})
+    for (const std::string& line : eng::Log::capturedCopy()) EXPECT_EQ(line.find(key), std::string::npos) << line;
+}
+
 TEST_F(Online, AServiceStoppedMidBattleIsReportedAndTheProfileIsKept) {
   start();
   Band& a = band("Alpha");
@@ -330,17 +366,19 @@ TEST_F(Replies, OddStatusRepliesAreRefusedAndPollingGoesOn) {
   struct Case {
     std::string reply;
     bool heard;
+    std::vector<std::string> names;  // as the status callback hears them
   };
   const std::vector<Case> cases = {
-      {"ok;1;Alpha,Bravo;3,4;127.0.0.1:1;0", true},
-      {"ok;1;;;;", false},                          // no band at all
-      {"ok;1;Alpha,Bravo;3;127.0.0.1:1;0", false},  // a name without a level
-      {"ok;2;Alpha,,Bravo;1,2,3;h:1;0", false},     // an empty name
-      {"ok;1;Alpha;x;h:1;0", false},                // a level that is no number
-      {"ok;one;Alpha;1;h:1;0", false},
-      {"ok;1;Alpha;1;h:1", false},  // too short
-      {"ok", false},
-      {"ok;4;Alpha;1;h:1;0", false},  // an unknown status ends the polling silently
+      {"ok;1;Alpha,Bravo;3,4;127.0.0.1:1;0", true, {"Alpha", "Bravo"}},
+      {"ok;1;;;;", true, {""}},                                         // an empty field: one band without a title
+      {"ok;1;Alpha,Bravo;3;127.0.0.1:1;0", true, {"Alpha", "Bravo"}},   // a name without a level
+      {"ok;2;Alpha,,Bravo;1,2,3;h:1;0", true, {"Alpha", "", "Bravo"}},  // an empty name
+      {"ok;1;Alpha;x;h:1;0", false, {}},                                // a level that is no number
+      {"ok;1;Alpha,Bravo;1,2x;h:1;0", false, {}},
+      {"ok;one;Alpha;1;h:1;0", false, {}},
+      {"ok;1;Alpha;1;h:1", false, {}},  // too short
+      {"ok", false, {}},
+      {"ok;4;Alpha;1;h:1;0", false, {}},  // an unknown status ends the polling silently
   };
   for (const Case& c : cases) {
     server->on("/status/", 200, c.reply);
@@ -356,6 +394,9 @@ TEST_F(Replies, OddStatusRepliesAreRefusedAndPollingGoesOn) {
     else
       EXPECT_GE(server->hits("/status/"), hits + 2) << c.reply << ": asked again";
     EXPECT_EQ(!seen.statuses.empty(), c.heard) << c.reply;
+    if (c.heard) {
+      EXPECT_EQ(seen.names, c.names) << c.reply;
+    }
     if (!c.heard && !ends) {
       EXPECT_EQ(mm->BattleServer, "kept") << c.reply;
     }
@@ -376,11 +417,28 @@ TEST_F(Replies, AStartNamingABadBattleServerIsAFailedJoinAndSendsNothing) {
   EXPECT_EQ(seen.statuses, std::vector<int>{3});
 }
 
+// A band whose title is empty still takes its place: the full tournament starts and the battle is joined.
+TEST_F(Replies, AFullTournamentStartsThoughABandHasNoTitle) {
+  server.emplace();
+  mm->AppUrl = server->url("/");
+  std::string host = server->url("").substr(8);
+  server->on("/register/", 200, "ok;r1;t1;k1");
+  server->on("/status/", 200, "ok;3;Alpha,;1,;" + host + ";0");
+  server->on("/join-battle/", 200, "ok;0;;0;-1:0:-1:0:-1:0:-1:0:-1:0:-1:0:-1:0:-1;2.5");
+  mm->registerBand(-1, 1, 2, 2, 80, seen.onStatus(), seen.onStart(), seen.onJoinError());
+  ASSERT_TRUE(until([&] { return seen.opponent.has_value(); }));
+  EXPECT_EQ(seen.statuses, std::vector<int>{3});
+  EXPECT_EQ(seen.names, (std::vector<std::string>{"Alpha", ""}));
+  EXPECT_EQ(*seen.opponent, "");
+  EXPECT_FALSE(seen.joinError);
+}
+
 TEST_F(Replies, BatchesLeaveASecondApartAndAFailedOneGoesAgainWithTheNewerNotes) {
   server.emplace();
   std::string host = server->url("").substr(8);  // "127.0.0.1:<port>"
   paced = true;
   server->on("/join-battle/", 200, "ok;0;Bravo;3;1:1:2:1:3:1:4:1:5:1:6:1:7:1:-1;2.5");
+  battle->Token = "k1";  // as matchmaking hands it over
   battle->joinBattle(host, "t1", "0", seen.onStart(), seen.onJoinError());
   ASSERT_TRUE(until([&] { return seen.opponent.has_value(); }));
   EXPECT_EQ(battle->BattleIdx, "0");
@@ -397,6 +455,16 @@ TEST_F(Replies, BatchesLeaveASecondApartAndAFailedOneGoesAgainWithTheNewerNotes)
       std::string::npos)
       << server->lastBody("/bstatus/");
   EXPECT_EQ(*seen.score, (std::array<int, 6>{15, 10, 1, 2, 3, 4}));
+  // Each batch carries the registration's token and its number, the same on every retry.
+  auto field = [this](const std::string& path, const std::string& name) {
+    std::string body = "&" + server->lastBody(path) + "&";
+    size_t at = body.find("&" + name + "=");
+    if (at == std::string::npos) return std::string("(none)");
+    at += name.size() + 2;
+    return body.substr(at, body.find('&', at) - at);
+  };
+  EXPECT_EQ(field("/bstatus/", "token"), "k1");
+  EXPECT_EQ(field("/bstatus/", "batch"), "1");
   // The next batch a second after the last one left; then the service refuses one.
   server->on("/bstatus/", 200, "err;e09;busy");
   battle->notePlayed(21.0f, 1, 2);
@@ -404,23 +472,28 @@ TEST_F(Replies, BatchesLeaveASecondApartAndAFailedOneGoesAgainWithTheNewerNotes)
   int hits = server->hits("/bstatus/");
   ASSERT_TRUE(until([&] { return server->hits("/bstatus/") > hits && battle->SendNotesIn < 50; }));
   EXPECT_NEAR(battle->LastMessage - last, 1.0f, 0.05f);
+  EXPECT_EQ(field("/bstatus/", "batch"), "2");
   battle->notePlayed(22.0f, 4, 3);
   server->on("/bstatus/", 200, "ok;25;17;0;0;0;0");
   ASSERT_TRUE(until([&] { return (*seen.score)[0] == 25; }));
   EXPECT_NE(server->lastBody("/bstatus/").find("210000%2C1%2C2%2C0%3A220000%2C4%2C3%2C0%3A"), std::string::npos)
       << server->lastBody("/bstatus/");
+  EXPECT_EQ(field("/bstatus/", "batch"), "2");
   EXPECT_TRUE(battle->snotes.empty());
   // A note judged after the last batch stays unsent: the next battle's first batch carries only its own.
   battle->notePlayed(23.0f, 2, 1);
   server->on("/tstatus/", 200, "ok;Alpha,Bravo,25,17,Alpha");
   seen.end();
   ASSERT_TRUE(until([&] { return seen.results.has_value(); }));
+  EXPECT_EQ(field("/tstatus/", "token"), "k1");
+  EXPECT_EQ(field("/tstatus/", "round"), "1");
   seen.score.reset();
   seen.begin();
   battle->notePlayed(1.5f, 1, 2);
   ASSERT_TRUE(until([&] { return seen.score.has_value(); }));
   std::string body = server->lastBody("/bstatus/");
   EXPECT_EQ(body.substr(std::min(body.find("notes="), body.size())), "notes=15000%2C1%2C2%2C0%3A") << body;
+  EXPECT_EQ(field("/bstatus/", "batch"), "1");
 }
 
 TEST_F(Replies, ResultsWaitForEveryWinnerAndBadRecordsAreSkipped) {

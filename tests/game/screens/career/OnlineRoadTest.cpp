@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "gameplay/SongManagerMultiplayer.h"
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/career/uiBattle.h"
+#include "screens/career/uiDefeat.h"
 #include "screens/song/uiInGameMultiplayer.h"
 #include "stage/uiMainMultiplayer.h"
 #include "tests/support/OnlineBand.h"
@@ -38,9 +42,22 @@ class OnlineRoad : public rdtest::ScreensTest {
 
   void SetUp() override {
     ScreensTest::SetUp();
-    // Battles start long enough after the pairing for the versus screen to count down, as on a device.
+    // Battles start long enough after the pairing for the versus screen to count down, as on a device. The
+    // services know the songs as cut here, and their clock runs with the wall clock until a test moves it on
+    // (`later`): a battle's end comes only when a test wants it.
+    GameLocations::init();
+    for (int id = 0; id < 50; ++id)
+      for (int d = 1; d <= 4; ++d) songs_.addSong(id, d, {kLength, 100000, 10000, 1'000'000'000});
+    for (const auto& loc : GameLocations::getAllLocations()) songs_.addTour(loc->LocIndex, loc->MusicIds);
     rdserver::OnlineRules online;
     online.startDelaySeconds = 12;
+    online.lateSeconds = 300;
+    online.keepSeconds = 3600;
+    online.songs = &songs_;
+    online.nowMs = [this] {
+      auto wall = std::chrono::steady_clock::now().time_since_epoch();
+      return std::chrono::duration_cast<std::chrono::milliseconds>(wall).count() + skippedMs_.load();
+    };
     svc = std::make_unique<rdtest::LocalServices>(rules(), rdserver::HttpLimits{}, online);
     RemoteAPI::DefaultAppUrl = svc->accountUrl();
     savedMm_ = mmAPI::DefaultAppUrl;
@@ -66,10 +83,14 @@ class OnlineRoad : public rdtest::ScreensTest {
   void TearDown() override {
     Engine::removeFrameStep("other installs");
     others.clear();
-    for (auto& [song, length] : lengths_) song->musicTotalTime = length;
+    // Last cut first: a song cut twice gets its own length back.
+    for (auto it = lengths_.rbegin(); it != lengths_.rend(); ++it) it->first->musicTotalTime = it->second;
     mmAPI::DefaultAppUrl = savedMm_;
     ScreensTest::TearDown();
   }
+
+  // The services' clock jumps this far on: what is due by then (a battle's end) comes at the next call.
+  void later(int seconds) { skippedMs_ += 1000LL * seconds; }
 
   rdtest::OnlineBand& other(const std::string& title) {
     auto& b = others.emplace_back();
@@ -196,7 +217,7 @@ class OnlineRoad : public rdtest::ScreensTest {
   // Main menu -> tournament map -> New York -> four bands at Easy -> no charm: the online bracket, with Bravo,
   // Charlie and Delta registered after the player (the draw is the order of registration: the player meets
   // Bravo, Charlie meets Delta), and the other pair's battle played (Delta goes through).
-  void enterTournamentOfFour() {
+  void enterTournamentOfFour(bool othersPlay = true) {
     auto loc = GameLocations::getLocation(0);
     ASSERT_TRUE(loc);
     onDevice(loc->MusicIds);
@@ -221,6 +242,52 @@ class OnlineRoad : public rdtest::ScreensTest {
     ASSERT_TRUE(waitFor([&] { return bravo.opponent && charlie.opponent && delta.opponent; }));
     EXPECT_EQ(*bravo.opponent, p->BandTitle);
     EXPECT_EQ(*delta.opponent, "Charlie");
+    if (othersPlay) playOtherPair(charlie, delta);
+    // Round one against Bravo, from the versus screen of the round.
+    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+    EXPECT_EQ(shown("uiBattle/txtTitle"), "First round");
+    EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Bravo");
+    songStarts("Bravo");
+  }
+  // Round one won against Bravo, then the final against Delta, who misses what it plays; the reward boxes of
+  // the tournament lead back to the menu.
+  void winsTheTournament(rdtest::OnlineBand& bravo, rdtest::OnlineBand& delta) {
+    playsBadly(bravo);
+    ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(bravo); }));
+    bravo.end();
+    ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
+    // Not the last round: the victory screen goes on by itself to the bracket of the final.
+    ASSERT_TRUE(waitFor([this] { return m->CurTournament && m->CurTournament->CurrentStep == 2; }));
+    ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
+    EXPECT_EQ(m->CurTournament->getPlayerOpponent().name, "Delta");
+    delta.opponent.reset();
+    delta.battle->joinNextBattle(delta.onStart(), delta.onJoinError());
+    ASSERT_TRUE(waitFor([&] { return delta.opponent.has_value(); }));
+    EXPECT_EQ(*delta.opponent, p->BandTitle);
+
+    // The final against Delta, who misses what it plays.
+    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
+    EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
+    EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Delta");
+    songStarts("Delta");
+    delta.score.reset();
+    playsBadly(delta, true);
+    ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(delta); }));
+    EXPECT_EQ((*delta.score)[0], -15);
+    delta.results.reset();
+    delta.end();
+    ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
+    EXPECT_EQ(shown("uiVictory/txtOppTitle"), "Delta");
+    const int fame = p->FameLevel;
+    rewardsToTheMenu([&] {
+      EXPECT_EQ(p->NbWonTour[0], 1);
+      EXPECT_GT(p->FameLevel, fame);
+    });
+    EXPECT_FALSE(m->OnTournament);
+    EXPECT_FALSE(m->CurTournament);
+  }
+  // Charlie and Delta play their battle to its end: Delta goes through.
+  void playOtherPair(rdtest::OnlineBand& charlie, rdtest::OnlineBand& delta) {
     charlie.begin();
     delta.begin();
     charlie.battle->notePlayed(5, 1, 4);
@@ -230,11 +297,22 @@ class OnlineRoad : public rdtest::ScreensTest {
         waitFor([&] { return charlie.score && delta.score && (*delta.score)[0] > 0 && (*charlie.score)[0] > 0; }));
     charlie.end();
     delta.end();
-    // Round one against Bravo, from the versus screen of the round.
-    ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
-    EXPECT_EQ(shown("uiBattle/txtTitle"), "First round");
-    EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Bravo");
-    songStarts("Bravo");
+  }
+
+  // From the victory screen through the fame and cash boxes and the offer, back to the menu; `withFame` looks
+  // at what the fame box's opening has paid.
+  void rewardsToTheMenu(const std::function<void()>& withFame = {}) {
+    ASSERT_TRUE(press("uiVictory/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
+    if (withFame) withFame();
+    ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
+    ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
+    if (opened("uiVictoryOffer")) {
+      ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
+    }
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
   }
 
   // Mid-song, the player sees the opponent's running score as the battle service sends it.
@@ -253,6 +331,8 @@ class OnlineRoad : public rdtest::ScreensTest {
   std::deque<rdtest::OnlineBand> others;
 
  private:
+  rdserver::SongBook songs_;
+  std::atomic<int64_t> skippedMs_{0};
   std::string savedMm_;
   std::vector<std::pair<std::shared_ptr<MusicData>, float>> lengths_;
 };
@@ -290,16 +370,7 @@ TEST_F(OnlineRoad, ADuelAgainstAnotherInstallFromTheMainMenu) {
   EXPECT_EQ(p->NbWonBattles, wins + 1);
   EXPECT_TRUE(tidy());
   // The rewards follow as after any won duel, and the menu comes back.
-  ASSERT_TRUE(press("uiVictory/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
-  ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
-  ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
-  if (opened("uiVictoryOffer")) {
-    ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
-  }
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  rewardsToTheMenu();
   EXPECT_GT(p->Cash, cash);
 }
 
@@ -308,49 +379,7 @@ TEST_F(OnlineRoad, ADuelAgainstAnotherInstallFromTheMainMenu) {
 // boxes lead back to the menu.
 TEST_F(OnlineRoad, ATournamentOfFourInstallsToItsEnd) {
   enterTournamentOfFour();
-  auto& bravo = others[0];
-  auto& delta = others[2];
-  playsBadly(bravo);
-  ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(bravo); }));
-  bravo.end();
-  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
-  // Not the last round: the victory screen goes on by itself to the bracket of the final.
-  ASSERT_TRUE(waitFor([this] { return m->CurTournament && m->CurTournament->CurrentStep == 2; }));
-  ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
-  EXPECT_EQ(m->CurTournament->getPlayerOpponent().name, "Delta");
-  delta.opponent.reset();
-  delta.battle->joinNextBattle(delta.onStart(), delta.onJoinError());
-  ASSERT_TRUE(waitFor([&] { return delta.opponent.has_value(); }));
-  EXPECT_EQ(*delta.opponent, p->BandTitle);
-
-  // The final against Delta, who misses what it plays.
-  ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
-  EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
-  EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Delta");
-  songStarts("Delta");
-  delta.score.reset();
-  playsBadly(delta, true);
-  ASSERT_TRUE(playSong(true, [&] { seesOpponentsScore(delta); }));
-  EXPECT_EQ((*delta.score)[0], -15);
-  delta.results.reset();
-  delta.end();
-  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); }));
-  EXPECT_EQ(shown("uiVictory/txtOppTitle"), "Delta");
-  const int fame = p->FameLevel;
-  ASSERT_TRUE(press("uiVictory/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
-  EXPECT_EQ(p->NbWonTour[0], 1);
-  EXPECT_GT(p->FameLevel, fame);
-  ASSERT_TRUE(press("uiWinFameMsgBox/btnClose"));
-  ASSERT_TRUE(waitFor([] { return opened("uiWinCashMsgBox"); }));
-  ASSERT_TRUE(press("uiWinCashMsgBox/btnOk"));
-  ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
-  if (opened("uiVictoryOffer")) {
-    ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
-  }
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
-  EXPECT_FALSE(m->OnTournament);
-  EXPECT_FALSE(m->CurTournament);
+  winsTheTournament(others[0], others[2]);
 }
 
 // A lost first round of four ends the tournament: the place it gives pays nothing, so the defeat leads
@@ -365,6 +394,9 @@ TEST_F(OnlineRoad, ALostRoundOfFourEndsTheTournamentAtTheMenu) {
   bravo.end();
   ASSERT_TRUE(waitFor([] { return opened("uiDefeat"); }));
   EXPECT_EQ(shown("uiDefeat/txtOppTitle"), "Bravo");
+  // The defeat keeps the round's results, both battles of it.
+  ASSERT_TRUE(uiDefeat::Instance);
+  EXPECT_EQ(uiDefeat::Instance->TourResults.size(), 2u);
   EXPECT_TRUE(tidy());
   ASSERT_TRUE(press("uiDefeat/btnOk"));
   ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
@@ -451,4 +483,177 @@ TEST_F(OnlineRoad, AFailedRegistrationOrJoinEndsInABoxAtTheMenu) {
   }
   EXPECT_EQ(p->Cash, cash);
   EXPECT_EQ(p->FameLevel, fame);
+}
+
+// One run of the game: an online duel to its end, then an online tournament to its end, whose first round's
+// results come as the first round's (the battle client counts its rounds by tournament).
+TEST_F(OnlineRoad, ADuelAndThenATournamentInOneRun) {
+  onDevice({10});
+  auto& alfa = other("Alfa");
+  toVersus(10);
+  pairedWith(alfa);
+  songStarts("Alfa");
+  playsBadly(alfa);
+  ASSERT_TRUE(playSong(true));
+  alfa.end();
+  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); })) << logLines();
+  rewardsToTheMenu();
+
+  enterTournamentOfFour();
+  winsTheTournament(others[1], others[3]);
+  // Each song has a screen of its own, but the reward boxes are those of the first: none stays behind, hidden.
+  int boxes = 0;
+  for (const auto& k : eng::findObject("Canvas GUI")->children())
+    boxes += k->name == "uiWinFameMsgBox" || k->name == "uiWinCashMsgBox";
+  EXPECT_EQ(boxes, 2);
+}
+
+// An opponent that keeps sending (empty) batches but never finishes holds nobody: it is never silent for
+// long, but 300 s after its song's end (here) it has lost, and the player, waiting on the stage, has won.
+TEST_F(OnlineRoad, AnOpponentThatNeverFinishesLosesOnceItsSongIsLongOver) {
+  onDevice({10});
+  auto& bravo = other("Bravo");
+  toVersus(10);
+  pairedWith(bravo);
+  songStarts("Bravo");
+  playsBadly(bravo);
+  ASSERT_TRUE(playSong(true));
+  int jumps = 0;
+  for (; jumps < 25 && !opened("uiVictory"); ++jumps) {
+    EXPECT_FALSE(opened("uiDefeat"));
+    later(20);
+    bravo.score.reset();
+    ASSERT_TRUE(waitFor([&] { return bravo.score.has_value(); })) << "Bravo sends on";
+    rdtest::stepUntilReal([] { return opened("uiVictory"); }, 1.5);  // the player asks for the results again
+  }
+  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); })) << logLines();
+  EXPECT_GE(jumps, 14) << "not before the song's end and the 300 s after it";
+  settle(1);
+  EXPECT_EQ(shown("uiVictory/txtOppTitle"), "Bravo");
+  EXPECT_TRUE(tidy());
+}
+
+// Charlie and Delta never play their battle: the round still closes once their song is long over, with no
+// winner there; the player, through against Bravo, plays the final alone and wins the tournament.
+TEST_F(OnlineRoad, ARoundWhoseOtherBattleFallsSilentClosesAndTheBracketGoesOn) {
+  enterTournamentOfFour(false);
+  auto& bravo = others[0];
+  playsBadly(bravo);
+  ASSERT_TRUE(playSong(true));
+  bravo.end();
+  settle(3);
+  EXPECT_FALSE(opened("uiVictory"));
+  later(400);
+  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); })) << logLines();
+  ASSERT_TRUE(waitFor([] { return opened("uiTourKeysMultiplayer"); }));
+  EXPECT_EQ(m->CurTournament->CurrentStep, 2);
+  EXPECT_EQ(m->CurTournament->getPlayerOpponent().name, "");
+  ASSERT_TRUE(waitFor([] { return opened("uiBattle/opponentCard"); })) << logLines();
+  EXPECT_EQ(shown("uiBattle/txtTitle"), "Final round");
+  // Nobody is named: the opponent's title is empty on the versus screen and in the song.
+  EXPECT_EQ(Headless::label("Canvas GUI/uiBattle/opponentCard/txtBandTitle"), "");
+  ASSERT_TRUE(waitFor([] { return e().Active && opened("uiInGameMultiplayer"); })) << logLines();
+  EXPECT_EQ(Headless::label("Canvas GUI/uiInGameMultiplayer/opponentPanel/txtOpponentBandTitle"), "");
+  ASSERT_TRUE(playSong(true));
+  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); })) << logLines();
+  const int fame = p->FameLevel;
+  ASSERT_TRUE(press("uiVictory/btnOk"));
+  ASSERT_TRUE(waitFor([] { return opened("uiWinFameMsgBox"); }));
+  EXPECT_EQ(p->NbWonTour[0], 1);
+  EXPECT_GT(p->FameLevel, fame);
+}
+
+// While the tournament fills, the bracket shows the bands the service has named; the timer shows only once the
+// battle is found.
+TEST_F(OnlineRoad, TheWaitingBracketShowsTheBandsNamedSoFar) {
+  auto loc = GameLocations::getLocation(0);
+  onDevice(loc->MusicIds);
+  auto& bravo = other("Rock{44}Roll");
+  ASSERT_TRUE(press("uiMainMenu/btnTournament"));
+  ASSERT_TRUE(press("uiTournament/pins/pin0"));
+  ASSERT_TRUE(press("uiTournamentLocation/tourCard/unlockObjects/btnEnter"));
+  ASSERT_TRUE(press("uiChangeSongDifficulty/btnEasy"));
+  ASSERT_TRUE(press("uiWearLuckyCharm/btnNotNow"));
+  ASSERT_TRUE(waitFor([] { return !Game::API->MM_API->RegistrationIdx.empty(); }));
+  // The controller says it opens the bracket before the bracket registers.
+  auto lines = Log::capturedCopy();
+  auto at = [&lines](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
+  EXPECT_LT(at("showTourKeys"), at("try to registerOnMMServer"));
+  const std::string slot = "uiTourKeysMultiplayer/ui4Players/firstRound/p";
+  ASSERT_TRUE(waitFor([&] { return Headless::label("Canvas GUI/" + slot + "1/txtBandTitle") == me; }));
+  EXPECT_EQ(shown(slot + "1/txtBandTitle"), me);
+  for (const char* part : {"txtTimer", "iconTime", "timerBack"})
+    EXPECT_FALSE(opened(std::string("uiTourKeysMultiplayer/") + part)) << part;
+  bravo.registerFor(-1, loc->LocIndex, 4, m->CurTournament->CurrentTourData->DifficultyLevel);
+  ASSERT_TRUE(waitFor([&] { return Headless::label("Canvas GUI/" + slot + "2/txtBandTitle") == "Rock,Roll"; }));
+  EXPECT_EQ(shown(slot + "2/txtBandTitle"), "Rock,Roll");
+  EXPECT_EQ(shown(slot + "2/txtTotalFame"), "3");
+  EXPECT_EQ(shown(slot + "1/txtTotalFame"), std::to_string(p->FameLevel));
+  EXPECT_TRUE(tidy());
+}
+
+// A title that travels encoded reads decoded on the versus screen and in the song, as offline.
+TEST_F(OnlineRoad, TheOpponentsTitleReadsDecodedOnEveryScreen) {
+  onDevice({10});
+  auto& rock = other("Rock{44}Roll");
+  toVersus(10);
+  ASSERT_TRUE(waitFor([] { return !Game::API->MM_API->RegistrationIdx.empty(); }));
+  auto versus = uiBattle::Instance;
+  rock.registerFor(versus->Song->Id, versus->LocData->LocIndex, 2, versus->Song->DifficultyLevel);
+  ASSERT_TRUE(waitFor([] { return opened("uiBattle/opponentCard"); }));
+  EXPECT_EQ(shown("uiBattle/opponentCard/txtBandTitle"), "Rock,Roll");
+  songStarts("Rock,Roll");
+}
+
+// Practice on the online stage is local play: its victory pays nothing and leads back to the menu.
+TEST_F(OnlineRoad, APracticeVictoryPaysNothing) {
+  onDevice({10});
+  const int cash = p->Cash, fame = p->FameLevel, wins = p->NbWonBattles;
+  ASSERT_TRUE(press("uiMainMenu/btnPractice"));
+  ASSERT_TRUE(press("uiPractice/songsList/gridWithElements/song10/btnPlay"));
+  ASSERT_TRUE(waitFor([] { return e().Active && e().IsPractice; }));
+  ASSERT_TRUE(playSong(true));
+  ASSERT_TRUE(waitFor([] { return opened("uiVictory"); })) << logLines();
+  ASSERT_TRUE(press("uiVictory/btnOk"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  settle(2);
+  EXPECT_FALSE(exists("uiWinFameMsgBox") && opened("uiWinFameMsgBox"));
+  EXPECT_EQ(p->Cash, cash);
+  EXPECT_EQ(p->FameLevel, fame);
+  EXPECT_EQ(p->NbWonBattles, wins);
+}
+
+namespace {
+// The stage of online play on a device that never ran the game.
+class OnlineFirstStart : public rdtest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    saved_ = mmAPI::DefaultAppUrl;
+    mmAPI::DefaultAppUrl = svc->matchmakingUrl();
+    ASSERT_TRUE(SceneManager::loadScene("SceneStageMultiplayer"));
+    Headless::step(1.0f / 60);
+  }
+  void TearDown() override {
+    mmAPI::DefaultAppUrl = saved_;
+    ScreensTest::TearDown();
+  }
+
+ private:
+  std::string saved_;
+};
+}  // namespace
+
+// Closing the welcome asks for no match: the starting band and the menu, and no box about a failed match.
+TEST_F(OnlineFirstStart, ClosingTheWelcomeAsksForNoMatch) {
+  ASSERT_TRUE(waitFor([] { return opened("uiWelcome"); }));
+  ASSERT_TRUE(press("uiWelcome/btnClose"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  settle(3);
+  EXPECT_FALSE(exists("uiMsgOnlineFailed"));
+  EXPECT_FALSE(opened("uiBattle"));
+  EXPECT_TRUE(Game::API->MM_API->RegistrationIdx.empty());
+  PlayerData* p = GameAPI::player();
+  EXPECT_TRUE(p->ShowedWelcome);
+  EXPECT_NE(p->CurrentlyOnBand[0], -1);
 }
