@@ -90,6 +90,11 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
   }
   SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_BLEND);
   auto graphics = std::make_unique<SdlGraphics>(sdl.renderer);
+  // Labels are laid out with the fonts they are drawn with.
+  FontMetrics::install(graphics.get());
+  struct Uninstall {
+    ~Uninstall() { FontMetrics::install(nullptr); }
+  } uninstall;
 
   auto syncSize = [&] {
     int w = 0, h = 0;

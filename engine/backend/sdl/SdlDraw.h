@@ -12,8 +12,12 @@ void drawStage(SdlGraphics& g, int w, int h);
 class Camera;
 void collectStage(SdlGraphics& g, const Camera& cam, int w, int h);
 size_t collectedVertices();
-// The canvases in their order above the stage.
-void drawGui(SdlGraphics& g, int w, int h);
+// The canvases in their order above the stage; without `letters`, the labels' shadows but not their letters
+// (what the letters stand on, for measuring their contrast).
+void drawGui(SdlGraphics& g, int w, int h, bool letters = true);
+// One label's letters alone where they stand, in opaque white: the coverage of its glyphs.
+struct UIDrawItem;
+void drawLetterMask(SdlGraphics& g, const UIDrawItem& label, int h);
 // What the focused input field shows while the player types: the caret.
 void drawCaret(SdlGraphics& g, int w, int h);
 

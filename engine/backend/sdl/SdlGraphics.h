@@ -7,14 +7,16 @@
 #include <tuple>
 
 #include "engine/sys/Vec.h"
+#include "engine/ui/FontMetrics.h"
 
 namespace eng {
 
-// What drawing needs besides the renderer: sprite textures by path and rendered texts, both cached.
-class SdlGraphics {
+// What drawing needs besides the renderer: sprite textures by path and rendered texts, both cached; and the
+// fonts' measures, by which labels are laid out.
+class SdlGraphics : public FontMetrics {
  public:
   explicit SdlGraphics(SDL_Renderer* r);
-  ~SdlGraphics();
+  ~SdlGraphics() override;
   SdlGraphics(const SdlGraphics&) = delete;
   SdlGraphics& operator=(const SdlGraphics&) = delete;
 
@@ -38,6 +40,11 @@ class SdlGraphics {
   int lineHeight(int pixelSize, bool bold, bool display = false);
   // Width in pixels of a text on one line.
   int textWidth(const std::string& utf8, int pixelSize, bool bold, bool italic, bool display = false);
+  int width(const std::string& utf8, const FontFace& f) override {
+    return textWidth(utf8, f.px, f.bold, f.italic, f.display);
+  }
+  int lineHeight(const FontFace& f) override { return lineHeight(f.px, f.bold, f.display); }
+  Band inkOf(const std::string& utf8, const FontFace& f) override;
   // Drops cached texts not used since the last call (call once per frame).
   void endFrame();
 
