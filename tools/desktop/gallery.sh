@@ -2,6 +2,8 @@
 # Walks the game's screens in a real window, as a player reaches them, and saves one PNG per screen, named by
 # its panel template, into OUTDIR. Without a display it uses a virtual one (Xvfb). Each road starts from a
 # fixed profile: a fresh install, the same device started again, the service down, a newer version out.
+# OUTDIR/untidy.txt lists, one line each ("screen | label path | why"), the labels of those pictures that are
+# untidy or hard to read; it is empty when every label is tidy.
 #   tools/desktop/gallery.sh OUTDIR [riffduel binary] [riffduel-server binary]
 # Exit 77 (skipped) when there is neither a display nor Xvfb. Later screens add their steps to the tours in
 # tools/desktop/gallery/.
@@ -15,6 +17,7 @@ tours="$here/gallery"
 for b in "$game" "$server_bin"; do [ -x "$b" ] || { echo "gallery: no program $b (build it first)" >&2; exit 1; }; done
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
+: >"$out/untidy.txt"
 work="$(mktemp -d)"
 xvfb_pid="" server_pid=""
 cleanup() {

@@ -14,6 +14,7 @@
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SdlLabelCheck.h"
 #include "engine/backend/sdl/SdlScreenLog.h"
 #include "engine/backend/sdl/SdlTour.h"
 #include "engine/backend/sdl/SdlTyping.h"
@@ -150,12 +151,14 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
     Engine::frame(dt);
 
     int w = Screen::width(), h = Screen::height();
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
-    drawStage(*graphics, w, h);
-    drawGui(*graphics, w, h);
-    drawCaret(*graphics, w, h);
-    graphics->endFrame();
+    auto drawFrame = [&](bool letters) {
+      SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+      SDL_RenderClear(sdl.renderer);
+      drawStage(*graphics, w, h);
+      drawGui(*graphics, w, h, letters);
+      if (letters) drawCaret(*graphics, w, h);
+    };
+    drawFrame(true);
     ++frames;
     if (opt.logScreen) SdlScreenLog::check();
     if (!shot && !opt.screenshotPath.empty() && frames >= opt.screenshotFrames) {
@@ -176,8 +179,10 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
         Log::write(ok ? "screenshot: " + path : "screenshot failed: " + std::string(SDL_GetError()));
         return ok;
       };
-      if (!SdlTour::step(Time::realtimeSinceStartup(), h, scale, shoot)) break;
+      auto inspect = [&] { return SdlLabelCheck::run(*graphics, w, h, drawFrame); };
+      if (!SdlTour::step(Time::realtimeSinceStartup(), h, scale, shoot, inspect)) break;
     }
+    graphics->endFrame();
     SDL_RenderPresent(sdl.renderer);
     if (opt.maxFrames >= 0 && frames >= opt.maxFrames) break;
 

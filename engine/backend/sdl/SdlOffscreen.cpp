@@ -8,6 +8,7 @@
 
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SdlLabelCheck.h"
 #include "engine/backend/sdl/SdlTyping.h"
 #include "engine/render/Camera.h"
 #include "engine/sys/Application.h"
@@ -30,10 +31,12 @@ SdlOffscreen::SdlOffscreen(int w, int h) : impl_(std::make_unique<Impl>()) {
   if (impl_->renderer) {
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     impl_->graphics = std::make_unique<SdlGraphics>(impl_->renderer);
+    FontMetrics::install(impl_->graphics.get());
   }
 }
 
 SdlOffscreen::~SdlOffscreen() {
+  if (impl_->graphics) FontMetrics::install(nullptr);
   impl_->graphics.reset();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->surface) SDL_FreeSurface(impl_->surface);
@@ -42,16 +45,28 @@ SdlOffscreen::~SdlOffscreen() {
 
 bool SdlOffscreen::ok() const { return impl_->renderer != nullptr; }
 
-void SdlOffscreen::draw() {
-  if (!ok()) return;
+void SdlOffscreen::drawFrame(bool letters) {
   SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(impl_->renderer);
   int w = impl_->surface->w, h = impl_->surface->h;
   drawStage(*impl_->graphics, w, h);
-  drawGui(*impl_->graphics, w, h);
-  drawCaret(*impl_->graphics, w, h);
+  drawGui(*impl_->graphics, w, h, letters);
+  if (letters) drawCaret(*impl_->graphics, w, h);
+}
+
+void SdlOffscreen::draw() {
+  if (!ok()) return;
+  drawFrame(true);
   impl_->graphics->endFrame();
   SDL_RenderFlush(impl_->renderer);
+}
+
+std::vector<std::string> SdlOffscreen::labelCheck() {
+  if (!ok()) return {"(frame) | no renderer"};
+  auto out = SdlLabelCheck::run(*impl_->graphics, impl_->surface->w, impl_->surface->h,
+                                [this](bool letters) { drawFrame(letters); });
+  SDL_RenderFlush(impl_->renderer);
+  return out;
 }
 
 size_t SdlOffscreen::buildStage() {

@@ -6,6 +6,7 @@
 #include "catalogues/GameEquipment.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "screens/song/uiBonus.h"
 #include "screens/song/uiComboBar.h"
 #include "tests/game/screens/song/InSongFixture.h"
@@ -257,6 +258,28 @@ TEST_F(Scoring, TheScreenShowsBothBandsTheSongAndItsProgressOrThePracticeHeader)
   EXPECT_FALSE(opened("uiInGame/headerBg1"));
   EXPECT_TRUE(opened("uiInGame/headerBg2"));
   EXPECT_EQ(label("txtDifficulty"), "Rookie");
+  EXPECT_TRUE(tidy());
+}
+
+// The screen holds the longest values a song brings: bands named with 24 of the widest letters, seven-digit
+// points and four-digit counts.
+TEST_F(Scoring, TheLongestValuesFit) {
+  const std::string widest(24, 'W');
+  player().BandTitle = widest;
+  auto rivals = band();
+  rivals->OppInfo->BandTitle = widest;
+  start(song(75, {{1, 30, 0}}, 4), rivals);
+  runTo(4 + 10);
+  auto setLabel = [](const std::string& child, const std::string& text) {
+    findObject("Canvas GUI/uiInGame/" + child)->getComponent<Text>()->text = text;
+  };
+  for (const char* counter : {"txtNbPerfect", "txtNbGreat", "txtNbGood", "txtNbFair", "txtNbMissed"}) {
+    std::string shownNow = label(counter);
+    setLabel(counter, shownNow.substr(0, shownNow.find(": ") + 2) + "9999");
+  }
+  setLabel("txtGigrumPoints", "9999999");
+  setLabel("opponentPanel/txtOpponentPoints", "9999999");
+  EXPECT_EQ(label("txtNbPerfect"), "PERFECT : 9999");
   EXPECT_TRUE(tidy());
 }
 
