@@ -139,7 +139,7 @@ std::vector<RichText::Run> TextLayout::runsOf(const TextBase& t) {
   return {{t.text, false, false, 0, t.color}};
 }
 
-float TextLayout::padding(float w, float h, float upp) { return std::min(8.0f / upp, 0.15f * std::min(w, h)); }
+float TextLayout::padding(float w, float h, float upp) { return std::min(12.0f / upp, 0.15f * std::min(w, h)); }
 
 TextLayout TextLayout::of(const TextBase& label, float w, float h, float upp, FontMetrics& m) {
   // A label on its own picture (a button, a plate, an input field) keeps off the picture's border.

@@ -38,7 +38,7 @@ struct TextLayout {
   // A label drawn on a picture of its own object keeps `padding` off its border.
   static TextLayout of(const TextBase& label, float w, float h, float unitsPerPixel,
                        FontMetrics& metrics = FontMetrics::current());
-  // The room letters leave to the edge of the card they stand on: its border and a little air (8 canvas
+  // The room letters leave to the edge of the card they stand on: its border and a little air (12 canvas
   // units), less on a small card (a key cap, a pill). In pixels for a card of w x h pixels.
   static float padding(float w, float h, float unitsPerPixel);
   // The runs a label draws: a rich label's markup cut into styles, an empty input field's placeholder dimmed.

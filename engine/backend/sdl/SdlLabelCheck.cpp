@@ -80,7 +80,7 @@ std::vector<std::string> SdlLabelCheck::run(SdlGraphics& g, int w, int h,
       continue;
     }
     // A label on its way in or out (a pop, a fade) is judged once it stands.
-    if (items[s.item].alpha * items[s.item].text->color.a < 0.95f) continue;
+    if (items[s.item].alpha * items[s.item].text->color.a < 0.95f || !LabelSurvey::atRest(s)) continue;
     bool bold = !s.layout.pieces.empty() && s.layout.pieces.front().face.bold;
     float needed = Contrast::needed(static_cast<float>(s.layout.px) * upp, bold);
     if (ratio < needed)
