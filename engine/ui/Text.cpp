@@ -7,6 +7,7 @@ namespace {
 Class<TextBase> regBase("TextBase", [](Class<TextBase>& c) {
   c.field("text", &TextBase::text);
   c.field("fontSize", &TextBase::fontSize);
+  c.field("minFontSize", &TextBase::minFontSize);
   c.field("color", &TextBase::color);
   c.field("alignment", &TextBase::alignment);
   c.field("raycastTarget", &TextBase::raycastTarget);

@@ -11,6 +11,9 @@ class TextBase : public Component {
  public:
   std::string text;
   int fontSize = 24;
+  // The smallest size the label shrinks to when its text does not fit its rectangle at fontSize (0: it
+  // keeps its size).
+  int minFontSize = 0;
   Color color{1, 1, 1, 1};
   int alignment = 4;  // 0..8, rows top to bottom, columns left to right; 4 is centred
   bool raycastTarget = true;

@@ -182,9 +182,9 @@ void UISystem::collectDrawables(std::vector<UIDrawItem>& out) {
       for (const auto& comp : o.components()) {
         if (comp->isDestroyed() || !comp->enabled()) continue;
         if (auto* img = dynamic_cast<const Image*>(comp.get())) {
-          out.push_back({img, nullptr, img->shownRect(pl.onCanvas()), groupAlpha(o), pressed});
+          out.push_back({img, nullptr, img->shownRect(pl.onCanvas()), groupAlpha(o), pressed, pl.scale.y});
         } else if (auto* t = dynamic_cast<const TextBase*>(comp.get())) {
-          out.push_back({nullptr, t, pl.onCanvas(), groupAlpha(o), pressed});
+          out.push_back({nullptr, t, pl.onCanvas(), groupAlpha(o), pressed, pl.scale.y});
         }
       }
       return true;

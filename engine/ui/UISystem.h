@@ -26,6 +26,7 @@ struct UIDrawItem {
   UIRect rect;
   float alpha = 1;       // the product of the CanvasGroup alphas above it
   bool pressed = false;  // an image of a button that a finger or the mouse holds down
+  float scale = 1;       // how much the transforms above it scale it (letters grow and shrink with it)
 };
 
 // The screen widgets as a whole: the canvases in draw order, the raycast that tells whether a screen point is

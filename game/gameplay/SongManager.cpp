@@ -282,8 +282,12 @@ void SongManager::setUpPools() {
   for (size_t i = 0; i < 4; ++i) notePools_[i]->reserve(most[i]);
 }
 
+char SongManager::laneKey(int lane) { return lane >= 1 && lane <= 4 ? kLaneKeys[lane - 1] : '\0'; }
+
+int SongManager::laneCount() const { return Data && Data->DifficultyLevel == 1 ? 3 : 4; }
+
 void SongManager::bindLaneKeys() {
-  int lanes = Data->DifficultyLevel == 1 ? 3 : 4;
+  int lanes = laneCount();
   std::weak_ptr<SongManager> weak = weak_from_this();
   for (int lane = 1; lane <= lanes; ++lane)
     eng::KeyTouches::bind(kLaneKeys[lane - 1], [weak, lane]() -> eng::Vec2 {

@@ -120,6 +120,10 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   // Why the last start failed (None once a song has started).
   LoadFailure lastFailure() const { return failure_; }
 
+  // The key that stands for a finger on lane 1 to 4 on the desktop ("d", "f", "j", "k"); '\0' for another.
+  static char laneKey(int lane);
+  // The lanes the song plays and their keys take: three on the Easy difficulty, else four.
+  int laneCount() const;
   // Whether the song's audio is built into the game rather than carried by a music pack.
   static bool isBuiltInSong(int _songId);
   // The name of a song's audio inside its music pack.

@@ -29,8 +29,9 @@ std::vector<std::string> shotsOfTheTours() {
 }
 
 // The gallery walks the real game in a window (a virtual display when there is none) and leaves one picture
-// per screen: each a whole window's size, and each a picture, not one flat colour.
-TEST(Gallery, EveryScreenOfTheToursIsAFullPictureOfTheWindow) {
+// per screen: each a whole window's size, and each a picture, not one flat colour. Every label on them is tidy
+// and legible: untidy.txt, where the tours list those that are not, is there and empty.
+TEST(Gallery, EveryScreenOfTheToursIsAFullPictureOfTheWindowWithTidyLabels) {
   const fs::path out = fs::path(RD_BINARY_DIR) / "gallery";
   fs::remove_all(out);
   std::string cmd = "bash '" RD_SOURCE_DIR "/tools/desktop/gallery.sh' '" + out.string() + "' '" RD_GAME_BIN "' '" +
@@ -56,6 +57,13 @@ TEST(Gallery, EveryScreenOfTheToursIsAFullPictureOfTheWindow) {
     for (size_t i = 0; i < px.size() && colours.size() < 200; i += 7) colours.insert(px[i] & 0xF0F0F0);
     EXPECT_GE(colours.size(), 40u) << name << " is (nearly) one flat colour";
   }
+  std::ifstream untidy(out / "untidy.txt");
+  ASSERT_TRUE(untidy) << "gallery.sh wrote no untidy.txt";
+  std::string line, lines;
+  int count = 0;
+  while (std::getline(untidy, line))
+    if (!line.empty() && ++count <= 40) lines += line + "\n";
+  EXPECT_EQ(count, 0) << "untidy or hard-to-read labels (screen | label | why):\n" << lines;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 # Walks the game's screens in a real window, as a player reaches them, and saves one PNG per screen, named by
 # its panel template, into OUTDIR. Without a display it uses a virtual one (Xvfb). Each road starts from a
 # fixed profile: a fresh install, the same device started again, the service down, a newer version out.
+# OUTDIR/untidy.txt lists, one line each ("screen | label path | why"), the labels of those pictures that are
+# untidy or hard to read; it is empty when every label is tidy.
 #   tools/desktop/gallery.sh OUTDIR [riffduel binary] [riffduel-server binary] [onlineband binary]
 # Exit 77 (skipped) when there is neither a display nor Xvfb. Later screens add their steps to the tours in
 # tools/desktop/gallery/.
@@ -17,6 +19,7 @@ tours="$here/gallery"
 for b in "$game" "$server_bin" "$band_bin"; do [ -x "$b" ] || { echo "gallery: no program $b (build it first)" >&2; exit 1; }; done
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
+: >"$out/untidy.txt"
 work="$(mktemp -d)"
 xvfb_pid="" bands_pid=""
 cleanup() {
@@ -51,6 +54,13 @@ flock 9
 services="$work/services"
 start_server() { rd_services_start gallery "$server_bin" "$services" "$work/server.log" "$@" || exit 1; }
 stop_server() { rd_services_stop; }
+# Edits of the stored data, each "database|SQL", in turn.
+edit_dbs() {
+  local db_edit
+  for db_edit in "$@"; do
+    sqlite3 "${db_edit%%|*}" "${db_edit#*|}" || { echo "gallery: cannot edit ${db_edit%%|*}" >&2; exit 1; }
+  done
+}
 # One road: the game on a profile folder, walking one tour (the options after the tour's name go to the game).
 road() {
   local profile="$1" tour="$2"
@@ -85,11 +95,9 @@ road played defeat
 # A band whose contracts have all gone, without the cash to renew them: the line-up check offers a video.
 cp -r "$work/played" "$work/lapsed"
 unid="$(sqlite3 "$work/lapsed/prefs.sqlite" "SELECT value FROM prefs WHERE key='api-unid'")"
-for db_edit in \
+edit_dbs \
   "$work/lapsed/prefs.sqlite|UPDATE prefs SET value='' WHERE key IN ('api-guitars','api-basses','api-drums','api-band-members'); UPDATE prefs SET value='0' WHERE key='api-ccc'" \
-  "$services/accounts.sqlite|UPDATE accounts SET cash=0, guitars='', basses='', drums='', band_members='' WHERE unid='$unid'"; do
-  sqlite3 "${db_edit%%|*}" "${db_edit#*|}" || { echo "gallery: cannot edit ${db_edit%%|*}" >&2; exit 1; }
-done
+  "$services/accounts.sqlite|UPDATE accounts SET cash=0, guitars='', basses='', drums='', band_members='' WHERE unid='$unid'"
 road lapsed lineup
 # After two bands have played, so the hall of fame has more than one row.
 road player account    # the profile, a rename, an e-mail up to its code, the hall of fame
@@ -106,6 +114,21 @@ quests+='|9,Rent a new guitar.,40,-1,-1,-1,-1,-1,-1,-1,1,-1,0,0,0,0'
 sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET won_battles=2, cash=3000, quests='$quests'" ||
   { echo "gallery: cannot edit the account (is sqlite3 installed?)" >&2; exit 1; }
 road player career
+# A band at the extremes: a name of 24 of the widest letters, seven-digit cash and points, four-digit note
+# counts, and a hall of fame of such bands with seven-digit fame. The duel road's band plays no road after
+# this; its fame stays below the first location that needs a music pack, which the menu would wait for.
+cp -r "$work/duel" "$work/extreme"
+wide=WWWWWWWWWWWWWWWWWWWWWWWW
+pref() { sqlite3 "$work/extreme/prefs.sqlite" "SELECT value FROM prefs WHERE key='$1'"; }
+unid="$(pref api-unid)"
+# The line-up road took the band's contracts on the service; this band keeps its own.
+held="guitars='$(pref api-guitars)', basses='$(pref api-basses)', drums='$(pref api-drums)'"
+held+=", band_members='$(pref api-band-members)'"
+notes="9999|9999|9999"
+edit_dbs \
+  "$services/accounts.sqlite|UPDATE accounts SET $held, band_title='$wide', cash=9999999, fame=30, total_points=9999999, won_battles=9999 WHERE unid='$unid'; INSERT INTO accounts(unid, public_id, band_title, fame, total_points, created) VALUES ('extreme-1', 'extreme-1', 'MMMMMMMMMMMMMMMMMMMMMMMM', 9999998, 9999999, 0), ('extreme-2', 'extreme-2', '@@@@@@@@@@@@@@@@@@@@@@@@', 9999997, 9999998, 0)" \
+  "$work/extreme/prefs.sqlite|UPDATE prefs SET value='$wide' WHERE key='api-band-name'; UPDATE prefs SET value='9999999' WHERE key IN ('api-ccc', 'api-tp'); UPDATE prefs SET value='30' WHERE key='api-fff'; INSERT OR REPLACE INTO prefs(key, value) SELECT 'api-notes-stats-' || g || '-' || d, '$notes' FROM (SELECT 'fair' g UNION SELECT 'good' UNION SELECT 'great' UNION SELECT 'perfect') JOIN (SELECT 'rookie' d UNION SELECT 'pro' UNION SELECT 'rockstar' UNION SELECT 'legend')"
+road extreme extremes
 # Online play, against bands of other installs that tools/onlineband plays through their own clients (they
 # play worse than a player who taps nothing): a duel, then a tournament of four, each to its end. The
 # tournament's bands come a while after the player, one by one, so that the bracket shows them as they come.

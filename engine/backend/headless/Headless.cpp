@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LabelSurvey.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -232,42 +234,43 @@ UiCheck Headless::visible(Object& target) {
 }
 
 namespace {
-// A picture drawn later over the label's centre, as the dim behind a box covers the screen: no label a player
-// reads. A label over another label is still one.
-bool underPicture(const std::vector<UIDrawItem>& items, size_t label) {
-  const Object* self = items[label].text->owner();
-  Vec2 c = items[label].rect.center();
-  for (size_t j = label + 1; j < items.size(); ++j) {
-    const auto& it = items[j];
-    if (!it.image || it.image->color.a * it.alpha <= 0 || !it.rect.contains(c)) continue;
-    bool own = false;  // a picture on the label itself or below it is part of it
-    for (const Object* cur = it.image->owner(); cur && !own; cur = cur->parent()) own = cur == self;
-    if (!own) return true;
-  }
-  return false;
-}
+std::string num(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
 }  // namespace
 
 std::vector<std::string> Headless::untidyLabels() {
-  std::vector<std::pair<const Object*, UIRect>> shown;
   std::vector<UIDrawItem> items;
   UISystem::collectDrawables(items);
-  UIRect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  const float upp = Canvas::unitsPerPixel();
+  const Vec2 half{Canvas::size().x * 0.5f, Canvas::size().y * 0.5f};
+  const UIRect screen{-half.x, -half.y, half.x, half.y};
   std::vector<std::string> out;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const auto& it = items[i];
-    if (!it.text || it.text->shownText().empty() || it.text->color.a * it.alpha <= 0) continue;
-    const Object* o = it.text->owner();
-    auto r = RectLayout::rectOnScreen(*o);
-    if (!r) continue;
-    if (underPicture(items, i)) continue;
-    if (r->xMin < screen.xMin - 0.5f || r->yMin < screen.yMin - 0.5f || r->xMax > screen.xMax + 0.5f ||
-        r->yMax > screen.yMax + 0.5f)
-      out.push_back(o->path() + " leaves the screen");
-    for (const auto& [other, rr] : shown)
-      if (r->xMin < rr.xMax && rr.xMin < r->xMax && r->yMin < rr.yMax && rr.yMin < r->yMax)
-        out.push_back(other->path() + " | " + o->path());
-    shown.emplace_back(o, *r);
+  std::vector<const LabelSeen*> read;
+  auto seen = LabelSurvey::of(items);
+  for (const auto& s : seen) {
+    if (s.cover) continue;  // behind a dim or a box: no label a player reads
+    const std::string path = s.label->path() + " | ";
+    const Vec2 size{s.rect.size().x / s.scale, s.rect.size().y / s.scale};  // as it stands once still
+    const UIRect& ink = s.layout.ink;
+    if (s.layout.wide)
+      out.push_back(path + "text wider than its label (" + num((ink.xMax - ink.xMin) * upp) + " in " + num(size.x) +
+                    ")");
+    if (s.layout.tall)
+      out.push_back(path + "text taller than its label (" + std::to_string(s.layout.lines) + " lines, " +
+                    num((ink.yMax - ink.yMin) * upp) + " in " + num(size.y) + ")");
+    const UIRect& c = s.surfaceRect;
+    const float pad = LabelSurvey::paddingOf(c, s.surfaceScale);
+    if (!LabelSurvey::inside(s.ink, screen, 0.5f)) {
+      out.push_back(path + "leaves the screen");
+    } else if (s.surface && !LabelSurvey::inside(screen, c, 1) && !LabelSurvey::inside(s.ink, c, -pad)) {
+      float by = std::max(
+          {c.xMin + pad - s.ink.xMin, s.ink.xMax - c.xMax + pad, c.yMin + pad - s.ink.yMin, s.ink.yMax - c.yMax + pad});
+      out.push_back(path + "leaves its card " + s.surface->path() + " (by " + num(by) + ")");
+    }
+    if (s.under) out.push_back(path + "under " + s.under->path());
+    if (!LabelSurvey::atRest(s)) continue;
+    for (const LabelSeen* other : read)
+      if (LabelSurvey::overlap(other->ink, s.ink)) out.push_back(path + "overlaps " + other->label->path());
+    read.push_back(&s);
   }
   return out;
 }

@@ -59,8 +59,10 @@ class Headless {
   // nothing about whether a player could see it: see visible().
   static std::string label(std::string_view path);
   static bool exists(std::string_view path);  // an active object at that path
-  // Pairs of visible labels (with some text, no picture drawn over their centre) whose rectangles overlap, as
-  // "a | b" paths, and labels whose rectangle leaves the screen.
+  // The labels a player reads (some text, some opacity, not behind the dim or the card of a box drawn over
+  // them) that are untidy, as "<path> | <why>": letters wider or taller than their label (after it shrank as
+  // far as it may), leaving the screen or the card they stand on, under a picture drawn later over part of
+  // them, or over the letters of another label.
   static std::vector<std::string> untidyLabels();
 };
 

@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlDrawList.h"
 #include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SdlLabelCheck.h"
 #include "engine/backend/sdl/SdlScreenLog.h"
 #include "engine/backend/sdl/SdlTour.h"
 #include "engine/backend/sdl/SdlTyping.h"
@@ -148,6 +149,11 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
   drawer.setKeepsPixels(keepsPixelsThroughPresent(sdl.renderer));
   DrawList frame;
   DrawStats stats;
+  // Labels are laid out with the fonts they are drawn with.
+  FontMetrics::install(graphics.get());
+  struct Uninstall {
+    ~Uninstall() { FontMetrics::install(nullptr); }
+  } uninstall;
 
   auto syncSize = [&] {
     int w = 0, h = 0;
@@ -231,7 +237,13 @@ int SdlApp::run(const SdlOptions& opt, const std::function<void()>& boot) {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(sdl.window, &ww, &wh);
       float scale = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
-      if (!SdlTour::step(Time::realtimeSinceStartup(), h, scale, shoot)) break;
+      // The label check draws whole frames of its own past the drawer, which then draws its next one whole.
+      auto inspect = [&] {
+        auto out = SdlLabelCheck::run(*graphics, w, h, [&](bool letters) { drawFrameWhole(*graphics, w, h, letters); });
+        drawer.forget();
+        return out;
+      };
+      if (!SdlTour::step(Time::realtimeSinceStartup(), h, scale, shoot, inspect)) break;
     }
     graphics->endFrame();
     if (drawn) {

@@ -8,21 +8,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Resources.h"
 #include "engine/sys/Log.h"
+#include "engine/sys/Utf8.h"
 
 namespace eng {
-namespace {
-// The fonts Debian ships in fonts-dejavu-core.
-const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
-// The display face of titles, from fonts-bebas-neue; DejaVu Sans Bold stands in where it is missing.
-const char* kDisplayFont = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf";
-std::string fontFile(bool bold, bool italic) {
-  if (bold && italic) return "DejaVuSans-BoldOblique.ttf";
-  if (bold) return "DejaVuSans-Bold.ttf";
-  if (italic) return "DejaVuSans-Oblique.ttf";
-  return "DejaVuSans.ttf";
-}
-}  // namespace
-
 SdlGraphics::SdlGraphics(SDL_Renderer* r) : r_(r) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -142,10 +130,10 @@ TTF_Font* SdlGraphics::font(int px, bool bold, bool italic, bool display) {
   if (px < 1) px = 1;
   auto key = std::make_tuple(px, bold, italic, display);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = display ? TTF_OpenFont(kDisplayFont, px) : nullptr;
-  if (!f) f = TTF_OpenFont((std::string(kFontDir) + fontFile(bold || display, italic)).c_str(), px);
+  TTF_Font* f = display ? TTF_OpenFont(displayFile(), px) : nullptr;
+  if (!f) f = TTF_OpenFont(fileOf(bold || display, italic).c_str(), px);
   if (!f && (bold || italic)) {
-    f = TTF_OpenFont((std::string(kFontDir) + fontFile(false, false)).c_str(), px);
+    f = TTF_OpenFont(fileOf(false, false).c_str(), px);
     if (f) TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
   }
   if (!f) Log::write(std::string("font unavailable: ") + TTF_GetError());
@@ -156,6 +144,24 @@ TTF_Font* SdlGraphics::font(int px, bool bold, bool italic, bool display) {
 int SdlGraphics::lineHeight(int px, bool bold, bool display) {
   TTF_Font* f = font(px, bold, false, display);
   return f ? TTF_FontLineSkip(f) : px;
+}
+
+FontMetrics::Band SdlGraphics::inkOf(const std::string& utf8, const FontFace& ff) {
+  TTF_Font* f = font(ff.px, ff.bold, ff.italic, ff.display);
+  if (!f) return {0, ff.px};
+  int baseline = TTF_FontLineSkip(f) - TTF_FontHeight(f) + TTF_FontAscent(f);
+  int top = 0, bottom = 0;
+  bool any = false;
+  for (size_t i = 0; i < utf8.size();) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(nextCode(utf8, i)), &minx, &maxx, &miny, &maxy, &adv) != 0) continue;
+    if (maxx <= minx || maxy <= miny) continue;  // a blank
+    top = any ? std::max(top, maxy) : maxy;
+    bottom = any ? std::max(bottom, -miny) : -miny;
+    any = true;
+  }
+  if (!any) return {};
+  return {baseline - top, baseline + bottom};
 }
 
 int SdlGraphics::textWidth(const std::string& utf8, int px, bool bold, bool italic, bool display) {

@@ -8,14 +8,16 @@
 
 #include "engine/backend/sdl/SdlDrawList.h"
 #include "engine/sys/Vec.h"
+#include "engine/ui/FontMetrics.h"
 
 namespace eng {
 
-// What drawing needs besides the renderer: sprite textures by path and rendered texts, both cached.
-class SdlGraphics {
+// What drawing needs besides the renderer: sprite textures by path and rendered texts, both cached; and the
+// fonts' measures, by which labels are laid out.
+class SdlGraphics : public FontMetrics {
  public:
   explicit SdlGraphics(SDL_Renderer* r);
-  ~SdlGraphics();
+  ~SdlGraphics() override;
   SdlGraphics(const SdlGraphics&) = delete;
   SdlGraphics& operator=(const SdlGraphics&) = delete;
 
@@ -37,12 +39,17 @@ class SdlGraphics {
   int lineHeight(int pixelSize, bool bold, bool display = false);
   // Width in pixels of a text on one line.
   int textWidth(const std::string& utf8, int pixelSize, bool bold, bool italic, bool display = false);
+  int width(const std::string& utf8, const FontFace& f) override {
+    return textWidth(utf8, f.px, f.bold, f.italic, f.display);
+  }
+  int lineHeight(const FontFace& f) override { return lineHeight(f.px, f.bold, f.display); }
+  Band inkOf(const std::string& utf8, const FontFace& f) override;
   // Records a copy of a texture's texels `src` onto `dst`. On the software renderer a copy that stretches or
   // flips is recorded from the texels made to its size once (kept while drawn every frame): drawing is then a
   // plain copy, quick, and the same wherever a clip cuts it.
   void copy(DrawList& list, const DrawTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
             SDL_BlendMode mode, SDL_RendererFlip flip = SDL_FLIP_NONE);
-  // Drops cached texts and stretched copies not used since the last call (call once per frame).
+  // Drops cached texts, widths and stretched copies not used since the last call (call once per frame).
   void endFrame();
 
  private:

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UISystem.h"
 
 namespace eng {
@@ -72,137 +73,50 @@ void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
   }
 }
 
-// One piece of text in one style, laid out as a word (with the spaces after it) or a line break.
-struct Token {
-  std::string text;
-  bool bold = false, italic = false, display = false;
-  int px = 0;
-  Color color;
-  bool lineBreak = false;
-  int w = 0;
-};
-struct Line {
-  std::vector<Token> tokens;
-  int w = 0, h = 0;
-};
-
-void split(const std::string& s, const Token& style, std::vector<Token>& out) {
-  size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == '\n') {
-      Token t = style;
-      t.text.clear();
-      t.lineBreak = true;
-      out.push_back(t);
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < s.size() && s[j] != ' ' && s[j] != '\n') ++j;
-    while (j < s.size() && s[j] == ' ') ++j;
-    Token t = style;
-    t.text = s.substr(i, j - i);
-    out.push_back(t);
-    i = j;
-  }
-}
-
-// Flows the runs of a label into its rectangle: words wrap at the rectangle's width, lines are aligned as
-// the label asks (rows top to bottom, columns left to right).
-void drawRuns(SdlGraphics& g, DrawList& list, const std::vector<RichText::Run>& runs, int basePx, int alignment,
-              float alpha, const SDL_FRect& box, const TextBase& label) {
-  const bool display = label.font == "display", bold = label.font == "bold";
-  std::vector<Token> tokens;
-  for (const auto& run : runs) {
-    Token style;
-    style.bold = run.bold || bold;
-    style.display = display;
-    style.italic = run.italic;
-    style.px = run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size / Canvas::unitsPerPixel()))) : basePx;
-    style.color = run.color;
-    split(run.text, style, tokens);
-  }
-  std::vector<Line> lines(1);
-  const int maxW = static_cast<int>(box.w);
-  for (auto& t : tokens) {
-    Line& cur = lines.back();
-    if (t.lineBreak) {
-      if (cur.h == 0) cur.h = g.lineHeight(t.px, t.bold, t.display);
-      lines.emplace_back();
-      continue;
-    }
-    t.w = g.textWidth(t.text, t.px, t.bold, t.italic, t.display);
-    if (!cur.tokens.empty() && cur.w + t.w > maxW) {
-      // The trailing spaces of a line take no room.
-      lines.emplace_back();
-    }
-    Line& line = lines.back();
-    line.tokens.push_back(t);
-    line.w += t.w;
-    line.h = std::max(line.h, g.lineHeight(t.px, t.bold, t.display));
-  }
-  int total = 0;
-  for (auto& l : lines) {
-    if (l.h == 0) l.h = g.lineHeight(basePx, bold, display);
-    total += l.h;
-  }
-  int row = std::clamp(alignment, 0, 8) / 3, col = std::clamp(alignment, 0, 8) % 3;
-  float y = row == 0 ? box.y : row == 1 ? box.y + (box.h - static_cast<float>(total)) * 0.5f : box.y + box.h - total;
-  for (const auto& l : lines) {
-    int trimmed = l.w;
-    if (!l.tokens.empty()) {
-      const Token& last = l.tokens.back();
-      std::string bare = last.text.substr(0, last.text.find_last_not_of(' ') + 1);
-      trimmed -= last.w - g.textWidth(bare, last.px, last.bold, last.italic, last.display);
-    }
-    float x = col == 0   ? box.x
-              : col == 1 ? box.x + (box.w - static_cast<float>(trimmed)) * 0.5f
-                         : box.x + box.w - trimmed;
-    for (const auto& t : l.tokens) {
-      DrawTexture img = g.text(t.text, t.px, t.bold, t.italic, 0, 0, t.display);
-      if (img) {
-        SDL_Rect all{0, 0, img.w, img.h};
-        SDL_FRect dst{x, y + static_cast<float>(l.h - img.h), static_cast<float>(img.w), static_cast<float>(img.h)};
-        if (label.shadow) {
-          float off = std::max(1.0f, static_cast<float>(t.px) / 14.0f);
-          SDL_FRect sh{dst.x + off, dst.y + off, dst.w, dst.h};
-          auto shade = static_cast<Uint8>(150 * std::clamp(t.color.a * alpha, 0.0f, 1.0f));
-          g.copy(list, img, all, sh, {0, 0, 0, shade}, SDL_BLENDMODE_BLEND);
-        }
-        g.copy(list, img, all, dst, toSdl(t.color, alpha), SDL_BLENDMODE_BLEND);
-      }
-      x += static_cast<float>(t.w);
-    }
-    y += static_cast<float>(l.h);
-  }
-}
-
-void drawText(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
+// A label's letters as TextLayout places them in its rectangle. `Shadows` records only the shadows under
+// them (what the letters stand on); `Mask` records the letters alone in opaque white.
+enum class Letters { Shown, Shadows, Mask };
+void drawText(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h, Letters letters = Letters::Shown) {
   const TextBase& t = *it.text;
   SDL_FRect box = toPixels(it.rect, h);
-  int px = std::max(1, static_cast<int>(std::lround(t.fontSize / Canvas::unitsPerPixel())));
-  std::vector<RichText::Run> runs;
-  if (auto* rich = dynamic_cast<const RichText*>(&t)) {
-    runs = rich->runs();
-  } else if (auto* field = dynamic_cast<const InputField*>(&t); field && field->text.empty()) {
-    Color dim = t.color;
-    dim.a *= 0.5f;
-    runs.push_back({field->placeholder, false, true, 0, dim});
-  } else {
-    runs.push_back({t.text, false, false, 0, t.color});
+  if (it.scale <= 0.01f) return;  // a label popping from nothing shows no letters yet
+  TextLayout layout = TextLayout::of(t, box.w, box.h, Canvas::unitsPerPixel() / it.scale, g);
+  const float alpha = letters == Letters::Mask ? 1.0f : it.alpha;
+  for (const auto& p : layout.pieces) {
+    DrawTexture img = g.text(p.text, p.face.px, p.face.bold, p.face.italic, 0, 0, p.face.display);
+    if (!img) continue;
+    SDL_Rect all{0, 0, img.w, img.h};
+    SDL_FRect dst{box.x + p.x, box.y + p.y + static_cast<float>(p.lineH - img.h), static_cast<float>(img.w),
+                  static_cast<float>(img.h)};
+    if (t.shadow && letters != Letters::Mask) {
+      float off = std::max(1.0f, static_cast<float>(p.face.px) / 14.0f);
+      SDL_FRect sh{dst.x + off, dst.y + off, dst.w, dst.h};
+      auto shade = static_cast<Uint8>(150 * std::clamp(p.color.a * alpha, 0.0f, 1.0f));
+      g.copy(list, img, all, sh, {0, 0, 0, shade}, SDL_BLENDMODE_BLEND);
+    }
+    if (letters == Letters::Shadows) continue;
+    SDL_Color c = letters == Letters::Mask ? SDL_Color{255, 255, 255, 255} : toSdl(p.color, alpha);
+    g.copy(list, img, all, dst, c, SDL_BLENDMODE_BLEND);
   }
-  drawRuns(g, list, runs, px, t.alignment, it.alpha, box, t);
 }
 }  // namespace
 
-void recordGui(SdlGraphics& g, DrawList& list) {
+void recordGui(SdlGraphics& g, DrawList& list, bool letters) {
   static std::vector<UIDrawItem> items;
   items.clear();
   UISystem::collectDrawables(items);
   for (const auto& it : items) {
     if (it.image) drawImage(g, list, it, list.height());
-    if (it.text) drawText(g, list, it, list.height());
+    if (it.text) drawText(g, list, it, list.height(), letters ? Letters::Shown : Letters::Shadows);
   }
+}
+
+void drawLetterMask(SdlGraphics& g, const UIDrawItem& label, int w, int h) {
+  if (!label.text) return;
+  DrawList list;
+  list.begin(w, h);
+  drawText(g, list, label, h, Letters::Mask);
+  drawList(g.renderer(), list);
 }
 
 void recordCaret(SdlGraphics& g, DrawList& list) {
@@ -211,12 +125,19 @@ void recordCaret(SdlGraphics& g, DrawList& list) {
   auto rect = RectLayout::rectOnCanvas(f->gameObject());
   if (!rect) return;
   SDL_FRect box = toPixels(*rect, list.height());
-  int px = std::max(1, static_cast<int>(std::lround(f->fontSize / Canvas::unitsPerPixel())));
-  int tw = g.textWidth(f->text, px, false, false);
-  int col = std::clamp(f->alignment, 0, 8) % 3;
-  float x = col == 0 ? box.x + tw : col == 1 ? box.x + (box.w + tw) * 0.5f : box.x + box.w;
+  // At the end of the text as it is laid out (a long name may have shrunk it).
+  TextLayout layout = TextLayout::of(*f, box.w, box.h, Canvas::unitsPerPixel(), g);
+  int px = layout.px;
   int lh = g.lineHeight(px, false);
-  float y = box.y + (box.h - static_cast<float>(lh)) * 0.5f;
+  float x = box.x, y = box.y + (box.h - static_cast<float>(lh)) * 0.5f;
+  if (!f->text.empty() && !layout.pieces.empty()) {
+    const auto& last = layout.pieces.back();
+    x = box.x + last.x + static_cast<float>(last.w);
+    y = box.y + last.y + static_cast<float>(last.lineH - lh);
+  } else {
+    int col = std::clamp(f->alignment, 0, 8) % 3;
+    x = col == 0 ? box.x : col == 1 ? box.x + box.w * 0.5f : box.x + box.w;
+  }
   SDL_FRect caret{x + 1, y, std::max(1.0f, px / 12.0f), static_cast<float>(lh)};
   list.fill(caret, toSdl(f->color), SDL_BLENDMODE_BLEND);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SdlLabelCheck.h"
 #include "engine/backend/sdl/SdlTyping.h"
 #include "engine/render/Camera.h"
 #include "engine/sys/Application.h"
@@ -33,11 +34,13 @@ SdlOffscreen::SdlOffscreen(int w, int h) : impl_(std::make_unique<Impl>()) {
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     impl_->graphics = std::make_unique<SdlGraphics>(impl_->renderer);
     impl_->drawer = std::make_unique<FrameDrawer>(impl_->renderer);
+    FontMetrics::install(impl_->graphics.get());
   }
 }
 
 SdlOffscreen::~SdlOffscreen() {
   impl_->drawer.reset();
+  if (impl_->graphics) FontMetrics::install(nullptr);
   impl_->graphics.reset();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->surface) SDL_FreeSurface(impl_->surface);
@@ -52,6 +55,12 @@ void SdlOffscreen::draw() {
   drawChanges();
 }
 
+// Drawn whole past the frame drawer, which then draws its next frame whole.
+void SdlOffscreen::drawFrame(bool letters) {
+  drawFrameWhole(*impl_->graphics, impl_->surface->w, impl_->surface->h, letters);
+  impl_->drawer->forget();
+}
+
 long SdlOffscreen::drawChanges() {
   if (!ok()) return 0;
   recordFrame(*impl_->graphics, impl_->frame, impl_->surface->w, impl_->surface->h);
@@ -63,6 +72,14 @@ long SdlOffscreen::drawChanges() {
 }
 
 size_t SdlOffscreen::drawnFromBase() const { return impl_->drawer ? impl_->drawer->lastBase() : 0; }
+
+std::vector<std::string> SdlOffscreen::labelCheck() {
+  if (!ok()) return {"(frame) | no renderer"};
+  auto out = SdlLabelCheck::run(*impl_->graphics, impl_->surface->w, impl_->surface->h,
+                                [this](bool letters) { drawFrame(letters); });
+  SDL_RenderFlush(impl_->renderer);
+  return out;
+}
 
 size_t SdlOffscreen::buildStage() {
   if (!ok()) return 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/sys/Vec.h"
 
@@ -31,9 +32,13 @@ class SdlOffscreen {
   // Returns how many vertices the last camera built.
   size_t buildStage();
   Color pixel(int x, int y) const;  // origin top left; black outside
+  // The untidy and hard-to-read labels of the frame, as the gallery lists them (SdlLabelCheck); it lays
+  // labels out with the fonts it draws with while it lives.
+  std::vector<std::string> labelCheck();
   bool savePng(const std::string& path) const;
 
  private:
+  void drawFrame(bool letters);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/sys/Utf8.h"
+
 namespace eng {
 namespace {
 
@@ -59,15 +61,6 @@ float roundedCoverage(float px, float py, float x0, float y0, float x1, float y1
   float dx = px - cx, dy = py - cy;
   float d = (dx == 0 && dy == 0) ? -std::min({px - x0, x1 - px, py - y0, y1 - py}) : std::sqrt(dx * dx + dy * dy) - r;
   return clamp01(0.5f - d);
-}
-
-char32_t nextCode(const std::string& s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-  char32_t code = c & (0x3F >> extra);
-  for (int k = 0; k < extra && i < s.size(); ++k) code = (code << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  return code;
 }
 }  // namespace
 

@@ -243,12 +243,18 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
 
 size_t collectedVertices() { return buf().verts.size(); }
 
-void recordFrame(SdlGraphics& g, DrawList& list, int w, int h) {
+void recordFrame(SdlGraphics& g, DrawList& list, int w, int h, bool letters) {
   list.begin(w, h);
   list.clear({0, 0, 0, 255});
   recordStage(g, list);
-  recordGui(g, list);
-  recordCaret(g, list);
+  recordGui(g, list, letters);
+  if (letters) recordCaret(g, list);
+}
+
+void drawFrameWhole(SdlGraphics& g, int w, int h, bool letters) {
+  static DrawList list;
+  recordFrame(g, list, w, h, letters);
+  drawList(g.renderer(), list);
 }
 
 void recordStage(SdlGraphics& g, DrawList& list) {

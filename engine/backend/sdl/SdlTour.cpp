@@ -108,7 +108,8 @@ bool SdlTour::active() { return st().loaded; }
 bool SdlTour::failed() { return st().failed; }
 const std::string& SdlTour::failure() { return st().failure; }
 
-bool SdlTour::step(double now, int outputH, float pixelScale, const std::function<bool(const std::string&)>& shoot) {
+bool SdlTour::step(double now, int outputH, float pixelScale, const std::function<bool(const std::string&)>& shoot,
+                   const std::function<std::vector<std::string>()>& inspect) {
   State& s = st();
   if (!s.loaded || s.failed) return false;
   if (s.releaseIn > 0) {
@@ -138,6 +139,11 @@ bool SdlTour::step(double now, int outputH, float pixelScale, const std::functio
   if (!k.shot.empty()) {
     std::string file = (std::filesystem::path(s.dir) / (k.shot + ".png")).string();
     if (!shoot(file)) return fail("cannot write " + file);
+    if (inspect) {
+      std::ofstream list(std::filesystem::path(s.dir) / "untidy.txt", std::ios::app);
+      for (const auto& line : inspect()) list << k.shot << " | " << line << "\n";
+      if (!list) return fail("cannot write " + s.dir + "/untidy.txt");
+    }
   }
   if (!k.tap.empty()) {
     Ref<Object> b = findObject(k.tap);

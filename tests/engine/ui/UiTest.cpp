@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -432,7 +433,8 @@ TEST_F(UiTest, ALabelIsVisibleOnlyWhenAPlayerCouldReadIt) {
   other->transform.sizeDelta = {200, 40};
   other->transform.anchoredPosition = {50, 110};
   other->addComponent<Text>()->text = "World";
-  EXPECT_EQ(Headless::untidyLabels(), (std::vector<std::string>{"Canvas GUI/panel/txt | Canvas GUI/panel/txt2"}));
+  EXPECT_EQ(Headless::untidyLabels(),
+            (std::vector<std::string>{"Canvas GUI/panel/txt2 | overlaps Canvas GUI/panel/txt"}));
   // Under the dim of a box drawn over the whole screen they are no labels a player reads.
   auto dim = Object::create("dim", findObject("Canvas GUI").get());
   dim->addComponent<Image>()->color = {0, 0, 0, 0.85f};
@@ -440,6 +442,101 @@ TEST_F(UiTest, ALabelIsVisibleOnlyWhenAPlayerCouldReadIt) {
   destroy(dim);
   other->transform.anchoredPosition = {0, -120};
   EXPECT_TRUE(Headless::untidyLabels().empty());
+}
+
+// The label checks measure the letters as the fonts lay them out: a text too long for its label, one that
+// leaves the card it stands on, one under a picture drawn later over part of it. A label that may shrink
+// fits; one behind a dim is no label a player reads.
+TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
+  Json card = {{"name", "card"}, {"rect", rect({0, 0}, {400, 200})}, {"components", {{{"type", "Image"}}}}};
+  Resources::instantiate({{"name", "Canvas GUI"}, {"components", {{{"type", "Canvas"}}}}, {"children", {card}}},
+                         "test");
+  auto label = Object::create("txt", findObject("Canvas GUI/card").get());
+  label->transform.isRect = true;
+  label->transform.sizeDelta = {180, 32};
+  Ref<Text> t = label->addComponent<Text>();
+  t->fontSize = 22;
+  t->text = "PERFECT : 163";
+  ASSERT_TRUE(Headless::untidyLabels().empty()) << Headless::untidyLabels().front();
+  const std::string path = "Canvas GUI/card/txt | ";
+  struct Case {
+    const char* what;
+    std::function<void()> spoil, mend;
+    std::string why;  // the start of the one line expected; "" when the label is tidy
+  } cases[] = {
+      {"a word longer than the label", [&] { t->text = "WWWWWWWWWWWW"; }, [&] { t->text = "PERFECT : 163"; },
+       path + "text wider than its label"},
+      {"a count that wraps onto a second line",
+       [&] {
+         label->transform.sizeDelta = {150, 32};
+       },
+       [&] {
+         label->transform.sizeDelta = {180, 32};
+       },
+       path + "text taller than its label (2 lines"},
+      {"the same label allowed to shrink",
+       [&] {
+         label->transform.sizeDelta = {150, 32};
+         t->minFontSize = 14;
+       },
+       [&] {
+         label->transform.sizeDelta = {180, 32};
+         t->minFontSize = 0;
+       },
+       ""},
+      {"a label wider than its card",
+       [&] {
+         label->transform.sizeDelta = {700, 32};
+         t->text = "Dancing spirit of the golden heart, on and on";
+       },
+       [&] {
+         label->transform.sizeDelta = {180, 32};
+         t->text = "PERFECT : 163";
+       },
+       path + "leaves its card Canvas GUI/card"},
+      {"a picture drawn later over its end",
+       [&] {
+         auto icon = Object::create("icon", findObject("Canvas GUI").get());
+         icon->transform.isRect = true;
+         icon->transform.sizeDelta = {40, 40};
+         icon->transform.anchoredPosition = {70, 0};
+         icon->addComponent<Image>();
+       },
+       [&] { destroy(findObject("Canvas GUI/icon")); }, path + "under Canvas GUI/icon"},
+      {"the dim of a box over the whole screen",
+       [&] {
+         auto dim = Object::create("dim", findObject("Canvas GUI").get());
+         dim->addComponent<Image>()->color = {0, 0, 0, 0.75f};
+         t->text = "WWWWWWWWWWWWWWWWWWWWWWWW";
+       },
+       [&] {
+         destroy(findObject("Canvas GUI/dim"));
+         t->text = "PERFECT : 163";
+       },
+       ""},
+      {"off the edge of the screen",
+       [&] {
+         findObject("Canvas GUI/card")->transform.anchoredPosition = {0, 300};
+         label->transform.anchoredPosition = {0, 90};
+       },
+       [&] {
+         findObject("Canvas GUI/card")->transform.anchoredPosition = {0, 0};
+         label->transform.anchoredPosition = {0, 0};
+       },
+       path + "leaves the screen"},
+  };
+  for (const auto& c : cases) {
+    c.spoil();
+    auto bad = Headless::untidyLabels();
+    if (c.why.empty()) {
+      EXPECT_TRUE(bad.empty()) << c.what << ": " << (bad.empty() ? "" : bad.front());
+    } else {
+      ASSERT_EQ(bad.size(), 1u) << c.what << (bad.empty() ? "" : ": " + bad.front());
+      EXPECT_EQ(bad.front().rfind(c.why, 0), 0u) << c.what << ": " << bad.front();
+    }
+    c.mend();
+    EXPECT_TRUE(Headless::untidyLabels().empty()) << c.what;
+  }
 }
 
 }  // namespace

@@ -44,8 +44,7 @@ class Practice : public rdtest::CareerTest {
   }
   // Out of the song the way its pause box leaves it.
   void leaveSong() {
-    Game::songManager->quitGame();
-    m->quitGame();
+    uiInGame::Instance->quitGame();  // as the pause box's yes does
     settle();
     ASSERT_TRUE(opened("uiMainMenu"));
   }

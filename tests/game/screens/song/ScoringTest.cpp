@@ -6,6 +6,9 @@
 #include "catalogues/GameEquipment.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Text.h"
+#include "gameplay/GameCam.h"
 #include "screens/song/uiBonus.h"
 #include "screens/song/uiComboBar.h"
 #include "tests/game/screens/song/InSongFixture.h"
@@ -257,6 +260,58 @@ TEST_F(Scoring, TheScreenShowsBothBandsTheSongAndItsProgressOrThePracticeHeader)
   EXPECT_FALSE(opened("uiInGame/headerBg1"));
   EXPECT_TRUE(opened("uiInGame/headerBg2"));
   EXPECT_EQ(label("txtDifficulty"), "Rookie");
+  EXPECT_TRUE(tidy());
+}
+
+// The screen holds the longest values a song brings: bands named with 24 of the widest letters, seven-digit
+// points and four-digit counts.
+TEST_F(Scoring, TheLongestValuesFit) {
+  const std::string widest(24, 'W');
+  player().BandTitle = widest;
+  auto rivals = band();
+  rivals->OppInfo->BandTitle = widest;
+  start(song(75, {{1, 30, 0}}, 4), rivals);
+  runTo(4 + 10);
+  auto setLabel = [](const std::string& child, const std::string& text) {
+    findObject("Canvas GUI/uiInGame/" + child)->getComponent<Text>()->text = text;
+  };
+  for (const char* counter : {"txtNbPerfect", "txtNbGreat", "txtNbGood", "txtNbFair", "txtNbMissed"}) {
+    std::string shownNow = label(counter);
+    setLabel(counter, shownNow.substr(0, shownNow.find(": ") + 2) + "9999");
+  }
+  setLabel("txtGigrumPoints", "9999999");
+  setLabel("opponentPanel/txtOpponentPoints", "9999999");
+  EXPECT_EQ(label("txtNbPerfect"), "PERFECT : 9999");
+  EXPECT_TRUE(tidy());
+}
+
+// The keys that play the lanes stand under the rings of the hit line: D F J K, and D F J on the Easy stage.
+TEST_F(Scoring, TheLaneKeysStandUnderTheRings) {
+  auto keysUnderRings = [&](int lanes) {
+    for (int lane = 1; lane <= 4; ++lane) {
+      const std::string key = "laneKeys/key" + std::to_string(lane);
+      if (lane > lanes) {
+        if (opened("uiInGame/" + key)) return ::testing::AssertionFailure() << key << " shows on " << lanes << " lanes";
+        continue;
+      }
+      if (label(key) != std::string(1, "DFJK"[lane - 1]))
+        return ::testing::AssertionFailure() << key << " reads " << label(key);
+      Vec3 ring = Game::Cam->getScreenPosition({e().NotePosX[static_cast<size_t>(lane)], 0, 0});
+      Vec2 at = *RectLayout::screenCenter(*findObject("Canvas GUI/uiInGame/" + key));
+      if (std::abs(at.x - ring.x) > 1 || at.y >= ring.y - 20)
+        return ::testing::AssertionFailure()
+               << key << " at " << at.x << ", " << at.y << ", its ring at " << ring.x << ", " << ring.y;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  start(song(75, {{1, 30, 0}}, 4), band());
+  runTo(4 + 2);
+  EXPECT_TRUE(keysUnderRings(4));
+  EXPECT_TRUE(tidy());
+  e().quitGame();
+  start(song(75, {{1, 30, 0}}, 1), band());
+  runTo(4 + 2);
+  EXPECT_TRUE(keysUnderRings(3));
   EXPECT_TRUE(tidy());
 }
 

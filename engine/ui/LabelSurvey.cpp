@@ -1,0 +1,96 @@
+#include "engine/ui/LabelSurvey.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace eng {
+namespace {
+// How opaque a picture must be to count: as the ground letters stand on, as a cover that hides them, and
+// as something drawn over them at all.
+constexpr float kSurface = 0.3f, kCover = 0.5f, kOver = 0.1f;
+
+// A widget that pops or shrinks is on its way: it is judged where it stands once still.
+bool still(float scale) { return std::fabs(scale - 1) < 0.01f; }
+
+float opacity(const UIDrawItem& it) { return it.image ? it.image->color.a * it.alpha : 0; }
+
+bool within(const Object* o, const Object* root) {
+  for (const Object* cur = o; cur; cur = cur->parent())
+    if (cur == root) return true;
+  return false;
+}
+}  // namespace
+
+float LabelSurvey::paddingOf(const UIRect& card, float scale) {
+  Vec2 size = card.size();
+  return TextLayout::padding(size.x, size.y, 1 / scale);
+}
+
+bool LabelSurvey::atRest(const LabelSeen& s) { return still(s.scale); }
+
+bool LabelSurvey::overlap(const UIRect& a, const UIRect& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+bool LabelSurvey::inside(const UIRect& in, const UIRect& out, float slack) {
+  return in.xMin >= out.xMin - slack && in.yMin >= out.yMin - slack && in.xMax <= out.xMax + slack &&
+         in.yMax <= out.yMax + slack;
+}
+
+std::vector<LabelSeen> LabelSurvey::of(const std::vector<UIDrawItem>& items, FontMetrics& m) {
+  const float upp = Canvas::unitsPerPixel();
+  const Vec2 half{Canvas::size().x * 0.5f, Canvas::size().y * 0.5f};
+  const UIRect screen{-half.x, -half.y, half.x, half.y};
+  std::vector<LabelSeen> out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    if (!it.text || it.text->shownText().empty() || it.text->color.a * it.alpha <= 0.01f || it.scale <= 0.01f) continue;
+    LabelSeen s;
+    s.item = i;
+    s.label = it.text->owner();
+    s.rect = it.rect;
+    Vec2 size = it.rect.size();
+    s.scale = it.scale;
+    // Laid out as the label stands once its pop ends, then scaled as it is now.
+    s.layout = TextLayout::of(*it.text, size.x / upp / it.scale, size.y / upp / it.scale, upp, m);
+    const UIRect& k = s.layout.ink;
+    if (k.xMax <= k.xMin) continue;  // blanks only
+    const float u = upp * it.scale;
+    s.ink = {it.rect.xMin + k.xMin * u, it.rect.yMax - k.yMax * u, it.rect.xMin + k.xMax * u,
+             it.rect.yMax - k.yMin * u};
+    Vec2 c = s.ink.center();
+    for (size_t j = i; j-- > 0;) {
+      const auto& g = items[j];
+      if (g.image && opacity(g) >= kSurface && g.rect.contains(c)) {
+        s.surface = g.image->owner();
+        s.surfaceRect = g.rect;
+        s.surfaceScale = g.scale;
+        break;
+      }
+    }
+    bool covered = false, uncovered = false;
+    const Object* partly = nullptr;
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const auto& g = items[j];
+      if (!g.image || opacity(g) < kOver || within(g.image->owner(), s.label) || !overlap(g.rect, s.ink)) continue;
+      if (opacity(g) >= kCover && inside(s.ink, g.rect, 0)) {
+        bool wide = inside(screen, g.rect, 1);
+        if (!wide || !s.cover) s.cover = g.image->owner();
+        covered = true;
+        uncovered = uncovered || !wide;
+      } else if (!partly && still(g.scale)) {
+        partly = g.image->owner();
+      }
+    }
+    s.dimmed = covered && !uncovered;
+    if (!covered) s.under = partly;
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace eng
