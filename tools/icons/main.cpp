@@ -30,6 +30,7 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameLuckyCharms.h"
 #include "engine/backend/sdl/SdlPicture.h"
+#include "tools/icons/Instruments.h"
 
 using eng::Color;
 using Pic = eng::SdlPicture;
@@ -226,7 +227,6 @@ void icons() {
 // ---- catalogue pictures ----
 
 const Color kTypeColors[4] = {{0.4f, 0.4f, 0.4f, 1}, kAccent, {0.16f, 0.36f, 0.80f, 1}, {0.16f, 0.62f, 0.26f, 1}};
-const char32_t kTypePictures[4] = {kNote, kGuitar, kGuitar, kDrum};
 const Color kRoleColors[5] = {{0.4f, 0.4f, 0.4f, 1},
                               {0.72f, 0.18f, 0.58f, 1},
                               {0.84f, 0.42f, 0.10f, 1},
@@ -264,10 +264,6 @@ void tile(const std::string& path, Color c, char32_t picture, const std::string&
   save(p, path);
 }
 
-// Tints that tell the instruments of one rank apart.
-const Color kArtTints[4] = {
-    {0.10f, 0.10f, 0.12f, 1}, {0.55f, 0.20f, 0.65f, 1}, {0.95f, 0.60f, 0.15f, 1}, {0.10f, 0.55f, 0.60f, 1}};
-
 // The picture of a tile alone, for screens that write the name beside it: a square in a colour, the
 // picture and the rank's stars.
 void art(const std::string& path, Color c, char32_t picture, int stars) {
@@ -277,6 +273,33 @@ void art(const std::string& path, Color c, char32_t picture, int stars) {
   p.glow(128, 112, 116, alpha(kText, 0.25f));
   need(p.glyph(Pic::Emoji, picture, 128, stars > 0 ? 108 : 128, stars > 0 ? 150 : 164), path);
   for (int s = 0; s < stars; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (stars - 1) / 2.0f) * 36, 212, 32);
+  save(p, path);
+}
+
+// The stage light behind an instrument: its type's colour, the instrument's own in the middle.
+void instrumentBack(Pic& p, int type, const gear::Look& look, float inset, float radius) {
+  Color c = mix(kTypeColors[type], kBackground, 0.35f);
+  p.rounded(inset, inset, 256 - inset, 256 - inset, radius, mix(c, kText, 0.08f), mix(c, Color{0, 0, 0, 1}, 0.55f));
+  p.outline(inset, inset, 256 - inset, 256 - inset, radius, 4, alpha(kText, 0.3f));
+  p.glow(128, 104, 118, alpha(mix(look.body, kText, 0.4f), 0.45f));
+}
+
+// An instrument as its card shows it beside the name: the instrument and the rank's stars.
+void instrumentArt(const std::string& path, int type, int rank, const gear::Look& look) {
+  Pic p(256, 256);
+  instrumentBack(p, type, look, 6, 40);
+  need(gear::paintInstrument(p, type, rank, look, 128, 104, 184), path);
+  for (int s = 0; s < rank; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (rank - 1) / 2.0f) * 36, 218, 30);
+  save(p, path);
+}
+
+// The same with its name beneath, for the bonus cards over a song.
+void instrumentTile(const std::string& path, int type, int rank, const gear::Look& look, const std::string& name) {
+  Pic p(256, 256);
+  instrumentBack(p, type, look, 4, 34);
+  need(gear::paintInstrument(p, type, rank, look, 128, 90, 150), path);
+  p.text(Pic::Bold, name, 128, 186, 26, kText, 224, true);
+  for (int s = 0; s < rank; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (rank - 1) / 2.0f) * 26, 222, 22);
   save(p, path);
 }
 
@@ -380,13 +403,11 @@ void backdrops() {
 
 void catalogues() {
   for (int type = 1; type <= 3; ++type)
-    for (const auto& e : GameEquipment::getAllEquipByType(type))
-      tile("Instruments/" + std::to_string(type) + "_" + std::to_string(e->Id),
-           mix(kTypeColors[type], Color{0, 0, 0, 1}, 0.12f * (e->Rank - 1)), kTypePictures[type], e->Name, "", e->Rank);
-  for (int type = 1; type <= 3; ++type)
-    for (const auto& e : GameEquipment::getAllEquipByType(type))
-      art("InstrumentArt/" + std::to_string(type) + "_" + std::to_string(e->Id),
-          mix(kTypeColors[type], kArtTints[e->Id % 4], 0.45f), kTypePictures[type], e->Rank);
+    for (const auto& e : GameEquipment::getAllEquipByType(type)) {
+      std::string id = std::to_string(type) + "_" + std::to_string(e->Id);
+      instrumentTile("Instruments/" + id, type, e->Rank, gear::lookOf(type, e->Id), e->Name);
+      instrumentArt("InstrumentArt/" + id, type, e->Rank, gear::lookOf(type, e->Id));
+    }
   for (const auto& m : GameBandMembers::getAllMembers()) {
     int role = m->Type >= 1 && m->Type <= 4 ? m->Type : 0;
     member("Members/" + std::to_string(m->Id), m->Id, role, m->Name);

@@ -35,6 +35,13 @@ class SdlPicture {
   void glow(float cx, float cy, float radius, Color c, float ry = 0);
   // A beam of light from (x, y0) widening down to y1.
   void beam(float x, float y0, float y1, float topHalfWidth, float bottomHalfWidth, Color c);
+  // The area inside closed outlines, soft-edged, with a vertical blend from `top` to `bottom` over their
+  // bounds. Even-odd: an outline inside another cuts a hole. With `nonZero`, outlines that run the same way
+  // add up instead, so overlapping pieces make one shape.
+  void fill(const std::vector<std::vector<Vec2>>& outlines, Color top, Color bottom, bool nonZero = false);
+  void fill(const std::vector<Vec2>& outline, Color c) { fill({outline}, c, c); }
+  // A line `width` wide through the points, with round joins and ends.
+  void stroke(const std::vector<Vec2>& points, float width, Color c, bool closed = false);
   // One glyph centred on (cx, cy), `size` pixels high; a colour picture keeps its colours (tint scales its
   // alpha), a symbol or letter takes the tint. False when the face or the glyph is missing.
   bool glyph(Face face, char32_t code, float cx, float cy, float size, Color tint = {1, 1, 1, 1});
