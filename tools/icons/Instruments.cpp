@@ -393,7 +393,7 @@ bool guitar(Pic& p, bool bass, int rank, const Look& look, float cx, float cy, f
     p.glow(at.x, at.y, 4.5f * s + 1, mix(look.trim, kChrome, 0.5f));
   }
   Vec2 o = f.at(b.ornament.x, b.ornament.y);
-  bool drawn = p.glyph(Pic::Emoji, look.ornament, o.x, o.y, 40 * s + 4);
+  bool drawn = !look.ornament || p.glyph(Pic::Emoji, look.ornament, o.x, o.y, 40 * s + 4);
   int strings = bass ? 4 : 6;
   for (int k = 0; k < strings; ++k) {
     float v = -halfNeck * 0.75f + 1.5f * halfNeck * 0.75f * k / (strings - 1);
@@ -472,7 +472,7 @@ bool drums(Pic& p, int rank, const Look& look, float cx, float cy, float size) {
            look.finish == Finish::Burst ? mix(kHead, look.body, 0.45f) : mix(kHead, kBlack, 0.08f));
     p.stroke(ellipse(c, r * 0.84f, r * 0.84f), std::max(1.5f, r * 0.06f), look.trim, true);
     p.stroke(ellipse(c, r, r), std::max(1.5f, r * 0.05f), kChrome, true);
-    drawn = p.glyph(Pic::Emoji, look.ornament, c.x, c.y, r * 1.05f) && drawn;
+    drawn = (!look.ornament || p.glyph(Pic::Emoji, look.ornament, c.x, c.y, r * 1.05f)) && drawn;
     for (float side : {-1.0f, 1.0f})
       p.stroke({{c.x + side * r * 0.8f, c.y + r * 0.5f}, {c.x + side * r * 1.05f, floorY + 2 * u}}, 2 * u + 0.5f,
                kChrome);

@@ -10,7 +10,7 @@ enum class Finish { Plain, Burst, Stripes, Sparkle };
 struct Look {
   eng::Color body;    // the body, or the drums' shells
   eng::Color trim;    // pickguard and stripes, or the hoops
-  char32_t ornament;  // a colour picture on the body, or on the bass drum's head
+  char32_t ornament;  // a colour picture on the body, or on the bass drum's head; 0 for none
   Finish finish;
 };
 

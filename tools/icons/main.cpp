@@ -197,6 +197,8 @@ const Icon kIcons[] = {
     {"video", Pic::Emoji, 0x1F3AC, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"hint", Pic::Emoji, 0x1F4A1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"drum", Pic::Emoji, kDrum, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"mic", Pic::Emoji, kMic, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"drums", Pic::Emoji, kDrum, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"play", Pic::Symbols, kSymPlay, kAccent, kText},
     {"stop", Pic::Symbols, 0xE047, kAccent, kText},
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
@@ -233,6 +235,16 @@ const Color kRoleColors[5] = {{0.4f, 0.4f, 0.4f, 1},
                               {0.10f, 0.56f, 0.64f, 1},
                               {0.46f, 0.52f, 0.12f, 1}};
 const char32_t kRolePictures[5] = {kNote, kMic, kGuitar, kGuitar, kDrum};
+
+// What a member plays, held before them: the microphone and the drum are colour pictures, the guitar and the
+// bass are painted, so the bassist's differs from the guitarist's.
+bool rolePicture(Pic& p, int role, float cx, float cy, float size) {
+  if (role != 2 && role != 3) return p.glyph(Pic::Emoji, kRolePictures[role], cx, cy, size);
+  // Light on the guitarists' orange, dark on the bassists' teal.
+  gear::Look look = role == 2 ? gear::Look{{0.93f, 0.89f, 0.80f, 1}, kAccent, 0, gear::Finish::Plain}
+                              : gear::Look{{0.10f, 0.10f, 0.13f, 1}, kGold, 0, gear::Finish::Plain};
+  return gear::paintInstrument(p, role - 1, role == 2 ? 1 : 3, look, cx, cy, size * 1.25f);
+}
 // Faces of the sixteen members, one each.
 const char32_t kFaces[16] = {0x1F469, 0x1F468, 0x1F9D4, 0x1F9D1, 0x1F471, 0x1F9D2, 0x1F474, 0x1F475,
                              0x1F472, 0x1F473, 0x1F478, 0x1F934, 0x1F9D5, 0x1F9DB, 0x1F9DD, 0x1F9D9};
@@ -249,6 +261,17 @@ const char32_t kCharmPictures[30] = {0x1F3A7, 0x1F9E6, 0x1FA73, 0x1F454, 0x1F45F
 
 // What each cash pack is, by id: a purse, a banknote, a bag of money, a briefcase.
 const char32_t kCashPictures[4] = {0x1F45B, 0x1F4B5, kMoneyBag, 0x1F4BC};
+
+// What plays a contract, beside its line: a guitar and a bass painted, each in its type's colour (the mic
+// and the drums are in the table above).
+void playerIcons() {
+  for (int type : {1, 2}) {
+    Pic p(128, 128);
+    gear::Look look{mix(kTypeColors[type], kText, 0.1f), kText, 0, gear::Finish::Plain};
+    need(gear::paintInstrument(p, type, type == 1 ? 1 : 3, look, 64, 64, 120), "a player icon");
+    save(p, type == 1 ? "Icons/guitar" : "Icons/bass");
+  }
+}
 
 // A square card in a colour, a picture, a name and a line beneath.
 void tile(const std::string& path, Color c, char32_t picture, const std::string& name, const std::string& bottom,
@@ -311,7 +334,7 @@ void memberArt(const std::string& path, int id, int role) {
   p.outline(6, 6, 250, 250, 40, 4, alpha(kText, 0.3f));
   p.glow(128, 140, 120, alpha(mix(c, kText, 0.5f), 0.45f), 110);
   need(p.glyph(Pic::Emoji, kFaces[id % 16], 128, 92, 128), path);
-  need(p.glyph(Pic::Emoji, kRolePictures[role], 128, 184, 100), path);
+  need(rolePicture(p, role, 128, 184, 100), path);
   save(p, path);
 }
 
@@ -321,7 +344,7 @@ void member(const std::string& path, int id, int role, const std::string& name) 
   Color c = kRoleColors[role];
   p.glow(128, 150, 128, alpha(mix(c, kText, 0.3f), 0.55f), 110);
   need(p.glyph(Pic::Emoji, kFaces[id % 16], 128, 84, 120), path);
-  need(p.glyph(Pic::Emoji, kRolePictures[role], 128, 168, 96), path);
+  need(rolePicture(p, role, 128, 168, 96), path);
   p.rounded(24, 214, 232, 250, 18, alpha(kBackground, 0.8f));
   p.text(Pic::Bold, name, 128, 232, 22, kText, 196);
   save(p, path);
@@ -456,6 +479,7 @@ int main(int argc, char** argv) {
   bar();
   logo();
   icons();
+  playerIcons();
   catalogues();
   backdrops();
   std::cout << "icons: " << made << " sprites in " << root << "\n";
