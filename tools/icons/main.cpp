@@ -12,7 +12,9 @@
 //   Sprites/CharmArt/<id>             256x256  lucky charm <id>, the picture alone
 //   Sprites/Cash/<id>                 256x256  cash pack <id>
 //   Sprites/SpecialPack/<id>          256x256  special offer pack <id>
-//   Sprites/Locations/<index>         1136x640 backdrop of location <index>
+//   Sprites/Locations/<index>         1136x640 backdrop of location <index>, its landmark on the stage
+//   Sprites/Map/world                 1064x448 the world tour's map (coastlines of Debian's GSHHG)
+//   Sprites/Map/pin[Locked|Next]_<i>  112x112  location <index>'s pin: open, locked, next to open
 //   Sprites/Backdrops/bg<id>          1136x640 backdrop <id> of the screens that are not a location's
 //   Sprites/Backdrops/hands1          1136x320 the crowd's hands in front of the menu's stage
 //   Sprites/UI/<name>                 the look of the screens: cards, buttons, plates, the logo (see kUi)
@@ -31,6 +33,7 @@
 #include "catalogues/GameLuckyCharms.h"
 #include "engine/backend/sdl/SdlPicture.h"
 #include "tools/icons/Instruments.h"
+#include "tools/icons/WorldMap.h"
 
 using eng::Color;
 using Pic = eng::SdlPicture;
@@ -370,22 +373,18 @@ Pic stage(Color tint, Color light) {
   return p;
 }
 
-struct Place {
-  Color tint;
-  char32_t landmark;
-};
-// One look per location, by index: the sky's tint and a landmark of the city.
-const Place kPlaces[10] = {
-    {{0.20f, 0.25f, 0.60f, 1}, 0x1F5FD},  // New York
-    {{0.35f, 0.20f, 0.40f, 1}, 0x1F482},  // London
-    {{0.10f, 0.45f, 0.35f, 1}, 0x1F3D6},  // Rio de Janeiro
-    {{0.50f, 0.30f, 0.15f, 1}, 0x1F3DB},  // Rome
-    {{0.55f, 0.25f, 0.35f, 1}, 0x1F334},  // Los Angeles
-    {{0.50f, 0.15f, 0.25f, 1}, 0x1F5FC},  // Tokyo
-    {{0.15f, 0.35f, 0.55f, 1}, 0x1F998},  // Melbourne
-    {{0.15f, 0.40f, 0.30f, 1}, 0x1F3D4},  // Wellington
-    {{0.45f, 0.10f, 0.40f, 1}, 0x1F3D9},  // Hong Kong
-    {{0.10f, 0.45f, 0.55f, 1}, 0x1F33A},  // Honolulu
+// The sky's tint of each location, by index.
+const Color kSkies[10] = {
+    {0.20f, 0.25f, 0.60f, 1},  // New York
+    {0.35f, 0.20f, 0.40f, 1},  // London
+    {0.10f, 0.45f, 0.35f, 1},  // Rio de Janeiro
+    {0.50f, 0.30f, 0.15f, 1},  // Rome
+    {0.55f, 0.25f, 0.35f, 1},  // Los Angeles
+    {0.50f, 0.15f, 0.25f, 1},  // Tokyo
+    {0.15f, 0.35f, 0.55f, 1},  // Melbourne
+    {0.15f, 0.40f, 0.30f, 1},  // Wellington
+    {0.45f, 0.10f, 0.40f, 1},  // Hong Kong
+    {0.10f, 0.45f, 0.55f, 1},  // Honolulu
 };
 
 void backdrops() {
@@ -408,9 +407,11 @@ void backdrops() {
     save(p, "Backdrops/bg" + std::to_string(s.id));
   }
   for (const auto& l : GameLocations::getAllLocations()) {
-    const Place& pl = kPlaces[((l->LocIndex % 10) + 10) % 10];
-    Pic p = stage(pl.tint, mix(pl.tint, kText, 0.5f));
-    need(p.glyph(Pic::Emoji, pl.landmark, kW / 2.0f, 300, 300, {1, 1, 1, 0.55f}), l->LocName);
+    int at = ((l->LocIndex % 10) + 10) % 10;
+    Pic p = stage(kSkies[at], mix(kSkies[at], kText, 0.5f));
+    // The landmark in a spotlight of its own, in the middle of the stage.
+    p.glow(kW / 2.0f, 310, 260, alpha(mix(kSkies[at], kText, 0.6f), 0.5f), 220);
+    need(p.glyph(Pic::Emoji, worldmap::kCities[at].landmark, kW / 2.0f, 300, 300, {1, 1, 1, 0.9f}), l->LocName);
     p.text(Pic::Display, l->LocName, kW / 2.0f, 590, 64, alpha(kText, 0.85f), 900, true);
     save(p, "Locations/" + std::to_string(l->LocIndex));
   }
@@ -422,6 +423,47 @@ void backdrops() {
     need(hands.glyph(Pic::Emoji, kHands[i % 6], x, y, 110 + (i % 2) * 20.0f), "the crowd's hands");
   }
   save(hands, "Backdrops/hands1");
+}
+
+// ---- the world tour's map ----
+
+// Debian's gmt-gshhg-low: the coastlines of the world at their crudest, plenty for a map of this size.
+constexpr const char* kCoastFile = "/usr/share/gmt-gshhg/binned_GSHHS_c.nc";
+
+void worldMap() {
+  Pic p(worldmap::kWidth, worldmap::kHeight);
+  std::string why;
+  if (!worldmap::paint(p, kCoastFile, why)) {
+    std::cerr << "icons: the world map: " << why << " (install the packages of tools/setup/install-deps.sh)\n";
+    good = false;
+    return;
+  }
+  save(p, "Map/world");
+}
+
+// Each city's pin in its three looks: open (its landmark in the accent's ring), locked (the landmark dimmed
+// under a lock) and next to open (a gold ring with the lock); the pin's shadow on the map beneath them.
+void pins() {
+  Pic shadow(112, 112);
+  shadow.glow(56, 60, 54, alpha(Color{0, 0, 0, 1}, 0.75f));
+  save(shadow, "Map/pinShadow");
+  const char* kStates[3] = {"Map/pin_", "Map/pinLocked_", "Map/pinNext_"};
+  for (int i = 0; i < 10; ++i)
+    for (int state = 0; state < 3; ++state) {
+      Pic p(112, 112);
+      Color ring = state == 0 ? kAccent : state == 1 ? kMuted : kGold;
+      if (state == 2) p.glow(56, 56, 56, alpha(kGold, 0.7f));
+      p.rounded(10, 10, 102, 102, 46, mix(ring, kText, 0.3f), mix(ring, Color{0, 0, 0, 1}, 0.25f));
+      p.rounded(19, 19, 93, 93, 37, state == 1 ? kBackground : mix(kCard, kText, 0.08f));
+      need(p.glyph(Pic::Emoji, worldmap::kCities[i].landmark, 56, 56, 50, {1, 1, 1, state == 1 ? 0.4f : 1}),
+           worldmap::kCities[i].name);
+      if (state > 0) {
+        p.rounded(64, 64, 106, 106, 21, kBackground);
+        p.outline(64, 64, 106, 106, 21, 3, ring);
+        need(p.glyph(Pic::Symbols, kSymLock, 85, 85, 28, state == 2 ? kGold : kText), "the lock symbol");
+      }
+      save(p, kStates[state] + std::to_string(i));
+    }
 }
 
 void catalogues() {
@@ -482,6 +524,8 @@ int main(int argc, char** argv) {
   playerIcons();
   catalogues();
   backdrops();
+  worldMap();
+  pins();
   std::cout << "icons: " << made << " sprites in " << root << "\n";
   return good ? 0 : 1;
 }

@@ -240,6 +240,11 @@ void SdlPicture::fill(const std::vector<std::vector<Vec2>>& outlines, Color top,
   }
 }
 
+void SdlPicture::clip(float x0, float y0, float x1, float y1, float r) {
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) px_[y * w_ + x].a *= roundedCoverage(x + 0.5f, y + 0.5f, x0, y0, x1, y1, r);
+}
+
 void SdlPicture::stroke(const std::vector<Vec2>& points, float width, Color c, bool closed) {
   // Every piece runs the same way round, so the non-zero rule makes them one shape without seams.
   std::vector<std::vector<Vec2>> pieces;

@@ -40,6 +40,8 @@ class SdlPicture {
   // add up instead, so overlapping pieces make one shape.
   void fill(const std::vector<std::vector<Vec2>>& outlines, Color top, Color bottom, bool nonZero = false);
   void fill(const std::vector<Vec2>& outline, Color c) { fill({outline}, c, c); }
+  // Keeps only what lies inside the rectangle with corners of radius r; clears the rest.
+  void clip(float x0, float y0, float x1, float y1, float r);
   // A line `width` wide through the points, with round joins and ends.
   void stroke(const std::vector<Vec2>& points, float width, Color c, bool closed = false);
   // One glyph centred on (cx, cy), `size` pixels high; a colour picture keeps its colours (tint scales its
