@@ -6,7 +6,7 @@
 
 using eng::Color;
 using eng::Vec2;
-using Pic = eng::SdlPicture;
+using Pic = canvas::Picture;
 
 namespace gear {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The instruments of the catalogue, painted: a guitar or a bass in the body shape of its rank, a drum kit
 // that grows with its rank, each in its own finish with a picture on its body or its bass drum's head.
-#include "engine/backend/sdl/SdlPicture.h"
+#include "tools/icons/Picture.h"
 
 namespace gear {
 
@@ -19,6 +19,6 @@ const Look& lookOf(int type, int id);
 
 // Paints an instrument of `type` and `rank` (1..4) centred on (cx, cy), about `size` pixels across. False
 // when its picture is missing from the emoji font.
-bool paintInstrument(eng::SdlPicture& p, int type, int rank, const Look& look, float cx, float cy, float size);
+bool paintInstrument(canvas::Picture& p, int type, int rank, const Look& look, float cx, float cy, float size);
 
 }  // namespace gear

@@ -174,7 +174,7 @@ constexpr Color kEdge{0.878f, 0.204f, 0.169f, 0.8f};
 
 }  // namespace
 
-bool paint(eng::SdlPicture& p, const std::string& coastFile, std::string& why) {
+bool paint(canvas::Picture& p, const std::string& coastFile, std::string& why) {
   std::vector<Piece> pieces;
   if (!readPieces(coastFile, pieces, why)) return false;
   std::vector<Shore> shores = join(pieces);

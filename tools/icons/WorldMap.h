@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/backend/sdl/SdlPicture.h"
+#include "tools/icons/Picture.h"
 
 namespace worldmap {
 
@@ -51,6 +51,6 @@ inline Point place(double lat, double lon) {
 
 // Paints the map picture: the sea, a grid of meridians and parallels, the land from the coastlines of
 // GSHHG `coastFile` (its crude resolution, binned). False with `why` when the file cannot be read.
-bool paint(eng::SdlPicture& p, const std::string& coastFile, std::string& why);
+bool paint(canvas::Picture& p, const std::string& coastFile, std::string& why);
 
 }  // namespace worldmap

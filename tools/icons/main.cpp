@@ -31,12 +31,12 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameLuckyCharms.h"
-#include "engine/backend/sdl/SdlPicture.h"
 #include "tools/icons/Instruments.h"
+#include "tools/icons/Picture.h"
 #include "tools/icons/WorldMap.h"
 
 using eng::Color;
-using Pic = eng::SdlPicture;
+using Pic = canvas::Picture;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "catalogues/GameBonus.h"
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLocations.h"
-#include "engine/backend/sdl/SdlPicture.h"
+#include "engine/backend/sdl/SdlPng.h"
 #include "engine/sys/Paths.h"
 #include "tools/icons/WorldMap.h"
 
@@ -29,7 +29,7 @@ struct Png {
 Png load(const std::string& sprite) {
   Png p;
   std::string file = (fs::path(eng::Paths::generatedDir()) / (sprite + ".png")).string();
-  EXPECT_TRUE(eng::SdlPicture::read(file, p.width, p.height, p.argb)) << file;
+  EXPECT_TRUE(eng::readPng(file, p.width, p.height, p.argb)) << file;
   return p;
 }
 

@@ -1,7 +1,5 @@
-#include "engine/backend/sdl/SdlPicture.h"
+#include "tools/icons/Picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <ft2build.h>
 #include <png.h>
 #include FT_FREETYPE_H
@@ -13,19 +11,19 @@
 #include <filesystem>
 #include <tuple>
 
-namespace eng {
+namespace canvas {
 namespace {
 
 // The Debian font packages the painter draws with.
-const char* fontFile(SdlPicture::Face f) {
+const char* fontFile(Picture::Face f) {
   switch (f) {
-    case SdlPicture::Emoji:
+    case Picture::Emoji:
       return "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-    case SdlPicture::Symbols:
+    case Picture::Symbols:
       return "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-    case SdlPicture::Display:
+    case Picture::Display:
       return "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf";
-    case SdlPicture::Bold:
+    case Picture::Bold:
       return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   }
   return "";
@@ -50,18 +48,18 @@ struct Fonts {
       if (f) FT_Done_Face(f);
     if (lib) FT_Done_FreeType(lib);
   }
-  FT_Face face(SdlPicture::Face f) {
+  FT_Face face(Picture::Face f) {
     if (auto it = faces.find(f); it != faces.end()) return it->second;
     FT_Face face = nullptr;
     if (!lib || FT_New_Face(lib, fontFile(f), 0, &face) != 0) face = nullptr;
     // The emoji font holds one bitmap strike (109 pixels per em); pictures are scaled from it.
-    if (face && f == SdlPicture::Emoji && face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
+    if (face && f == Picture::Emoji && face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
     faces[f] = face;
     return face;
   }
   // The glyph at `px` pixels (a colour picture comes at its strike's size, whatever `px`).
-  const Rendered& glyph(SdlPicture::Face f, char32_t code, float px) {
-    bool colour = f == SdlPicture::Emoji;
+  const Rendered& glyph(Picture::Face f, char32_t code, float px) {
+    bool colour = f == Picture::Emoji;
     int size = colour ? 0 : static_cast<int>(std::max(1.0f, px));
     auto [it, fresh] = glyphs.try_emplace({f, code, size});
     Rendered& r = it->second;
@@ -115,12 +113,12 @@ char32_t nextCode(const std::string& s, size_t& i) {
 }
 }  // namespace
 
-SdlPicture::SdlPicture(int width, int height, Color clear) : w_(width), h_(height), px_(width * height, clear) {}
-SdlPicture::~SdlPicture() = default;
+Picture::Picture(int width, int height, Color clear) : w_(width), h_(height), px_(width * height, clear) {}
+Picture::~Picture() = default;
 
-bool SdlPicture::hasFace(Face face) { return std::filesystem::exists(fontFile(face)); }
+bool Picture::hasFace(Face face) { return std::filesystem::exists(fontFile(face)); }
 
-void SdlPicture::blend(int x, int y, Color c, float coverage) {
+void Picture::blend(int x, int y, Color c, float coverage) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
   float a = clamp01(c.a * coverage);
   if (a <= 0) return;
@@ -133,7 +131,7 @@ void SdlPicture::blend(int x, int y, Color c, float coverage) {
   d.a = out;
 }
 
-void SdlPicture::rounded(float x0, float y0, float x1, float y1, float r, Color top, Color bottom) {
+void Picture::rounded(float x0, float y0, float x1, float y1, float r, Color top, Color bottom) {
   for (int y = std::max(0, static_cast<int>(y0) - 1); y < std::min(h_, static_cast<int>(y1) + 2); ++y)
     for (int x = std::max(0, static_cast<int>(x0) - 1); x < std::min(w_, static_cast<int>(x1) + 2); ++x) {
       float cov = roundedCoverage(x + 0.5f, y + 0.5f, x0, y0, x1, y1, r);
@@ -141,7 +139,7 @@ void SdlPicture::rounded(float x0, float y0, float x1, float y1, float r, Color 
     }
 }
 
-void SdlPicture::outline(float x0, float y0, float x1, float y1, float r, float width, Color edge) {
+void Picture::outline(float x0, float y0, float x1, float y1, float r, float width, Color edge) {
   for (int y = std::max(0, static_cast<int>(y0) - 1); y < std::min(h_, static_cast<int>(y1) + 2); ++y)
     for (int x = std::max(0, static_cast<int>(x0) - 1); x < std::min(w_, static_cast<int>(x1) + 2); ++x) {
       float outer = roundedCoverage(x + 0.5f, y + 0.5f, x0, y0, x1, y1, r);
@@ -151,7 +149,7 @@ void SdlPicture::outline(float x0, float y0, float x1, float y1, float r, float 
     }
 }
 
-void SdlPicture::glow(float cx, float cy, float radius, Color c, float ry) {
+void Picture::glow(float cx, float cy, float radius, Color c, float ry) {
   if (ry <= 0) ry = radius;
   for (int y = std::max(0, static_cast<int>(cy - ry)); y < std::min(h_, static_cast<int>(cy + ry) + 1); ++y)
     for (int x = std::max(0, static_cast<int>(cx - radius)); x < std::min(w_, static_cast<int>(cx + radius) + 1); ++x) {
@@ -161,7 +159,7 @@ void SdlPicture::glow(float cx, float cy, float radius, Color c, float ry) {
     }
 }
 
-void SdlPicture::beam(float x, float y0, float y1, float topHalf, float bottomHalf, Color c) {
+void Picture::beam(float x, float y0, float y1, float topHalf, float bottomHalf, Color c) {
   for (int y = std::max(0, static_cast<int>(y0)); y < std::min(h_, static_cast<int>(y1)); ++y) {
     float t = (y + 0.5f - y0) / std::max(1.0f, y1 - y0);
     float half = topHalf + (bottomHalf - topHalf) * t;
@@ -172,7 +170,7 @@ void SdlPicture::beam(float x, float y0, float y1, float topHalf, float bottomHa
   }
 }
 
-void SdlPicture::fill(const std::vector<std::vector<Vec2>>& outlines, Color top, Color bottom, bool nonZero) {
+void Picture::fill(const std::vector<std::vector<Vec2>>& outlines, Color top, Color bottom, bool nonZero) {
   struct Edge {
     float y0, y1, x0, slope;
     int dir;
@@ -240,12 +238,12 @@ void SdlPicture::fill(const std::vector<std::vector<Vec2>>& outlines, Color top,
   }
 }
 
-void SdlPicture::clip(float x0, float y0, float x1, float y1, float r) {
+void Picture::clip(float x0, float y0, float x1, float y1, float r) {
   for (int y = 0; y < h_; ++y)
     for (int x = 0; x < w_; ++x) px_[y * w_ + x].a *= roundedCoverage(x + 0.5f, y + 0.5f, x0, y0, x1, y1, r);
 }
 
-void SdlPicture::stroke(const std::vector<Vec2>& points, float width, Color c, bool closed) {
+void Picture::stroke(const std::vector<Vec2>& points, float width, Color c, bool closed) {
   // Every piece runs the same way round, so the non-zero rule makes them one shape without seams.
   std::vector<std::vector<Vec2>> pieces;
   float h = width / 2;
@@ -268,8 +266,8 @@ void SdlPicture::stroke(const std::vector<Vec2>& points, float width, Color c, b
   fill(pieces, c, c, true);
 }
 
-bool SdlPicture::draw(Face face, char32_t code, float x, float baseline, float px, Color tint, float* advance,
-                      bool measure) {
+bool Picture::draw(Face face, char32_t code, float x, float baseline, float px, Color tint, float* advance,
+                   bool measure) {
   const Rendered& g = fonts().glyph(face, code, px);
   if (!g.ok) return false;
   // A colour picture comes at the strike's size and is scaled to the wanted height.
@@ -309,7 +307,7 @@ bool SdlPicture::draw(Face face, char32_t code, float x, float baseline, float p
   return true;
 }
 
-bool SdlPicture::glyph(Face face, char32_t code, float cx, float cy, float size, Color tint) {
+bool Picture::glyph(Face face, char32_t code, float cx, float cy, float size, Color tint) {
   const Rendered& g = fonts().glyph(face, code, size);
   if (!g.ok) return false;
   float scale = face == Emoji ? size / static_cast<float>(g.rows > 0 ? g.rows : 1) : 1.0f;
@@ -321,7 +319,7 @@ bool SdlPicture::glyph(Face face, char32_t code, float cx, float cy, float size,
   return draw(face, code, x, baseline, px, tint, nullptr, false);
 }
 
-float SdlPicture::textWidth(Face face, const std::string& s, float px) {
+float Picture::textWidth(Face face, const std::string& s, float px) {
   float w = 0;
   for (size_t i = 0; i < s.size();) {
     float adv = 0;
@@ -330,8 +328,8 @@ float SdlPicture::textWidth(Face face, const std::string& s, float px) {
   return w;
 }
 
-bool SdlPicture::text(Face face, const std::string& s, float cx, float cy, float px, Color c, float maxWidth,
-                      bool shadow) {
+bool Picture::text(Face face, const std::string& s, float cx, float cy, float px, Color c, float maxWidth,
+                   bool shadow) {
   FT_Face f = fonts().face(face);
   if (!f) return false;
   float w = textWidth(face, s, px);
@@ -356,7 +354,7 @@ bool SdlPicture::text(Face face, const std::string& s, float cx, float cy, float
   return true;
 }
 
-bool SdlPicture::save(const std::string& path, std::string* error) const {
+bool Picture::save(const std::string& path, std::string* error) const {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -391,20 +389,4 @@ bool SdlPicture::save(const std::string& path, std::string* error) const {
   return ok;
 }
 
-bool SdlPicture::read(const std::string& path, int& width, int& height, std::vector<uint32_t>& argb) {
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return false;
-  width = s->w;
-  height = s->h;
-  argb.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch), width,
-                argb.begin() + static_cast<ptrdiff_t>(y) * width);
-  SDL_FreeSurface(s);
-  return true;
-}
-
-}  // namespace eng
+}  // namespace canvas
