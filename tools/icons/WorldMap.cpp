@@ -28,18 +28,12 @@ struct Piece {
   std::vector<Vec2> lonLat;
 };
 
-bool readInts(int nc, const char* name, std::vector<int>& out, size_t n, std::string& why) {
+// One variable of the file whole, read with netCDF's getter for its type.
+template <class T>
+bool readVar(int nc, const char* name, std::vector<T>& out, size_t n, int (*get)(int, int, T*), std::string& why) {
   int id;
   out.assign(n, 0);
-  if (nc_inq_varid(nc, name, &id) == NC_NOERR && nc_get_var_int(nc, id, out.data()) == NC_NOERR) return true;
-  why = std::string("no ") + name;
-  return false;
-}
-
-bool readShorts(int nc, const char* name, std::vector<short>& out, size_t n, std::string& why) {
-  int id;
-  out.assign(n, 0);
-  if (nc_inq_varid(nc, name, &id) == NC_NOERR && nc_get_var_short(nc, id, out.data()) == NC_NOERR) return true;
+  if (nc_inq_varid(nc, name, &id) == NC_NOERR && get(nc, id, out.data()) == NC_NOERR) return true;
   why = std::string("no ") + name;
   return false;
 }
@@ -65,18 +59,18 @@ bool readPieces(const std::string& file, std::vector<Piece>& pieces, std::string
   std::vector<short> nSeg, dx, dy;
   bool ok = binMinutes > 0 && across > 0 && bins > 0 && segments >= 0 && points >= 0;
   if (!ok) why = file + " is not a binned coastline file";
-  ok = ok && readInts(nc, "Id_of_first_segment_in_a_bin", firstSeg, bins, why) &&
-       readShorts(nc, "N_segments_in_a_bin", nSeg, bins, why) &&
-       readInts(nc, "Embedded_npts_levels_exit_entry_for_a_segment", info, segments, why) &&
-       readInts(nc, "Id_of_first_point_in_a_segment", firstPoint, segments, why) &&
-       readShorts(nc, "Relative_longitude_from_SW_corner_of_bin", dx, points, why) &&
-       readShorts(nc, "Relative_latitude_from_SW_corner_of_bin", dy, points, why);
+  ok = ok && readVar(nc, "Id_of_first_segment_in_a_bin", firstSeg, bins, nc_get_var_int, why) &&
+       readVar(nc, "N_segments_in_a_bin", nSeg, bins, nc_get_var_short, why) &&
+       readVar(nc, "Embedded_npts_levels_exit_entry_for_a_segment", info, segments, nc_get_var_int, why) &&
+       readVar(nc, "Id_of_first_point_in_a_segment", firstPoint, segments, nc_get_var_int, why) &&
+       readVar(nc, "Relative_longitude_from_SW_corner_of_bin", dx, points, nc_get_var_short, why) &&
+       readVar(nc, "Relative_latitude_from_SW_corner_of_bin", dy, points, nc_get_var_short, why);
   nc_close(nc);
   if (!ok) return false;
   const double size = binMinutes / 60.0, unit = size / 65535.0;
   for (int b = 0; b < bins; ++b) {
     double west = (b % across) * size, south = 90.0 - (b / across + 1) * size;
-    for (int s = firstSeg[b]; s < firstSeg[b] + nSeg[b] && s < segments; ++s) {
+    for (int s = std::max(0, firstSeg[b]); s < firstSeg[b] + nSeg[b] && s < segments; ++s) {
       int n = info[s] >> 9, level = (info[s] >> 6) & 7, entry = (info[s] >> 3) & 7;
       // Levels 3 and 4 are islands in lakes and ponds on them; 5 and 6 Antarctica, south of the map.
       if (level < 1 || level > 2 || n <= 0 || firstPoint[s] < 0 || firstPoint[s] + n > points) continue;
