@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/SdlPicture.h"
+#include "engine/backend/sdl/SdlPng.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ TEST(Gallery, EveryScreenOfTheToursIsAFullPictureOfTheWindowWithTidyLabels) {
   for (const auto& name : shots) {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
-    ASSERT_TRUE(eng::SdlPicture::read((out / (name + ".png")).string(), w, h, px)) << name;
+    ASSERT_TRUE(eng::readPng((out / (name + ".png")).string(), w, h, px)) << name;
     EXPECT_GE(w, 640) << name;
     EXPECT_GE(h, 360) << name;
     // A real screen has many colours; a flat or nearly flat one (a black window, a blank backdrop) has few.

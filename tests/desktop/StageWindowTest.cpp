@@ -15,7 +15,7 @@
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlOffscreen.h"
-#include "engine/backend/sdl/SdlPicture.h"
+#include "engine/backend/sdl/SdlPng.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/AssetBundle.h"
 #include "engine/scene/Resources.h"
@@ -94,8 +94,8 @@ struct Click {
 float shareUnlikeTheBackdrop(const std::string& shot) {
   int w = 0, h = 0, tw = 0, th = 0;
   std::vector<uint32_t> px, texels;
-  if (!eng::SdlPicture::read(shot, w, h, px) ||
-      !eng::SdlPicture::read(eng::Resources::fileFor("Sprites/Backdrops/bg0", ".png"), tw, th, texels))
+  if (!eng::readPng(shot, w, h, px) ||
+      !eng::readPng(eng::Resources::fileFor("Sprites/Backdrops/bg0", ".png"), tw, th, texels))
     return 1;
   int points = 0, unlike = 0;
   for (float fy : {0.05f, 0.15f, 0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f})

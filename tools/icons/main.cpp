@@ -12,7 +12,9 @@
 //   Sprites/CharmArt/<id>             256x256  lucky charm <id>, the picture alone
 //   Sprites/Cash/<id>                 256x256  cash pack <id>
 //   Sprites/SpecialPack/<id>          256x256  special offer pack <id>
-//   Sprites/Locations/<index>         1136x640 backdrop of location <index>
+//   Sprites/Locations/<index>         1136x640 backdrop of location <index>, its landmark on the stage
+//   Sprites/Map/world                 1064x448 the world tour's map (coastlines of Debian's GSHHG)
+//   Sprites/Map/pin[Locked|Next]_<i>  112x112  location <index>'s pin: open, locked, next to open
 //   Sprites/Backdrops/bg<id>          1136x640 backdrop <id> of the screens that are not a location's
 //   Sprites/Backdrops/hands1          1136x320 the crowd's hands in front of the menu's stage
 //   Sprites/UI/<name>                 the look of the screens: cards, buttons, plates, the logo (see kUi)
@@ -29,10 +31,12 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameLuckyCharms.h"
-#include "engine/backend/sdl/SdlPicture.h"
+#include "tools/icons/Instruments.h"
+#include "tools/icons/Picture.h"
+#include "tools/icons/WorldMap.h"
 
 using eng::Color;
-using Pic = eng::SdlPicture;
+using Pic = canvas::Picture;
 
 namespace {
 
@@ -196,6 +200,8 @@ const Icon kIcons[] = {
     {"video", Pic::Emoji, 0x1F3AC, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"hint", Pic::Emoji, 0x1F4A1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"drum", Pic::Emoji, kDrum, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"mic", Pic::Emoji, kMic, {0, 0, 0, 0}, {1, 1, 1, 1}},
+    {"drums", Pic::Emoji, kDrum, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"play", Pic::Symbols, kSymPlay, kAccent, kText},
     {"stop", Pic::Symbols, 0xE047, kAccent, kText},
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
@@ -226,13 +232,22 @@ void icons() {
 // ---- catalogue pictures ----
 
 const Color kTypeColors[4] = {{0.4f, 0.4f, 0.4f, 1}, kAccent, {0.16f, 0.36f, 0.80f, 1}, {0.16f, 0.62f, 0.26f, 1}};
-const char32_t kTypePictures[4] = {kNote, kGuitar, kGuitar, kDrum};
 const Color kRoleColors[5] = {{0.4f, 0.4f, 0.4f, 1},
                               {0.72f, 0.18f, 0.58f, 1},
                               {0.84f, 0.42f, 0.10f, 1},
                               {0.10f, 0.56f, 0.64f, 1},
                               {0.46f, 0.52f, 0.12f, 1}};
 const char32_t kRolePictures[5] = {kNote, kMic, kGuitar, kGuitar, kDrum};
+
+// What a member plays, held before them: the microphone and the drum are colour pictures, the guitar and the
+// bass are painted, so the bassist's differs from the guitarist's.
+bool rolePicture(Pic& p, int role, float cx, float cy, float size) {
+  if (role != 2 && role != 3) return p.glyph(Pic::Emoji, kRolePictures[role], cx, cy, size);
+  // Light on the guitarists' orange, dark on the bassists' teal.
+  gear::Look look = role == 2 ? gear::Look{{0.93f, 0.89f, 0.80f, 1}, kAccent, 0, gear::Finish::Plain}
+                              : gear::Look{{0.10f, 0.10f, 0.13f, 1}, kGold, 0, gear::Finish::Plain};
+  return gear::paintInstrument(p, role - 1, role == 2 ? 1 : 3, look, cx, cy, size * 1.25f);
+}
 // Faces of the sixteen members, one each.
 const char32_t kFaces[16] = {0x1F469, 0x1F468, 0x1F9D4, 0x1F9D1, 0x1F471, 0x1F9D2, 0x1F474, 0x1F475,
                              0x1F472, 0x1F473, 0x1F478, 0x1F934, 0x1F9D5, 0x1F9DB, 0x1F9DD, 0x1F9D9};
@@ -250,6 +265,17 @@ const char32_t kCharmPictures[30] = {0x1F3A7, 0x1F9E6, 0x1FA73, 0x1F454, 0x1F45F
 // What each cash pack is, by id: a purse, a banknote, a bag of money, a briefcase.
 const char32_t kCashPictures[4] = {0x1F45B, 0x1F4B5, kMoneyBag, 0x1F4BC};
 
+// What plays a contract, beside its line: a guitar and a bass painted, each in its type's colour (the mic
+// and the drums are in the table above).
+void playerIcons() {
+  for (int type : {1, 2}) {
+    Pic p(128, 128);
+    gear::Look look{mix(kTypeColors[type], kText, 0.1f), kText, 0, gear::Finish::Plain};
+    need(gear::paintInstrument(p, type, type == 1 ? 1 : 3, look, 64, 64, 120), "a player icon");
+    save(p, type == 1 ? "Icons/guitar" : "Icons/bass");
+  }
+}
+
 // A square card in a colour, a picture, a name and a line beneath.
 void tile(const std::string& path, Color c, char32_t picture, const std::string& name, const std::string& bottom,
           int stars) {
@@ -264,10 +290,6 @@ void tile(const std::string& path, Color c, char32_t picture, const std::string&
   save(p, path);
 }
 
-// Tints that tell the instruments of one rank apart.
-const Color kArtTints[4] = {
-    {0.10f, 0.10f, 0.12f, 1}, {0.55f, 0.20f, 0.65f, 1}, {0.95f, 0.60f, 0.15f, 1}, {0.10f, 0.55f, 0.60f, 1}};
-
 // The picture of a tile alone, for screens that write the name beside it: a square in a colour, the
 // picture and the rank's stars.
 void art(const std::string& path, Color c, char32_t picture, int stars) {
@@ -280,6 +302,33 @@ void art(const std::string& path, Color c, char32_t picture, int stars) {
   save(p, path);
 }
 
+// The stage light behind an instrument: its type's colour, the instrument's own in the middle.
+void instrumentBack(Pic& p, int type, const gear::Look& look, float inset, float radius) {
+  Color c = mix(kTypeColors[type], kBackground, 0.35f);
+  p.rounded(inset, inset, 256 - inset, 256 - inset, radius, mix(c, kText, 0.08f), mix(c, Color{0, 0, 0, 1}, 0.55f));
+  p.outline(inset, inset, 256 - inset, 256 - inset, radius, 4, alpha(kText, 0.3f));
+  p.glow(128, 104, 118, alpha(mix(look.body, kText, 0.4f), 0.45f));
+}
+
+// An instrument as its card shows it beside the name: the instrument and the rank's stars.
+void instrumentArt(const std::string& path, int type, int rank, const gear::Look& look) {
+  Pic p(256, 256);
+  instrumentBack(p, type, look, 6, 40);
+  need(gear::paintInstrument(p, type, rank, look, 128, 104, 184), path);
+  for (int s = 0; s < rank; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (rank - 1) / 2.0f) * 36, 218, 30);
+  save(p, path);
+}
+
+// The same with its name beneath, for the bonus cards over a song.
+void instrumentTile(const std::string& path, int type, int rank, const gear::Look& look, const std::string& name) {
+  Pic p(256, 256);
+  instrumentBack(p, type, look, 4, 34);
+  need(gear::paintInstrument(p, type, rank, look, 128, 90, 150), path);
+  p.text(Pic::Bold, name, 128, 186, 26, kText, 224, true);
+  for (int s = 0; s < rank; ++s) p.glyph(Pic::Emoji, kStar, 128 + (s - (rank - 1) / 2.0f) * 26, 222, 22);
+  save(p, path);
+}
+
 // A band member's face over their instrument in a light of their role's colour, without the name plate.
 void memberArt(const std::string& path, int id, int role) {
   Pic p(256, 256);
@@ -288,7 +337,7 @@ void memberArt(const std::string& path, int id, int role) {
   p.outline(6, 6, 250, 250, 40, 4, alpha(kText, 0.3f));
   p.glow(128, 140, 120, alpha(mix(c, kText, 0.5f), 0.45f), 110);
   need(p.glyph(Pic::Emoji, kFaces[id % 16], 128, 92, 128), path);
-  need(p.glyph(Pic::Emoji, kRolePictures[role], 128, 184, 100), path);
+  need(rolePicture(p, role, 128, 184, 100), path);
   save(p, path);
 }
 
@@ -298,7 +347,7 @@ void member(const std::string& path, int id, int role, const std::string& name) 
   Color c = kRoleColors[role];
   p.glow(128, 150, 128, alpha(mix(c, kText, 0.3f), 0.55f), 110);
   need(p.glyph(Pic::Emoji, kFaces[id % 16], 128, 84, 120), path);
-  need(p.glyph(Pic::Emoji, kRolePictures[role], 128, 168, 96), path);
+  need(rolePicture(p, role, 128, 168, 96), path);
   p.rounded(24, 214, 232, 250, 18, alpha(kBackground, 0.8f));
   p.text(Pic::Bold, name, 128, 232, 22, kText, 196);
   save(p, path);
@@ -324,22 +373,18 @@ Pic stage(Color tint, Color light) {
   return p;
 }
 
-struct Place {
-  Color tint;
-  char32_t landmark;
-};
-// One look per location, by index: the sky's tint and a landmark of the city.
-const Place kPlaces[10] = {
-    {{0.20f, 0.25f, 0.60f, 1}, 0x1F5FD},  // New York
-    {{0.35f, 0.20f, 0.40f, 1}, 0x1F482},  // London
-    {{0.10f, 0.45f, 0.35f, 1}, 0x1F3D6},  // Rio de Janeiro
-    {{0.50f, 0.30f, 0.15f, 1}, 0x1F3DB},  // Rome
-    {{0.55f, 0.25f, 0.35f, 1}, 0x1F334},  // Los Angeles
-    {{0.50f, 0.15f, 0.25f, 1}, 0x1F5FC},  // Tokyo
-    {{0.15f, 0.35f, 0.55f, 1}, 0x1F998},  // Melbourne
-    {{0.15f, 0.40f, 0.30f, 1}, 0x1F3D4},  // Wellington
-    {{0.45f, 0.10f, 0.40f, 1}, 0x1F3D9},  // Hong Kong
-    {{0.10f, 0.45f, 0.55f, 1}, 0x1F33A},  // Honolulu
+// The sky's tint of each location, by index.
+const Color kSkies[10] = {
+    {0.20f, 0.25f, 0.60f, 1},  // New York
+    {0.35f, 0.20f, 0.40f, 1},  // London
+    {0.10f, 0.45f, 0.35f, 1},  // Rio de Janeiro
+    {0.50f, 0.30f, 0.15f, 1},  // Rome
+    {0.55f, 0.25f, 0.35f, 1},  // Los Angeles
+    {0.50f, 0.15f, 0.25f, 1},  // Tokyo
+    {0.15f, 0.35f, 0.55f, 1},  // Melbourne
+    {0.15f, 0.40f, 0.30f, 1},  // Wellington
+    {0.45f, 0.10f, 0.40f, 1},  // Hong Kong
+    {0.10f, 0.45f, 0.55f, 1},  // Honolulu
 };
 
 void backdrops() {
@@ -362,9 +407,11 @@ void backdrops() {
     save(p, "Backdrops/bg" + std::to_string(s.id));
   }
   for (const auto& l : GameLocations::getAllLocations()) {
-    const Place& pl = kPlaces[((l->LocIndex % 10) + 10) % 10];
-    Pic p = stage(pl.tint, mix(pl.tint, kText, 0.5f));
-    need(p.glyph(Pic::Emoji, pl.landmark, kW / 2.0f, 300, 300, {1, 1, 1, 0.55f}), l->LocName);
+    int at = ((l->LocIndex % 10) + 10) % 10;
+    Pic p = stage(kSkies[at], mix(kSkies[at], kText, 0.5f));
+    // The landmark in a spotlight of its own, in the middle of the stage.
+    p.glow(kW / 2.0f, 310, 260, alpha(mix(kSkies[at], kText, 0.6f), 0.5f), 220);
+    need(p.glyph(Pic::Emoji, worldmap::kCities[at].landmark, kW / 2.0f, 300, 300, {1, 1, 1, 0.9f}), l->LocName);
     p.text(Pic::Display, l->LocName, kW / 2.0f, 590, 64, alpha(kText, 0.85f), 900, true);
     save(p, "Locations/" + std::to_string(l->LocIndex));
   }
@@ -378,15 +425,54 @@ void backdrops() {
   save(hands, "Backdrops/hands1");
 }
 
+// ---- the world tour's map ----
+
+// Debian's gmt-gshhg-low: the coastlines of the world at their crudest, plenty for a map of this size.
+constexpr const char* kCoastFile = "/usr/share/gmt-gshhg/binned_GSHHS_c.nc";
+
+void worldMap() {
+  Pic p(worldmap::kWidth, worldmap::kHeight);
+  std::string why;
+  if (!worldmap::paint(p, kCoastFile, why)) {
+    std::cerr << "icons: the world map: " << why << " (install the packages of tools/setup/install-deps.sh)\n";
+    good = false;
+    return;
+  }
+  save(p, "Map/world");
+}
+
+// Each city's pin in its three looks: open (its landmark in the accent's ring), locked (the landmark dimmed
+// under a lock) and next to open (a gold ring with the lock); the pin's shadow on the map beneath them.
+void pins() {
+  Pic shadow(112, 112);
+  shadow.glow(56, 60, 54, alpha(Color{0, 0, 0, 1}, 0.75f));
+  save(shadow, "Map/pinShadow");
+  const char* kStates[3] = {"Map/pin_", "Map/pinLocked_", "Map/pinNext_"};
+  for (int i = 0; i < 10; ++i)
+    for (int state = 0; state < 3; ++state) {
+      Pic p(112, 112);
+      Color ring = state == 0 ? kAccent : state == 1 ? kMuted : kGold;
+      if (state == 2) p.glow(56, 56, 56, alpha(kGold, 0.7f));
+      p.rounded(10, 10, 102, 102, 46, mix(ring, kText, 0.3f), mix(ring, Color{0, 0, 0, 1}, 0.25f));
+      p.rounded(19, 19, 93, 93, 37, state == 1 ? kBackground : mix(kCard, kText, 0.08f));
+      need(p.glyph(Pic::Emoji, worldmap::kCities[i].landmark, 56, 56, 50, {1, 1, 1, state == 1 ? 0.4f : 1}),
+           worldmap::kCities[i].name);
+      if (state > 0) {
+        p.rounded(64, 64, 106, 106, 21, kBackground);
+        p.outline(64, 64, 106, 106, 21, 3, ring);
+        need(p.glyph(Pic::Symbols, kSymLock, 85, 85, 28, state == 2 ? kGold : kText), "the lock symbol");
+      }
+      save(p, kStates[state] + std::to_string(i));
+    }
+}
+
 void catalogues() {
   for (int type = 1; type <= 3; ++type)
-    for (const auto& e : GameEquipment::getAllEquipByType(type))
-      tile("Instruments/" + std::to_string(type) + "_" + std::to_string(e->Id),
-           mix(kTypeColors[type], Color{0, 0, 0, 1}, 0.12f * (e->Rank - 1)), kTypePictures[type], e->Name, "", e->Rank);
-  for (int type = 1; type <= 3; ++type)
-    for (const auto& e : GameEquipment::getAllEquipByType(type))
-      art("InstrumentArt/" + std::to_string(type) + "_" + std::to_string(e->Id),
-          mix(kTypeColors[type], kArtTints[e->Id % 4], 0.45f), kTypePictures[type], e->Rank);
+    for (const auto& e : GameEquipment::getAllEquipByType(type)) {
+      std::string id = std::to_string(type) + "_" + std::to_string(e->Id);
+      instrumentTile("Instruments/" + id, type, e->Rank, gear::lookOf(type, e->Id), e->Name);
+      instrumentArt("InstrumentArt/" + id, type, e->Rank, gear::lookOf(type, e->Id));
+    }
   for (const auto& m : GameBandMembers::getAllMembers()) {
     int role = m->Type >= 1 && m->Type <= 4 ? m->Type : 0;
     member("Members/" + std::to_string(m->Id), m->Id, role, m->Name);
@@ -435,8 +521,11 @@ int main(int argc, char** argv) {
   bar();
   logo();
   icons();
+  playerIcons();
   catalogues();
   backdrops();
+  worldMap();
+  pins();
   std::cout << "icons: " << made << " sprites in " << root << "\n";
   return good ? 0 : 1;
 }

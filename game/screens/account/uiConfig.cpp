@@ -14,6 +14,7 @@
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
+#include "ui/uiContractIcon.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiConfig::Instance = {}; }, "game.uiConfig"), true);
@@ -26,9 +27,10 @@ void showIcon(const eng::Ref<eng::Image>& img, const std::vector<std::string>& l
   if (img && id >= 0 && id < static_cast<int>(list.size())) img->sprite = list[static_cast<size_t>(id)];
 }
 
-void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c) {
+void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c,
+                  const std::string& sprite) {
   account::setText(label, c.getDescriptionTimeLeft());
-  if (icon) icon->sprite = c.Type == 1 ? "Sprites/Icons/time" : "Sprites/Icons/plays";
+  if (icon) icon->sprite = sprite;
 }
 
 template <class Dialog>
@@ -103,7 +105,8 @@ void uiConfig::setInfo() {
       showIcon(iconsMembers[i], BandMembersIconSpriteList, m->Id);
       account::setText(namesMembers[i], m->Name);
       account::setText(bonusMembers[i], m->Bonus ? m->Bonus->Description : "");
-      showTimeLeft(timeLeftMembers[i], timeIconsMembers[i], m->CurContract);
+      showTimeLeft(timeLeftMembers[i], timeIconsMembers[i], m->CurContract,
+                   uiContractIcon::ofMember(m->CurContract, m->Type));
     }
     account::setActive(hiredPanels[i], m != nullptr);
     account::setActive(noContractPanels[i], m == nullptr);
@@ -115,7 +118,8 @@ void uiConfig::setInfo() {
       showIcon(iconsEquipments[i], *lists[i], e->Id);
       account::setText(namesEquipments[i], e->Name);
       account::setText(bonusEquipments[i], e->Bonus ? e->Bonus->Description : "");
-      showTimeLeft(timeLeftEquipments[i], timeIconsEquipments[i], e->CurContract);
+      showTimeLeft(timeLeftEquipments[i], timeIconsEquipments[i], e->CurContract,
+                   uiContractIcon::ofInstrument(e->CurContract, e->Type));
     }
     account::setActive(rentedEquipPanels[i], e != nullptr);
     account::setActive(equipNoContractPanels[i], e == nullptr);

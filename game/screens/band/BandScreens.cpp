@@ -46,9 +46,10 @@ void fillOffers(const eng::Ref<eng::Object>& panel, const std::array<int, 5>& pr
   }
 }
 
-void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c) {
+void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c,
+                  const std::string& sprite) {
   setText(label, c.getDescriptionTimeLeft());
-  if (icon) icon->sprite = c.Type == 1 ? "Sprites/Icons/time" : "Sprites/Icons/plays";
+  if (icon) icon->sprite = sprite;
 }
 
 void showUpgrade(const eng::Ref<eng::Object>& button, int level) {

@@ -34,8 +34,9 @@ void showCash(const eng::Ref<eng::Text>& label);
 // the offers with a price.
 void fillOffers(const eng::Ref<eng::Object>& panel, const std::array<int, 5>& prices,
                 std::array<eng::Ref<eng::Text>, 5>& labels);
-// The contract's time left, and beside it the icon of its kind (plays or time).
-void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c);
+// The contract's time left, and beside it `sprite` (see uiContractIcon).
+void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c,
+                  const std::string& sprite);
 // The upgrade button says what the next level is; at the top level it says so and takes no taps.
 void showUpgrade(const eng::Ref<eng::Object>& button, int level);
 

@@ -7,6 +7,7 @@
 #include "screens/band/uiBandMembers.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/uiContractIcon.h"
 
 eng::Ref<uiBandMembers> uiBandMemberCard::screen() {
   return ui::Main ? ui::Main->BandMembers.as<uiBandMembers>() : eng::Ref<uiBandMembers>();
@@ -61,7 +62,8 @@ void uiBandMemberCard::showHired() {
   band::setActive(txtOnStage, onStage);
   band::setActive(btnPutOnStage, !onStage);
   band::setActive(hiredPanel, true);
-  band::showTimeLeft(txtContractTimeLeft, imgTimeLeft, Data->CurContract);
+  band::showTimeLeft(txtContractTimeLeft, imgTimeLeft, Data->CurContract,
+                     uiContractIcon::ofMember(Data->CurContract, Data->Type));
   band::showUpgrade(btnUpgrade, Data->Level);
 }
 

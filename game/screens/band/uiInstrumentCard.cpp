@@ -8,6 +8,7 @@
 #include "screens/band/uiEquipment.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/uiContractIcon.h"
 
 eng::Ref<uiEquipment> uiInstrumentCard::screen() {
   return ui::Main ? ui::Main->Equipment.as<uiEquipment>() : eng::Ref<uiEquipment>();
@@ -54,7 +55,8 @@ void uiInstrumentCard::showOwned() {
   band::setActive(txtEquiped, equipped);
   band::setActive(btnEquip, !equipped);
   band::setActive(rentedPanel, true);
-  band::showTimeLeft(txtContractTimeLeft, imgTimeLeft, Data->CurContract);
+  band::showTimeLeft(txtContractTimeLeft, imgTimeLeft, Data->CurContract,
+                     uiContractIcon::ofInstrument(Data->CurContract, Data->Type));
   band::showUpgrade(btnUpgrade, Data->Level);
 }
 

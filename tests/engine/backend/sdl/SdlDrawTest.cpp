@@ -1,13 +1,15 @@
 #ifdef RD_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/backend/sdl/SdlOffscreen.h"
-#include "engine/backend/sdl/SdlPicture.h"
+#include "engine/backend/sdl/SdlPng.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/sys/Paths.h"
@@ -23,6 +25,23 @@ using eng::Vec3;
 
 bool near(Color a, Color b, float tol = 0.08f) {
   return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+
+constexpr Color kDark{0.1f, 0.1f, 0.1f, 1};
+
+// A picture of `bands` upright bands, each fading from its colour at the top to `bottom`, as ARGB words.
+std::vector<uint32_t> gradientPicture(int w, int h, int bands, const Color* tops, Color bottom) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Color& top = tops[std::min(bands - 1, x * bands / w)];
+      float f = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+      uint32_t r = byte(top.r + (bottom.r - top.r) * f), g = byte(top.g + (bottom.g - top.g) * f),
+               b = byte(top.b + (bottom.b - top.b) * f);
+      px[static_cast<size_t>(y) * w + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+  return px;
 }
 
 class SdlDrawTest : public rdtest::EngineTest {
@@ -176,12 +195,10 @@ TEST_F(SdlDrawTest, AWindowWideTexturedBackdropDrawsWholeOnTheSoftwareRenderer) 
   std::filesystem::create_directories(dir + "/Sprites");
   // Four upright bands, each fading from one colour at the top to another at the bottom.
   const Color tops[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
-  eng::SdlPicture picture(1136, 640);
-  for (int i = 0; i < 4; ++i) picture.rounded(284.0f * i, 0, 284.0f * (i + 1), 640, 0, tops[i], {0.1f, 0.1f, 0.1f, 1});
-  ASSERT_TRUE(picture.save(dir + "/Sprites/backdrop.png"));
+  ASSERT_TRUE(eng::writePng(dir + "/Sprites/backdrop.png", 1136, 640, gradientPicture(1136, 640, 4, tops, kDark)));
   int tw = 0, th = 0;
   std::vector<uint32_t> texels;
-  ASSERT_TRUE(eng::SdlPicture::read(dir + "/Sprites/backdrop.png", tw, th, texels));
+  ASSERT_TRUE(eng::readPng(dir + "/Sprites/backdrop.png", tw, th, texels));
   std::string assets = eng::Paths::assetsDir();
   eng::Paths::setAssetsDir(dir);
 
@@ -213,9 +230,9 @@ TEST_F(SdlDrawTest, AWindowWideTexturedBackdropDrawsWholeOnTheSoftwareRenderer) 
 TEST_F(SdlDrawTest, AFrameIsDrawnAgainOnlyWhereItChangedAndLooksAsIfDrawnWhole) {
   std::string dir = rdtest::tempDir("changes");
   std::filesystem::create_directories(dir + "/Sprites");
-  eng::SdlPicture card(64, 48);
-  card.rounded(0, 0, 64, 48, 12, {0.9f, 0.4f, 0.1f, 1}, {0.2f, 0.1f, 0.6f, 1});
-  ASSERT_TRUE(card.save(dir + "/Sprites/card.png"));
+  const Color cardTop[1] = {{0.9f, 0.4f, 0.1f, 1}};
+  ASSERT_TRUE(
+      eng::writePng(dir + "/Sprites/card.png", 64, 48, gradientPicture(64, 48, 1, cardTop, {0.2f, 0.1f, 0.6f, 1})));
   std::string assets = eng::Paths::assetsDir();
   eng::Paths::setAssetsDir(dir);
 

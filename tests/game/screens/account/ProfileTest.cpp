@@ -47,7 +47,7 @@ TEST_F(Profile, ShowsTheBandThatWouldPlayAndOffersWhatIsMissing) {
     const char* timeLeft;
     const char* timeIcon;
   } hired[] = {{1, "1 days, 0H0", "Sprites/Icons/time"},
-               {2, "5x duels or tournaments", "Sprites/Icons/plays"},
+               {2, "5x duels or tournaments", "Sprites/Icons/guitar"},
                {3, "7 days, 0H0", "Sprites/Icons/time"}};
   for (const auto& r : hired) {
     SCOPED_TRACE(r.role);
@@ -70,6 +70,10 @@ TEST_F(Profile, ShowsTheBandThatWouldPlayAndOffersWhatIsMissing) {
             GameEquipment::getEquipment(2, 0)->Bonus->Description);
   EXPECT_EQ(findObject("Canvas GUI/" + instrument("bass", "rented/icon"))->getComponent<Image>()->sprite,
             "Sprites/InstrumentArt/2_0");
+  // A play contract's line shows what plays it.
+  for (auto [type, icon] : {std::pair{"guitar", "Sprites/Icons/guitar"}, std::pair{"bass", "Sprites/Icons/bass"}})
+    EXPECT_EQ(findObject("Canvas GUI/" + instrument(type, "rented/iconTimeLeft"))->getComponent<Image>()->sprite, icon)
+        << type;
   EXPECT_EQ(shown(instrument("drums", "noneRented/txtNone")), "No drums rented");
   EXPECT_TRUE(tidy());
 

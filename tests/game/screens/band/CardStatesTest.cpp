@@ -27,21 +27,26 @@ struct Contract {
   int level;
   bool held;  // what the card then shows: the rent or hire offers, or the contract
   const char* timeLeft;
-  const char* icon;
+  const char* icon;     // beside the contract: "time", or "player" for what plays it (the role or instrument)
   const char* upgrade;  // the upgrade button's caption
 };
 const Contract kContracts[] = {
     {"none", -1, 0, 1, false, "", "", ""},
-    {"five plays", 5, 0, 1, true, "5x duels or tournaments", "Sprites/Icons/plays", "UPGRADE TO LV 2"},
-    {"three plays left", 3, 0, 3, true, "3x duels or tournaments", "Sprites/Icons/plays", "UPGRADE TO LV 4"},
-    {"days", -1, 2 * 86400 + 3 * 3600 + 4 * 60 + 20, 4, true, "2 days, 3H4", "Sprites/Icons/time", "UPGRADE TO LV 5"},
-    {"hours", -1, 5 * 3600 + 7 * 60, 2, true, "5H7", "Sprites/Icons/time", "UPGRADE TO LV 3"},
-    {"minutes at the top level", -1, 42 * 60, 5, true, "42 minutes", "Sprites/Icons/time", "MAX LEVEL"},
-    {"plays at the top level", 20, 0, 5, true, "20x duels or tournaments", "Sprites/Icons/plays", "MAX LEVEL"},
+    {"five plays", 5, 0, 1, true, "5x duels or tournaments", "player", "UPGRADE TO LV 2"},
+    {"three plays left", 3, 0, 3, true, "3x duels or tournaments", "player", "UPGRADE TO LV 4"},
+    {"days", -1, 2 * 86400 + 3 * 3600 + 4 * 60 + 20, 4, true, "2 days, 3H4", "time", "UPGRADE TO LV 5"},
+    {"hours", -1, 5 * 3600 + 7 * 60, 2, true, "5H7", "time", "UPGRADE TO LV 3"},
+    {"minutes at the top level", -1, 42 * 60, 5, true, "42 minutes", "time", "MAX LEVEL"},
+    {"plays at the top level", 20, 0, 5, true, "20x duels or tournaments", "player", "MAX LEVEL"},
     {"no plays left", 0, 0, 2, false, "", "", ""},
     {"date passed", -1, -60, 2, false, "", "", ""},
     {"less than a minute left", -1, 59, 2, false, "", "", ""},
 };
+
+// The icon a card shows beside the contract, when `player` plays it.
+std::string iconOf(const Contract& k, const std::string& player) {
+  return std::string("Sprites/Icons/") + (k.icon == std::string("player") ? player : k.icon);
+}
 
 void give(RentContract& c, const Contract& k) {
   if (k.plays >= 0) {
@@ -72,7 +77,7 @@ TEST_F(CardStates, AnInstrumentCardShowsItsContractAndLevel) {
     EXPECT_EQ(opened(rentCard("rentedPanel")), k.held);
     if (k.held) {
       EXPECT_EQ(shown(rentCard("rentedPanel/txtTimeLeft")), k.timeLeft);
-      EXPECT_EQ(sprite(rentCard("rentedPanel/imgTimeLeft")), k.icon);
+      EXPECT_EQ(sprite(rentCard("rentedPanel/imgTimeLeft")), iconOf(k, "guitar"));
       EXPECT_EQ(shown(rentCard("rentedPanel/btnUpgrade")), k.upgrade);
       EXPECT_TRUE(sees(rentCard("rentedPanel/btnEquip")));
       // At the top level the button takes no tap and no box opens.
@@ -110,7 +115,7 @@ TEST_F(CardStates, AMemberCardShowsItsContractAndLevel) {
     EXPECT_FALSE(opened(memberCard("toHirePanel")));
     if (k.held) {
       EXPECT_EQ(shown(memberCard("hiredPanel/txtTimeLeft")), k.timeLeft);
-      EXPECT_EQ(sprite(memberCard("hiredPanel/imgTimeLeft")), k.icon);
+      EXPECT_EQ(sprite(memberCard("hiredPanel/imgTimeLeft")), iconOf(k, "bass"));
       EXPECT_EQ(shown(memberCard("hiredPanel/btnUpgrade")), k.upgrade);
       EXPECT_TRUE(sees(memberCard("hiredPanel/btnPutOnStage")));
       EXPECT_EQ(static_cast<bool>(press(memberCard("hiredPanel/btnUpgrade"))), k.level < 5);

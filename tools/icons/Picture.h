@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,22 +6,25 @@
 
 #include "engine/sys/Vec.h"
 
-namespace eng {
+namespace canvas {
+
+using eng::Color;
+using eng::Vec2;
 
 // A picture painted in software at build time (no window, no video driver) and saved as PNG: rounded
 // shapes with soft edges, gradients and glows, and glyphs of four faces drawn with FreeType: colour
 // pictures of Noto Color Emoji (its one bitmap strike, scaled), symbols of the Material Design icon font,
 // the Bebas Neue display face and DejaVu Sans Bold. Coordinates are pixels, origin top left.
-class SdlPicture {
+class Picture {
  public:
   enum Face { Emoji, Symbols, Display, Bold };
 
-  SdlPicture(int width, int height, Color clear = {0, 0, 0, 0});
-  ~SdlPicture();
-  SdlPicture(const SdlPicture&) = delete;
-  SdlPicture& operator=(const SdlPicture&) = delete;
-  SdlPicture(SdlPicture&&) = default;
-  SdlPicture& operator=(SdlPicture&&) = default;
+  Picture(int width, int height, Color clear = {0, 0, 0, 0});
+  ~Picture();
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  Picture(Picture&&) = default;
+  Picture& operator=(Picture&&) = default;
   int width() const { return w_; }
   int height() const { return h_; }
 
@@ -35,6 +37,15 @@ class SdlPicture {
   void glow(float cx, float cy, float radius, Color c, float ry = 0);
   // A beam of light from (x, y0) widening down to y1.
   void beam(float x, float y0, float y1, float topHalfWidth, float bottomHalfWidth, Color c);
+  // The area inside closed outlines, soft-edged, with a vertical blend from `top` to `bottom` over their
+  // bounds. Even-odd: an outline inside another cuts a hole. With `nonZero`, outlines that run the same way
+  // add up instead, so overlapping pieces make one shape.
+  void fill(const std::vector<std::vector<Vec2>>& outlines, Color top, Color bottom, bool nonZero = false);
+  void fill(const std::vector<Vec2>& outline, Color c) { fill({outline}, c, c); }
+  // Keeps only what lies inside the rectangle with corners of radius r; clears the rest.
+  void clip(float x0, float y0, float x1, float y1, float r);
+  // A line `width` wide through the points, with round joins and ends.
+  void stroke(const std::vector<Vec2>& points, float width, Color c, bool closed = false);
   // One glyph centred on (cx, cy), `size` pixels high; a colour picture keeps its colours (tint scales its
   // alpha), a symbol or letter takes the tint. False when the face or the glyph is missing.
   bool glyph(Face face, char32_t code, float cx, float cy, float size, Color tint = {1, 1, 1, 1});
@@ -44,8 +55,6 @@ class SdlPicture {
   // Width of a line of text at `px`.
   float textWidth(Face face, const std::string& utf8, float px);
   bool save(const std::string& path, std::string* error = nullptr) const;
-  // The pixels of a PNG file as ARGB words, row by row from the top; false when it cannot be read.
-  static bool read(const std::string& path, int& width, int& height, std::vector<uint32_t>& argb);
   // Whether the face's font file is on this machine.
   static bool hasFace(Face face);
 
@@ -57,4 +66,4 @@ class SdlPicture {
   std::vector<Color> px_;  // straight alpha
 };
 
-}  // namespace eng
+}  // namespace canvas
