@@ -1,5 +1,6 @@
 #include "chartkit/ChartChecker.h"
 
+#include "chartkit/ChartGrid.h"
 #include "chartkit/ChartMatch.h"
 #include "chartkit/ChartPatterns.h"
 #include "chartkit/ChartTraits.h"
@@ -18,33 +19,12 @@
 namespace {
 
 using Call = ChartChecker::Call;
-const int kRows[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
+using chartgrid::measureOf;
+using chartmatch::beatOf;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
-
-// The beat of row k in measure m of n rows, as the data hold it: exact value, single precision, seven digits,
-// read back.
-float rowBeat(int m, int n, int k) {
-  double exact = m == 0 ? 4.0 * k / n : 4.0 * m + 4.0 * k / (n + 1);
-  return *eng::num::parseFloat(eng::num::formatGeneral(static_cast<float>(exact), 7));
-}
-
-bool onGrid(int m, int n, float b) {
-  double rel = m == 0 ? b * n / 4.0 : (b - 4.0 * m) * (n + 1) / 4.0;
-  int k = static_cast<int>(std::lround(rel));
-  if (m == 0 ? (k < 0 || k >= n) : (k < 1 || k > n)) return false;
-  return rowBeat(m, n, k) == b;
-}
-
-int measureOf(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
-
+std::string str(double v) { return chartmatch::text(v); }
 // A computed value matches a stated one when both read the same at the stated digits.
 bool matches(double value, const std::string& stated) { return chartmatch::matchesStated(value, stated); }
-
-float beatOf(const std::string& t) {
-  auto v = eng::num::parseFloat(t);
-  return v ? *v : -1e9f;
-}
 
 struct Hold {
   int lane;
@@ -197,16 +177,7 @@ std::map<int, int> rowCounts(const std::vector<Call>& calls) {
   std::map<int, std::vector<float>> byMeasure;
   for (const auto& c : calls) byMeasure[measureOf(c.beat)].push_back(c.beat);
   std::map<int, int> out;
-  for (auto& [m, beats] : byMeasure) {
-    out[m] = 0;
-    for (int n : kRows) {
-      bool all = std::all_of(beats.begin(), beats.end(), [&](float b) { return onGrid(m, n, b); });
-      if (all) {
-        out[m] = n;
-        break;
-      }
-    }
-  }
+  for (auto& [m, beats] : byMeasure) out[m] = chartgrid::rowCountOf(m, beats);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
 
 namespace chartpatterns {
@@ -13,33 +14,18 @@ namespace {
 
 using Call = ChartChecker::Call;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
+std::string str(double v) { return chartmatch::text(v); }
 bool open(const std::string& a) { return a == "-"; }
-int digitsOf(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t) {
-    if (c < '0' || c > '9') continue;
-    if (lead && c == '0') continue;
-    lead = false;
-    ++n;
-  }
-  return std::max(n, 1);
-}
 bool matches(double value, const std::string& stated) {
-  if (open(stated)) return true;
-  auto s = eng::num::parseDouble(stated);
-  if (!s) return false;
-  int d = digitsOf(stated);
-  return eng::num::formatGeneral(value, d) == eng::num::formatGeneral(*s, d);
+  return open(stated) || chartmatch::matchesDirectly(value, stated);
 }
 bool within(double value, const std::string& lo, const std::string& hi) {
   auto l = eng::num::parseDouble(lo), h = eng::num::parseDouble(hi);
   if (!l || !h) return false;
   return (value >= *l || matches(value, lo)) && (value <= *h || matches(value, hi));
 }
-float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
-long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
+using chartmatch::beatOf;
+long intOf(const std::string& t) { return chartmatch::intOf(t); }
 bool intIs(long got, const std::string& stated) { return open(stated) || got == intOf(stated); }
 bool laneIs(const std::string& want, int got) { return open(want) || intOf(want) == got; }
 std::string pairKey(int a, int b) {
@@ -162,9 +148,9 @@ std::vector<AltRun> altRuns(const Shape& s) {
 std::string position(float beat) {
   int m = chartgrid::measureOf(beat);
   for (int n : chartgrid::kRowCounts) {
-    int k = chartgrid::rowOf(m, n, beat);
-    if (k < 0) continue;
-    int d = m == 0 ? n : n + 1, g = std::gcd(k, d);
+    int r = chartgrid::rowOf(m, n, beat);
+    if (r < 0) continue;
+    int k = chartgrid::rowNumerator(m, r), d = chartgrid::rowDenominator(m, n), g = std::gcd(k, d);
     return std::to_string(k / g) + "/" + std::to_string(d / g);
   }
   return str(beat - 4.0 * m);

@@ -14,7 +14,7 @@ namespace {
 using Call = ChartChecker::Call;
 using Sets = std::map<std::string, std::vector<Call>>;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
+std::string str(double v) { return chartmatch::text(v); }
 
 bool open(const std::string& a) { return a == "-"; }
 
@@ -39,8 +39,8 @@ bool stepIs(double step, const std::string& stated) {
   return std::fabs(step - *v) <= 0.5 * std::pow(10.0, -decimals) + 2e-4;
 }
 
-float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
-long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
+using chartmatch::beatOf;
+long intOf(const std::string& t) { return chartmatch::intOf(t); }
 // A stated count: "-" open, "5+" at least five.
 bool intIs(long got, const std::string& stated) {
   if (open(stated)) return true;

@@ -4,27 +4,19 @@
 #include <cmath>
 #include <set>
 
+#include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
 
 using Call = ChartChecker::Call;
-const int kRows[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
+using chartgrid::measureOf;
+using chartgrid::rowOf;
+using chartmatch::beatOf;
+using chartmatch::intOf;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
-std::string num(long v) { return std::to_string(v); }
-int toInt(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
-float toBeat(const std::string& s) { return eng::num::parseFloat(s).value_or(-1e9f); }
-int measureOf(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
-
-// Row r of a measure of n rows, or -1 when the beat is not on that grid.
-int rowOf(int m, int n, float b) {
-  double rel = m == 0 ? b * n / 4.0 : (b - 4.0 * m) * (n + 1) / 4.0;
-  int k = static_cast<int>(std::lround(rel));
-  int r = m == 0 ? k : k - 1;
-  if (r < 0 || r >= n || RowFacts::rowBeat(m, n, r) != b) return -1;
-  return r;
-}
+std::string str(double v) { return chartmatch::text(v); }
 
 struct Line {
   char kind;
@@ -50,14 +42,7 @@ struct Grid {
   explicit Grid(const std::vector<Call>& calls) {
     std::map<int, std::vector<float>> beats;
     for (const auto& c : calls) beats[measureOf(c.beat)].push_back(c.beat);
-    for (auto& [m, bs] : beats) {
-      rows[m] = 0;
-      for (int n : kRows)
-        if (std::all_of(bs.begin(), bs.end(), [&](float b) { return rowOf(m, n, b) >= 0; })) {
-          rows[m] = n;
-          break;
-        }
-    }
+    for (auto& [m, bs] : beats) rows[m] = chartgrid::rowCountOf(m, bs);
     std::map<int, size_t> open;
     for (const auto& c : calls) {
       Line l{c.kind, c.lane, c.beat, measureOf(c.beat)};
@@ -130,12 +115,14 @@ bool classesAre(const long (&n)[5], const std::vector<std::string>& a, size_t fr
   std::vector<long> c(n, n + 5);
   if (quarters) c.erase(c.begin()), c[0] += n[0];
   bool ok = a.size() == from + c.size();
-  for (size_t i = 0; ok && i < c.size(); ++i) ok = a[from + i] == "-" || c[i] == toInt(a[from + i]);
+  for (size_t i = 0; ok && i < c.size(); ++i) ok = a[from + i] == "-" || c[i] == intOf(a[from + i]);
   if (!ok)
     fail = "by grid: " +
-           (quarters ? num(c[0]) + " on beats, "
-                     : num(n[0]) + " on a measure's first row, " + num(n[1]) + " on its other beats, ") +
-           num(n[2]) + " on eighths, " + num(n[3]) + " on sixteenths, " + num(n[4]) + " finer";
+           (quarters ? std::to_string(c[0]) + " on beats, "
+                     : std::to_string(n[0]) + " on a measure's first row, " + std::to_string(n[1]) +
+                           " on its other beats, ") +
+           std::to_string(n[2]) + " on eighths, " + std::to_string(n[3]) + " on sixteenths, " + std::to_string(n[4]) +
+           " finer";
   return ok;
 }
 
@@ -144,9 +131,9 @@ std::set<int> measureSet(const std::vector<std::string>& args, size_t from) {
   for (size_t i = from; i < args.size(); ++i) {
     auto d = args[i].find('-');
     if (d == std::string::npos) {
-      out.insert(toInt(args[i]));
+      out.insert(intOf(args[i]));
     } else {
-      for (int m = toInt(args[i].substr(0, d)); m <= toInt(args[i].substr(d + 1)); ++m) out.insert(m);
+      for (int m = intOf(args[i].substr(0, d)); m <= intOf(args[i].substr(d + 1)); ++m) out.insert(m);
     }
   }
   return out;
@@ -159,7 +146,7 @@ std::string listOf(const std::set<int>& s) {
 }
 
 bool kindOk(const std::string& want, char got) { return want == "-" || (want.size() == 1 && want[0] == got); }
-bool laneOk(const std::string& want, int got) { return want == "-" || toInt(want) == got; }
+bool laneOk(const std::string& want, int got) { return want == "-" || intOf(want) == got; }
 
 // Counts of the notes of a list by kind and lane: taps, heads, lanes 1 to 4.
 struct Tally {
@@ -169,13 +156,13 @@ struct Tally {
     lane[l.lane]++;
   }
   std::string text() const {
-    return num(taps) + " taps, " + num(heads) + " heads, lanes " + num(lane[1]) + " " + num(lane[2]) + " " +
-           num(lane[3]) + " " + num(lane[4]);
+    return std::to_string(taps) + " taps, " + std::to_string(heads) + " heads, lanes " + std::to_string(lane[1]) + " " +
+           std::to_string(lane[2]) + " " + std::to_string(lane[3]) + " " + std::to_string(lane[4]);
   }
   bool is(const std::vector<std::string>& a, size_t from) const {
     long got[6] = {taps, heads, lane[1], lane[2], lane[3], lane[4]};
     for (size_t i = 0; i < 6; ++i)
-      if (from + i >= a.size() || (a[from + i] != "-" && toInt(a[from + i]) != got[i])) return false;
+      if (from + i >= a.size() || (a[from + i] != "-" && intOf(a[from + i]) != got[i])) return false;
     return true;
   }
 };
@@ -192,11 +179,6 @@ struct RowFacts::Views::Impl {
 };
 RowFacts::Views::Views() : impl(std::make_unique<Impl>()) {}
 RowFacts::Views::~Views() = default;
-
-float RowFacts::rowBeat(int m, int n, int r) {
-  double exact = m == 0 ? 4.0 * r / n : 4.0 * m + 4.0 * (r + 1) / (n + 1);
-  return *eng::num::parseFloat(eng::num::formatGeneral(static_cast<float>(exact), 7));
-}
 
 bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
                      const std::map<std::string, std::vector<Call>>& sets, Views& views, std::string& fail) {
@@ -220,9 +202,9 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
   if (!own.count(k) && !relations.count(k)) return false;
   const auto& a = f.args;
   const Grid& g = views.impl->of(calls);
-  auto want = [&](size_t i) { return i < a.size() ? toInt(a[i]) : -1; };
+  auto want = [&](size_t i) { return i < a.size() ? intOf(a[i]) : -1; };
   auto is = [&](long got, size_t i) {
-    if (got != want(i)) fail = "the set has " + num(got);
+    if (got != want(i)) fail = "the set has " + std::to_string(got);
   };
   if (k == "laneorder") {
     for (size_t i = 1; i < g.lines.size(); ++i)
@@ -237,7 +219,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     for (size_t p = 0, q; p <= a[0].size(); p = q + 1) {
       q = a[0].find('/', p);
       if (q == std::string::npos) q = a[0].size();
-      ns.insert(toInt(a[0].substr(p, q - p)));
+      ns.insert(intOf(a[0].substr(p, q - p)));
     }
     std::set<int> got;
     for (auto& [m, n] : g.rows)
@@ -250,8 +232,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       const Line& l = g.lines[i];
       std::string b = a[3 * j + 2];
       auto at = b.find('@');
-      if (!kindOk(a[3 * j], l.kind) || !laneOk(a[3 * j + 1], l.lane) || l.beat != toBeat(b.substr(0, at))) return false;
-      return at == std::string::npos || l.r == toInt(b.substr(at + 1));
+      if (!kindOk(a[3 * j], l.kind) || !laneOk(a[3 * j + 1], l.lane) || l.beat != beatOf(b.substr(0, at))) return false;
+      return at == std::string::npos || l.r == intOf(b.substr(at + 1));
     };
     bool found = false;
     for (size_t i = 0; i + n <= g.lines.size() && !found; ++i) {
@@ -295,11 +277,14 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       if (a[0].find(static_cast<char>('0' + l.lane)) != std::string::npos) ++on;
       if (kindOk(a[0], l.kind)) ++n[l.lane];
     }
-    if (k == "mostlanes" && 2 * on <= all) fail = num(on) + " of " + num(all) + " notes lie on lanes " + a[0];
+    if (k == "mostlanes" && 2 * on <= all)
+      fail = std::to_string(on) + " of " + std::to_string(all) + " notes lie on lanes " + a[0];
     if (k == "lanesin") {
       bool ok = true;
       for (size_t i = 1; i <= 4; ++i) ok = ok && (a[i] == "-" || n[i] == want(i));
-      if (!ok) fail = "the lanes hold " + num(n[1]) + " " + num(n[2]) + " " + num(n[3]) + " " + num(n[4]);
+      if (!ok)
+        fail = "the lanes hold " + std::to_string(n[1]) + " " + std::to_string(n[2]) + " " + std::to_string(n[3]) +
+               " " + std::to_string(n[4]);
     }
   } else if (k == "linesin") {
     if (a.size() < 2) return (fail = "needs measures and a count", true);
@@ -312,7 +297,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       bool off = std::any_of(g.lines.begin(), g.lines.end(),
                              [&](const Line& l) { return l.m == m && l.kind != 'N' && l.pos % 12 != 0; });
       if (!off) {
-        fail = "measure " + num(m) + " of " + num(n) + " rows holds no hold line off the sixteenths";
+        fail =
+            "measure " + std::to_string(m) + " of " + std::to_string(n) + " rows holds no hold line off the sixteenths";
         break;
       }
     }
@@ -322,8 +308,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     std::set<int> span = measureSet(a, 3);
     long n = std::count_if(g.holds.begin(), g.holds.end(), [&](const Hold& h) {
       long between = static_cast<long>(h.end - h.head) - 1;
-      return (span.empty() || span.count(g.lines[h.head].m)) && between >= toInt(a[0]) &&
-             (a[1] == "-" || between <= toInt(a[1]));
+      return (span.empty() || span.count(g.lines[h.head].m)) && between >= intOf(a[0]) &&
+             (a[1] == "-" || between <= intOf(a[1]));
     });
     is(n, 2);
   } else if (k == "holdturns") {
@@ -336,7 +322,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     long turns = 0;
     for (size_t i = 1; i < lanes.size(); ++i) turns += lanes[i] != lanes[i - 1];
     if (turns < want(a.size() - 1))
-      fail = num(turns) + " of " + num(static_cast<long>(lanes.size())) + " holds follow one on another lane";
+      fail = std::to_string(turns) + " of " + std::to_string(static_cast<long>(lanes.size())) +
+             " holds follow one on another lane";
   } else if (k == "measurenotes" || k == "measurecount" || k == "measurerange") {
     int last = g.rows.empty() ? -1 : g.rows.rbegin()->first;
     std::map<int, long> per;
@@ -346,7 +333,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       if (a.size() != 3) return (fail = "needs rows, notes and a count", true);
       long n = 0;
       for (int m = 0; m <= last; ++m)
-        if (per[m] == want(1) && (a[0] == "all" || g.rowsOf(m) == toInt(a[0]))) ++n;
+        if (per[m] == want(1) && (a[0] == "all" || g.rowsOf(m) == intOf(a[0]))) ++n;
       is(n, 2);
       return true;
     }
@@ -354,7 +341,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     bool lo = false, hi = false;
     for (int m = 0; m <= last && fail.empty(); ++m) {
       if (!span.empty() && !span.count(m)) continue;
-      if (per[m] < want(0) || per[m] > want(1)) fail = "measure " + num(m) + " holds " + num(per[m]) + " notes";
+      if (per[m] < want(0) || per[m] > want(1))
+        fail = "measure " + std::to_string(m) + " holds " + std::to_string(per[m]) + " notes";
       lo = lo || per[m] == want(0);
       hi = hi || per[m] == want(1);
     }
@@ -382,7 +370,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     if (a.size() != 3) return (fail = "needs from, below and a count", true);
     long n = std::count_if(g.holds.begin(), g.holds.end(), [&](const Hold& h) {
       float len = g.length(h);
-      return (a[0] == "-" || len >= toBeat(a[0])) && (a[1] == "-" || len < toBeat(a[1]));
+      return (a[0] == "-" || len >= beatOf(a[0])) && (a[1] == "-" || len < beatOf(a[1]));
     });
     is(n, 2);
   } else if (k == "pairends") {
@@ -409,22 +397,25 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       if (px > py) ++lowerLater;
     }
     if (same != want(0) || (apart > 0 && (lo != want(1) || hi != want(2))) || atLo != want(3) || lowerLater != want(4))
-      fail = num(same) + " pairs end on one row; " + num(apart) + " end " + num(lo) + " to " + num(hi) + " apart, " +
-             num(atLo) + " of them " + a[1] + "; the lower lane ends later in " + num(lowerLater);
+      fail = std::to_string(same) + " pairs end on one row; " + std::to_string(apart) + " end " + std::to_string(lo) +
+             " to " + std::to_string(hi) + " apart, " + std::to_string(atLo) + " of them " + a[1] +
+             "; the lower lane ends later in " + std::to_string(lowerLater);
   } else if (k == "inrows" || k == "offsixteenth") {
     if (a.size() != 4) return (fail = "needs rows and three counts", true);
     long n[3] = {0, 0, 0};
     for (const auto& l : g.lines) {
       bool shifted = !a[0].empty() && a[0].back() == 's';
       if (a[0] != "all" &&
-          (g.rowsOf(l.m) != toInt(shifted ? a[0].substr(0, a[0].size() - 1) : a[0]) || (shifted && l.m == 0)))
+          (g.rowsOf(l.m) != intOf(shifted ? a[0].substr(0, a[0].size() - 1) : a[0]) || (shifted && l.m == 0)))
         continue;
       if (k == "offsixteenth" && l.pos >= 0 && l.pos % 12 == 0) continue;
       ++n[l.kind == 'N' ? 0 : l.kind == 'B' ? 1 : 2];
     }
     bool ok = true;
     for (size_t i = 0; i < 3; ++i) ok = ok && (a[i + 1] == "-" || n[i] == want(i + 1));
-    if (!ok) fail = "there are " + num(n[0]) + " taps, " + num(n[1]) + " heads and " + num(n[2]) + " ends";
+    if (!ok)
+      fail = "there are " + std::to_string(n[0]) + " taps, " + std::to_string(n[1]) + " heads and " +
+             std::to_string(n[2]) + " ends";
   } else if (k == "notegrid" || k == "rowgrid") {
     // Notes of a kind (or note rows) by the finest grid their row position needs.
     long n[5] = {0, 0, 0, 0, 0};
@@ -451,7 +442,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       if (n <= want(0)) continue;
       bool end = std::any_of(g.lines.begin(), g.lines.end(), [&](const Line& l) { return l.m == m && l.kind == 'E'; });
       if (!end) {
-        fail = "measure " + num(m) + " of " + num(n) + " rows holds no hold end";
+        fail = "measure " + std::to_string(m) + " of " + std::to_string(n) + " rows holds no hold end";
         break;
       }
     }
@@ -473,27 +464,28 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       total += n;
     }
     std::string list;
-    for (auto& [b, n] : taps) list += " " + str(b) + ":" + num(n);
+    for (auto& [b, n] : taps) list += " " + str(b) + ":" + std::to_string(n);
     bool ok = total == want(0) && static_cast<long>(taps.size()) == want(1);
     for (size_t i = 2; i < a.size(); ++i) {
       auto c = a[i].find(':');
-      auto it = taps.find(toBeat(a[i].substr(0, c)));
-      if (it == taps.end() || c == std::string::npos || it->second != toInt(a[i].substr(c + 1))) ok = false;
+      auto it = taps.find(beatOf(a[i].substr(0, c)));
+      if (it == taps.end() || c == std::string::npos || it->second != intOf(a[i].substr(c + 1))) ok = false;
     }
-    if (!ok) fail = num(total) + " taps on " + num(static_cast<long>(taps.size())) + " beats:" + list;
+    if (!ok)
+      fail = std::to_string(total) + " taps on " + std::to_string(static_cast<long>(taps.size())) + " beats:" + list;
   } else if (k == "nocall") {
     if (a.size() != 3) return (fail = "needs kind, lane and beat", true);
     for (const auto& l : g.lines)
-      if (kindOk(a[0], l.kind) && laneOk(a[1], l.lane) && l.beat == toBeat(a[2])) fail = "there is such a call";
+      if (kindOk(a[0], l.kind) && laneOk(a[1], l.lane) && l.beat == beatOf(a[2])) fail = "there is such a call";
   } else if (k == "emptyrows" || k == "offrows") {
     // Rows of the shifted measures of R rows: those without a line, or the lines off the named rows.
-    int n = toInt(a[0]);
+    int n = intOf(a[0]);
     std::set<int> named;
     if (k == "offrows" && a.size() > 1)
       for (size_t p = 0, q; p <= a[1].size(); p = q + 1) {
         q = a[1].find(',', p);
         if (q == std::string::npos) q = a[1].size();
-        named.insert(toInt(a[1].substr(p, q - p)));
+        named.insert(intOf(a[1].substr(p, q - p)));
       }
     std::multiset<std::string> got, wanted(a.begin() + (k == "offrows" ? 2 : 1), a.end());
     for (auto& [m, rows] : g.rows) {
@@ -502,11 +494,11 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       for (const auto& l : g.lines)
         if (l.m == m) {
           used.insert(l.r);
-          if (k == "offrows" && !named.count(l.r)) got.insert(num(m) + ":" + num(l.r));
+          if (k == "offrows" && !named.count(l.r)) got.insert(std::to_string(m) + ":" + std::to_string(l.r));
         }
       if (k == "emptyrows")
         for (int r = 0; r < n; ++r)
-          if (!used.count(r)) got.insert(num(m) + ":" + num(r));
+          if (!used.count(r)) got.insert(std::to_string(m) + ":" + std::to_string(r));
     }
     if (got != wanted) {
       std::string s;
@@ -515,7 +507,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     }
   } else if (k == "rowsin") {
     // The note rows of one measure, each with its lanes ("r:14") or its number of notes ("r:x2") where given.
-    int m = toInt(a[0]);
+    int m = intOf(a[0]);
     std::vector<std::pair<int, std::string>> got;
     for (auto& [pos, idx] : g.at)
       if (pos >= 0 && pos / 192 == m) {
@@ -526,20 +518,20 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     bool ok = got.size() + 1 == a.size();
     for (size_t i = 1; ok && i < a.size(); ++i) {
       auto c = a[i].find(':');
-      ok = toInt(a[i].substr(0, c)) == got[i - 1].first;
+      ok = intOf(a[i].substr(0, c)) == got[i - 1].first;
       if (ok && c != std::string::npos) {
         std::string w = a[i].substr(c + 1);
-        ok = w[0] == 'x' ? toInt(w.substr(1)) == static_cast<int>(got[i - 1].second.size()) : w == got[i - 1].second;
+        ok = w[0] == 'x' ? intOf(w.substr(1)) == static_cast<int>(got[i - 1].second.size()) : w == got[i - 1].second;
       }
     }
     if (!ok) {
       std::string s;
-      for (const auto& [r, ls] : got) s += " " + num(r) + ":" + ls;
+      for (const auto& [r, ls] : got) s += " " + std::to_string(r) + ":" + ls;
       fail = "the rows are" + s;
     }
   } else if (k == "rowcounts") {
     // Notes by row over the measures of R rows (measure 0 among them when it has R rows).
-    int n = toInt(a[0]);
+    int n = intOf(a[0]);
     std::vector<long> got(static_cast<size_t>(std::max(n, 0)), 0);
     for (const auto& l : g.lines)
       if (l.kind != 'E' && g.rowsOf(l.m) == n) got[static_cast<size_t>(l.r)]++;
@@ -547,7 +539,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     for (size_t i = 0; ok && i < got.size(); ++i) ok = got[i] == want(i + 1);
     if (!ok) {
       std::string t;
-      for (long x : got) t += " " + num(x);
+      for (long x : got) t += " " + std::to_string(x);
       fail = "the rows hold" + t;
     }
   } else if (k == "closest" || k == "lanegap" || k == "gapfree") {
@@ -577,15 +569,15 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
     auto same = [&](float x, const std::string& t) {
       // A fraction of a beat ("8/17") matches within the rounding of two stored beats.
       if (auto slash = t.find('/'); slash != std::string::npos)
-        return std::fabs(x - static_cast<double>(toInt(t.substr(0, slash))) / toInt(t.substr(slash + 1))) < 3e-4;
+        return std::fabs(x - static_cast<double>(intOf(t.substr(0, slash))) / intOf(t.substr(slash + 1))) < 3e-4;
       int d = 0;
       for (char c : t) d += (c >= '1' && c <= '9') || (d > 0 && c == '0');
-      return eng::num::formatGeneral(x, std::max(d, 1)) == eng::num::formatGeneral(toBeat(t), std::max(d, 1));
+      return eng::num::formatGeneral(x, std::max(d, 1)) == eng::num::formatGeneral(beatOf(t), std::max(d, 1));
     };
     long n = std::count_if(steps.begin(), steps.end(), [&](float x) { return same(x, a[0]); });
     if (!same(lo, a[0]) || (a.size() > 1 && n != want(1)))
-      fail = std::string(k == "gapfree" ? "the longest" : "the shortest") + " step is " + str(lo) + ", " + num(n) +
-             " steps read " + a[0];
+      fail = std::string(k == "gapfree" ? "the longest" : "the shortest") + " step is " + str(lo) + ", " +
+             std::to_string(n) + " steps read " + a[0];
   } else if (k == "rowseq") {
     std::set<int> span = measureSet({a[0]}, 0);
     std::vector<std::string> got;
@@ -639,7 +631,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       std::set<std::string> got, wanted(a.begin() + 1, a.end());
       for (auto& [m, n] : g.rows) {
         int n2 = o.rowsOf(m);
-        if (n2 >= 0 && n2 != n) got.insert(num(m) + ":" + num(n) + ":" + num(n2));
+        if (n2 >= 0 && n2 != n) got.insert(std::to_string(m) + ":" + std::to_string(n) + ":" + std::to_string(n2));
       }
       if (got != wanted) {
         std::string s;
@@ -659,10 +651,12 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       }
       bool ok = rows == want(1) && t.is(a, 2);
       for (size_t i = 8; i < a.size(); ++i) {
-        auto it = o.on.find(toBeat(a[i]));
+        auto it = o.on.find(beatOf(a[i]));
         ok = ok && it != o.on.end() && !g.at.count(o.lines[it->second[0]].pos);
       }
-      if (!ok) fail = num(rows) + " rows with " + t.text() + (a.size() > 8 ? ", or a named row is not among them" : "");
+      if (!ok)
+        fail = std::to_string(rows) + " rows with " + t.text() +
+               (a.size() > 8 ? ", or a named row is not among them" : "");
     } else if (k == "ownrows") {
       long n = 0;
       std::set<float> beats;
@@ -672,10 +666,10 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
           beats.insert(g.lines[idx[0]].beat);
         }
       bool ok = n == want(1);
-      for (size_t i = 2; i < a.size(); ++i) ok = ok && beats.count(toBeat(a[i]));
+      for (size_t i = 2; i < a.size(); ++i) ok = ok && beats.count(beatOf(a[i]));
       std::string s;
       for (float b : beats) s += " " + str(b);
-      if (!ok) fail = "the set has " + num(n) + " rows of its own:" + s;
+      if (!ok) fail = "the set has " + std::to_string(n) + " rows of its own:" + s;
     } else if (k == "lanemap") {
       if (a.size() < 4) return (fail = "needs lanes there, lanes here and a count", true);
       // Lanes here "-": the other set's rows of those lanes with no note here at all.
@@ -696,7 +690,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       const Grid& t = views.impl->of(third->second);
       long kept = 0, same = 0;
       for (auto& [pos, idx] : o.at) {
-        bool onLane = std::any_of(idx.begin(), idx.end(), [&](size_t i) { return o.lines[i].lane == toInt(a[1]); });
+        bool onLane = std::any_of(idx.begin(), idx.end(), [&](size_t i) { return o.lines[i].lane == intOf(a[1]); });
         if (pos < 0 || !onLane || !g.at.count(pos)) continue;
         ++kept;
         auto here = g.at.find(pos)->second;
@@ -708,7 +702,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
         if (among) ++same;
       }
       if (kept != want(3) || same != want(4))
-        fail = "it keeps " + num(kept) + " such rows, " + num(same) + " with the lanes of " + a[2];
+        fail =
+            "it keeps " + std::to_string(kept) + " such rows, " + std::to_string(same) + " with the lanes of " + a[2];
     } else if (k == "samekinds") {
       for (auto& [pos, idx] : g.at)
         if (o.at.count(pos) && g.kindsAt(pos) != o.kindsAt(pos)) {
@@ -740,7 +735,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       if (k == "lost" && !t.is(a, 1)) fail = "the other set loses " + t.text();
       if (k == "lostin") {
         std::set<std::string> got, wanted(a.begin() + 1, a.end());
-        for (auto& [m, n] : per) got.insert(num(m) + ":" + num(n));
+        for (auto& [m, n] : per) got.insert(std::to_string(m) + ":" + std::to_string(n));
         if (got != wanted) {
           std::string s;
           for (const auto& x : got) s += " " + x;
@@ -749,7 +744,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       }
     } else if (k == "gainedrows" || k == "gainedsum") {
       // Gained notes by row over this set's measures of R rows, or in the measures named.
-      int n = toInt(a[1]);
+      int n = intOf(a[1]);
       std::vector<long> got(k == "gainedrows" ? static_cast<size_t>(std::max(n, 0)) : 1, 0);
       std::set<int> span = k == "gainedsum" ? measureSet(a, 2) : std::set<int>{};
       for (const auto& l : g.lines) {
@@ -761,7 +756,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       for (size_t i = 0; k == "gainedrows" && ok && i < got.size(); ++i) ok = got[i] == want(i + 2);
       if (!ok) {
         std::string t;
-        for (long x : got) t += " " + num(x);
+        for (long x : got) t += " " + std::to_string(x);
         fail = "the set gains" + t;
       }
     } else if (k == "gainedin") {
@@ -769,7 +764,7 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       for (const auto& l : g.lines)
         if (l.kind != 'E' && !holds(o, l)) per[l.m]++;
       std::set<std::string> got, wanted(a.begin() + 1, a.end());
-      for (auto& [m, n] : per) got.insert(num(m) + ":" + num(n));
+      for (auto& [m, n] : per) got.insert(std::to_string(m) + ":" + std::to_string(n));
       if (got != wanted) {
         std::string s;
         for (const auto& x : got) s += " " + x;
@@ -787,10 +782,10 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
           ++grid[p % 48 == 0 ? 0 : p % 24 == 0 ? 1 : p % 12 == 0 ? 2 : 3];
         }
       if (k == "gained" && (!t.is(a, 1) || (a.size() > 7 && a[7] != "-" && beside != want(7))))
-        fail = "the set gains " + t.text() + ", " + num(beside) + " beside notes of the other set";
+        fail = "the set gains " + t.text() + ", " + std::to_string(beside) + " beside notes of the other set";
       if (k == "gainedgrid" && (grid[0] != want(1) || grid[1] != want(2) || grid[2] != want(3) || grid[3] != want(4)))
-        fail = "the gained notes lie " + num(grid[0]) + " on quarters, " + num(grid[1]) + " on eighths, " +
-               num(grid[2]) + " on sixteenths, " + num(grid[3]) + " finer";
+        fail = "the gained notes lie " + std::to_string(grid[0]) + " on quarters, " + std::to_string(grid[1]) +
+               " on eighths, " + std::to_string(grid[2]) + " on sixteenths, " + std::to_string(grid[3]) + " finer";
     } else if (k == "keptkinds") {
       // The other set's notes in the measures named: here at their position on their lane and kind, on their
       // lane as the other kind, only on other lanes, or with no note at their position.
@@ -811,8 +806,9 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       bool ok = true;
       for (size_t i = 0; i < 4; ++i) ok = ok && (a[i + 1] == "-" || n[i] == want(i + 1));
       if (!ok)
-        fail = "of its notes " + num(n[0]) + " stand alike, " + num(n[1]) + " as the other kind, " + num(n[2]) +
-               " only on other lanes, " + num(n[3]) + " have no note at their position";
+        fail = "of its notes " + std::to_string(n[0]) + " stand alike, " + std::to_string(n[1]) +
+               " as the other kind, " + std::to_string(n[2]) + " only on other lanes, " + std::to_string(n[3]) +
+               " have no note at their position";
     } else if (k == "ongrid") {
       // Notes here in the measures named on a row position of the other set's grid there, and off it.
       if (a.size() < 4) return (fail = "needs two counts and measures", true);
@@ -823,7 +819,8 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
         int rows = o.rowsOf(l.m);
         (rows > 0 && l.pos >= 0 && (l.pos % 192) % (192 / rows) == 0 ? on : off)++;
       }
-      if (on != want(1) || off != want(2)) fail = num(on) + " lie on its rows, " + num(off) + " between them";
+      if (on != want(1) || off != want(2))
+        fail = std::to_string(on) + " lie on its rows, " + std::to_string(off) + " between them";
     } else if (k == "sharedholdbeats") {
       std::set<std::tuple<int, float, float>> theirs;
       for (const auto& h : o.holds) theirs.insert({h.lane, o.lines[h.head].beat, o.lines[h.end].beat});
@@ -862,8 +859,9 @@ bool RowFacts::check(const FactLine& f, const std::vector<Call>& calls,
       bool ok = true;
       for (size_t i = 0; i < 4; ++i) ok = ok && (a[i + 1] == "-" || n[i] == want(i + 1));
       if (!ok)
-        fail = "the set gains " + num(n[0]) + " off the other grid, " + num(n[1]) + " on its empty rows, " + num(n[2]) +
-               " beside its kept notes, " + num(n[3]) + " in the place of its lost ones";
+        fail = "the set gains " + std::to_string(n[0]) + " off the other grid, " + std::to_string(n[1]) +
+               " on its empty rows, " + std::to_string(n[2]) + " beside its kept notes, " + std::to_string(n[3]) +
+               " in the place of its lost ones";
     } else if (k == "lostgrid") {
       // Note rows of the other set with no note here, by the finest grid their position needs.
       long n[5] = {0, 0, 0, 0, 0};

@@ -103,6 +103,4 @@ class Views {
 // False when the key is none of these; otherwise `failure` holds why the fact fails, or stays empty.
 bool check(const FactLine& f, const std::vector<ChartChecker::Call>& calls,
            const std::map<std::string, std::vector<ChartChecker::Call>>& sets, Views& views, std::string& failure);
-// The beat of row r (from 0) of a measure of R rows, as the data hold it.
-float rowBeat(int measure, int rows, int r);
 }  // namespace RowFacts

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
@@ -18,8 +19,7 @@ using Pairs = std::vector<std::pair<size_t, size_t>>;
 constexpr double kSlack = 1e-4;
 constexpr double kNear = 0.24 + kSlack, kFar = 0.25 + kSlack;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
-std::string num(long v) { return std::to_string(v); }
+std::string str(double v) { return chartmatch::text(v); }
 double gap(const Call& x, const Call& y) { return std::fabs(static_cast<double>(x.beat) - y.beat); }
 bool isNote(const Call& c) { return c.kind != 'E'; }
 
@@ -64,10 +64,9 @@ Counterparts counterparts(const std::vector<Call>& calls, const std::vector<Call
 
 // The smallest row count that holds every beat of a measure, 0 when none does.
 int rowsOf(int m, const std::vector<const Call*>& cs) {
-  for (int n : chartgrid::kRowCounts)
-    if (std::all_of(cs.begin(), cs.end(), [&](const Call* c) { return chartgrid::rowOf(m, n, c->beat) >= 0; }))
-      return n;
-  return 0;
+  std::vector<float> beats;
+  for (const Call* c : cs) beats.push_back(c->beat);
+  return chartgrid::rowCountOf(m, beats);
 }
 
 void notesBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
@@ -93,14 +92,14 @@ void notesBy(const std::vector<std::string>& a, const std::vector<Call>& calls, 
     else if (d > kFar)
       ++far;
     else if (between.empty())
-      between = ", line " + num(c.line) + " lies " + str(d) + " beats from the nearest";
+      between = ", line " + std::to_string(c.line) + " lies " + str(d) + " beats from the nearest";
   }
   bool ok = between.empty();
   const long got[] = {same, otherLane, nearBy, far};
   for (size_t i = 0; i < 4; ++i) ok = ok && got[i] == countOf(a[i + 1], false);
   if (!ok)
-    fail = "the notes fall " + num(same) + " same, " + num(otherLane) + " on another lane, " + num(nearBy) + " near, " +
-           num(far) + " far" + between;
+    fail = "the notes fall " + std::to_string(same) + " same, " + std::to_string(otherLane) + " on another lane, " +
+           std::to_string(nearBy) + " near, " + std::to_string(far) + " far" + between;
 }
 
 void noCounterpart(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
@@ -115,8 +114,8 @@ void noCounterpart(const std::vector<std::string>& a, const std::vector<Call>& c
     ok = ok && (want == -1 || want == lane[l]);
   }
   if (!ok)
-    fail = num(total) + " notes there have no counterpart, lanes " + num(lane[1]) + " " + num(lane[2]) + " " +
-           num(lane[3]) + " " + num(lane[4]);
+    fail = std::to_string(total) + " notes there have no counterpart, lanes " + std::to_string(lane[1]) + " " +
+           std::to_string(lane[2]) + " " + std::to_string(lane[3]) + " " + std::to_string(lane[4]);
 }
 
 void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
@@ -135,7 +134,8 @@ void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls,
     double d = gap(x, other[y]);
     if (d > kNear) {
       if (farther.empty())
-        farther = ", its note on line " + num(other[y].line) + " has its counterpart " + str(d) + " beats away";
+        farther =
+            ", its note on line " + std::to_string(other[y].line) + " has its counterpart " + str(d) + " beats away";
     } else if (x.beat != other[y].beat) {
       ++nearBy;
     } else if (x.lane != lane) {
@@ -145,8 +145,8 @@ void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls,
   bool ok = farther.empty() && sameBeat == countOf(a[2], false) && nearBy == countOf(a[3], false) &&
             leftOut == countOf(a[4], false);
   if (!ok)
-    fail = "lane " + num(lane) + ": " + num(sameBeat) + " on the same beat, " + num(nearBy) + " near, " + num(leftOut) +
-           " left out" + farther;
+    fail = "lane " + std::to_string(lane) + ": " + std::to_string(sameBeat) + " on the same beat, " +
+           std::to_string(nearBy) + " near, " + std::to_string(leftOut) + " left out" + farther;
 }
 
 void measuresBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
@@ -196,8 +196,9 @@ void measuresBy(const std::vector<std::string>& a, const std::vector<Call>& call
   const long got[] = {identical, lanes, leftOut, differ, coarser};
   for (size_t i = 0; i < 5; ++i) ok = ok && got[i] == countOf(a[i + 1], false);
   if (!ok)
-    fail = "the measures: " + num(identical) + " identical, " + num(lanes) + " by lanes, " + num(leftOut) +
-           " left out, " + num(differ) + " differ, " + num(coarser) + " of them coarser";
+    fail = "the measures: " + std::to_string(identical) + " identical, " + std::to_string(lanes) + " by lanes, " +
+           std::to_string(leftOut) + " left out, " + std::to_string(differ) + " differ, " + std::to_string(coarser) +
+           " of them coarser";
 }
 
 }  // namespace
@@ -214,7 +215,7 @@ void SetRelations::check(const FactLine& f, const std::vector<Call>& calls, cons
   const std::string& k = f.key;
   const size_t want = k == "notesby" || k == "lanefate" ? 5 : 6;
   if (a.size() != want) {
-    fail = "needs " + num(static_cast<long>(want)) + " arguments";
+    fail = "needs " + std::to_string(static_cast<long>(want)) + " arguments";
     return;
   }
   // Every count readable first: an unreadable one never passes as a count that differs by chance.

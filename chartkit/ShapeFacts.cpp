@@ -7,67 +7,28 @@
 #include <set>
 #include <sstream>
 
+#include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
 
 using Call = ChartChecker::Call;
-const int kRows[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
 // Beats are seven-digit values of exact rows; two stretches this close are one length.
 constexpr float kSame = 5e-5f;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
-float num(const std::string& s) { return eng::num::parseFloat(s).value_or(-1e9f); }
-int inum(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
-int measureOf(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
-
-int digitsOf(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t) {
-    if (c < '0' || c > '9') continue;
-    if (lead && c == '0') continue;
-    lead = false;
-    ++n;
-  }
-  return std::max(n, 1);
-}
-bool matches(double value, const std::string& stated) {
-  auto s = eng::num::parseDouble(stated);
-  if (!s) return false;
-  int d = digitsOf(stated);
-  return eng::num::formatGeneral(value, d) == eng::num::formatGeneral(*s, d);
-}
+using chartgrid::measureOf;
+using chartmatch::rangeOf;
+using chartmatch::rowGroup;
+std::string str(double v) { return chartmatch::text(v); }
+float num(const std::string& s) { return chartmatch::beatOf(s); }
+int inum(const std::string& s) { return chartmatch::intOf(s); }
+bool matches(double value, const std::string& stated) { return chartmatch::matchesDirectly(value, stated); }
 
 // Step sizes are written to four decimals ("0.8" is 0.8000, "0.3077" is 4/13).
 bool sameStep(double value, const std::string& stated) {
   auto s = eng::num::parseDouble(stated);
   return s && eng::num::formatFixed(value, 4) == eng::num::formatFixed(*s, 4);
-}
-
-float rowBeat(int m, int n, int k) {
-  double exact = m == 0 ? 4.0 * k / n : 4.0 * m + 4.0 * k / (n + 1);
-  return *eng::num::parseFloat(eng::num::formatGeneral(static_cast<float>(exact), 7));
-}
-bool onGrid(int m, int n, float b) {
-  double rel = m == 0 ? b * n / 4.0 : (b - 4.0 * m) * (n + 1) / 4.0;
-  int k = static_cast<int>(std::lround(rel));
-  if (m == 0 ? (k < 0 || k >= n) : (k < 1 || k > n)) return false;
-  return rowBeat(m, n, k) == b;
-}
-
-// "24" or "24+4": the row counts of an item.
-std::set<int> rowGroup(const std::string& t) {
-  std::set<int> out;
-  std::stringstream ss(t);
-  for (std::string p; std::getline(ss, p, '+');) out.insert(inum(p));
-  return out;
-}
-
-std::pair<float, float> rangeOf(const std::string& t) {
-  auto d = t.find('-', 1);
-  if (d == std::string::npos) return {num(t), num(t)};
-  return {num(t.substr(0, d)), num(t.substr(d + 1))};
 }
 
 std::string describe(const Call& c) {
@@ -111,7 +72,7 @@ struct Shape {
 
   int rowsOf(int m) const {
     auto it = byMeasure.find(m);
-    return it == byMeasure.end() ? -1 : ShapeFacts::bestRows(m, it->second);
+    return it == byMeasure.end() ? -1 : chartgrid::rowCountOf(m, it->second);
   }
   const Hold* hold(const std::string& lane, float head) const {
     for (const auto& h : holds)
@@ -215,12 +176,6 @@ bool insideAny(const Shape& s, const Call& c) {
 
 }  // namespace
 
-int ShapeFacts::bestRows(int m, const std::vector<float>& beats) {
-  for (int n : kRows)
-    if (std::all_of(beats.begin(), beats.end(), [&](float b) { return onGrid(m, n, b); })) return n;
-  return 0;
-}
-
 std::vector<int> ShapeFacts::measuresOf(const std::vector<std::string>& tokens, size_t from) {
   std::vector<int> out;
   bool beats = false;
@@ -284,7 +239,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     auto list = measuresOf(a, 1);
     std::set<int> want(list.begin(), list.end()), got;
     for (auto& [m, beats] : s.byMeasure)
-      if (m > 0 && group.count(bestRows(m, beats))) got.insert(m);
+      if (m > 0 && group.count(chartgrid::rowCountOf(m, beats))) got.insert(m);
     if (want != got) {
       std::string extra, lack;
       for (int m : got)
@@ -310,7 +265,7 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       auto group = rowGroup(item.substr(0, colon));
       long n = 0;
       for (auto& [m, beats] : s.byMeasure)
-        if (m > 0 && group.count(bestRows(m, beats))) n += static_cast<long>(beats.size());
+        if (m > 0 && group.count(chartgrid::rowCountOf(m, beats))) n += static_cast<long>(beats.size());
       if (n != inum(item.substr(colon + 1)))
         failure += (failure.empty() ? "" : ", ") + item.substr(0, colon) + " has " + std::to_string(n);
     }

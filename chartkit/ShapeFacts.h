@@ -108,8 +108,6 @@ void loadOthers(const std::string& chartsDir, const FactSheet& sheet,
                 std::map<std::string, std::vector<ChartChecker::Call>>& sets,
                 std::map<std::string, ChartChecker::Song>& songs);
 
-// The row count that fits every beat given, the smallest of the chart model's (0 when none does).
-int bestRows(int measure, const std::vector<float>& beats);
 // Measures from a measure list as the facts write it (numbers, ranges, or "beats" and beat ranges).
 std::vector<int> measuresOf(const std::vector<std::string>& tokens, size_t from);
 
