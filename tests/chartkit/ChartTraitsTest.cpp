@@ -11,7 +11,7 @@
 #include "chartkit/ChartMatch.h"
 #include "chartkit/FactSheet.h"
 
-// The facts of ChartTraits.h on the sheets of songs 15 to 23, and the composer on a sheet of its own.
+// The trait facts (facts/TraitFacts.cpp) on the sheets of songs 15 to 23, and the composer on a sheet of its own.
 namespace {
 
 const std::string kCharts = RD_SOURCE_DIR "/assets/charts";

@@ -1,3 +1,9 @@
+// Facts about a set's shape: which measures take which row count, steps and stretches, dense windows, chords
+// by lanes, what lies inside holds, and relations to another set (of the same class, or "<class>/<set>" of
+// another one). Row counts are the checker's n (a later measure of n rows has its rows at 4m + 4k/(n + 1)); a
+// row-count item "24+4" joins two counts. Measure lists are numbers and ranges ("12-15"), or "beats" followed
+// by beat ranges ("beats 4-24 28-40" is measures 1 to 5 and 7 to 9). A stated number matches at the digits it
+// is written with.
 #include "chartkit/ShapeFacts.h"
 
 #include <algorithm>
@@ -6,10 +12,11 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-
 #include "chartkit/ChartGrid.h"
 #include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
+
+#include "chartkit/facts/Families.h"
 
 namespace {
 
@@ -216,24 +223,33 @@ void ShapeFacts::loadOthers(const std::string& chartsDir, const FactSheet& sheet
       }
 }
 
-bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failure) {
-  const auto& a = f.args;
-  const auto& calls = ctx.calls;
-  const std::string& k = f.key;
-  auto need = [&](size_t n) {
+namespace facts {
+namespace {
+
+using ShapeFacts::measuresOf;
+
+// One fact of this family on the set as a whole.
+struct ShapeFact {
+  const FactLine& f;
+  const std::string& k;
+  const std::vector<std::string>& a;
+  std::string& failure;
+  const Scope& ctx;
+  const std::vector<Call>& calls;
+  Shape s;
+  float tpb;
+
+  bool need(size_t n) {
     if (a.size() >= n) return true;
     failure = "needs " + std::to_string(n) + " arguments";
     return false;
-  };
-  auto other = [&](const std::string& name) -> const std::vector<Call>* {
+  }
+  const std::vector<Call>* other(const std::string& name) {
     auto it = ctx.sets.find(name);
     if (it == ctx.sets.end()) failure = "no set " + name;
     return it == ctx.sets.end() ? nullptr : &it->second;
-  };
-  Shape s(calls);
-  float tpb = 60.0f / ctx.song.bpm;
-
-  if (k == "gridin") {
+  }
+  bool gridin() {
     if (!need(2)) return true;
     auto group = rowGroup(a[0]);
     auto list = measuresOf(a, 1);
@@ -249,17 +265,23 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       failure = "measures" + (extra.empty() ? "" : extra + " fit it too") +
                 (lack.empty() ? "" : "; measures" + lack + " do not");
     }
-  } else if (k == "gridhas") {
+    return true;
+  }
+  bool gridhas() {
     if (!need(2)) return true;
     auto group = rowGroup(a[0]);
     for (int m : measuresOf(a, 1))
       if (!group.count(s.rowsOf(m))) failure += (failure.empty() ? "measures" : "") + (" " + std::to_string(m));
     if (!failure.empty()) failure += " fit other row counts";
-  } else if (k == "lastcallleft") {
+    return true;
+  }
+  bool lastcallleft() {
     if (!need(1) || calls.empty()) return true;
     float left = ctx.song.length - secondsAt(ctx.song, calls.back().beat);
     if (!matches(left, a[0])) failure = "the last call leaves " + str(left) + " s";
-  } else if (k == "gridcalls") {
+    return true;
+  }
+  bool gridcalls() {
     for (const auto& item : a) {
       auto colon = item.find(':');
       auto group = rowGroup(item.substr(0, colon));
@@ -269,7 +291,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       if (n != inum(item.substr(colon + 1)))
         failure += (failure.empty() ? "" : ", ") + item.substr(0, colon) + " has " + std::to_string(n);
     }
-  } else if (k == "callsover") {
+    return true;
+  }
+  bool callsover() {
     if (!need(2)) return true;
     // The counts are the last one or three arguments.
     size_t counts = a.size() >= 4 && eng::num::parseInt(a[a.size() - 3]) && a[a.size() - 4] != "beats" ? 3 : 1;
@@ -286,19 +310,25 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     size_t at = a.size() - counts;
     if (nc != inum(a[at]) || (counts == 3 && (nn != inum(a[at + 1]) || nh != inum(a[at + 2]))))
       failure = std::to_string(nc) + " calls, " + std::to_string(nn) + " notes, " + std::to_string(nh) + " heads";
-  } else if (k == "lanesat") {
+    return true;
+  }
+  bool lanesat() {
     if (!need(2)) return true;
     std::string kinds;
     std::string lanes = s.lanesAt(num(a[0]), &kinds);
     bool ok = a[1] == "-" ? lanes.size() >= 2 : lanes == a[1];
     if (!ok || (a.size() > 2 && kinds != a[2])) failure = "the notes there lie on " + lanes + " (" + kinds + ")";
-  } else if (k == "chordspan") {
+    return true;
+  }
+  bool chordspan() {
     if (!need(2)) return true;
     auto [lo, hi] = rangeOf(a[1]);
     long n = 0;
     for (auto& [b, idx] : s.notesAt) n += idx.size() >= 2 && b >= lo && b <= hi;
     if (n != inum(a[0])) failure = std::to_string(n) + " chords lie there";
-  } else if (k == "chordalt") {
+    return true;
+  }
+  bool chordalt() {
     if (!need(3)) return true;
     auto [lo, hi] = rangeOf(a[0]);
     std::vector<std::string> seq;
@@ -311,7 +341,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     if (seq.size() < 2 ||
         (every ? alt != static_cast<long>(seq.size()) - 1 : 2 * alt <= static_cast<long>(seq.size()) - 1))
       failure = std::to_string(alt) + " of " + std::to_string(seq.size() > 0 ? seq.size() - 1 : 0) + " steps alternate";
-  } else if (k == "chordpairs" || k == "chordkinds") {
+    return true;
+  }
+  bool chordpairs() {
     std::map<std::string, long> got, want;
     for (auto& [b, idx] : s.notesAt) {
       if (idx.size() < 2) continue;
@@ -327,7 +359,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       failure = "the chords are";
       for (auto& [key, n] : got) failure += " " + key + ":" + std::to_string(n);
     }
-  } else if (k == "minstep") {
+    return true;
+  }
+  bool minstep() {
     if (!need(1)) return true;
     auto st = s.steps();
     if (st.empty()) return failure = "fewer than two note beats", true;
@@ -335,14 +369,18 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     long n = std::count_if(st.begin(), st.end(), [&](float x) { return sameStep(x, a[0]); });
     if (!sameStep(lo, a[0]) || (a.size() > 1 && n != inum(a[1])))
       failure = "the smallest step is " + str(lo) + ", " + std::to_string(n) + " steps of " + a[0];
-  } else if (k == "minstepafter") {
+    return true;
+  }
+  bool minstepafter() {
     if (!need(2)) return true;
     for (size_t i = 1; i < s.noteBeats.size(); ++i)
       if (s.noteBeats[i - 1] >= num(a[0]) && s.noteBeats[i] - s.noteBeats[i - 1] < num(a[1]) - kSame) {
         failure = "the step from " + str(s.noteBeats[i - 1]) + " is shorter";
         break;
       }
-  } else if (k == "commonsteps") {
+    return true;
+  }
+  bool commonsteps() {
     auto st = s.steps();
     std::vector<bool> used(st.size(), false);
     long prev = -1, last = 0;
@@ -361,7 +399,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       if (!used[i]) ++rest[eng::num::formatFixed(st[i], 4)];
     for (auto& [v, n] : rest)
       if (n >= last && failure.empty()) failure = std::to_string(n) + " steps of " + v + " besides";
-  } else if (k == "longest" || k == "over" || k == "stretch") {
+    return true;
+  }
+  bool longest() {
     if (!need(2)) return true;
     auto st = s.stretches(a[0]);
     if (k == "stretch") {
@@ -393,7 +433,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
           failure += " " + str(st[i].first) + "-" + str(st[i].second);
       }
     }
-  } else if (k == "window") {
+    return true;
+  }
+  bool window() {
     if (!need(3)) return true;
     float len = num(a[0]);
     long best = 0;
@@ -412,19 +454,27 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       failure = "the densest hold " + std::to_string(best) + " from";
       for (float b : at) failure += " " + str(b);
     }
-  } else if (k == "span") {
+    return true;
+  }
+  bool span() {
     if (!need(3)) return true;
     float d = num(a[1]) - num(a[0]);
     if (!matches(d, a[2]) || (a.size() > 3 && !matches(d * tpb, a[3])))
       failure = "it is " + str(d) + " beats, " + str(d * tpb) + " s";
-  } else if (k == "steptime") {
+    return true;
+  }
+  bool steptime() {
     if (!need(3)) return true;
     float d = secondsAt(ctx.song, num(a[1])) - secondsAt(ctx.song, num(a[0]));
     if (!matches(d, a[2])) failure = "the hit times lie " + str(d) + " s apart";
-  } else if (k == "beatsec") {
+    return true;
+  }
+  bool beatsec() {
     if (!need(2)) return true;
     if (!matches(num(a[0]) * tpb, a[1])) failure = "it lasts " + str(num(a[0]) * tpb) + " s";
-  } else if (k == "holdinside") {
+    return true;
+  }
+  bool holdinside() {
     if (!need(4)) return true;
     long with = 0, lo = 1 << 30, hi = 0, total = 0;
     for (const auto& h : s.holds) {
@@ -440,18 +490,24 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         total != inum(a[3]))
       failure = std::to_string(with) + " holds, " + std::to_string(lo) + " to " + std::to_string(hi) + ", " +
                 std::to_string(total) + " in all";
-  } else if (k == "holdswith") {
+    return true;
+  }
+  bool holdswith() {
     if (!need(2)) return true;
     long n = std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) { return s.inside(h) == inum(a[0]); });
     if (n != inum(a[1])) failure = std::to_string(n) + " such holds";
-  } else if (k == "insideof") {
+    return true;
+  }
+  bool insideof() {
     if (!need(3)) return true;
     const Hold* h = s.hold(a[0], num(a[1]));
     if (!h)
       failure = "no such hold";
     else if (s.inside(*h) != inum(a[2]))
       failure = std::to_string(s.inside(*h)) + " notes inside";
-  } else if (k == "overlap") {
+    return true;
+  }
+  bool overlap() {
     if (!need(4)) return true;
     const Hold* x = s.hold(a[0], num(a[1]));
     const Hold* y = s.hold(a[2], num(a[3]));
@@ -459,7 +515,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       failure = "no such holds";
     else if (!(x->from < y->to && y->from < x->to))
       failure = "they do not overlap";
-  } else if (k == "chains") {
+    return true;
+  }
+  bool chains() {
     if (!need(3)) return true;
     long n = 0;
     float lo = 1e9f, hi = -1e9f;
@@ -475,18 +533,24 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     bool edges = within ? lo >= num(a[1]) - kSame && hi <= num(a[2]) + kSame : matches(lo, a[1]) && matches(hi, a[2]);
     if (n != inum(a[0]) || (n > 0 && !edges))
       failure = std::to_string(n) + " chains, " + str(lo) + " to " + str(hi) + " before the end";
-  } else if (k == "endnext") {
+    return true;
+  }
+  bool endnext() {
     for (const auto& b : a) {
       const Hold* h = s.hold("-", num(b));
       if (!h || h->end != h->head + 1) failure += (failure.empty() ? "" : ", ") + b;
     }
     if (!failure.empty()) failure = "not so for " + failure;
-  } else if (k == "holdsbetween") {
+    return true;
+  }
+  bool holdsbetween() {
     if (!need(3)) return true;
     long n = std::count_if(s.holds.begin(), s.holds.end(),
                            [&](const Hold& h) { return h.from >= num(a[0]) && h.to <= num(a[1]); });
     if (n != inum(a[2])) failure = std::to_string(n) + " holds lie there";
-  } else if (k == "endshare" || k == "beatmax") {
+    return true;
+  }
+  bool endshare() {
     if (!need(1)) return true;
     std::map<float, long> at;
     for (const auto& c : calls) ++at[c.beat];
@@ -501,7 +565,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
     long got = k == "endshare" ? shared : most;
     if (k == "endshare" ? got != inum(a[0]) : got > inum(a[0]))
       failure = k == "endshare" ? std::to_string(got) + " beats" : std::to_string(got) + " calls share a beat";
-  } else if (k == "endswith") {
+    return true;
+  }
+  bool endswith() {
     std::set<float> want, got;
     for (const auto& b : a) want.insert(num(b));
     for (const auto& h : s.holds) {
@@ -514,11 +580,15 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       failure = "ends share their beats with notes at";
       for (float b : got) failure += " " + str(b);
     }
-  } else if (k == "absent") {
+    return true;
+  }
+  bool absent() {
     if (!need(3)) return true;
     for (const auto& c : calls)
       if (kindIs(a[0], c.kind) && laneIs(a[1], c.lane) && c.beat == num(a[2])) failure = "there is " + describe(c);
-  } else if (k == "adds") {
+    return true;
+  }
+  bool adds() {
     if (!need(7)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -546,7 +616,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
                     : std::to_string(added.size()) + " calls added (" + (taps ? "taps" : "not all taps") + "), " +
                           std::to_string(onBeats) + " on its note beats, lanes " + std::to_string(lanes[1]) + " " +
                           std::to_string(lanes[2]) + " " + std::to_string(lanes[3]) + " " + std::to_string(lanes[4]);
-  } else if (k == "samegrid") {
+    return true;
+  }
+  bool samegrid() {
     if (!need(1)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -561,19 +633,21 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         failure +=
             (failure.empty() ? "measure" : ",") + (" " + std::to_string(m)) + (same ? " has the same" : " differs");
     }
-  } else if (k == "replaces") {
+    return true;
+  }
+  bool replaces() {
     if (!need(6)) return true;
     const auto* o = other(a[0]);
     if (o) failure = pairUp(calls, *o, {&f}).error;
-  } else if (k == "keeps" || k == "unpaired" || k == "extras" || k == "extrasin" || k == "extrasinside" ||
-             k == "extrasonnotes") {
+    return true;
+  }
+  bool keeps() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
     std::vector<const FactLine*> repl;
-    if (ctx.facts)
-      for (const auto& g : ctx.facts->facts)
-        if (g.key == "replaces" && g.args.size() == 6 && g.args[0] == a[0]) repl.push_back(&g);
+    for (const auto& g : ctx.factSet.facts)
+      if (g.key == "replaces" && g.args.size() == 6 && g.args[0] == a[0]) repl.push_back(&g);
     Pairs p = pairUp(calls, *o, repl);
     if (!p.error.empty()) return failure = p.error, true;
     Shape t(*o);
@@ -607,7 +681,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         failure = std::to_string(got) + " such taps";
       }
     }
-  } else if (k == "measureclasses" || k == "measuresof" || k == "measurelanes") {
+    return true;
+  }
+  bool measureclasses() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -677,7 +753,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         for (auto& [mv, n] : moves) failure += " " + mv + ":" + std::to_string(n);
       }
     }
-  } else if (k == "notebeatsin" || k == "morenotes") {
+    return true;
+  }
+  bool notebeatsin() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -697,7 +775,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         if (x <= y) failure += (failure.empty() ? "not so in measure" : ",") + (" " + std::to_string(m));
       }
     }
-  } else if (k == "sharednotes" || k == "lostnotes" || k == "addednotes" || k == "sharedheads") {
+    return true;
+  }
+  bool sharednotes() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -721,14 +801,18 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
         failure = std::to_string(lost) + " lost, " + std::to_string(unused) + " at beats left unused, " +
                   std::to_string(moved) + " on another lane";
     }
-  } else if (k == "laneholdsin") {
+    return true;
+  }
+  bool laneholdsin() {
     if (!need(3)) return true;
     auto list = measuresOf(a, 2);
     std::set<int> in(list.begin(), list.end());
     long n = std::count_if(s.holds.begin(), s.holds.end(),
                            [&](const Hold& h) { return h.lane == inum(a[0]) && in.count(measureOf(h.from)); });
     if (n != inum(a[1])) failure = std::to_string(n) + " such holds";
-  } else if (k == "chordsof") {
+    return true;
+  }
+  bool chordsof() {
     if (!need(1)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -743,14 +827,18 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       failure = "the chords lie at";
       for (float b : got) failure += " " + str(b);
     }
-  } else if (k == "sameas") {
+    return true;
+  }
+  bool sameas() {
     if (!need(1)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
     bool same = o->size() == calls.size() && std::equal(calls.begin(), calls.end(), o->begin(),
                                                         [](const Call& x, const Call& y) { return sameCall(x, y); });
     if (!same) failure = "the calls differ";
-  } else if (k == "samepos" || k == "samecalls") {
+    return true;
+  }
+  bool samepos() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -763,7 +851,9 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       for (const auto& c : calls) n += there.count({c.kind, c.lane, c.beat}) > 0;
     }
     if (n != inum(a[1])) failure = std::to_string(n) + " such calls";
-  } else if (k == "neartime" || k == "shiftmax") {
+    return true;
+  }
+  bool neartime() {
     if (!need(4)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
@@ -825,8 +915,137 @@ bool ShapeFacts::check(const FactLine& f, const Context& ctx, std::string& failu
       }
       if (most > inum(a[3])) failure = std::to_string(most) + " notes come near at a shift of " + str(at) + " s";
     }
-  } else {
-    return false;
+    return true;
   }
-  return true;
+};
+
+template <bool (ShapeFact::*M)()>
+void shape(const FactLine& f, Scope& scope, std::string& failure) {
+  ShapeFact fact{f, f.key, f.args, failure, scope, scope.calls, Shape(scope.calls), 60.0f / scope.song.bpm};
+  (fact.*M)();
 }
+
+const Kind kKinds[] = {
+    {"gridin", "<n>[+<n>] <measures>", "exactly these measures fit that row count (or one of those) best",
+     shape<&ShapeFact::gridin>},
+    {"gridhas", "<n>[+<n>] <measures>", "these measures (and perhaps others) fit that row count best",
+     shape<&ShapeFact::gridhas>},
+    {"lastcallleft", "<s>", "the song's length left after the last call", shape<&ShapeFact::lastcallleft>},
+    {"gridcalls", "<n>[+<n>]:<calls>...", "calls in the measures that fit that row count best",
+     shape<&ShapeFact::gridcalls>},
+    {"callsover", "<measures> <calls> [<notes> <heads>]", "calls (notes, hold heads) in those measures",
+     shape<&ShapeFact::callsover>},
+    {"lanesat", "<beat> <lanes> [<kinds>]",
+     "the notes of that beat lie on exactly these lanes (\"14\"; \"-\": two notes or more, any lanes), kinds in lane "
+     "order (\"BN\": a head on the lower lane, a tap on the higher)",
+     shape<&ShapeFact::lanesat>},
+    {"chordspan", "<n> <from>-<to>", "chords within from..to", shape<&ShapeFact::chordspan>},
+    {"chordalt", "<from>-<to> <lanes> <lanes> [all]",
+     "the chords there mostly alternate between these two: more than half of the steps from one chord to the next go "
+     "from one to the other (\"all\": every step does)",
+     shape<&ShapeFact::chordalt>},
+    {"chordpairs", "<lanes>:<n>...", "chords by their lanes; every chord is in one item",
+     shape<&ShapeFact::chordpairs>},
+    {"chordkinds", "<kinds>:<n>...", "chords by their kinds, sorted (\"BN\", \"NN\", \"BB\", \"BNN\")",
+     shape<&ShapeFact::chordpairs>},
+    {"minstep", "<beats> [<n>]", "the smallest step between successive note beats (n times)",
+     shape<&ShapeFact::minstep>},
+    {"minstepafter", "<beat> <beats>", "no step from a note beat there or later is shorter",
+     shape<&ShapeFact::minstepafter>},
+    {"commonsteps", "<beats>:<n>...",
+     "the commonest steps, in order, with their counts (steps are compared at four decimals: \"0.8\" is 0.8000)",
+     shape<&ShapeFact::commonsteps>},
+    {"longest", "<mode> <from>-<to>...", "the longest stretches, longest first; every other one is shorter",
+     shape<&ShapeFact::longest>},
+    {"over", "<mode> <beats> <n>", "stretches longer than that", shape<&ShapeFact::longest>},
+    {"stretch", "<mode> <from> <to>", "one stretch of that mode", shape<&ShapeFact::longest>},
+    {"window", "<beats> <n> <from>",
+     "the densest windows of that many beats ([b, b + beats) from a note beat b) hold n notes; the first begins there, "
+     "the others within it",
+     shape<&ShapeFact::window>},
+    {"span", "<from> <to> <beats> [<s>]", "beats (and seconds) from..to", shape<&ShapeFact::span>},
+    {"steptime", "<from> <to> <s>", "seconds between the hit times of those two beats", shape<&ShapeFact::steptime>},
+    {"beatsec", "<beats> <s>", "seconds of that many beats", shape<&ShapeFact::beatsec>},
+    {"holdinside", "<with> <min> <max> <total>",
+     "holds with notes of other lanes inside (head < beat < end), the fewest and most inside one of them, all of them "
+     "summed (\"-\": open)",
+     shape<&ShapeFact::holdinside>},
+    {"holdswith", "<n> <count>", "holds with exactly n notes of other lanes inside", shape<&ShapeFact::holdswith>},
+    {"insideof", "<lane> <head> <n>", "notes of other lanes inside that hold", shape<&ShapeFact::insideof>},
+    {"overlap", "<lane> <head> <lane> <head>", "these two holds are in progress together", shape<&ShapeFact::overlap>},
+    {"chains", "<n> <min> <max> [within]",
+     "holds that begin on another lane while the hold begun before them is in progress, and by how much before its end "
+     "(fewest, most; with \"within\", all between them)",
+     shape<&ShapeFact::chains>},
+    {"endnext", "<head>...", "the hold of that head ends in the next call", shape<&ShapeFact::endnext>},
+    {"holdsbetween", "<from> <to> <n>", "holds from..to, head and end", shape<&ShapeFact::holdsbetween>},
+    {"endshare", "<n>", "beats where a hold end shares its beat with another call; at most n calls on one beat",
+     shape<&ShapeFact::endshare>},
+    {"beatmax", "<n>", "beats where a hold end shares its beat with another call; at most n calls on one beat",
+     shape<&ShapeFact::endshare>},
+    {"endswith", "<beat>...", "exactly these beats hold a hold's end and a note of another lane",
+     shape<&ShapeFact::endswith>},
+    {"absent", "<kind> <lane> <beat>", "no such call", shape<&ShapeFact::absent>},
+    {"adds", "<set> <n> <onbeats> <l1> <l2> <l3> <l4>",
+     "the other set's calls in order, and n taps more: of them on beats where the other set has a note, and per lane "
+     "(\"-\": open)",
+     shape<&ShapeFact::adds>},
+    {"samegrid", "<set> [<measures>]", "every measure fits the same row count best in both, but these",
+     shape<&ShapeFact::samegrid>},
+    {"replaces", "<set> <kind> <lane> <beat> <lane> <beat>", "a call there stands here on that lane and beat",
+     shape<&ShapeFact::replaces>},
+    {"keeps", "<set> <n>", "calls of both (same kind, lane and beat), in the same order in both",
+     shape<&ShapeFact::keeps>},
+    {"unpaired", "<set> <n>", "calls there with no call here, the replaced ones apart", shape<&ShapeFact::keeps>},
+    {"extras", "<set> <taps> <heads> <ends>", "calls here with none there, the replacements apart",
+     shape<&ShapeFact::keeps>},
+    {"extrasin", "<set> <n> <from>-<to>...", "of the extra taps, within these stretches", shape<&ShapeFact::keeps>},
+    {"extrasinside", "<set> <n>", "extra taps inside holds of other lanes; on beats where the other set has a note",
+     shape<&ShapeFact::keeps>},
+    {"extrasonnotes", "<set> <n>", "extra taps inside holds of other lanes; on beats where the other set has a note",
+     shape<&ShapeFact::keeps>},
+    {"measureclasses", "<set> <class>:<n>...",
+     "measures with calls in either set, by how this set's calls there stand to the other's: \"same\" calls, the same "
+     "kinds and beats with \"lanes\" changed, every call of the other and more (\"adds\"), \"other\"",
+     shape<&ShapeFact::measureclasses>},
+    {"measuresof", "<set> <class> <measures>", "exactly these measures are of that class",
+     shape<&ShapeFact::measureclasses>},
+    {"measurelanes", "<set> <from><to>:<n>...",
+     "in the measures of the same kinds and beats, calls moved from one lane to another, every move listed",
+     shape<&ShapeFact::measureclasses>},
+    {"notebeatsin", "<set> <n> <measures>", "notes here in those measures on beats where the other has a note",
+     shape<&ShapeFact::notebeatsin>},
+    {"morenotes", "<set> <measures>", "each of those measures holds more notes here than there",
+     shape<&ShapeFact::notebeatsin>},
+    {"sharednotes", "<set> <n>", "notes (heads) of the same lane and beat in both", shape<&ShapeFact::sharednotes>},
+    {"lostnotes", "<set> <n> <unused> <moved>",
+     "notes there with none of that lane and beat here: of them on beats with no note here, on beats with a note of "
+     "another lane here",
+     shape<&ShapeFact::sharednotes>},
+    {"addednotes", "<set> <n>", "notes here with none of that lane and beat there", shape<&ShapeFact::sharednotes>},
+    {"sharedheads", "<set> <n>", "notes (heads) of the same lane and beat in both", shape<&ShapeFact::sharednotes>},
+    {"laneholdsin", "<lane> <n> <measures>", "holds of that lane begun in those measures",
+     shape<&ShapeFact::laneholdsin>},
+    {"chordsof", "<set> [<beat>...]", "the chords lie on the other's chord beats and these",
+     shape<&ShapeFact::chordsof>},
+    {"sameas", "<set>", "the very same calls, entry for entry", shape<&ShapeFact::sameas>},
+    {"samepos", "<set> <n>",
+     "calls that equal the other set's call at the same position; calls equal to any call of the other set",
+     shape<&ShapeFact::samepos>},
+    {"samecalls", "<set> <n>",
+     "calls that equal the other set's call at the same position; calls equal to any call of the other set",
+     shape<&ShapeFact::samepos>},
+    {"neartime", "<set> <s> <n> <samelane>",
+     "notes within s seconds of a note of the other set (of them, with one on the same lane)",
+     shape<&ShapeFact::neartime>},
+    {"shiftmax", "<set> <s> <range> <n>",
+     "shifted against the other set by up to range seconds either way, at most n notes come within s seconds of one of "
+     "its notes",
+     shape<&ShapeFact::neartime>},
+};
+
+}  // namespace
+
+std::span<const Kind> shapeKinds() { return kKinds; }
+
+}  // namespace facts

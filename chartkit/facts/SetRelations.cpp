@@ -1,5 +1,8 @@
-#include "chartkit/SetRelations.h"
-
+// How the notes (taps and hold heads) and measures of a set stand against another set it names. Two beats at
+// most 0.24 apart are near, more than 0.25 apart far; a note whose distance lies between fails the fact. Beats
+// compare as their seven digits allow (to 1e-4 of a beat). The counterpart of a note of the other set is the call
+// it pairs with call for call (as "callfor" pairs them, with the dropped and extra facts of this set); a dropped
+// note takes an extra tap within 0.25 beat, each extra going to one note, the nearest pair first.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -7,19 +10,19 @@
 #include <tuple>
 
 #include "chartkit/ChartGrid.h"
-#include "chartkit/ChartMatch.h"
-#include "engine/sys/Numbers.h"
+#include "chartkit/facts/FactTools.h"
+#include "chartkit/facts/Families.h"
+#include "chartkit/facts/Pairing.h"
 
+namespace facts {
 namespace {
 
-using Call = ChartChecker::Call;
 using Pairs = std::vector<std::pair<size_t, size_t>>;
 
 // Beats carry seven digits: a distance that close to a limit counts as on it.
 constexpr double kSlack = 1e-4;
 constexpr double kNear = 0.24 + kSlack, kFar = 0.25 + kSlack;
 
-std::string str(double v) { return chartmatch::text(v); }
 double gap(const Call& x, const Call& y) { return std::fabs(static_cast<double>(x.beat) - y.beat); }
 bool isNote(const Call& c) { return c.kind != 'E'; }
 
@@ -69,7 +72,7 @@ int rowsOf(int m, const std::vector<const Call*>& cs) {
   return chartgrid::rowCountOf(m, beats);
 }
 
-void notesBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+void notesBy(const std::vector<std::string>& a, const Calls& calls, const Calls& other, const Pairs&,
              std::string& fail) {
   std::map<float, std::set<int>> lanesAt;  // the other set's note beats and their lanes
   for (const auto& c : other)
@@ -149,7 +152,7 @@ void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls,
            std::to_string(nearBy) + " near, " + std::to_string(leftOut) + " left out" + farther;
 }
 
-void measuresBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+void measuresBy(const std::vector<std::string>& a, const Calls& calls, const Calls& other, const Pairs&,
                 std::string& fail) {
   std::map<int, std::vector<const Call*>> here, there;
   int last = -1;
@@ -201,37 +204,62 @@ void measuresBy(const std::vector<std::string>& a, const std::vector<Call>& call
            " of them coarser";
 }
 
-}  // namespace
+using Relation = void (*)(const std::vector<std::string>&, const Calls&, const Calls&, const Pairs&, std::string&);
 
-bool SetRelations::names(const std::string& key) {
-  return key == "notesby" || key == "nocounterpart" || key == "lanefate" || key == "measuresby";
-}
-
-bool SetRelations::needsPairs(const std::string& key) { return key == "nocounterpart" || key == "lanefate"; }
-
-void SetRelations::check(const FactLine& f, const std::vector<Call>& calls, const std::vector<Call>& other,
-                         const Pairs& pairs, std::string& fail) {
+// The other set named first, paired call for call where the relation needs it; then every count readable, so
+// that an unreadable one never passes as a count that differs by chance (with `openFrom`, the counts from there
+// may be "-"; with `lane`, the first is a lane).
+template <Relation R, size_t Args, bool NeedsPairs, size_t OpenFrom = 0, bool Lane = false>
+void relation(const FactLine& f, Scope& s, std::string& fail) {
   const auto& a = f.args;
-  const std::string& k = f.key;
-  const size_t want = k == "notesby" || k == "lanefate" ? 5 : 6;
-  if (a.size() != want) {
-    fail = "needs " + std::to_string(static_cast<long>(want)) + " arguments";
+  const Calls* other = s.set(a.empty() ? "" : a[0]);
+  if (!other) {
+    fail = "no such set";
     return;
   }
-  // Every count readable first: an unreadable one never passes as a count that differs by chance.
+  Pairing p;
+  if (NeedsPairs) p = pairWith(s, a[0], *other);
+  // Unlike the facts of call for call, these report a failed pairing themselves: they cannot count without it.
+  if (!p.error.empty()) {
+    fail = "the sets do not pair: " + p.error;
+    return;
+  }
+  if (a.size() != Args) {
+    fail = "needs " + std::to_string(Args) + " arguments";
+    return;
+  }
   for (size_t i = 1; i < a.size(); ++i) {
-    long c = countOf(a[i], k == "nocounterpart" && i >= 2);
-    if (c == -2 || (k == "lanefate" && i == 1 && (c < 1 || c > 4))) {
-      fail = "\"" + a[i] + "\" is not " + (k == "lanefate" && i == 1 ? "a lane" : "a count");
+    long c = countOf(a[i], OpenFrom > 0 && i >= OpenFrom);
+    if (c == -2 || (Lane && i == 1 && (c < 1 || c > 4))) {
+      fail = "\"" + a[i] + "\" is not " + (Lane && i == 1 ? "a lane" : "a count");
       return;
     }
   }
-  if (k == "notesby")
-    notesBy(a, calls, other, fail);
-  else if (k == "nocounterpart")
-    noCounterpart(a, calls, other, pairs, fail);
-  else if (k == "lanefate")
-    laneFate(a, calls, other, pairs, fail);
-  else
-    measuresBy(a, calls, other, fail);
+  R(a, s.calls, *other, p.pairs, fail);
 }
+
+const Kind kKinds[] = {
+    {"notesby", "<set> <same> <otherlane> <near> <far>",
+     "every note here: the other set has a note on its lane and beat; one on its beat, none on its lane; none on its "
+     "beat but one near; none within 0.25",
+     relation<notesBy, 5, false>},
+    {"nocounterpart", "<set> <n> <l1> <l2> <l3> <l4>",
+     "notes of the other set without a counterpart here, per lane (\"-\": open)", relation<noCounterpart, 6, true, 2>},
+    {"lanefate", "<set> <lane> <samebeat> <near> <leftout>",
+     "the other set's notes on that lane: with their counterpart on their beat on another lane; on another beat "
+     "near; without a counterpart. On their lane and beat (a head kept as a tap there too) they count in none; a "
+     "counterpart farther than 0.24 fails the fact",
+     relation<laneFate, 5, true, 0, true>},
+    {"measuresby", "<set> <identical> <lanes> <leftout> <differ> <coarser>",
+     "measures from 0 to the last either set uses: the same calls in order (two empty ones too); else the same kinds "
+     "and beats in order; else beats among the other's there (calls left out, a head kept as a tap, lanes changed; "
+     "empty here); the others, and of them those whose smallest row count is smaller than the other's there (a "
+     "measure that fits none is never coarser)",
+     relation<measuresBy, 6, false>},
+};
+
+}  // namespace
+
+std::span<const Kind> setRelationKinds() { return kKinds; }
+
+}  // namespace facts
