@@ -9,12 +9,16 @@
 #include "engine/sys/Numbers.h"
 
 #include "chartkit/facts/Families.h"
+#include "chartkit/facts/TraitView.h"
 
 namespace facts {
 namespace {
 namespace {
 
 using Call = ChartChecker::Call;
+using traitview::altRuns;
+using traitview::Hold;
+using traitview::Shape;
 
 std::string str(double v) { return chartmatch::text(v); }
 bool open(const std::string& a) { return a == "-"; }
@@ -34,61 +38,6 @@ std::string pairKey(int a, int b) {
   return std::string(1, static_cast<char>('0' + std::min(a, b))) + static_cast<char>('0' + std::max(a, b));
 }
 
-struct Hold {
-  int lane;
-  float from, to;
-  size_t head, end;  // call indices
-};
-
-// A set recounted: notes in call order, note beats with their notes, holds in order of their heads.
-struct Shape {
-  const std::vector<Call>& calls;
-  std::vector<size_t> notes;
-  std::map<float, std::vector<size_t>> at;
-  std::vector<float> beats;
-  std::vector<Hold> holds;
-
-  explicit Shape(const std::vector<Call>& c) : calls(c) {
-    std::map<int, size_t> openAt;
-    for (size_t i = 0; i < c.size(); ++i) {
-      if (c[i].kind != 'E') {
-        notes.push_back(i);
-        at[c[i].beat].push_back(i);
-      }
-      if (c[i].kind == 'B') openAt[c[i].lane] = i;
-      if (c[i].kind == 'E') {
-        auto o = openAt.find(c[i].lane);
-        if (o == openAt.end()) continue;
-        holds.push_back({c[i].lane, c[o->second].beat, c[i].beat, o->second, i});
-        openAt.erase(o);
-      }
-    }
-    std::sort(holds.begin(), holds.end(), [](const Hold& a, const Hold& b) { return a.head < b.head; });
-    for (auto& [b, v] : at) beats.push_back(b);
-  }
-  bool single(float b) const { return at.at(b).size() == 1; }
-  int laneAt(float b) const { return calls[at.at(b).front()].lane; }
-  // The hold of that lane and head; with the head open, the lane's only hold.
-  const Hold* hold(const std::string& lane, const std::string& head) const {
-    const Hold* found = nullptr;
-    for (const auto& h : holds)
-      if (laneIs(lane, h.lane) && (open(head) || h.from == beatOf(head))) {
-        if (found && open(head)) return nullptr;
-        found = &h;
-        if (!open(head)) break;
-      }
-    return found;
-  }
-  std::vector<size_t> under(const Hold& h, bool tapsOnly) const {
-    std::vector<size_t> v;
-    for (size_t i : notes)
-      if (calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to &&
-          (!tapsOnly || calls[i].kind == 'N'))
-        v.push_back(i);
-    return v;
-  }
-};
-
 // Runs of single notes on one lane: (index of the first note beat, count).
 std::vector<std::pair<size_t, size_t>> laneRuns(const Shape& s) {
   std::vector<std::pair<size_t, size_t>> runs;
@@ -98,51 +47,10 @@ std::vector<std::pair<size_t, size_t>> laneRuns(const Shape& s) {
       continue;
     }
     size_t j = i + 1;
-    while (j < s.beats.size() && s.single(s.beats[j]) && s.laneAt(s.beats[j]) == s.laneAt(s.beats[i])) ++j;
+    while (j < s.beats.size() && s.single(s.beats[j]) && s.laneOf(s.beats[j]) == s.laneOf(s.beats[i])) ++j;
     runs.push_back({i, j - i});
     i = j;
   }
-  return runs;
-}
-
-// Runs of single notes alternating between two lanes, as ChartTraits counts them for altmax: x[i] == x[i-2]
-// and x[i] != x[i-1]; the last two notes of a run may open the next.
-struct AltRun {
-  size_t first, count;
-  int a, b;
-};
-std::vector<AltRun> altRuns(const Shape& s) {
-  std::vector<AltRun> runs;
-  size_t start = 0, len = 0;
-  auto close = [&] {
-    if (len > 0) runs.push_back({start, len, s.laneAt(s.beats[start]), len > 1 ? s.laneAt(s.beats[start + 1]) : 0});
-    len = 0;
-  };
-  for (size_t i = 0; i < s.beats.size(); ++i) {
-    if (!s.single(s.beats[i])) {
-      close();
-      continue;
-    }
-    int lane = s.laneAt(s.beats[i]);
-    if (len == 0) {
-      start = i, len = 1;
-    } else if (len == 1) {
-      if (lane != s.laneAt(s.beats[i - 1])) {
-        len = 2;
-      } else {
-        close();
-        start = i, len = 1;
-      }
-    } else if (lane == s.laneAt(s.beats[i - 2]) && lane != s.laneAt(s.beats[i - 1])) {
-      ++len;
-    } else {
-      close();
-      start = i - 1;
-      len = lane != s.laneAt(s.beats[i - 1]) ? 2 : 1;
-      if (len == 1) start = i;
-    }
-  }
-  close();
   return runs;
 }
 
@@ -328,10 +236,10 @@ struct PatternFact {
     int lane = static_cast<int>(intOf(a[3]));
     if (!intIs(n, a[2])) return why = std::to_string(n) + " note beats", true;
     for (auto it = first; it <= last; ++it)
-      if (!s.single(*it) || s.laneAt(*it) != lane) return why = "beat " + str(*it) + " breaks it", true;
-    if (first != s.beats.begin() && s.single(*(first - 1)) && s.laneAt(*(first - 1)) == lane)
+      if (!s.single(*it) || s.laneOf(*it) != lane) return why = "beat " + str(*it) + " breaks it", true;
+    if (first != s.beats.begin() && s.single(*(first - 1)) && s.laneOf(*(first - 1)) == lane)
       return why = "the note before carries it on", true;
-    if (last + 1 != s.beats.end() && s.single(*(last + 1)) && s.laneAt(*(last + 1)) == lane)
+    if (last + 1 != s.beats.end() && s.single(*(last + 1)) && s.laneOf(*(last + 1)) == lane)
       why = "the note after carries it on";
     return true;
   }
