@@ -390,6 +390,10 @@ void nocall(const RowFact& r) {
 template <bool Off>
 void shiftedRows(const RowFact& r) {
   const auto& a = r.a;
+  if (Off && a.size() < 2) {
+    r.fail = "needs 2 arguments";
+    return;
+  }
   int n = intOf(a[0]);
   std::set<int> named;
   if (Off && a.size() > 1)

@@ -217,6 +217,10 @@ void lost(const RowRelation& r) {
 // Gained notes by row over this set's measures of R rows, or in the measures named.
 template <bool Sum>
 void gainedRows(const RowRelation& r) {
+  if (r.a.size() < 2) {
+    r.fail = "needs 2 arguments";
+    return;
+  }
   int n = intOf(r.a[1]);
   std::vector<long> got(Sum ? 1 : static_cast<size_t>(std::max(n, 0)), 0);
   std::set<int> span = Sum ? measureSet(r.a, 2) : std::set<int>{};

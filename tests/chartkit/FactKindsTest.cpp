@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "chartkit/ChartChecker.h"
 #include "chartkit/FactKinds.h"
@@ -29,6 +32,23 @@ TEST(FactKinds, UnknownKindFailsByLine) {
   auto out = ChartChecker::checkFacts(sheet, {{"hard", {{'N', 1, 0, "0", 1}}}});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_NE(out[0].find("\"nosuchfact 1\": unknown fact"), std::string::npos) << out[0];
+}
+
+// Every kind stated with too few arguments fails by its line (a short fact once read past its arguments).
+TEST(FactKinds, ShortFactsFailByLine) {
+  const ChartChecker::Call calls[] = {{'N', 1, 0, "0", 1}, {'B', 2, 1, "1", 2}, {'E', 2, 2, "2", 3}};
+  std::map<std::string, std::vector<ChartChecker::Call>> sets = {{"hard", {std::begin(calls), std::end(calls)}},
+                                                                 {"easy", {std::begin(calls), std::end(calls)}}};
+  for (const facts::Kind* k : facts::all())
+    for (const char* args : {"", " 1", " easy", " 1 1", " easy 1", " easy 1 1"}) {
+      std::string line = std::string(k->name) + args;
+      SCOPED_TRACE(line);
+      FactSheet sheet;
+      std::string error;
+      ASSERT_TRUE(FactSheet::parse("song Test99 bpm 120 offset 0 length 600\nset hard\n" + line + "\n", sheet, error));
+      for (const auto& p : ChartChecker::checkFacts(sheet, sets))
+        EXPECT_NE(p.find("fact line 3 "), std::string::npos) << p;
+    }
 }
 
 }  // namespace
