@@ -142,12 +142,13 @@ struct PatternFact {
     }
     return true;
   }
+  template <int V>  // 0 endlenof, 1 endsecof
   bool endlenof() {
     if (!need(3)) return true;
     auto h = std::find_if(s.holds.begin(), s.holds.end(),
                           [&](const Hold& x) { return laneIs(a[0], x.lane) && x.to == beatOf(a[1]); });
     if (h == s.holds.end()) return why = "no hold ends there", true;
-    double len = (h->to - h->from) * (k == "endsecof" ? 60.0f / song.bpm : 1.0f);
+    double len = (h->to - h->from) * (V == 1 ? 60.0f / song.bpm : 1.0f);
     if (!matches(len, a[2])) why = "it lasts " + str(len);
     return true;
   }
@@ -243,10 +244,11 @@ struct PatternFact {
       why = "the note after carries it on";
     return true;
   }
+  template <int V>  // 0 laneruns, 1 lanerunmax
   bool laneruns() {
-    if (!need(k == "laneruns" ? 2 : 1)) return true;
+    if (!need(V == 0 ? 2 : 1)) return true;
     auto runs = laneRuns(s);
-    if (k == "lanerunmax") {
+    if (V == 1) {
       size_t most = 0;
       for (auto [i, n] : runs) most = std::max(most, n);
       if (!intIs(static_cast<long>(most), a[0])) why = "the longest run has " + std::to_string(most) + " notes";
@@ -284,6 +286,7 @@ struct PatternFact {
     if (!intIs(n, a[1])) why = std::to_string(n) + " steps of that size";
     return true;
   }
+  template <int V>  // 0 notesteps, 1 lanesteps
   bool notesteps() {
     if (!need(3)) return true;
     long total = s.notes.empty() ? 0 : static_cast<long>(s.notes.size()) - 1;
@@ -291,15 +294,15 @@ struct PatternFact {
     long n = 0;
     for (size_t i = 1; i < s.notes.size(); ++i) {
       const Call &x = calls[s.notes[i - 1]], &y = calls[s.notes[i]];
-      if (k == "notesteps")
+      if (V == 0)
         n += matches(y.beat - x.beat, a[0]);
       else
         ++byPair[pairKey(x.lane, y.lane)];
     }
-    if (k == "lanesteps") n = byPair[a[0]];
+    if (V == 1) n = byPair[a[0]];
     if (!intIs(n, a[1]) || !intIs(total, a[2]))
       return why = std::to_string(n) + " of " + std::to_string(total) + " steps", true;
-    if (k == "lanesteps" && a.size() > 3 && a[3] == "most")
+    if (V == 1 && a.size() > 3 && a[3] == "most")
       for (auto& [p, c] : byPair)
         if (p != a[0] && c >= n) return why = "lanes " + p + " take " + std::to_string(c) + " steps", true;
     return true;
@@ -455,9 +458,9 @@ const Kind kKinds[] = {
      "ending after it), \"pair\" (on its head's beat), \"touch\" (on its end's beat, called before that end), \"all\"",
      pattern<&PatternFact::holdstarts>},
     {"endlenof", "<lane> <end> <x>", "the length in beats (seconds) of the hold that ends there",
-     pattern<&PatternFact::endlenof>},
+     pattern<&PatternFact::endlenof<0>>},
     {"endsecof", "<lane> <end> <x>", "the length in beats (seconds) of the hold that ends there",
-     pattern<&PatternFact::endlenof>},
+     pattern<&PatternFact::endlenof<1>>},
     {"pairendgap", "<max>", "two holds that begin on one beat end apart, less than max beats",
      pattern<&PatternFact::pairendgap>},
     {"holdgroup", "<len lo> <len hi> <lo> <hi> <head>...",
@@ -480,20 +483,20 @@ const Kind kKinds[] = {
      "the n single notes from..to lie on that lane, and the notes around them do not carry the run on",
      pattern<&PatternFact::lanerun>},
     {"laneruns", "<min> <n>", "runs of at least min successive single notes on one lane; the longest such run",
-     pattern<&PatternFact::laneruns>},
+     pattern<&PatternFact::laneruns<0>>},
     {"lanerunmax", "<n>", "runs of at least min successive single notes on one lane; the longest such run",
-     pattern<&PatternFact::laneruns>},
+     pattern<&PatternFact::laneruns<1>>},
     {"altruns", "<min> <n> [<lanes>:<n>...]",
      "runs of at least min single notes alternating between two lanes (counted as altmax counts them), and of them on "
      "these lanes (\"23\")",
      pattern<&PatternFact::altruns>},
     {"stepcount", "<beats> <n>", "steps between successive note beats of that size", pattern<&PatternFact::stepcount>},
     {"notesteps", "<beats> <n> <total>", "steps from one note to the next (the notes of a chord: a step of 0)",
-     pattern<&PatternFact::notesteps>},
+     pattern<&PatternFact::notesteps<0>>},
     {"lanesteps", "<lanes> <n> <total> [most]",
      "steps from one note to the next between the two lanes, either way; \"most\": more than between any other two "
      "lanes or within one lane",
-     pattern<&PatternFact::notesteps>},
+     pattern<&PatternFact::notesteps<1>>},
     {"pattern", "<n> <pos>...",
      "measures whose notes are single notes at exactly these positions (beats into the measure)",
      pattern<&PatternFact::pattern>},

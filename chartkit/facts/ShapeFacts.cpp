@@ -138,13 +138,14 @@ struct ShapeFact {
       failure = std::to_string(alt) + " of " + std::to_string(seq.size() > 0 ? seq.size() - 1 : 0) + " steps alternate";
     return true;
   }
+  template <int V>  // 0 chordpairs, 1 chordkinds
   bool chordpairs() {
     std::map<std::string, long> got, want;
     for (auto& [b, idx] : s.notesAt) {
       if (idx.size() < 2) continue;
       std::string kinds, lanes = s.lanesAt(b, &kinds);
       std::sort(kinds.begin(), kinds.end());
-      ++got[k == "chordpairs" ? lanes : kinds];
+      ++got[V == 0 ? lanes : kinds];
     }
     for (const auto& item : a) {
       auto colon = item.find(':');
@@ -196,14 +197,15 @@ struct ShapeFact {
       if (n >= last && failure.empty()) failure = std::to_string(n) + " steps of " + v + " besides";
     return true;
   }
+  template <int V>  // 0 longest, 1 over, 2 stretch
   bool longest() {
     if (!need(2)) return true;
     auto st = s.stretches(a[0]);
-    if (k == "stretch") {
+    if (V == 2) {
       if (!need(3)) return true;
       if (std::none_of(st.begin(), st.end(), [&](auto x) { return x.first == num(a[1]) && x.second == num(a[2]); }))
         failure = "no such stretch";
-    } else if (k == "over") {
+    } else if (V == 1) {
       if (!need(3)) return true;
       float lim = num(a[1]);
       long n = std::count_if(st.begin(), st.end(), [&](auto x) { return x.second - x.first > lim + kSame; });
@@ -345,6 +347,7 @@ struct ShapeFact {
     if (n != inum(a[2])) failure = std::to_string(n) + " holds lie there";
     return true;
   }
+  template <int V>  // 0 endshare, 1 beatmax
   bool endshare() {
     if (!need(1)) return true;
     std::map<float, long> at;
@@ -357,9 +360,9 @@ struct ShapeFact {
       most = std::max(most, n);
       shared += ends.count(b) && n >= 2;
     }
-    long got = k == "endshare" ? shared : most;
-    if (k == "endshare" ? got != inum(a[0]) : got > inum(a[0]))
-      failure = k == "endshare" ? std::to_string(got) + " beats" : std::to_string(got) + " calls share a beat";
+    long got = V == 0 ? shared : most;
+    if (V == 0 ? got != inum(a[0]) : got > inum(a[0]))
+      failure = V == 0 ? std::to_string(got) + " beats" : std::to_string(got) + " calls share a beat";
     return true;
   }
   bool endswith() {
@@ -436,6 +439,7 @@ struct ShapeFact {
     if (o) failure = pairUp(calls, *o, {&f}).error;
     return true;
   }
+  template <int V>  // 0 keeps, 1 unpaired, 2 extras, 3 extrasin, 4 extrasinside, 5 extrasonnotes
   bool keeps() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
@@ -446,10 +450,10 @@ struct ShapeFact {
     Pairs p = pairUp(calls, *o, repl);
     if (!p.error.empty()) return failure = p.error, true;
     Shape t(*o);
-    if (k == "keeps") {
+    if (V == 0) {
       if (p.common != inum(a[1]) || !p.inOrder)
         failure = std::to_string(p.common) + " calls in both" + (p.inOrder ? "" : ", not in the same order");
-    } else if (k == "unpaired") {
+    } else if (V == 1) {
       long n = std::count(p.usedThere.begin(), p.usedThere.end(), false);
       if (n != inum(a[1])) failure = std::to_string(n) + " calls there have none here";
     } else {
@@ -466,8 +470,8 @@ struct ShapeFact {
         inside += insideAny(s, c);
         onNotes += t.notesAt.count(c.beat) > 0;
       }
-      long got = k == "extrasin" ? inRange : k == "extrasinside" ? inside : onNotes;
-      if (k == "extras") {
+      long got = V == 3 ? inRange : V == 4 ? inside : onNotes;
+      if (V == 2) {
         if (!need(4)) return true;
         if (n[0] != inum(a[1]) || n[1] != inum(a[2]) || n[2] != inum(a[3]))
           failure =
@@ -478,6 +482,7 @@ struct ShapeFact {
     }
     return true;
   }
+  template <int V>  // 0 measureclasses, 1 measuresof, 2 measurelanes
   bool measureclasses() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
@@ -522,14 +527,14 @@ struct ShapeFact {
         for (size_t i = 0; i < x.size(); ++i)
           if (x[i]->lane != y[i]->lane) ++moves[std::to_string(y[i]->lane) + std::to_string(x[i]->lane)];
     }
-    if (k == "measureclasses") {
+    if (V == 0) {
       std::map<std::string, long> got, want;
       for (auto& [m, c] : cls) ++got[c];
       for (size_t i = 1; i < a.size(); ++i)
         want[a[i].substr(0, a[i].find(':'))] = inum(a[i].substr(a[i].find(':') + 1));
       for (auto& [c, n] : want)
         if (got[c] != n) failure += (failure.empty() ? "" : ", ") + std::to_string(got[c]) + " measures " + c;
-    } else if (k == "measuresof") {
+    } else if (V == 1) {
       if (!need(3)) return true;
       auto list = measuresOf(a, 2);
       std::set<int> want(list.begin(), list.end()), got;
@@ -550,12 +555,13 @@ struct ShapeFact {
     }
     return true;
   }
+  template <int V>  // 0 notebeatsin, 1 morenotes
   bool notebeatsin() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
     Shape t(*o);
-    if (k == "notebeatsin") {
+    if (V == 0) {
       if (!need(3)) return true;
       auto list = measuresOf(a, 2);
       std::set<int> in(list.begin(), list.end());
@@ -572,6 +578,7 @@ struct ShapeFact {
     }
     return true;
   }
+  template <int V>  // 0 sharednotes, 1 lostnotes, 2 addednotes, 3 sharedheads
   bool sharednotes() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
@@ -579,16 +586,16 @@ struct ShapeFact {
     Shape t(*o);
     std::set<std::pair<int, float>> mine, theirs;
     for (const auto& c : calls)
-      if (c.kind != 'E' && (k != "sharedheads" || c.kind == 'B')) mine.insert({c.lane, c.beat});
+      if (c.kind != 'E' && (V != 3 || c.kind == 'B')) mine.insert({c.lane, c.beat});
     for (const auto& c : *o)
-      if (c.kind != 'E' && (k != "sharedheads" || c.kind == 'B')) theirs.insert({c.lane, c.beat});
+      if (c.kind != 'E' && (V != 3 || c.kind == 'B')) theirs.insert({c.lane, c.beat});
     long shared = 0, lost = 0, unused = 0, moved = 0, added = 0;
     for (auto& p : mine) shared += theirs.count(p), added += !theirs.count(p);
     for (auto& p : theirs)
       if (!mine.count(p)) ++lost, (s.notesAt.count(p.second) ? moved : unused)++;
-    if (k == "sharednotes" || k == "sharedheads") {
+    if (V == 0 || V == 3) {
       if (shared != inum(a[1])) failure = std::to_string(shared) + " notes on the same lane and beat";
-    } else if (k == "addednotes") {
+    } else if (V == 2) {
       if (added != inum(a[1])) failure = std::to_string(added) + " notes added";
     } else {
       if (!need(4)) return true;
@@ -633,12 +640,13 @@ struct ShapeFact {
     if (!same) failure = "the calls differ";
     return true;
   }
+  template <int V>  // 0 samepos, 1 samecalls
   bool samepos() {
     if (!need(2)) return true;
     const auto* o = other(a[0]);
     if (!o) return true;
     long n = 0;
-    if (k == "samepos") {
+    if (V == 0) {
       for (size_t i = 0; i < std::min(calls.size(), o->size()); ++i) n += sameCall(calls[i], (*o)[i]);
     } else {
       std::set<std::tuple<char, int, float>> there;
@@ -648,6 +656,7 @@ struct ShapeFact {
     if (n != inum(a[1])) failure = std::to_string(n) + " such calls";
     return true;
   }
+  template <int V>  // 0 neartime, 1 shiftmax
   bool neartime() {
     if (!need(4)) return true;
     const auto* o = other(a[0]);
@@ -666,7 +675,7 @@ struct ShapeFact {
       if (c.kind != 'E') theirs.push_back({secondsAt(os, c.beat), c.lane});
     std::sort(theirs.begin(), theirs.end());
     float tol = num(a[1]);
-    if (k == "neartime") {
+    if (V == 0) {
       if (!need(4)) return true;
       long n = 0, lane = 0;
       for (auto [t, l] : mine) {
@@ -740,9 +749,9 @@ const Kind kKinds[] = {
      "from one to the other (\"all\": every step does)",
      shape<&ShapeFact::chordalt>},
     {"chordpairs", "<lanes>:<n>...", "chords by their lanes; every chord is in one item",
-     shape<&ShapeFact::chordpairs>},
+     shape<&ShapeFact::chordpairs<0>>},
     {"chordkinds", "<kinds>:<n>...", "chords by their kinds, sorted (\"BN\", \"NN\", \"BB\", \"BNN\")",
-     shape<&ShapeFact::chordpairs>},
+     shape<&ShapeFact::chordpairs<1>>},
     {"minstep", "<beats> [<n>]", "the smallest step between successive note beats (n times)",
      shape<&ShapeFact::minstep>},
     {"minstepafter", "<beat> <beats>", "no step from a note beat there or later is shorter",
@@ -751,9 +760,9 @@ const Kind kKinds[] = {
      "the commonest steps, in order, with their counts (steps are compared at four decimals: \"0.8\" is 0.8000)",
      shape<&ShapeFact::commonsteps>},
     {"longest", "<mode> <from>-<to>...", "the longest stretches, longest first; every other one is shorter",
-     shape<&ShapeFact::longest>},
-    {"over", "<mode> <beats> <n>", "stretches longer than that", shape<&ShapeFact::longest>},
-    {"stretch", "<mode> <from> <to>", "one stretch of that mode", shape<&ShapeFact::longest>},
+     shape<&ShapeFact::longest<0>>},
+    {"over", "<mode> <beats> <n>", "stretches longer than that", shape<&ShapeFact::longest<1>>},
+    {"stretch", "<mode> <from> <to>", "one stretch of that mode", shape<&ShapeFact::longest<2>>},
     {"window", "<beats> <n> <from>",
      "the densest windows of that many beats ([b, b + beats) from a note beat b) hold n notes; the first begins there, "
      "the others within it",
@@ -775,9 +784,9 @@ const Kind kKinds[] = {
     {"endnext", "<head>...", "the hold of that head ends in the next call", shape<&ShapeFact::endnext>},
     {"holdsbetween", "<from> <to> <n>", "holds from..to, head and end", shape<&ShapeFact::holdsbetween>},
     {"endshare", "<n>", "beats where a hold end shares its beat with another call; at most n calls on one beat",
-     shape<&ShapeFact::endshare>},
+     shape<&ShapeFact::endshare<0>>},
     {"beatmax", "<n>", "beats where a hold end shares its beat with another call; at most n calls on one beat",
-     shape<&ShapeFact::endshare>},
+     shape<&ShapeFact::endshare<1>>},
     {"endswith", "<beat>...", "exactly these beats hold a hold's end and a note of another lane",
      shape<&ShapeFact::endswith>},
     {"absent", "<kind> <lane> <beat>", "no such call", shape<&ShapeFact::absent>},
@@ -790,35 +799,35 @@ const Kind kKinds[] = {
     {"replaces", "<set> <kind> <lane> <beat> <lane> <beat>", "a call there stands here on that lane and beat",
      shape<&ShapeFact::replaces>},
     {"keeps", "<set> <n>", "calls of both (same kind, lane and beat), in the same order in both",
-     shape<&ShapeFact::keeps>},
-    {"unpaired", "<set> <n>", "calls there with no call here, the replaced ones apart", shape<&ShapeFact::keeps>},
+     shape<&ShapeFact::keeps<0>>},
+    {"unpaired", "<set> <n>", "calls there with no call here, the replaced ones apart", shape<&ShapeFact::keeps<1>>},
     {"extras", "<set> <taps> <heads> <ends>", "calls here with none there, the replacements apart",
-     shape<&ShapeFact::keeps>},
-    {"extrasin", "<set> <n> <from>-<to>...", "of the extra taps, within these stretches", shape<&ShapeFact::keeps>},
+     shape<&ShapeFact::keeps<2>>},
+    {"extrasin", "<set> <n> <from>-<to>...", "of the extra taps, within these stretches", shape<&ShapeFact::keeps<3>>},
     {"extrasinside", "<set> <n>", "extra taps inside holds of other lanes; on beats where the other set has a note",
-     shape<&ShapeFact::keeps>},
+     shape<&ShapeFact::keeps<4>>},
     {"extrasonnotes", "<set> <n>", "extra taps inside holds of other lanes; on beats where the other set has a note",
-     shape<&ShapeFact::keeps>},
+     shape<&ShapeFact::keeps<5>>},
     {"measureclasses", "<set> <class>:<n>...",
      "measures with calls in either set, by how this set's calls there stand to the other's: \"same\" calls, the same "
      "kinds and beats with \"lanes\" changed, every call of the other and more (\"adds\"), \"other\"",
-     shape<&ShapeFact::measureclasses>},
+     shape<&ShapeFact::measureclasses<0>>},
     {"measuresof", "<set> <class> <measures>", "exactly these measures are of that class",
-     shape<&ShapeFact::measureclasses>},
+     shape<&ShapeFact::measureclasses<1>>},
     {"measurelanes", "<set> <from><to>:<n>...",
      "in the measures of the same kinds and beats, calls moved from one lane to another, every move listed",
-     shape<&ShapeFact::measureclasses>},
+     shape<&ShapeFact::measureclasses<2>>},
     {"notebeatsin", "<set> <n> <measures>", "notes here in those measures on beats where the other has a note",
-     shape<&ShapeFact::notebeatsin>},
+     shape<&ShapeFact::notebeatsin<0>>},
     {"morenotes", "<set> <measures>", "each of those measures holds more notes here than there",
-     shape<&ShapeFact::notebeatsin>},
-    {"sharednotes", "<set> <n>", "notes (heads) of the same lane and beat in both", shape<&ShapeFact::sharednotes>},
+     shape<&ShapeFact::notebeatsin<1>>},
+    {"sharednotes", "<set> <n>", "notes (heads) of the same lane and beat in both", shape<&ShapeFact::sharednotes<0>>},
     {"lostnotes", "<set> <n> <unused> <moved>",
      "notes there with none of that lane and beat here: of them on beats with no note here, on beats with a note of "
      "another lane here",
-     shape<&ShapeFact::sharednotes>},
-    {"addednotes", "<set> <n>", "notes here with none of that lane and beat there", shape<&ShapeFact::sharednotes>},
-    {"sharedheads", "<set> <n>", "notes (heads) of the same lane and beat in both", shape<&ShapeFact::sharednotes>},
+     shape<&ShapeFact::sharednotes<1>>},
+    {"addednotes", "<set> <n>", "notes here with none of that lane and beat there", shape<&ShapeFact::sharednotes<2>>},
+    {"sharedheads", "<set> <n>", "notes (heads) of the same lane and beat in both", shape<&ShapeFact::sharednotes<3>>},
     {"laneholdsin", "<lane> <n> <measures>", "holds of that lane begun in those measures",
      shape<&ShapeFact::laneholdsin>},
     {"chordsof", "<set> [<beat>...]", "the chords lie on the other's chord beats and these",
@@ -826,17 +835,17 @@ const Kind kKinds[] = {
     {"sameas", "<set>", "the very same calls, entry for entry", shape<&ShapeFact::sameas>},
     {"samepos", "<set> <n>",
      "calls that equal the other set's call at the same position; calls equal to any call of the other set",
-     shape<&ShapeFact::samepos>},
+     shape<&ShapeFact::samepos<0>>},
     {"samecalls", "<set> <n>",
      "calls that equal the other set's call at the same position; calls equal to any call of the other set",
-     shape<&ShapeFact::samepos>},
+     shape<&ShapeFact::samepos<1>>},
     {"neartime", "<set> <s> <n> <samelane>",
      "notes within s seconds of a note of the other set (of them, with one on the same lane)",
-     shape<&ShapeFact::neartime>},
+     shape<&ShapeFact::neartime<0>>},
     {"shiftmax", "<set> <s> <range> <n>",
      "shifted against the other set by up to range seconds either way, at most n notes come within s seconds of one of "
      "its notes",
-     shape<&ShapeFact::neartime>},
+     shape<&ShapeFact::neartime<1>>},
 };
 
 }  // namespace

@@ -119,12 +119,13 @@ struct TraitFact {
     if (want != got) why = "the holds lie on lanes " + got;
     return true;
   }
+  template <int V>  // 0 holdsteps, 1 headsteps
   bool holdsteps() {
     if (!need(2)) return true;
     bool bound = a.size() > 2 && a[2] == "within";
     std::vector<float> steps;
     for (size_t i = 1; i < s.holds.size(); ++i)
-      steps.push_back(k == "holdsteps" ? s.holds[i].from - s.holds[i - 1].to : s.holds[i].from - s.holds[i - 1].from);
+      steps.push_back(V == 0 ? s.holds[i].from - s.holds[i - 1].to : s.holds[i].from - s.holds[i - 1].from);
     for (size_t i = bound ? 3 : 2; i < a.size(); ++i) {
       auto it = std::find_if(steps.begin(), steps.end(), [&](float x) { return matches(x, a[i]); });
       if (it == steps.end()) return why = "no step of " + a[i], true;
@@ -138,11 +139,12 @@ struct TraitFact {
     if (!ok) why = "the steps run from " + str(lo) + " to " + str(hi);
     return true;
   }
+  template <int V>  // 0 longholds, 1 shortholds
   bool longholds() {
     if (!need(3)) return true;
     std::vector<float> len;
     for (const auto& h : s.holds) len.push_back(holdLen(h));
-    if (k == "longholds")
+    if (V == 0)
       std::sort(len.begin(), len.end(), std::greater<float>());
     else
       std::sort(len.begin(), len.end());
@@ -150,7 +152,7 @@ struct TraitFact {
     if (n == 0 || n > len.size()) return why = "the set has " + std::to_string(len.size()) + " holds", true;
     float inner = len[n - 1], outer = len[0];
     float lo = std::min(inner, outer), hi = std::max(inner, outer);
-    const std::string& innerText = k == "longholds" ? a[1] : a[2];
+    const std::string& innerText = V == 0 ? a[1] : a[2];
     if (!matches(lo, a[1]) || !matches(hi, a[2]))
       return why = "they last " + str(lo) + " to " + str(hi) + " beats", true;
     if (n < len.size() && (len[n] == inner || matches(len[n], innerText)))
@@ -172,11 +174,12 @@ struct TraitFact {
     if (!matches(m, a[0])) why = "the median is " + str(m);
     return true;
   }
+  template <int V>  // 0 holdsover, 1 holdsunder
   bool holdsover() {
     if (!need(2)) return true;
     float limit = beatOf(a[0]);
     long n = std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) {
-      return k == "holdsover" ? holdLen(h) >= limit - 1e-4f : holdLen(h) < limit - 1e-4f;
+      return V == 0 ? holdLen(h) >= limit - 1e-4f : holdLen(h) < limit - 1e-4f;
     });
     if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
     return true;
@@ -336,16 +339,17 @@ struct TraitFact {
     }
     return true;
   }
+  template <int V>  // 0 pause, 1 pausesec, 2 pauseat
   bool pause() {
     auto ps = s.pauses();
     if (ps.empty()) return why = "no pause", true;
     auto longest = std::max_element(ps.begin(), ps.end(), [](auto x, auto y) { return x.to - x.from < y.to - y.from; });
     float len = longest->to - longest->from;
-    if (k == "pausesec") {
+    if (V == 1) {
       if (need(1) && !matches(len * (60.0f / song.bpm), a[0])) why = "it lasts " + str(len * (60.0f / song.bpm)) + " s";
       return true;
     }
-    if (k == "pauseat") {
+    if (V == 2) {
       if (!need(3)) return true;
       auto it =
           std::find_if(ps.begin(), ps.end(), [&](auto p) { return p.from == beatOf(a[0]) && p.to == beatOf(a[1]); });
@@ -541,6 +545,7 @@ struct TraitRelation : TraitFact {
       why = std::to_string(one) + " of " + std::to_string(gaps) + " gaps";
     return true;
   }
+  template <int V>  // 0 samenotes, 1 ownnotes
   bool samenotes() {
     std::set<std::pair<int, float>> at;
     for (size_t j : o.notes) at.insert({oc[j].lane, oc[j].beat});
@@ -551,15 +556,16 @@ struct TraitRelation : TraitFact {
       else
         ++(calls[i].kind == 'B' ? ownHeads : ownTaps);
     }
-    if (k == "samenotes" && need(2) && !intIs(same, a[1])) why = std::to_string(same) + " notes";
-    if (k == "ownnotes" && need(3) && (!intIs(ownTaps, a[1]) || !intIs(ownHeads, a[2])))
+    if (V == 0 && need(2) && !intIs(same, a[1])) why = std::to_string(same) + " notes";
+    if (V == 1 && need(3) && (!intIs(ownTaps, a[1]) || !intIs(ownHeads, a[2])))
       why = std::to_string(ownTaps) + " taps and " + std::to_string(ownHeads) + " heads";
     return true;
   }
+  template <int V>  // 0 covers, 1 added
   bool covers() {
-    if (!need(k == "covers" ? 4 : 5)) return true;
-    Cover c = coverOf(s, o, beatOf(a[k == "covers" ? 3 : 1]));
-    if (k == "covers") {
+    if (!need(V == 0 ? 4 : 5)) return true;
+    Cover c = coverOf(s, o, beatOf(a[V == 0 ? 3 : 1]));
+    if (V == 0) {
       if (c.missing || !intIs(c.same, a[1]) || !intIs(c.near, a[2]))
         why = std::to_string(c.same) + " on their beat, " + std::to_string(c.near) + " near, " +
               std::to_string(c.missing) + " missing";
@@ -617,14 +623,15 @@ struct TraitRelation : TraitFact {
     if (!ok) why = "the runs are" + list;
     return true;
   }
+  template <int V>  // 0 follows, 1 lanemoves, 2 kinddiff, 3 beatshift
   bool follows() {
     if (s.notes.size() != o.notes.size())
       return why = "the sets have " + std::to_string(s.notes.size()) + " and " + std::to_string(o.notes.size()) +
                    " notes",
              true;
     auto pairs = pairNotes(s, o);
-    if (k == "follows") return true;
-    if (k == "lanemoves") {
+    if (V == 0) return true;
+    if (V == 1) {
       std::map<std::string, long> moves;
       for (auto [x, y] : pairs)
         if (calls[x].lane != oc[y].lane) ++moves[std::to_string(oc[y].lane) + ":" + std::to_string(calls[x].lane)];
@@ -640,7 +647,7 @@ struct TraitRelation : TraitFact {
       }
       return true;
     }
-    if (k == "kinddiff") {
+    if (V == 2) {
       long n =
           std::count_if(pairs.begin(), pairs.end(), [&](auto p) { return calls[p.first].kind != oc[p.second].kind; });
       if (need(2) && !intIs(n, a[1])) why = std::to_string(n) + " notes";
@@ -728,18 +735,18 @@ const Kind kKinds[] = {
     {"holdsteps", "<min> <max> [within] [<pause>...]",
      "beats from a hold's end to the next hold's head: the least and most (only bounds with \"within\"); each pause "
      "named occurs once and stands outside the range",
-     trait<&TraitFact::holdsteps>},
+     trait<&TraitFact::holdsteps<0>>},
     {"headsteps", "<min> <max> [within]", "beats from a hold's head to the next hold's head",
-     trait<&TraitFact::holdsteps>},
+     trait<&TraitFact::holdsteps<1>>},
     {"longholds", "<n> <min> <max> [<s min> <s max>]",
      "the n longest (shortest) holds, apart from the rest, last from min to max beats (and seconds)",
-     trait<&TraitFact::longholds>},
+     trait<&TraitFact::longholds<0>>},
     {"shortholds", "<n> <min> <max> [<s min> <s max>]",
      "the n longest (shortest) holds, apart from the rest, last from min to max beats (and seconds)",
-     trait<&TraitFact::longholds>},
+     trait<&TraitFact::longholds<1>>},
     {"holdmedian", "<beats>", "median length; holds at least (less than) so long", trait<&TraitFact::holdmedian>},
-    {"holdsover", "<beats> <n>", "median length; holds at least (less than) so long", trait<&TraitFact::holdsover>},
-    {"holdsunder", "<beats> <n>", "median length; holds at least (less than) so long", trait<&TraitFact::holdsover>},
+    {"holdsover", "<beats> <n>", "median length; holds at least (less than) so long", trait<&TraitFact::holdsover<0>>},
+    {"holdsunder", "<beats> <n>", "median length; holds at least (less than) so long", trait<&TraitFact::holdsover<1>>},
     {"under", "<lane> <head> <n>", "taps on other lanes strictly within that hold", trait<&TraitFact::under>},
     {"underholds", "<with> <min> <max> <total>",
      "holds with taps within them, the fewest and most under one of those, and all of them summed (a tap under two "
@@ -769,9 +776,9 @@ const Kind kKinds[] = {
      "n of them",
      trait<&TraitFact::busiest>},
     {"pause", "<beats> [<from>:<to>...]", "the longest pause (and every pause of that length)",
-     trait<&TraitFact::pause>},
-    {"pausesec", "<s>", "the longest pause (and every pause of that length)", trait<&TraitFact::pause>},
-    {"pauseat", "<from> <to> <beats> [<s>]", "a pause from..to", trait<&TraitFact::pause>},
+     trait<&TraitFact::pause<0>>},
+    {"pausesec", "<s>", "the longest pause (and every pause of that length)", trait<&TraitFact::pause<1>>},
+    {"pauseat", "<from> <to> <beats> [<s>]", "a pause from..to", trait<&TraitFact::pause<2>>},
     {"callgap", "<from> <to> <beats>", "the longest step between successive call beats, alone",
      trait<&TraitFact::callgap>},
     {"alternate", "<A> <B> [mostly|either]",
@@ -799,15 +806,15 @@ const Kind kKinds[] = {
      "set",
      relation<&TraitRelation::between>},
     {"samenotes", "<set> <n>", "notes with (without) a note of the other set on their lane and beat",
-     relation<&TraitRelation::samenotes>},
+     relation<&TraitRelation::samenotes<0>>},
     {"ownnotes", "<set> <taps> <heads>", "notes with (without) a note of the other set on their lane and beat",
-     relation<&TraitRelation::samenotes>},
+     relation<&TraitRelation::samenotes<1>>},
     {"covers", "<set> <same> <near> <tol>",
      "every note of the other set has one here on its lane, on its beat or (near) within tol beats; added <set> <tol> "
      "<taps> <heads> <inchords>: the notes here left over, and of them in chords",
-     relation<&TraitRelation::covers>},
+     relation<&TraitRelation::covers<0>>},
     {"added", "<set> <tol> <taps> <heads> <inchords>", "the notes here that covers leaves over, and of them in chords",
-     relation<&TraitRelation::covers>},
+     relation<&TraitRelation::covers<1>>},
     {"missing", "<set> <tol> <min> <max>", "notes of the other set with none here on their lane within tol",
      relation<&TraitRelation::missing>},
     {"keptruns", "<set> <min> <max> <span min> <span max> <first> <last>",
@@ -815,11 +822,12 @@ const Kind kKinds[] = {
      "the first run's first beat and the last run's last",
      relation<&TraitRelation::keptruns>},
     {"follows", "<set>", "note for note (chord notes paired on their lane first), with",
-     relation<&TraitRelation::follows>},
-    {"lanemoves", "<set> <from>:<to>:<n>...", "every lane change of a paired note,", relation<&TraitRelation::follows>},
-    {"kinddiff", "<set> <n>", "paired notes of another kind,", relation<&TraitRelation::follows>},
+     relation<&TraitRelation::follows<0>>},
+    {"lanemoves", "<set> <from>:<to>:<n>...", "every lane change of a paired note,",
+     relation<&TraitRelation::follows<1>>},
+    {"kinddiff", "<set> <n>", "paired notes of another kind,", relation<&TraitRelation::follows<2>>},
     {"beatshift", "<set> <same> <later>:<min>:<max> <earlier>:<min>:<max>",
-     "paired notes on, after, before their beat there", relation<&TraitRelation::follows>},
+     "paired notes on, after, before their beat there", relation<&TraitRelation::follows<3>>},
     {"samechords", "<set>", "chords on the same beats; notes here per note there",
      relation<&TraitRelation::samechords>},
     {"ratio", "<set> <value>", "chords on the same beats; notes here per note there", relation<&TraitRelation::ratio>},
