@@ -9,17 +9,14 @@
 
 #include "chartkit/ChartChecker.h"
 #include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "chartkit/ChartRng.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
 
 using namespace chartgrid;
-constexpr float kNone = -1e9f;
-
-float num(const std::string& s) { return eng::num::parseFloat(s).value_or(kNone); }
-int inum(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
-std::string str(float v) { return eng::num::formatGeneral(v, 7); }
+using namespace chartmatch;
 
 // One note of the set being made: a tap or a hold head (with its end).
 struct Note {
@@ -49,7 +46,7 @@ struct Options {
   }
   float f(const std::string& k, size_t i, float d) const {
     auto it = values.find(k);
-    return it == values.end() || i >= it->second.size() ? d : num(it->second[i]);
+    return it == values.end() || i >= it->second.size() ? d : beatOf(it->second[i]);
   }
 };
 
@@ -85,7 +82,7 @@ class Composer {
       for (int l = 1; l <= 4; ++l) {
         const std::string* a = f && f->args.size() == 4 && f->args[l - 1] != "-" ? &f->args[l - 1] : nullptr;
         if (!a && p && p->args.size() == 4) a = &p->args[l - 1];
-        q[l] = a ? inum(*a) : -1;
+        q[l] = a ? intOf(*a) : -1;
       }
     };
     int all[5], heads[5], taps[5];
@@ -94,7 +91,7 @@ class Composer {
     lanes("taplanes", taps);
     const FactLine* h = fs_.fact("holds");
     for (int l = 1; l <= 4; ++l) {
-      if (h && inum(h->args.at(0)) == 0) heads[l] = 0;
+      if (h && intOf(h->args.at(0)) == 0) heads[l] = 0;
       if (heads[l] < 0 && taps[l] >= 0 && all[l] >= 0) heads[l] = all[l] - taps[l];
       if (taps[l] < 0 && heads[l] >= 0 && all[l] >= 0) taps[l] = all[l] - heads[l];
       if (taps[l] < 0 || heads[l] < 0) return why = "lane " + std::to_string(l) + " counts open without a plan", false;
@@ -111,7 +108,7 @@ class Composer {
     auto it = b->args.empty() ? built_.end() : built_.find(b->args[0]);
     if (it == built_.end()) return why = "the base set is not built before", false;
     std::vector<std::pair<float, float>> ranges;
-    for (size_t i = 1; i + 1 < b->args.size(); i += 2) ranges.push_back({num(b->args[i]), num(b->args[i + 1])});
+    for (size_t i = 1; i + 1 < b->args.size(); i += 2) ranges.push_back({beatOf(b->args[i]), beatOf(b->args[i + 1])});
     auto inRanges = [&](float x) {
       if (ranges.empty()) return true;
       return std::any_of(ranges.begin(), ranges.end(), [&](auto r) { return x >= r.first && x <= r.second; });
@@ -164,9 +161,9 @@ class Composer {
     for (const auto& p : fs_.plan) {
       const auto& a = p.args;
       if (p.key == "drop" && a.size() >= 3) {
-        auto v = keptIn(num(a[0]), num(a[1]), true);
+        auto v = keptIn(beatOf(a[0]), beatOf(a[1]), true);
         shuffle(v);
-        int n = inum(a[2]);
+        int n = intOf(a[2]);
         if (n > static_cast<int>(v.size())) return why = "too few taps to drop for \"" + p.text + "\"", false;
         std::vector<size_t> drop(v.begin(), v.begin() + n);
         std::sort(drop.rbegin(), drop.rend());
@@ -174,22 +171,22 @@ class Composer {
       } else if (p.key == "move" && a.size() >= 4) {
         bool found = false;
         for (auto& n : notes_)
-          if (n.kept && n.kind == a[0][0] && std::to_string(n.lane) == a[1] && n.beat == num(a[2])) {
-            float d = num(a[3]) - n.beat;
-            n.beat = num(a[3]);
+          if (n.kept && n.kind == a[0][0] && std::to_string(n.lane) == a[1] && n.beat == beatOf(a[2])) {
+            float d = beatOf(a[3]) - n.beat;
+            n.beat = beatOf(a[3]);
             if (n.kind == 'B' && a.size() > 4 && a[4] != "-")
-              n.end = num(a[4]);
+              n.end = beatOf(a[4]);
             else if (n.kind == 'B')
               n.end += d;
-            if (a.size() > 5) n.lane = inum(a[5]);
+            if (a.size() > 5) n.lane = intOf(a[5]);
             found = true;
             break;
           }
         if (!found) return why = "no call to move for \"" + p.text + "\"", false;
       } else if (p.key == "relane" && a.size() >= 5) {
-        auto v = keptIn(num(a[0]), num(a[1]), false);
+        auto v = keptIn(beatOf(a[0]), beatOf(a[1]), false);
         shuffle(v);
-        int from = inum(a[2]), to = inum(a[3]), n = inum(a[4]);
+        int from = intOf(a[2]), to = intOf(a[3]), n = intOf(a[4]);
         // "chords" or "singles": only notes that share their beat, or only those that do not.
         std::string only = a.size() > 5 ? a[5] : "";
         std::map<float, int> count;
@@ -206,19 +203,20 @@ class Composer {
         if (n > 0) return why = std::to_string(n) + " notes found no free lane for \"" + p.text + "\"", false;
       } else if (p.key == "remove" && a.size() >= 3) {
         auto it = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) {
-          return n.kept && n.kind == a[0][0] && std::to_string(n.lane) == a[1] && n.beat == num(a[2]);
+          return n.kept && n.kind == a[0][0] && std::to_string(n.lane) == a[1] && n.beat == beatOf(a[2]);
         });
         if (it == notes_.end()) return why = "no call to remove for \"" + p.text + "\"", false;
         notes_.erase(it);
       } else if (p.key == "regridcount" && a.size() >= 5) {
-        if (!regridCount(num(a[0]), num(a[1]), inum(a[2]), a[3], inum(a[4]), a.size() > 5 && a[5] == "atmost", why))
+        if (!regridCount(beatOf(a[0]), beatOf(a[1]), intOf(a[2]), a[3], intOf(a[4]), a.size() > 5 && a[5] == "atmost",
+                         why))
           return false;
       } else if (p.key == "regrid" && a.size() >= 3) {
-        if (!regrid(num(a[0]), num(a[1]), inum(a[2]), a.size() > 3 ? a[3] : "near", why)) return false;
+        if (!regrid(beatOf(a[0]), beatOf(a[1]), intOf(a[2]), a.size() > 3 ? a[3] : "near", why)) return false;
       } else if (p.key == "thin" && a.size() >= 4) {
-        if (!thin(num(a[0]), num(a[1]), inum(a[2]), inum(a[3]), why)) return false;
+        if (!thin(beatOf(a[0]), beatOf(a[1]), intOf(a[2]), intOf(a[3]), why)) return false;
       } else if (p.key == "nudge" && a.size() >= 4) {
-        if (!nudge(num(a[0]), num(a[1]), inum(a[2]), num(a[3]), why)) return false;
+        if (!nudge(beatOf(a[0]), beatOf(a[1]), intOf(a[2]), beatOf(a[3]), why)) return false;
       }
     }
     return true;
@@ -294,7 +292,8 @@ class Composer {
       int k = mode == "later"     ? static_cast<int>(std::ceil(rel - 1e-6))
               : mode == "earlier" ? static_cast<int>(std::floor(rel + 1e-6))
                                   : static_cast<int>(std::lround(rel));
-      return std::clamp(k, firstRow(m), lastRow(m, n));
+      int first = rowNumerator(m, 0);
+      return std::clamp(k, first, n - 1 + first) - first;
     };
     std::set<std::pair<int, int>> taken;
     std::map<int, float> fromBeat;  // row -> the beat that went there
@@ -367,7 +366,7 @@ class Composer {
       for (size_t j : drop) notes_.erase(notes_.begin() + static_cast<long>(j));
       return true;
     }
-    return why = "no thinning of " + str(from) + " to " + str(to) + " keeps " + std::to_string(keep), false;
+    return why = "no thinning of " + text(from) + " to " + text(to) + " keeps " + std::to_string(keep), false;
   }
 
   // Moves n of the base set's taps in from..to to another row of their measure within tol beats, on a beat
@@ -381,7 +380,7 @@ class Composer {
       int m = measureOf(x.beat);
       std::vector<float> options;
       for (int rows : kRowCounts)
-        for (int k = firstRow(m); k <= lastRow(m, rows); ++k) {
+        for (int k = 0; k < rows; ++k) {
           float b = rowBeat(m, rows, k);
           if (b == x.beat || std::fabs(b - x.beat) > tol) continue;
           bool fitsAll = true;
@@ -433,30 +432,30 @@ class Composer {
   }
   void anchorsOf(const std::string& key, const std::vector<std::string>& a) {
     auto kindOf = [](const std::string& k) { return k == "-" || k == "note" ? '?' : k[0]; };
-    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : inum(l); };
+    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : intOf(l); };
     if (key == "in" && a.size() > 2) return anchorsOf(a[2], {a.begin() + 3, a.end()});
     if (key == "nolane4" && !a.empty()) return anchorsOf(a[0], {a.begin() + 1, a.end()});
-    if ((key == "row" || key == "noterow") && a.size() == 4) anchor(kindOf(a[1]), laneOf(a[2]), num(a[3]));
+    if ((key == "row" || key == "noterow") && a.size() == 4) anchor(kindOf(a[1]), laneOf(a[2]), beatOf(a[3]));
     if ((key == "call" || key == "first" || key == "last" || key == "lastcall") && a.size() == 3)
       // Any call, or for the last call of open kind, which may be a hold's end.
       anchor((key == "call" || key == "lastcall") && a[0] == "-" && a[1] == "-" ? '*' : kindOf(a[0]), laneOf(a[1]),
-             num(a[2]));
+             beatOf(a[2]));
     if (key == "run")
-      for (size_t i = 0; i + 2 < a.size(); i += 3) anchor(kindOf(a[i]), laneOf(a[i + 1]), num(a[i + 2]));
+      for (size_t i = 0; i + 2 < a.size(); i += 3) anchor(kindOf(a[i]), laneOf(a[i + 1]), beatOf(a[i + 2]));
     if ((key == "hold" || key == "firsthold") && a.size() == 3) {
-      anchor('B', laneOf(a[0]), num(a[1]));
-      anchor('E', laneOf(a[0]), num(a[2]));
+      anchor('B', laneOf(a[0]), beatOf(a[1]));
+      anchor('E', laneOf(a[0]), beatOf(a[2]));
     }
     if (key == "chordat" && a.size() == 2) {
-      if (a[1] == "-") anchor('*', 0, num(a[0]));
-      for (char l : a[1] == "-" ? std::string() : a[1]) anchor('?', l - '0', num(a[0]));
+      if (a[1] == "-") anchor('*', 0, beatOf(a[0]));
+      for (char l : a[1] == "-" ? std::string() : a[1]) anchor('?', l - '0', beatOf(a[0]));
     }
-    if ((key == "notetime" || key == "timeleft") && a.size() == 2) anchor('*', 0, num(a[0]));
+    if ((key == "notetime" || key == "timeleft") && a.size() == 2) anchor('*', 0, beatOf(a[0]));
     if ((key == "gap" || key == "callgap") && a.size() == 3) {
-      anchor(key == "gap" ? '?' : '*', 0, num(a[0]));
-      anchor(key == "gap" ? '?' : '*', 0, num(a[1]));
+      anchor(key == "gap" ? '?' : '*', 0, beatOf(a[0]));
+      anchor(key == "gap" ? '?' : '*', 0, beatOf(a[1]));
     }
-    if (key == "pauseat" && a.size() >= 3) anchor('?', 0, num(a[1]));
+    if (key == "pauseat" && a.size() >= 3) anchor('?', 0, beatOf(a[1]));
   }
 
   bool collectAnchors() {
@@ -464,7 +463,7 @@ class Composer {
     for (const auto& p : fs_.plan) {
       if (p.key == "call" || p.key == "hold") anchorsOf(p.key, p.args);
       if (p.key == "chord")
-        for (const auto& b : p.args) chordAt_.insert(num(b));
+        for (const auto& b : p.args) chordAt_.insert(beatOf(b));
     }
     std::stable_sort(anchors_.begin(), anchors_.end(),
                      [](const Anchor& x, const Anchor& y) { return x.beat < y.beat; });
@@ -498,7 +497,7 @@ class Composer {
       const Anchor& a = anchors_[i];
       if (a.kind == 'E') {
         auto o = openHead.find(a.lane);
-        if (o == openHead.end()) return why = "an end at " + str(a.beat) + " without its head", false;
+        if (o == openHead.end()) return why = "an end at " + text(a.beat) + " without its head", false;
         notes_[o->second].end = a.beat;
         openHead.erase(o);
         continue;
@@ -512,7 +511,7 @@ class Composer {
       notes_.push_back(n);
     }
     if (!openHead.empty())
-      return why = "a head at " + str(notes_[openHead.begin()->second].beat) + " without an end", false;
+      return why = "a head at " + text(notes_[openHead.begin()->second].beat) + " without an end", false;
     for (float b : chordAt_) {
       long have = std::count_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.beat == b; });
       for (long i = have; i < 2; ++i) {
@@ -535,7 +534,7 @@ class Composer {
       top = std::max(top, n.kind == 'B' ? n.end : n.beat);
     }
     for (const auto& p : fs_.plan)
-      if (p.key == "rows" && p.args.size() >= 2) top = std::max(top, num(p.args[1]));
+      if (p.key == "rows" && p.args.size() >= 2) top = std::max(top, beatOf(p.args[1]));
     auto fits = [&](int m, int n) {
       return std::all_of(beatsIn[m].begin(), beatsIn[m].end(), [&](float b) { return rowOf(m, n, b) >= 0; });
     };
@@ -543,12 +542,13 @@ class Composer {
       if (rows_.count(m) && fits(m, rows_[m])) continue;
       std::vector<int> wanted;
       for (const auto& p : fs_.plan)
-        if (p.key == "rows" && p.args.size() >= 3 && 4.0f * m + 3.99f >= num(p.args[0]) && 4.0f * m <= num(p.args[1])) {
+        if (p.key == "rows" && p.args.size() >= 3 && 4.0f * m + 3.99f >= beatOf(p.args[0]) &&
+            4.0f * m <= beatOf(p.args[1])) {
           wanted.clear();
           std::string list = p.args[2];
           for (size_t q = 0; q <= list.size();) {
             size_t c = std::min(list.find(',', q), list.size());
-            wanted.push_back(inum(list.substr(q, c - q)));
+            wanted.push_back(intOf(list.substr(q, c - q)));
             q = c + 1;
           }
         }
@@ -575,8 +575,7 @@ class Composer {
     for (int m = std::max(0, measureOf(from)); m <= measureOf(to); ++m) {
       auto r = rows_.find(m);
       if (r == rows_.end()) continue;
-      for (int k = firstRow(m); k <= lastRow(m, r->second); ++k) {
-        float b = rowBeat(m, r->second, k);
+      for (float b : rowBeats(m, r->second)) {
         if (b >= from && b <= to) v.push_back(b);
       }
     }
@@ -619,25 +618,25 @@ class Composer {
     std::vector<float> at;
     for (size_t q = 0; q <= p.args[0].size();) {
       size_t c = std::min(p.args[0].find(',', q), p.args[0].size());
-      at.push_back(num(p.args[0].substr(q, c - q)));
+      at.push_back(beatOf(p.args[0].substr(q, c - q)));
       q = c + 1;
     }
     std::set<float> taken = noteBeats();
     for (size_t i = 1; i < p.args.size(); ++i) {
       const std::string& item = p.args[i];
       auto dash = item.find('-');
-      int lo = inum(item.substr(0, dash)), hi = dash == std::string::npos ? lo : inum(item.substr(dash + 1));
+      int lo = intOf(item.substr(0, dash)), hi = dash == std::string::npos ? lo : intOf(item.substr(dash + 1));
       for (int m = lo; m <= hi; ++m) {
         auto r = rows_.find(m);
         if (r == rows_.end() || patterned_.count(m))
           return why = "measure " + std::to_string(m) + " of \"" + p.text + "\" has no rows or a pattern", false;
         for (float x : at) {
-          int d = m == 0 ? r->second : r->second + 1;
-          int k = static_cast<int>(std::lround(x * d / 4.0));
-          if (k < firstRow(m) || k > lastRow(m, r->second)) return why = "no row for \"" + p.text + "\"", false;
+          int d = rowDenominator(m, r->second);
+          int k = static_cast<int>(std::lround(x * d / 4.0)) - rowNumerator(m, 0);
+          if (k < 0 || k >= r->second) return why = "no row for \"" + p.text + "\"", false;
           float b = rowBeat(m, r->second, k);
           if (std::fabs(b - (4.0 * m + x)) > 1e-3)
-            return why = "no row at " + str(x) + " in measure " + std::to_string(m), false;
+            return why = "no row at " + text(x) + " in measure " + std::to_string(m), false;
           if (taken.insert(b).second) addTap(b, false);
         }
         patterned_.insert(m);
@@ -657,8 +656,8 @@ class Composer {
   bool seq(const FactLine& p, std::string& why) {
     const auto& a = p.args;
     if (a.size() < 4) return why = "seq needs a stretch and counts", false;
-    float from = num(a[0]), to = num(a[1]);
-    int taps = inum(a[2]), holds = inum(a[3]);
+    float from = beatOf(a[0]), to = beatOf(a[1]);
+    int taps = intOf(a[2]), holds = intOf(a[3]);
     Options o(a, 4, {{"len", 2}, {"gap", 2}, {"chords", 1}});
     float lmin = o.f("len", 0, 0.5f), lmax = o.f("len", 1, 2.0f), gmin = o.f("gap", 0, 0.2f),
           gmax = o.f("gap", 1, 1.0f);
@@ -748,7 +747,7 @@ class Composer {
           double room = dir > 0 ? len - lo : hi - len;
           if (room > bestRoom) bestRoom = room, best = static_cast<long>(i), moveHold = pass == 1;
         }
-      if (best < 0) return why = "the stretch " + str(s.s) + " to " + str(s.e) + " cannot be laid out", false;
+      if (best < 0) return why = "the stretch " + text(s.s) + " to " + text(s.e) + " cannot be laid out", false;
       Seg& x = segs[static_cast<size_t>(best)];
       if (moveHold)
         x.holds -= dir, s.holds += dir;
@@ -784,7 +783,7 @@ class Composer {
         for (size_t i = 0; i < gap.size(); ++i) room += diff > 0 ? gHi[i] - gap[i] : gap[i] - gLo[i];
         for (size_t i = 0; i < len.size(); ++i)
           if (hold[i]) room += diff > 0 ? lmax - len[i] : len[i] - lmin;
-        if (room <= 1e-9) return why = "the stretch " + str(s.s) + " to " + str(s.e) + " does not fit", false;
+        if (room <= 1e-9) return why = "the stretch " + text(s.s) + " to " + text(s.e) + " does not fit", false;
         double k = std::min(1.0, std::fabs(diff) / room) * (diff > 0 ? 1 : -1);
         for (size_t i = 0; i < gap.size(); ++i) gap[i] += k * (diff > 0 ? gHi[i] - gap[i] : gap[i] - gLo[i]);
         for (size_t i = 0; i < len.size(); ++i)
@@ -821,7 +820,7 @@ class Composer {
         return best;
       };
       auto head = snap(items[i].first, last, hold ? std::min(items[i].second, limit - lmin) : limit);
-      if (!head) return why = "no free row near " + str(items[i].first), false;
+      if (!head) return why = "no free row near " + text(items[i].first), false;
       if (!hold) {
         addTap(*head, isChord[i]);
         taken.insert(*head);
@@ -834,7 +833,7 @@ class Composer {
         if (r > *head && r < limit && r - *head >= lmin && r - *head <= lmax && !taken.count(r) && !holdB.count(r) &&
             !insideAnyHold(r) && (!end || std::fabs(r - items[i].second) < std::fabs(*end - items[i].second)))
           end = r;
-      if (!end) return why = "no free row for a hold end near " + str(items[i].second), false;
+      if (!end) return why = "no free row for a hold end near " + text(items[i].second), false;
       Note n;
       n.beat = *head;
       n.kind = 'B';
@@ -852,8 +851,8 @@ class Composer {
   bool fill(const FactLine& p, std::string& why) {
     const auto& a = p.args;
     if (a.size() < 3) return why = "fill needs a stretch and a count", false;
-    float from = num(a[0]), to = num(a[1]);
-    int notes = inum(a[2]);
+    float from = beatOf(a[0]), to = beatOf(a[1]);
+    int notes = intOf(a[2]);
     Options o(a, 3, {{"chords", 1}, {"inside", 1}, {"join", 1}, {"avoid", 1}});
     int chords = static_cast<int>(o.f("chords", 0, 0)), inside = static_cast<int>(o.f("inside", 0, 0)),
         join = static_cast<int>(o.f("join", 0, 0));
@@ -962,10 +961,10 @@ class Composer {
   bool gapfill(const FactLine& p, std::string& why) {
     const auto& a = p.args;
     if (a.size() < 5) return why = "gapfill needs a stretch, a set and two counts", false;
-    float from = num(a[0]), to = num(a[1]);
+    float from = beatOf(a[0]), to = beatOf(a[1]);
     auto other = built_.find(a[2]);
     if (other == built_.end()) return why = "gapfill: " + a[2] + " is not built before", false;
-    int beats = inum(a[3]), one = inum(a[4]);
+    int beats = intOf(a[3]), one = intOf(a[4]);
     Options o(a, 5, {{"pause", 1}, {"chords", 1}, {"skip", 1}});
     float pmax = o.f("pause", 0, 1e9f);
     int chords = static_cast<int>(o.f("chords", 0, 0));
@@ -974,7 +973,7 @@ class Composer {
     for (size_t i = 5; i + 1 < a.size(); ++i)
       if (a[i] == "skip") {
         auto c = a[i + 1].find(':');
-        skip.push_back({num(a[i + 1].substr(0, c)), num(c == std::string::npos ? "" : a[i + 1].substr(c + 1))});
+        skip.push_back({beatOf(a[i + 1].substr(0, c)), beatOf(c == std::string::npos ? "" : a[i + 1].substr(c + 1))});
       }
     std::vector<float> gb;
     for (const auto& c : other->second)
@@ -1041,7 +1040,7 @@ class Composer {
       g.add = isOne[i] ? 1 - g.have : g.need;
       if (!isOne[i] && g.have + g.add == 1) ++g.add;  // two, not one
       if (g.add > static_cast<int>(g.rows.size()))
-        return why = "gapfill: too few rows between " + str(g.s) + " and " + str(g.e), false;
+        return why = "gapfill: too few rows between " + text(g.s) + " and " + text(g.e), false;
       total += g.add;
     }
     // Spread what is left over the gaps that do not end with one: a gap of two or more takes one more, an
@@ -1082,7 +1081,7 @@ class Composer {
         for (int k = 0; k < in[q]; ++k) {
           double target = x + (y - x) * (k + 1) / (in[q] + 1.0) + (rng_.unit() - 0.5) * 0.4 * (y - x) / (in[q] + 1.0);
           long last = static_cast<long>(rows.size()) - (in[q] - k), best = prev + 1;
-          if (best > last) return why = "gapfill: too few rows between " + str(x) + " and " + str(y), false;
+          if (best > last) return why = "gapfill: too few rows between " + text(x) + " and " + text(y), false;
           for (long j = prev + 1; j <= last; ++j)
             if (std::fabs(rows[static_cast<size_t>(j)] - target) < std::fabs(rows[static_cast<size_t>(best)] - target))
               best = j;
@@ -1104,11 +1103,11 @@ class Composer {
   bool stepfill(const FactLine& p, std::string& why) {
     const auto& a = p.args;
     if (a.size() < 3) return why = "stepfill needs a stretch and a pattern", false;
-    float from = num(a[0]), to = num(a[1]);
+    float from = beatOf(a[0]), to = beatOf(a[1]);
     std::vector<int> steps;
     for (size_t q = 0; q <= a[2].size();) {
       size_t c = std::min(a[2].find(',', q), a[2].size());
-      steps.push_back(inum(a[2].substr(q, c - q)));
+      steps.push_back(intOf(a[2].substr(q, c - q)));
       q = c + 1;
     }
     if (steps.empty() || std::any_of(steps.begin(), steps.end(), [](int x) { return x < 1; }))
@@ -1154,12 +1153,12 @@ class Composer {
         std::vector<int> wider = steps;
         wider.back() = last;
         auto more = lay(wider);
-        if (static_cast<int>(more.size()) < inum(n->second[0])) break;
+        if (static_cast<int>(more.size()) < intOf(n->second[0])) break;
         got = more;
       }
     // "n <count>": as many taps, the ones over taken out evenly along the stretch.
     if (n != o.values.end() && !n->second.empty()) {
-      size_t want = static_cast<size_t>(inum(n->second[0]));
+      size_t want = static_cast<size_t>(intOf(n->second[0]));
       if (want > got.size())
         return why = "stepfill: " + std::to_string(got.size()) + " taps, fewer than " + n->second[0], false;
       size_t drop = got.size() - want;
@@ -1185,8 +1184,8 @@ class Composer {
   bool overlay(const FactLine& p, std::string& why) {
     const auto& a = p.args;
     if (a.size() < 3) return why = "overlay needs a stretch and a count", false;
-    float from = num(a[0]), to = num(a[1]);
-    int holds = inum(a[2]);
+    float from = beatOf(a[0]), to = beatOf(a[1]);
+    int holds = intOf(a[2]);
     Options o(a, 3, {{"len", 2}, {"under", 3}});
     float lmin = o.f("len", 0, 0.5f), lmax = o.f("len", 1, 4.0f);
     int total = static_cast<int>(o.f("under", 0, 0)), umin = static_cast<int>(o.f("under", 1, 0)),
@@ -1284,7 +1283,7 @@ class Composer {
     }
     return false;
   }
-  float laneGap_ = fs_.planned("lanegap") ? num(fs_.planned("lanegap")->args.at(0)) : 0;
+  float laneGap_ = fs_.planned("lanegap") ? beatOf(fs_.planned("lanegap")->args.at(0)) : 0;
   int pickLane(size_t i, int* quota) {
     int total = 0;
     for (int l = 1; l <= 4; ++l)
@@ -1324,15 +1323,15 @@ class Composer {
     shuffle(order);
     for (size_t i : order) {
       int l = pickLane(i, headLeft);
-      if (!l) return why = "no lane for the hold at " + str(notes_[i].beat), false;
+      if (!l) return why = "no lane for the hold at " + text(notes_[i].beat), false;
       notes_[i].lane = l;
       --headLeft[l];
     }
     // Alternating stretches.
     for (const auto& p : fs_.plan) {
       if (p.key != "alt" || p.args.size() < 4) continue;
-      float from = num(p.args[0]), to = num(p.args[1]);
-      int lanes[2] = {inum(p.args[2]), inum(p.args[3])};
+      float from = beatOf(p.args[0]), to = beatOf(p.args[1]);
+      int lanes[2] = {intOf(p.args[2]), intOf(p.args[3])};
       int k = 0;
       std::map<float, int> count;
       for (const auto& n : notes_) ++count[n.beat];
@@ -1344,7 +1343,7 @@ class Composer {
         if (n.lane) continue;
         int* left = n.kind == 'B' ? headLeft : tapLeft;
         if (left[want] <= 0 || blocked(i, want))
-          return why = "lane " + std::to_string(want) + " is not free at " + str(n.beat), false;
+          return why = "lane " + std::to_string(want) + " is not free at " + text(n.beat), false;
         n.lane = want;
         --left[want];
       }
@@ -1354,14 +1353,14 @@ class Composer {
     std::vector<ChordPlan> plans;
     for (const auto& p : fs_.plan)
       if (p.key == "chordsets" && p.args.size() >= 3) {
-        ChordPlan c{num(p.args[0]), num(p.args[1]), {}, false};
+        ChordPlan c{beatOf(p.args[0]), beatOf(p.args[1]), {}, false};
         for (size_t i = 2; i < p.args.size(); ++i) {
           if (p.args[i] == "alt") {
             c.alternate = true;
             continue;
           }
           auto colon = p.args[i].find(':');
-          for (int k = 0; k < inum(p.args[i].substr(colon + 1)); ++k) c.pool.push_back(p.args[i].substr(0, colon));
+          for (int k = 0; k < intOf(p.args[i].substr(colon + 1)); ++k) c.pool.push_back(p.args[i].substr(0, colon));
         }
         plans.push_back(c);
       }
@@ -1371,7 +1370,7 @@ class Composer {
         auto colon = item.find(':');
         std::string lanes = item.substr(0, colon);
         if (lanes.find('+') != std::string::npos) continue;
-        for (int k = 0; k < inum(item.substr(colon + 1)); ++k) global.pool.push_back(lanes);
+        for (int k = 0; k < intOf(item.substr(colon + 1)); ++k) global.pool.push_back(lanes);
       }
     // What the stretches plan comes out of the set's whole.
     for (const auto& c : plans)
@@ -1477,13 +1476,13 @@ class Composer {
         for (size_t i : v) {
           if (notes_[i].lane) continue;
           int l = pickLane(i, notes_[i].kind == 'B' ? headLeft : tapLeft);
-          if (!l) return why = "no lanes for the chord at " + str(b), false;
+          if (!l) return why = "no lanes for the chord at " + text(b), false;
           notes_[i].lane = l;
           --(notes_[i].kind == 'B' ? headLeft : tapLeft)[l];
         }
         done = true;
       }
-      if (!done) return why = "no chord lanes left for the chord at " + str(b), false;
+      if (!done) return why = "no chord lanes left for the chord at " + text(b), false;
     }
     // Single notes in beat order where runs are limited or stretches count their lanes.
     if (fs_.planned("runs") || fs_.planned("lanes")) return dealInOrder(tapLeft, why);
@@ -1495,7 +1494,7 @@ class Composer {
     for (size_t i : order) {
       int* left = notes_[i].kind == 'B' ? headLeft : tapLeft;
       int l = pickLane(i, left);
-      if (!l && !swapFor(i, left, l)) return why = "no lane left for the note at " + str(notes_[i].beat), false;
+      if (!l && !swapFor(i, left, l)) return why = "no lane left for the note at " + text(notes_[i].beat), false;
       notes_[i].lane = l;
       --left[l];
     }
@@ -1505,7 +1504,7 @@ class Composer {
   bool holdLanes(int* headLeft, std::string& why) {
     for (const auto& p : fs_.plan) {
       if (p.key != "holdlanes" || p.args.size() < 3) continue;
-      float from = num(p.args[0]), to = num(p.args[1]);
+      float from = beatOf(p.args[0]), to = beatOf(p.args[1]);
       std::vector<size_t> in;
       for (size_t i = 0; i < notes_.size(); ++i)
         if (notes_[i].kind == 'B' && notes_[i].beat >= from && notes_[i].beat <= to) in.push_back(i);
@@ -1513,13 +1512,13 @@ class Composer {
         return why = std::to_string(in.size()) + " holds for \"" + p.text + "\"", false;
       for (size_t j = 0; j < in.size(); ++j) {
         Note& n = notes_[in[j]];
-        int want = inum(p.args[j + 2]);
+        int want = intOf(p.args[j + 2]);
         if (n.lane) {
-          if (n.lane != want) return why = "\"" + p.text + "\" meets a named hold at " + str(n.beat), false;
+          if (n.lane != want) return why = "\"" + p.text + "\" meets a named hold at " + text(n.beat), false;
           continue;
         }
         if (headLeft[want] <= 0 || blocked(in[j], want))
-          return why = "lane " + std::to_string(want) + " is not free for the hold at " + str(n.beat), false;
+          return why = "lane " + std::to_string(want) + " is not free for the hold at " + text(n.beat), false;
         n.lane = want;
         --headLeft[want];
       }
@@ -1570,8 +1569,8 @@ class Composer {
     for (const auto& p : fs_.plan) {
       if ((p.key != "sameruns" && p.key != "altruns") || p.args.size() < 4) continue;
       bool alt = p.key == "altruns";
-      float from = num(p.args[0]), to = num(p.args[1]);
-      int n = inum(p.args[2]), len = inum(p.args[3]);
+      float from = beatOf(p.args[0]), to = beatOf(p.args[1]);
+      int n = intOf(p.args[2]), len = intOf(p.args[3]);
       Groups g = groups();
       std::vector<long> starts;
       for (long j = 0; j + len <= static_cast<long>(g.beats.size()); ++j)
@@ -1644,7 +1643,7 @@ class Composer {
   // per lane. Each lane is as likely as its count left in the note's stretch.
   bool dealInOrder(int* tapLeft, std::string& why) {
     long maxSame = 1 << 20, maxAlt = 1 << 20;
-    if (auto r = fs_.planned("runs"); r && r->args.size() >= 2) maxSame = inum(r->args[0]), maxAlt = inum(r->args[1]);
+    if (auto r = fs_.planned("runs"); r && r->args.size() >= 2) maxSame = intOf(r->args[0]), maxAlt = intOf(r->args[1]);
     struct Region {
       float from, to;
       int left[5];
@@ -1652,8 +1651,8 @@ class Composer {
     std::vector<Region> regions;
     for (const auto& p : fs_.plan)
       if (p.key == "lanes" && p.args.size() == 6) {
-        Region r{num(p.args[0]), num(p.args[1]), {}};
-        for (int l = 1; l <= 4; ++l) r.left[l] = inum(p.args[static_cast<size_t>(l + 1)]);
+        Region r{beatOf(p.args[0]), beatOf(p.args[1]), {}};
+        for (int l = 1; l <= 4; ++l) r.left[l] = intOf(p.args[static_cast<size_t>(l + 1)]);
         regions.push_back(r);
       }
     auto regionOf = [&](float b) -> Region* {
@@ -1670,7 +1669,7 @@ class Composer {
     for (auto& r : regions)
       for (int l = 1; l <= 4; ++l) {
         if (r.left[l] < 0)
-          return why = "the stretch from " + str(r.from) + " has too many notes on lane " + std::to_string(l), false;
+          return why = "the stretch from " + text(r.from) + " has too many notes on lane " + std::to_string(l), false;
         outside[l] -= r.left[l];
         if (outside[l] < 0) return why = "the stretches ask more of lane " + std::to_string(l) + " than is left", false;
       }
@@ -1690,7 +1689,7 @@ class Composer {
           weight[l] = pool[l];
           total += pool[l];
         }
-        if (total == 0) return why = "no lane left for the note at " + str(notes_[i].beat), false;
+        if (total == 0) return why = "no lane left for the note at " + text(notes_[i].beat), false;
         int pick = rng_.below(total), l = 1;
         while (pick >= weight[l]) pick -= weight[l++];
         notes_[i].lane = l;
@@ -1796,7 +1795,7 @@ class Composer {
     auto toCalls = [](const std::vector<DerivedCall>& v) {
       std::vector<ChartChecker::Call> calls;
       int line = 2;  // after the heading comment
-      for (const auto& c : v) calls.push_back({c.kind, c.lane, c.beat, str(c.beat), line++});
+      for (const auto& c : v) calls.push_back({c.kind, c.lane, c.beat, text(c.beat), line++});
       return calls;
     };
     std::map<std::string, std::vector<ChartChecker::Call>> sets;

@@ -5,25 +5,15 @@
 #include <set>
 #include <tuple>
 
+#include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "chartkit/ChartRng.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
 
-const int kRowCounts[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
-
-float rowValue(int m, int n, int k) {
-  double exact = m == 0 ? 4.0 * k / n : 4.0 * m + 4.0 * k / (n + 1);
-  return *eng::num::parseFloat(eng::num::formatGeneral(static_cast<float>(exact), 7));
-}
-std::vector<float> rowsOf(int m, int n) {
-  std::vector<float> v;
-  for (int k = m == 0 ? 0 : 1; k <= (m == 0 ? n - 1 : n); ++k) v.push_back(rowValue(m, n, k));
-  return v;
-}
-int measureAt(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
-float num(const std::string& s) { return eng::num::parseFloat(s).value_or(-1e9f); }
-int inum(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
+using namespace chartgrid;
+using namespace chartmatch;
 
 struct Work {
   DerivedCall c;
@@ -54,7 +44,8 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     if (f.key != "dropped" || f.args.size() != 4 || f.args[0] != ref) continue;
     bool found = false;
     for (size_t i = 0; i < from.size() && !found; ++i)
-      if (!gone[i] && from[i].kind == f.args[1][0] && from[i].lane == inum(f.args[2]) && from[i].beat == num(f.args[3]))
+      if (!gone[i] && from[i].kind == f.args[1][0] && from[i].lane == intOf(f.args[2]) &&
+          from[i].beat == beatOf(f.args[3]))
         gone[i] = found = true;
     if (!found) return (why = "no call to drop for \"" + f.text + "\"", false);
   }
@@ -67,11 +58,11 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     for (const auto& item : p->args) {
       auto c1 = item.find(':'), c2 = item.rfind(':');
       if (c1 == std::string::npos || c2 == c1) return (why = "regrid \"" + item + "\" malformed", false);
-      int m = inum(item.substr(0, c1)), n = inum(item.substr(c1 + 1, c2 - c1 - 1));
+      int m = intOf(item.substr(0, c1)), n = intOf(item.substr(c1 + 1, c2 - c1 - 1));
       bool later = item.substr(c2 + 1) == "later";
-      auto rows = rowsOf(m, n);
+      auto rows = rowBeats(m, n);
       for (auto& x : w) {
-        if (measureAt(x.c.beat) != m || std::binary_search(rows.begin(), rows.end(), x.c.beat)) continue;
+        if (measureOf(x.c.beat) != m || std::binary_search(rows.begin(), rows.end(), x.c.beat)) continue;
         auto up = std::lower_bound(rows.begin(), rows.end(), x.c.beat);
         if (later || up == rows.begin()) {
           if (up == rows.end()) return (why = "no later row in measure " + std::to_string(m), false);
@@ -87,10 +78,10 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     if (p.key != "move") continue;
     if (p.args.size() != 4) return (why = "move \"" + p.text + "\" malformed", false);
     auto it = std::find_if(w.begin(), w.end(), [&](const Work& x) {
-      return x.c.kind == p.args[0][0] && x.fromLane == inum(p.args[1]) && x.fromBeat == num(p.args[2]);
+      return x.c.kind == p.args[0][0] && x.fromLane == intOf(p.args[1]) && x.fromBeat == beatOf(p.args[2]);
     });
     if (it == w.end()) return (why = "no call to move for \"" + p.text + "\"", false);
-    it->c.beat = num(p.args[3]);
+    it->c.beat = beatOf(p.args[3]);
   }
   std::stable_sort(w.begin(), w.end(), [](const Work& x, const Work& y) { return x.c.beat < y.c.beat; });
 
@@ -133,13 +124,13 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
   std::map<std::tuple<int, int, char>, int> quota;
   for (const auto& f : fs.facts)
     if (f.key == "relaned" && f.args.size() == 5 && f.args[0] == ref) {
-      quota[{inum(f.args[1]), inum(f.args[2]), 'N'}] += inum(f.args[3]);
-      quota[{inum(f.args[1]), inum(f.args[2]), 'B'}] += inum(f.args[4]);
+      quota[{intOf(f.args[1]), intOf(f.args[2]), 'N'}] += intOf(f.args[3]);
+      quota[{intOf(f.args[1]), intOf(f.args[2]), 'B'}] += intOf(f.args[4]);
     }
   for (const auto& p : fs.plan)
     if (p.key == "relane" && p.args.size() == 4) {
-      quota[{inum(p.args[0]), inum(p.args[1]), 'N'}] += inum(p.args[2]);
-      quota[{inum(p.args[0]), inum(p.args[1]), 'B'}] += inum(p.args[3]);
+      quota[{intOf(p.args[0]), intOf(p.args[1]), 'N'}] += intOf(p.args[2]);
+      quota[{intOf(p.args[0]), intOf(p.args[1]), 'B'}] += intOf(p.args[3]);
     }
 
   // Calls the sheet names on a lane keep it.
@@ -148,7 +139,7 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     const auto& c = w[static_cast<size_t>(idx)].c;
     if (kind != "-" && kind[0] != c.kind) return true;  // the checker will name it
     size_t u = w[static_cast<size_t>(idx)].unit;
-    int to = inum(lane);
+    int to = intOf(lane);
     if (units[u].pinned) return units[u].lane == to || (why = "\"" + f.text + "\" pins a pinned call", false);
     units[u].pinned = true;
     if (to == units[u].fromLane) return true;
@@ -167,7 +158,7 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
   // that ends up at position p is the one with p calls and own taps before it.
   std::vector<float> extraBeats;
   for (const auto& f : fs.facts)
-    if (f.key == "extra" && f.args.size() == 4 && f.args[0] == ref) extraBeats.push_back(num(f.args[3]));
+    if (f.key == "extra" && f.args.size() == 4 && f.args[0] == ref) extraBeats.push_back(beatOf(f.args[3]));
   std::sort(extraBeats.begin(), extraBeats.end());
   auto atPosition = [&](long p) -> long {
     for (size_t j = 0; j < w.size(); ++j) {
@@ -192,7 +183,7 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     const auto& a = f.args;
     bool ok = true;
     if (f.key == "row" && a.size() == 4) {
-      int i = inum(a[0]);
+      int i = intOf(a[0]);
       ok = pin(atPosition(i > 0 ? i - 1 : static_cast<long>(w.size() + extraBeats.size()) + i), a[1], a[2], f);
     } else if ((f.key == "first" || f.key == "last" || f.key == "lastcall") && a.size() == 3) {
       ok = pin(f.key == "first"  ? firstNote
@@ -204,20 +195,20 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
       long at = -1;
       if (planned)
         for (size_t i = 0; i < w.size() && at < 0; ++i)
-          if (w[i].c.kind == 'B' && w[i].fromBeat == num(a[1])) at = static_cast<long>(i);
-      ok = pin(at >= 0 ? at : findCall('B', num(a[1])), "B", a[0], f);
+          if (w[i].c.kind == 'B' && w[i].fromBeat == beatOf(a[1])) at = static_cast<long>(i);
+      ok = pin(at >= 0 ? at : findCall('B', beatOf(a[1])), "B", a[0], f);
     } else if (f.key == "call" && a.size() == 3) {
       // On a chord's beat, the note already on that lane, else one that may move there.
-      long at = findCall(a[0][0], num(a[2]));
+      long at = findCall(a[0][0], beatOf(a[2]));
       if (a[1] != "-")
         for (size_t i = 0; i < w.size(); ++i) {
           const auto& c = w[i];
-          if (c.c.beat != num(a[2]) || (a[0] != "-" && c.c.kind != a[0][0]) || c.c.kind == 'E') continue;
-          if (c.c.lane == inum(a[1])) {
+          if (c.c.beat != beatOf(a[2]) || (a[0] != "-" && c.c.kind != a[0][0]) || c.c.kind == 'E') continue;
+          if (c.c.lane == intOf(a[1])) {
             at = static_cast<long>(i);
             break;
           }
-          if (quota[{c.c.lane, inum(a[1]), c.c.kind}] > 0) at = static_cast<long>(i);
+          if (quota[{c.c.lane, intOf(a[1]), c.c.kind}] > 0) at = static_cast<long>(i);
         }
       ok = pin(at, a[0], a[1], f);
     }
@@ -252,14 +243,14 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     if (f.key != "in" || a.size() != 8 || a[2] != "relaned" || a[3] != ref) continue;
     for (char kind : {'B', 'N'}) {
       // Calls the sheet names there have moved already.
-      int n = inum(a[kind == 'B' ? 7 : 6]);
+      int n = intOf(a[kind == 'B' ? 7 : 6]);
       for (const auto& u : units)
-        if (u.kind == kind && u.pinned && u.fromLane == inum(a[4]) && u.lane == inum(a[5]) &&
-            w[u.head].fromBeat >= num(a[0]) && w[u.head].fromBeat <= num(a[1]))
+        if (u.kind == kind && u.pinned && u.fromLane == intOf(a[4]) && u.lane == intOf(a[5]) &&
+            w[u.head].fromBeat >= beatOf(a[0]) && w[u.head].fromBeat <= beatOf(a[1]))
           --n;
       int before = n;
-      if (!relane(inum(a[4]), inum(a[5]), kind, n, num(a[0]), num(a[1]))) return false;
-      quota[{inum(a[4]), inum(a[5]), kind}] -= before;
+      if (!relane(intOf(a[4]), intOf(a[5]), kind, n, beatOf(a[0]), beatOf(a[1]))) return false;
+      quota[{intOf(a[4]), intOf(a[5]), kind}] -= before;
     }
   }
   // With "plan relanefit", the calls with the fewest free lanes among those still counted take theirs first,
@@ -311,7 +302,7 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
   // Calls of this set's own, which the other set lacks.
   for (const auto& f : fs.facts) {
     if (f.key != "extra" || f.args.size() != 4 || f.args[0] != ref) continue;
-    DerivedCall c{f.args[1][0], inum(f.args[2]), num(f.args[3])};
+    DerivedCall c{f.args[1][0], intOf(f.args[2]), beatOf(f.args[3])};
     if (c.kind != 'N') return (why = "only a tap can be a set's own call", false);
     auto at = std::upper_bound(w.begin(), w.end(), c.beat, [](float b, const Work& x) { return b < x.c.beat; });
     w.insert(at, Work{c, c.lane, c.beat, units.size()});
@@ -335,7 +326,7 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
     const auto& c = w[i].c;
     std::string at = " at beat " + eng::num::formatGeneral(c.beat, 7);
     if (i > 0 && c.beat < w[i - 1].c.beat) return (why = "order broken" + at, false);
-    byMeasure[measureAt(c.beat)].push_back(c.beat);
+    byMeasure[measureOf(c.beat)].push_back(c.beat);
     if (c.kind == 'E') {
       if (!openAt.count(c.lane) || openAt[c.lane] >= c.beat) return (why = "hold without length" + at, false);
       openAt.erase(c.lane);
@@ -348,18 +339,8 @@ bool deriveSet(const FactSet& fs, const std::vector<DerivedCall>& from, uint64_t
       if (openAt.size() > 2) return (why = "a third hold" + at, false);
     }
   }
-  for (auto& [m, beats] : byMeasure) {
-    bool fits = false;
-    for (int n : kRowCounts) {
-      auto rows = rowsOf(m, n);
-      if (std::all_of(beats.begin(), beats.end(),
-                      [&](float b) { return std::binary_search(rows.begin(), rows.end(), b); })) {
-        fits = true;
-        break;
-      }
-    }
-    if (!fits) return (why = "measure " + std::to_string(m) + " fits no row count", false);
-  }
+  for (auto& [m, beats] : byMeasure)
+    if (!rowCountOf(m, beats)) return (why = "measure " + std::to_string(m) + " fits no row count", false);
   out.clear();
   for (const auto& x : w) out.push_back(x.c);
   return true;

@@ -2,7 +2,9 @@
 
 #include "chartkit/ChartCompose.h"
 #include "chartkit/ChartDerive.h"
+#include "chartkit/ChartGrid.h"
 #include "chartkit/ChartLayout.h"
+#include "chartkit/ChartMatch.h"
 #include "chartkit/ChartRng.h"
 #include "chartkit/ShapeFacts.h"
 #include "chartkit/WrittenSet.h"
@@ -19,32 +21,8 @@
 
 namespace {
 
-const int kRowCounts[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
-constexpr float kNone = -1e9f;
-
-// The beat of a grid row as the data carry it: the exact value in single precision, seven digits, read back.
-float rowValue(int m, int n, int k) {
-  double exact = m == 0 ? 4.0 * k / n : 4.0 * m + 4.0 * k / (n + 1);
-  return *eng::num::parseFloat(eng::num::formatGeneral(static_cast<float>(exact), 7));
-}
-
-float num(const std::string& s) { return eng::num::parseFloat(s).value_or(kNone); }
-int inum(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
-int digitsIn(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t)
-    if (c >= '0' && c <= '9' && !(lead && c == '0')) {
-      lead = false;
-      ++n;
-    }
-  return std::max(n, 1);
-}
-bool sameAtDigits(double v, const std::string& stated) {
-  int d = digitsIn(stated);
-  return eng::num::formatGeneral(v, d) == eng::num::formatGeneral(num(stated), d);
-}
-int measureAt(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
+using namespace chartgrid;
+using namespace chartmatch;
 
 struct Anchor {
   char kind;  // 'N', 'B', 'E', or '?' for a note of open kind
@@ -56,7 +34,7 @@ struct Anchor {
 
 struct Cand {
   float beat;
-  int m, k;
+  int m, r;  // measure and row
   bool coprime;
 };
 
@@ -126,7 +104,7 @@ class SetBuilder {
   int factInt(const char* k, int dflt = -1) const {
     auto f = fact(k);
     if (!f) f = plan(k);
-    return f && !f->args.empty() ? inum(f->args[0]) : dflt;
+    return f && !f->args.empty() ? intOf(f->args[0]) : dflt;
   }
 
   bool readCounts(std::string& why) {
@@ -140,7 +118,7 @@ class SetBuilder {
       for (int l = 1; l <= 4; ++l) {
         const std::string* a = f && f->args.size() == 4 && f->args[l - 1] != "-" ? &f->args[l - 1] : nullptr;
         if (!a && p && p->args.size() == 4) a = &p->args[l - 1];
-        q[l] = a ? inum(*a) : -1;
+        q[l] = a ? intOf(*a) : -1;
       }
     };
     lanes("lanes", laneQ_);
@@ -172,7 +150,7 @@ class SetBuilder {
   bool readAnchors(std::string& why) {
     int order = 0;
     auto kindOf = [](const std::string& k) { return k == "-" ? '?' : k[0]; };
-    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : inum(l); };
+    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : intOf(l); };
     int maxRow = 0, minRow = 0;
     std::vector<const FactLine*> lines;
     for (const auto& f : fs_.facts) lines.push_back(&f);
@@ -184,50 +162,50 @@ class SetBuilder {
       const auto& a = f.args;
       ++order;
       if (f.key == "row" && a.size() == 4) {
-        int i = inum(a[0]);
-        addAnchor(kindOf(a[1]), laneOf(a[2]), num(a[3]), i > 0 ? i : 100000 + i);
-        if (i > maxRow) maxRow = i, prefixBeat_ = num(a[3]);
-        if (i < minRow) minRow = i, suffixBeat_ = std::min(suffixBeat_, num(a[3]));
+        int i = intOf(a[0]);
+        addAnchor(kindOf(a[1]), laneOf(a[2]), beatOf(a[3]), i > 0 ? i : 100000 + i);
+        if (i > maxRow) maxRow = i, prefixBeat_ = beatOf(a[3]);
+        if (i < minRow) minRow = i, suffixBeat_ = std::min(suffixBeat_, beatOf(a[3]));
       } else if (f.key == "call" && a.size() == 3) {
-        addAnchor(a[0] == "-" && a[1] == "-" ? '*' : kindOf(a[0]), laneOf(a[1]), num(a[2]), 1000 + order);
+        addAnchor(a[0] == "-" && a[1] == "-" ? '*' : kindOf(a[0]), laneOf(a[1]), beatOf(a[2]), 1000 + order);
       } else if ((f.key == "first" || f.key == "last" || f.key == "lastcall") && a.size() == 3) {
-        addAnchor(kindOf(a[0]), laneOf(a[1]), num(a[2]), -1);
-        (f.key == "first" ? firstNote_ : f.key == "last" ? lastNote_ : lastCall_) = num(a[2]);
+        addAnchor(kindOf(a[0]), laneOf(a[1]), beatOf(a[2]), -1);
+        (f.key == "first" ? firstNote_ : f.key == "last" ? lastNote_ : lastCall_) = beatOf(a[2]);
       } else if ((f.key == "hold" || f.key == "firsthold") && a.size() == 3) {
-        addAnchor('B', laneOf(a[0]), num(a[1]), -1);
-        addAnchor('E', laneOf(a[0]), num(a[2]), -1);
+        addAnchor('B', laneOf(a[0]), beatOf(a[1]), -1);
+        addAnchor('E', laneOf(a[0]), beatOf(a[2]), -1);
       } else if (f.key == "pair" && a.size() == 3) {
-        addAnchor('N', laneOf(a[0]), num(a[1]), -1);
-        addAnchor('N', laneOf(a[0]), num(a[2]), -1);
+        addAnchor('N', laneOf(a[0]), beatOf(a[1]), -1);
+        addAnchor('N', laneOf(a[0]), beatOf(a[2]), -1);
       } else if (f.key == "notetime" && a.size() == 2) {
-        addAnchor('*', 0, num(a[0]), -1);
+        addAnchor('*', 0, beatOf(a[0]), -1);
       } else if ((f.key == "gap" || f.key == "mingap") && a.size() == 3) {
-        addAnchor('?', 0, num(a[0]), -1);
-        addAnchor('?', 0, num(a[1]), -1);
-        (f.key == "gap" ? gapA_ : minA_) = num(a[0]);
-        (f.key == "gap" ? gapB_ : minB_) = num(a[1]);
-        if (f.key == "mingap") spacing_ = num(a[1]) - num(a[0]);
+        addAnchor('?', 0, beatOf(a[0]), -1);
+        addAnchor('?', 0, beatOf(a[1]), -1);
+        (f.key == "gap" ? gapA_ : minA_) = beatOf(a[0]);
+        (f.key == "gap" ? gapB_ : minB_) = beatOf(a[1]);
+        if (f.key == "mingap") spacing_ = beatOf(a[1]) - beatOf(a[0]);
       } else if (f.key == "beatsin" && !a.empty()) {
-        fixedMeasures_.insert(inum(a[0]));
-        for (size_t i = 1; i < a.size(); ++i) addAnchor('*', 0, num(a[i]), -1);
+        fixedMeasures_.insert(intOf(a[0]));
+        for (size_t i = 1; i < a.size(); ++i) addAnchor('*', 0, beatOf(a[i]), -1);
       } else if ((f.key == "holdlenof" || f.key == "holdsecof") && a.size() == 3) {
-        addAnchor('B', laneOf(a[0]), num(a[1]), -1);
+        addAnchor('B', laneOf(a[0]), beatOf(a[1]), -1);
         for (auto& x : anchors_)
-          if (x.kind == 'B' && x.beat == num(a[1])) (f.key == "holdlenof" ? x.targetLen : x.targetSec) = a[2];
+          if (x.kind == 'B' && x.beat == beatOf(a[1])) (f.key == "holdlenof" ? x.targetLen : x.targetSec) = a[2];
       } else if (f.key == "nowhole" && !a.empty()) {
-        wholeAbove_ = num(a[0]);
+        wholeAbove_ = beatOf(a[0]);
       } else if (f.key == "empty") {
         for (const auto& s : a) {
           auto d = s.find('-');
-          int lo = inum(s.substr(0, d)), hi = d == std::string::npos ? lo : inum(s.substr(d + 1));
+          int lo = intOf(s.substr(0, d)), hi = d == std::string::npos ? lo : intOf(s.substr(d + 1));
           for (int m = lo; m <= hi; ++m) empty_.insert(m);
         }
       } else if (f.key == "endsonly" && !a.empty()) {
-        endsOnly_.insert(inum(a[0]));
+        endsOnly_.insert(intOf(a[0]));
       }
     }
-    if (auto p = plan("spacing")) spacing_ = num(p->args.at(0));
-    if (auto p = plan("lastbeat")) lastNote_ = std::min(lastNote_, num(p->args.at(0)));
+    if (auto p = plan("spacing")) spacing_ = beatOf(p->args.at(0));
+    if (auto p = plan("lastbeat")) lastNote_ = std::min(lastNote_, beatOf(p->args.at(0)));
     // A beat that only needs some call keeps whatever else lies there, else becomes a note.
     std::vector<Anchor> kept;
     for (const auto& a : anchors_) {
@@ -254,29 +232,26 @@ class SetBuilder {
   mutable std::map<std::pair<int, int>, std::vector<float>> rowCache_;
   bool fits(int m, int n, float b) const {
     auto& v = rowCache_[{m, n}];
-    if (v.empty()) {
-      for (int k = m == 0 ? 0 : 1; k <= (m == 0 ? n - 1 : n); ++k) v.push_back(rowValue(m, n, k));
-      std::sort(v.begin(), v.end());
-    }
+    if (v.empty()) v = rowBeats(m, n);
     return std::binary_search(v.begin(), v.end(), b);
   }
 
   bool planGrid(std::string& why) {
     float top = 0;
     for (const auto& a : anchors_) top = std::max(top, a.beat);
-    last_ = factInt("measures", measureAt(top));
+    last_ = factInt("measures", measureOf(top));
     std::map<int, int> hist;
     const FactLine* g = fact("grid");
     if (!g) g = plan("grid");
     if (!g) return (why = "no row counts", false);
-    for (const auto& p : g->args) hist[inum(p.substr(0, p.find(':')))] += inum(p.substr(p.find(':') + 1));
+    for (const auto& p : g->args) hist[intOf(p.substr(0, p.find(':')))] += intOf(p.substr(p.find(':') + 1));
     int n0 = factInt("grid0");
     if (!empty_.count(0)) {
       if (n0 < 0) return (why = "no row count for measure 0", false);
       rows_[0] = n0;
     }
     std::map<int, std::vector<float>> anchored;
-    for (const auto& a : anchors_) anchored[measureAt(a.beat)].push_back(a.beat);
+    for (const auto& a : anchors_) anchored[measureOf(a.beat)].push_back(a.beat);
     std::vector<int> open;
     for (int m = 1; m <= last_; ++m) {
       if (empty_.count(m)) continue;
@@ -338,11 +313,11 @@ class SetBuilder {
       if (c != 0) return (why = "row counts left over", false);
     for (auto& [m, n] : rows_) {
       if (fixedMeasures_.count(m) || endsOnly_.count(m)) continue;
-      for (int k = m == 0 ? 0 : 1; k <= (m == 0 ? n - 1 : n); ++k) {
-        float b = rowValue(m, n, k);
+      for (int r = 0; r < n; ++r) {
+        float b = rowBeat(m, n, r);
         if (b > wholeAbove_ && b == std::floor(b)) continue;
-        bool cop = m == 0 ? std::gcd(k, n) == 1 : std::gcd(k, n + 1) == 1;
-        cands_.push_back({b, m, k, cop});
+        bool cop = std::gcd(rowNumerator(m, r), rowDenominator(m, n)) == 1;
+        cands_.push_back({b, m, r, cop});
       }
     }
     std::sort(cands_.begin(), cands_.end(), [](const Cand& x, const Cand& y) { return x.beat < y.beat; });
@@ -371,14 +346,14 @@ class SetBuilder {
   std::optional<float> findEnd(float head, const std::string& len, const std::string& sec) {
     float tpb = 60.0f / sheet_.bpm;
     std::vector<float> hits;
-    float approx = !len.empty() ? num(len) : num(sec) / tpb;
+    float approx = !len.empty() ? beatOf(len) : beatOf(sec) / tpb;
     auto from = std::lower_bound(cands_.begin(), cands_.end(), head + approx * 0.98f - 0.01f,
                                  [](const Cand& c, float v) { return c.beat < v; });
     for (auto it = from; it != cands_.end() && it->beat <= head + approx * 1.02f + 0.01f; ++it) {
       const Cand& c = *it;
       if (c.beat <= head || !endAllowed(c.beat) || noteAnchors_.count(c.beat)) continue;
       float l = c.beat - head;
-      if (!len.empty() ? sameAtDigits(l, len) : sameAtDigits(l * tpb, sec)) hits.push_back(c.beat);
+      if (!len.empty() ? matchesAsBeat(l, len) : matchesAsBeat(l * tpb, sec)) hits.push_back(c.beat);
     }
     if (hits.empty()) return std::nullopt;
     return hits[static_cast<size_t>(rng_.below(static_cast<int>(hits.size())))];
@@ -389,13 +364,13 @@ class SetBuilder {
     if (!f) f = plan("holdlen");
     std::string maxText;
     if (f && f->args.size() == 2) {
-      minLen_ = num(f->args[0]);
-      maxLen_ = num(f->args[1]);
+      minLen_ = beatOf(f->args[0]);
+      maxLen_ = beatOf(f->args[1]);
       maxText = f->args[1];
     }
     // A stated longest length is rounded: a hold that reads as it at its digits is not longer.
     auto tooLong = [&](float len) {
-      return len > maxLen_ * 1.0001f && (maxText.empty() || !sameAtDigits(len, maxText));
+      return len > maxLen_ * 1.0001f && (maxText.empty() || !matchesAsBeat(len, maxText));
     };
     // Pair the named heads and ends; heads with a stated length get their end now.
     std::map<int, size_t> open;
@@ -445,7 +420,7 @@ class SetBuilder {
     for (const auto& h : holdsPlaced_) achieved.push_back(h.end - h.head);
     for (int which = 0; which < 2; ++which) {
       const std::string& want = fact("holdlen")->args[static_cast<size_t>(which)];
-      bool have = std::any_of(achieved.begin(), achieved.end(), [&](float l) { return sameAtDigits(l, want); });
+      bool have = std::any_of(achieved.begin(), achieved.end(), [&](float l) { return matchesAsBeat(l, want); });
       if (have) continue;
       std::vector<size_t> order(cands_.size());
       std::iota(order.begin(), order.end(), 0);
@@ -497,7 +472,8 @@ class SetBuilder {
     int chords = factInt("chords");
     if (auto p = plan("chordsizes")) {
       for (const auto& s : p->args)
-        for (int i = 0; i < inum(s.substr(s.find(':') + 1)); ++i) chordPlan_.push_back(inum(s.substr(0, s.find(':'))));
+        for (int i = 0; i < intOf(s.substr(s.find(':') + 1)); ++i)
+          chordPlan_.push_back(intOf(s.substr(0, s.find(':'))));
     } else {
       if (chords < 0 && fact("notebeats")) chords = notes_ - factInt("notebeats");
       for (int i = 0; i < std::max(chords, 0); ++i) chordPlan_.push_back(2);
@@ -521,7 +497,7 @@ class SetBuilder {
     if (auto s = fact("shared")) {
       int anchoredShared = 0;
       for (float b : noteBeats_) anchoredShared += sharedRef_.count(b) ? 1 : 0;
-      sharedFree = inum(s->args.at(1)) - anchoredShared;
+      sharedFree = intOf(s->args.at(1)) - anchoredShared;
       if (sharedFree < 0 || sharedFree > free) return (why = "shared count out of reach", false);
     }
     float hi = std::min({lastNote_, suffixBeat_, lastCall_, beatLimit() - 4.0f});
@@ -549,7 +525,7 @@ class SetBuilder {
     if (auto lb = fact("lanebeats")) {
       auto ref = built_.find(lb->args.at(0));
       if (ref == built_.end()) return (why = "set " + lb->args.at(0) + " is not built before", false);
-      int lane = inum(lb->args.at(1));
+      int lane = intOf(lb->args.at(1));
       for (const auto& c : ref->second.calls) {
         if (c.kind == 'E' || c.lane != lane || noteBeats_.count(c.beat) || !noteAllowed(c.beat) || c.beat >= hi)
           continue;
@@ -617,7 +593,7 @@ class SetBuilder {
   bool measureProven(int m) const {
     int n = rows_.at(m);
     for (float b : noteBeats_) {
-      if (measureAt(b) != m) continue;
+      if (measureOf(b) != m) continue;
       bool smaller = false;
       for (int s : kRowCounts)
         if (s < n && fits(m, s, b)) smaller = true;
@@ -674,7 +650,7 @@ class SetBuilder {
       endBeats_.insert(e.beat);
     }
     int maxCalls = 1000;
-    if (auto w = fact("endwithin")) maxCalls = inum(w->args.at(1)) - 1;
+    if (auto w = fact("endwithin")) maxCalls = intOf(w->args.at(1)) - 1;
     for (float hb : openHeads_) {
       size_t i = static_cast<size_t>(std::lower_bound(beats.begin(), beats.end(), hb) - beats.begin());
       std::optional<float> e;
@@ -725,7 +701,7 @@ class SetBuilder {
     const bool endsOnHeads = fact("endonheads") != nullptr;
     std::set<float> forced;
     float firstHold = kNone;
-    if (auto fh = fact("firsthold")) firstHold = num(fh->args.at(1));
+    if (auto fh = fact("firsthold")) firstHold = beatOf(fh->args.at(1));
     // Chords of a tap beside a head first: each takes the first chord beat, in shuffled order, that fits.
     if (!headChords_.empty()) {
       size_t want = headChords_.size();
@@ -997,7 +973,7 @@ class SetBuilder {
     int n = 0, b = 0, e = 0;
     for (const auto& c : out_) (c.kind == 'N' ? n : c.kind == 'B' ? b : e)++;
     if (n != taps_ || b != holds_ || e != holds_) return (why = "call counts missed", false);
-    if (auto f = fact("calls"); f && inum(f->args.at(0)) != static_cast<int>(out_.size()))
+    if (auto f = fact("calls"); f && intOf(f->args.at(0)) != static_cast<int>(out_.size()))
       return (why = "call total missed", false);
     if (gapA_ != kNone) {
       std::vector<float> nb;
@@ -1010,7 +986,7 @@ class SetBuilder {
     for (auto& [m, rows] : rows_) {
       std::vector<float> in;
       for (const auto& c : out_)
-        if (measureAt(c.beat) == m) in.push_back(c.beat);
+        if (measureOf(c.beat) == m) in.push_back(c.beat);
       if (in.empty()) return (why = "measure " + std::to_string(m) + " got no call", false);
       for (int s : kRowCounts) {
         if (s >= rows) break;
@@ -1027,19 +1003,10 @@ Built builtOf(const std::vector<DerivedCall>& out) {
   std::map<int, std::vector<float>> byMeasure;
   for (const auto& c : out) {
     b.calls.push_back({c.kind, c.lane, c.beat, -1});
-    byMeasure[measureAt(c.beat)].push_back(c.beat);
+    byMeasure[measureOf(c.beat)].push_back(c.beat);
   }
   for (auto& [m, beats] : byMeasure)
-    for (int n : kRowCounts) {
-      bool all = std::all_of(beats.begin(), beats.end(), [&](float x) {
-        double rel = m == 0 ? x * n / 4.0 : (x - 4.0 * m) * (n + 1) / 4.0;
-        return rowValue(m, n, static_cast<int>(std::lround(rel))) == x;
-      });
-      if (all) {
-        b.rows[m] = n;
-        break;
-      }
-    }
+    if (int n = rowCountOf(m, beats)) b.rows[m] = n;
   return b;
 }
 
@@ -1050,7 +1017,7 @@ bool withWrittenMeasures(const FactSet& fs, std::vector<DerivedCall>& calls, std
   if (!writtenSet(fs, own, why)) return false;
   std::set<int> anew;
   for (const auto& p : fs.plan)
-    if (p.key == "measure" && !p.args.empty()) anew.insert(inum(p.args[0]));
+    if (p.key == "measure" && !p.args.empty()) anew.insert(intOf(p.args[0]));
   auto measureOf = [](float b) { return static_cast<int>(std::floor(b / 4.0f)); };
   std::vector<DerivedCall> out;
   size_t j = 0;
@@ -1124,7 +1091,7 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
   for (const auto& fs : sheet.sets) {
     if (!fs.data.empty()) continue;  // played from another class's data, written there
     uint64_t base = 1;
-    if (auto p = fs.planned("seed")) base = static_cast<uint64_t>(inum(p->args.at(0)));
+    if (auto p = fs.planned("seed")) base = static_cast<uint64_t>(intOf(p->args.at(0)));
     std::optional<Built> got;
     std::map<std::string, int> reasons;
     const FactLine* derive = fs.planned("derive");
@@ -1136,7 +1103,7 @@ bool ChartGenerator::generate(const FactSheet& sheet, std::map<std::string, std:
     const bool isWritten = !derive && fs.planned("measure");
     const bool compose = !derive && !isWritten && fs.planned("compose") != nullptr;
     uint64_t tries = isWritten ? 1 : compose ? 5000 : 300;
-    if (auto t = fs.planned("tries"); t && !t->args.empty()) tries = static_cast<uint64_t>(inum(t->args[0]));
+    if (auto t = fs.planned("tries"); t && !t->args.empty()) tries = static_cast<uint64_t>(intOf(t->args[0]));
     for (uint64_t attempt = 0; attempt < tries && !got; ++attempt) {
       std::string why;
       got = derive                 ? derived(fs, built.at(derive->args[0]), base + attempt, why)

@@ -6,56 +6,17 @@
 #include <optional>
 #include <set>
 
+#include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "chartkit/ChartRng.h"
 #include "chartkit/ShapeFacts.h"
 #include "engine/sys/Numbers.h"
 
 namespace {
 
-const int kRows[] = {4, 8, 12, 16, 24, 32, 48, 64, 96, 192};
-constexpr float kNone = -1e9f;
+using namespace chartgrid;
+using namespace chartmatch;
 constexpr float kFar = 1e9f;
-
-float num(const std::string& s) { return eng::num::parseFloat(s).value_or(kNone); }
-int inum(const std::string& s) { return eng::num::parseInt(s).value_or(-1); }
-std::string str(float v) { return eng::num::formatGeneral(v, 7); }
-int measureAt(float b) { return static_cast<int>(std::floor(b / 4.0f)); }
-int digitsIn(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t)
-    if (c >= '0' && c <= '9' && !(lead && c == '0')) {
-      lead = false;
-      ++n;
-    }
-  return std::max(n, 1);
-}
-bool sameAtDigits(double v, const std::string& stated) {
-  int d = digitsIn(stated);
-  return eng::num::formatGeneral(v, d) == eng::num::formatGeneral(num(stated), d);
-}
-
-float rowValue(int m, int n, int k) {
-  double exact = m == 0 ? 4.0 * k / n : 4.0 * m + 4.0 * k / (n + 1);
-  return *eng::num::parseFloat(eng::num::formatGeneral(static_cast<float>(exact), 7));
-}
-
-std::set<int> rowGroup(const std::string& t) {
-  std::set<int> out;
-  size_t at = 0;
-  while (at <= t.size()) {
-    size_t p = t.find('+', at);
-    out.insert(inum(t.substr(at, p == std::string::npos ? std::string::npos : p - at)));
-    if (p == std::string::npos) break;
-    at = p + 1;
-  }
-  return out;
-}
-std::pair<float, float> rangeOf(const std::string& t) {
-  auto d = t.find('-', 1);
-  if (d == std::string::npos) return {num(t), num(t)};
-  return {num(t.substr(0, d)), num(t.substr(d + 1))};
-}
 
 // A call the layout must have: named by a fact or plan, or a hold's head or end once placed.
 struct Fixed {
@@ -151,8 +112,7 @@ class Layout {
   mutable std::map<std::pair<int, int>, std::vector<float>> rowCache_;
   const std::vector<float>& rowsOf(int m, int n) const {
     auto& v = rowCache_[{m, n}];
-    if (v.empty())
-      for (int k = m == 0 ? 0 : 1; k <= (m == 0 ? n - 1 : n); ++k) v.push_back(rowValue(m, n, k));
+    if (v.empty()) v = rowBeats(m, n);
     return v;
   }
   bool onRows(int m, int n, float b) const {
@@ -161,22 +121,22 @@ class Layout {
   }
   // A beat of a measure of n rows that no smaller row count has.
   bool proves(int m, int n, float b) const {
-    for (int s : kRows)
+    for (int s : kRowCounts)
       if (s < n && onRows(m, s, b)) return false;
     return onRows(m, n, b);
   }
   bool proven(int m) const {
     std::vector<float> in;
     for (float b : callBeats_)
-      if (measureAt(b) == m) in.push_back(b);
-    return !in.empty() && ShapeFacts::bestRows(m, in) == rows_[static_cast<size_t>(m)];
+      if (measureOf(b) == m) in.push_back(b);
+    return !in.empty() && rowCountOf(m, in) == rows_[static_cast<size_t>(m)];
   }
 
   // ---- counts ----
   int factInt(const char* k, int dflt = -1) const {
     auto f = fact(k);
     if (!f) f = plan(k);
-    return f && !f->args.empty() ? inum(f->args[0]) : dflt;
+    return f && !f->args.empty() ? intOf(f->args[0]) : dflt;
   }
   bool readCounts(std::string& why) {
     taps_ = factInt("taps");
@@ -189,7 +149,7 @@ class Layout {
       for (int l = 1; l <= 4; ++l) {
         const std::string* a = f && f->args.size() == 4 && f->args[l - 1] != "-" ? &f->args[l - 1] : nullptr;
         if (!a && p && p->args.size() == 4) a = &p->args[l - 1];
-        q[l] = a ? inum(*a) : -1;
+        q[l] = a ? intOf(*a) : -1;
       }
     };
     lanes("lanes", lanes_);
@@ -199,9 +159,9 @@ class Layout {
       if (lanes_[l] < 0 || heads_[l] < 0) return (why = "lanes or heads open without a plan", false);
     }
     if (auto s = plan("spacing"))
-      spacing_ = num(s->args.at(0));
+      spacing_ = beatOf(s->args.at(0));
     else if (auto m = fact("minstep"))
-      spacing_ = num(m->args.at(0));
+      spacing_ = beatOf(m->args.at(0));
     limit_ = (sheet_.length - sheet_.offset) / tpb();
     chords_ = factInt("chords");
     return true;
@@ -228,21 +188,22 @@ class Layout {
     const FactLine* p = plan("baselanes");
     if (!p) return true;
     std::map<std::pair<int, int>, long> quota;
-    for (const auto& item : p->args) quota[{item[0] - '0', item[1] - '0'}] += inum(item.substr(item.find(':') + 1));
+    for (const auto& item : p->args) quota[{item[0] - '0', item[1] - '0'}] += intOf(item.substr(item.find(':') + 1));
     // The lanes the facts name on each beat.
     std::map<float, std::set<int>> named;
     for (const auto& f : fs_.facts) {
       const auto& a = f.args;
-      if (f.key == "row" && a.size() == 4 && a[2] != "-") named[num(a[3])].insert(inum(a[2]));
+      if (f.key == "row" && a.size() == 4 && a[2] != "-") named[beatOf(a[3])].insert(intOf(a[2]));
       if ((f.key == "call" || f.key == "first" || f.key == "last" || f.key == "lastcall") && a.size() == 3 &&
           a[1] != "-")
-        named[num(a[2])].insert(inum(a[1]));
+        named[beatOf(a[2])].insert(intOf(a[1]));
       if (f.key == "lanesat" && a.size() >= 2 && a[1] != "-")
-        for (char ch : a[1]) named[num(a[0])].insert(ch - '0');
+        for (char ch : a[1]) named[beatOf(a[0])].insert(ch - '0');
     }
     // Lanes the plan chooses for a beat of that set count as named too.
     for (const auto& p2 : fs_.plan)
-      if (p2.key == "call" && p2.args.size() == 3 && p2.args[1] != "-") named[num(p2.args[2])].insert(inum(p2.args[1]));
+      if (p2.key == "call" && p2.args.size() == 3 && p2.args[1] != "-")
+        named[beatOf(p2.args[2])].insert(intOf(p2.args[1]));
     auto free = [&](const Fixed& t, int lane) {
       for (const auto& f : fixed_)
         if (&f != &t && f.lane == lane && f.beat == t.beat) return false;
@@ -304,7 +265,7 @@ class Layout {
 
   bool readFixed(std::string& why) {
     auto kindOf = [](const std::string& k, char open) { return k == "-" ? open : k[0]; };
-    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : inum(l); };
+    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : intOf(l); };
     if (auto b = plan("base")) {
       auto it = built_.find(b->args.at(0));
       if (it == built_.end()) return (why = "base set " + b->args.at(0) + " is not built before", false);
@@ -312,22 +273,22 @@ class Layout {
       auto kept = ShapeFacts::measuresOf(b->args, 1);
       std::set<int> keep(kept.begin(), kept.end());
       for (const auto& c : it->second) {
-        bool gone = !keep.empty() && !keep.count(measureAt(c.beat));
+        bool gone = !keep.empty() && !keep.count(measureOf(c.beat));
         eachLine("absent", false, [&](const FactLine& f) {
           if (f.args.size() == 3 && (f.args[0] == "-" || f.args[0][0] == c.kind) && laneOf(f.args[1]) == c.lane &&
-              num(f.args[2]) == c.beat)
+              beatOf(f.args[2]) == c.beat)
             gone = true;
         });
         float beat = c.beat;
         int lane = c.lane;
         eachLine("replaces", false, [&](const FactLine& f) {
           if (f.args.size() == 6 && f.args[0] == b->args[0] && f.args[1][0] == c.kind && laneOf(f.args[2]) == c.lane &&
-              num(f.args[3]) == c.beat)
-            lane = laneOf(f.args[4]), beat = num(f.args[5]), gone = false;
+              beatOf(f.args[3]) == c.beat)
+            lane = laneOf(f.args[4]), beat = beatOf(f.args[5]), gone = false;
         });
         eachLine("absent", false, [&](const FactLine& f) {
           if (f.args.size() == 3 && (f.args[0] == "-" || f.args[0][0] == c.kind) && laneOf(f.args[1]) == c.lane &&
-              num(f.args[2]) == c.beat)
+              beatOf(f.args[2]) == c.beat)
             gone = true;
         });
         if (!gone) fixed_.push_back({c.kind, lane, beat, 0, -1, true});
@@ -351,29 +312,29 @@ class Layout {
       const auto& a = f.args;
       const std::string& k = f.key;
       if (k == "row" && a.size() == 4) {
-        long i = inum(a[0]);
-        addFixed(kindOf(a[1], '*'), laneOf(a[2]), num(a[3]), i > 0 ? i : calls_ + i + 1);
+        long i = intOf(a[0]);
+        addFixed(kindOf(a[1], '*'), laneOf(a[2]), beatOf(a[3]), i > 0 ? i : calls_ + i + 1);
       } else if (k == "call" && a.size() == 3) {
-        addFixed(kindOf(a[0], '*'), laneOf(a[1]), num(a[2]), 0);
+        addFixed(kindOf(a[0], '*'), laneOf(a[1]), beatOf(a[2]), 0);
       } else if ((k == "first" || k == "last" || k == "lastcall") && a.size() == 3) {
-        addFixed(kindOf(a[0], k == "lastcall" ? '*' : '?'), laneOf(a[1]), num(a[2]), 0);
-        (k == "first" ? firstNote_ : k == "last" ? lastNote_ : lastCall_) = num(a[2]);
+        addFixed(kindOf(a[0], k == "lastcall" ? '*' : '?'), laneOf(a[1]), beatOf(a[2]), 0);
+        (k == "first" ? firstNote_ : k == "last" ? lastNote_ : lastCall_) = beatOf(a[2]);
       } else if ((k == "hold" || k == "firsthold") && a.size() == 3) {
-        namedHold(laneOf(a[0]), num(a[1]), num(a[2]));
+        namedHold(laneOf(a[0]), beatOf(a[1]), beatOf(a[2]));
       } else if (k == "lanesat" && a.size() >= 2 && a[1] == "-") {
-        float b = num(a[0]);
+        float b = beatOf(a[0]);
         long have =
             std::count_if(fixed_.begin(), fixed_.end(), [&](const Fixed& x) { return x.beat == b && x.kind != 'E'; });
         if (have == 0) addFixed('?', 0, b, 0), ++have;
         for (; have < 2; ++have) fixed_.push_back({'?', 0, b, 0});
       } else if (k == "lanesat" && a.size() >= 2) {
         for (size_t i = 0; i < a[1].size(); ++i)
-          addFixed(a.size() > 2 && i < a[2].size() ? a[2][i] : '?', a[1][i] - '0', num(a[0]), 0);
+          addFixed(a.size() > 2 && i < a[2].size() ? a[2][i] : '?', a[1][i] - '0', beatOf(a[0]), 0);
       } else if (k == "chordspan" && a.size() == 2) {
-        chordRanges_.push_back({rangeOf(a[1]), inum(a[0])});
+        chordRanges_.push_back({rangeOf(a[1]), intOf(a[0])});
       } else if ((k == "longest" || k == "stretch") && a.size() >= 2) {
         std::vector<std::pair<float, float>> spans;
-        if (k == "stretch" && a.size() == 3) spans.push_back({num(a[1]), num(a[2])});
+        if (k == "stretch" && a.size() == 3) spans.push_back({beatOf(a[1]), beatOf(a[2])});
         for (size_t i = 1; k == "longest" && i < a.size(); ++i) spans.push_back(rangeOf(a[i]));
         for (auto [x, y] : spans) {
           char kind = a[0] == "notes" ? '?' : '*';
@@ -382,16 +343,16 @@ class Layout {
           zone(x, y, a[0] == "notes", 0, f.text).noHoldAcross = a[0] == "idle";
         }
       } else if (k == "window" && a.size() == 3) {
-        addFixed('?', 0, num(a[2]), 0);
-        zone(num(a[2]), num(a[2]) + num(a[0]), true, inum(a[1]), f.text, true);
+        addFixed('?', 0, beatOf(a[2]), 0);
+        zone(beatOf(a[2]), beatOf(a[2]) + beatOf(a[0]), true, intOf(a[1]), f.text, true);
       } else if (k == "notetime" && a.size() == 2) {
-        addFixed('*', 0, num(a[0]), 0);
+        addFixed('*', 0, beatOf(a[0]), 0);
       } else if ((k == "holdlenof" || k == "holdsecof") && a.size() == 3) {
-        addFixed('B', laneOf(a[0]), num(a[1]), 0);
-        HoldPlan* h = holdAt(laneOf(a[0]), num(a[1]));
+        addFixed('B', laneOf(a[0]), beatOf(a[1]), 0);
+        HoldPlan* h = holdAt(laneOf(a[0]), beatOf(a[1]));
         if (!h) {
           HoldPlan n;
-          n.head = num(a[1]);
+          n.head = beatOf(a[1]);
           n.lane = laneOf(a[0]);
           n.named = true;
           holds_.push_back(n);
@@ -401,14 +362,14 @@ class Layout {
       } else if (k == "endswith") {
         // An end and a note of another lane on each of these beats.
         for (const auto& b : a) {
-          addFixed('E', 0, num(b), 0);
-          fixed_.push_back({'?', 0, num(b), 0});
+          addFixed('E', 0, beatOf(b), 0);
+          fixed_.push_back({'?', 0, beatOf(b), 0});
         }
       } else if (k == "absent" && a.size() == 3) {
-        forbidden_.insert(num(a[2]));
+        forbidden_.insert(beatOf(a[2]));
       } else if (k == "callsin" && a.size() == 2) {
-        int m = inum(a[0]);
-        zone(4.0f * m, 4.0f * m + 4, false, inum(a[1]), f.text, true);
+        int m = intOf(a[0]);
+        zone(4.0f * m, 4.0f * m + 4, false, intOf(a[1]), f.text, true);
       } else if (k == "callsover" && a.size() >= 2) {
         size_t counts = a.size() >= 4 && eng::num::parseInt(a[a.size() - 3]) && a[a.size() - 4] != "beats" ? 3 : 1;
         std::vector<std::string> list(a.begin(), a.end() - static_cast<long>(counts));
@@ -416,45 +377,45 @@ class Layout {
         for (int m : ShapeFacts::measuresOf(list, 0)) z.spans.push_back({4.0f * m, 4.0f * m + 4});
         z.fromIncluded = true;
         z.notes = false;
-        z.quota = inum(a[a.size() - counts]);
+        z.quota = intOf(a[a.size() - counts]);
         z.what = f.text;
         zones_.push_back(z);
       } else if (k == "beatsin" && !a.empty()) {
-        closed_.insert(inum(a[0]));
-        for (size_t i = 1; i < a.size(); ++i) addFixed('*', 0, num(a[i]), 0);
+        closed_.insert(intOf(a[0]));
+        for (size_t i = 1; i < a.size(); ++i) addFixed('*', 0, beatOf(a[i]), 0);
       }
     }
     for (const auto& p : fs_.plan) {
       const auto& a = p.args;
-      if (p.key == "call" && a.size() == 3) addFixed(kindOf(a[0], '*'), laneOf(a[1]), num(a[2]), 0);
-      if (p.key == "hold" && a.size() == 3) namedHold(laneOf(a[0]), num(a[1]), num(a[2]));
+      if (p.key == "call" && a.size() == 3) addFixed(kindOf(a[0], '*'), laneOf(a[1]), beatOf(a[2]), 0);
+      if (p.key == "hold" && a.size() == 3) namedHold(laneOf(a[0]), beatOf(a[1]), beatOf(a[2]));
       if ((p.key == "callsin" || p.key == "notesin") && a.size() == 3)
-        zone(num(a[0]), num(a[1]), p.key == "notesin", inum(a[2]), p.text, true);
-      if (p.key == "quiet" && a.size() == 2) zone(num(a[0]), num(a[1]), false, 0, p.text);
+        zone(beatOf(a[0]), beatOf(a[1]), p.key == "notesin", intOf(a[2]), p.text, true);
+      if (p.key == "quiet" && a.size() == 2) zone(beatOf(a[0]), beatOf(a[1]), false, 0, p.text);
       if ((p.key == "notesover" || p.key == "callsover") && a.size() >= 2) {
         Zone z;
         for (int m : ShapeFacts::measuresOf(a, 1)) z.spans.push_back({4.0f * m, 4.0f * m + 4});
         z.fromIncluded = true;
         z.notes = p.key == "notesover";
-        z.quota = inum(a[0]);
+        z.quota = intOf(a[0]);
         z.what = p.text;
         zones_.push_back(z);
       }
-      if (p.key == "chordspan" && a.size() == 2) chordRanges_.push_back({rangeOf(a[1]), inum(a[0])});
+      if (p.key == "chordspan" && a.size() == 2) chordRanges_.push_back({rangeOf(a[1]), intOf(a[0])});
       if (p.key == "endswith")
         for (const auto& b : a) {
-          addFixed('E', 0, num(b), 0);
-          fixed_.push_back({'?', 0, num(b), 0});
+          addFixed('E', 0, beatOf(b), 0);
+          fixed_.push_back({'?', 0, beatOf(b), 0});
         }
       if (p.key == "free")
-        for (const auto& b : a) forbidden_.insert(num(b));
+        for (const auto& b : a) forbidden_.insert(beatOf(b));
     }
     // Where the facts count calls equal to another set's, new notes keep off its beats.
     if (auto sc = fact("samecalls"); sc && !sc->args.empty())
       if (auto it = built_.find(sc->args[0]); it != built_.end())
         for (const auto& c : it->second) forbidden_.insert(c.beat);
     for (const auto& f : fixed_)
-      if (f.beat < 0 || f.beat >= limit_) return (why = "named beat " + str(f.beat) + " out of the song", false);
+      if (f.beat < 0 || f.beat >= limit_) return (why = "named beat " + text(f.beat) + " out of the song", false);
     if (firstNote_ != kNone) zone(0, firstNote_, true, 0, "first", true);
     if (lastNote_ != kFar) zone(lastNote_, kFar, true, 0, "last");
     if (lastCall_ != kFar) zone(lastCall_, kFar, false, 0, "lastcall");
@@ -516,7 +477,7 @@ class Layout {
   bool planMeasures(std::string& why) {
     float top = 0;
     for (const auto& f : fixed_) top = std::max(top, f.beat);
-    last_ = factInt("measures", measureAt(top));
+    last_ = factInt("measures", measureOf(top));
     rows_.assign(static_cast<size_t>(last_ + 1), -1);
     auto mark = [&](const std::vector<std::string>& a) {
       for (const auto& s : a) {
@@ -531,7 +492,7 @@ class Layout {
     const FactLine* g = fact("grid");
     if (!g) g = plan("grid");
     if (!g) return (why = "no row counts", false);
-    for (const auto& p : g->args) hist[inum(p.substr(0, p.find(':')))] += inum(p.substr(p.find(':') + 1));
+    for (const auto& p : g->args) hist[intOf(p.substr(0, p.find(':')))] += intOf(p.substr(p.find(':') + 1));
     if (rows_[0] != 0) {
       int n0 = factInt("grid0");
       if (n0 < 0) return (why = "no row count for measure 0", false);
@@ -552,7 +513,7 @@ class Layout {
       std::swap(named[i - 1], named[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
     std::stable_sort(named.begin(), named.end(), [](auto& x, auto& y) { return x.first.size() < y.first.size(); });
     std::map<int, std::vector<float>> anchored;
-    for (const auto& f : fixed_) anchored[measureAt(f.beat)].push_back(f.beat);
+    for (const auto& f : fixed_) anchored[measureOf(f.beat)].push_back(f.beat);
     auto fitsAnchors = [&](int m, int n) {
       for (float b : anchored[m])
         if (!onRows(m, n, b)) return false;
@@ -603,9 +564,9 @@ class Layout {
     for (auto& [n, left] : hist)
       if (left != 0) return (why = "row counts left over", false);
     for (const auto& f : fixed_) {
-      int m = measureAt(f.beat);
+      int m = measureOf(f.beat);
       if (m > last_ || rows_[static_cast<size_t>(m)] <= 0 || !onRows(m, rows_[static_cast<size_t>(m)], f.beat))
-        return (why = "named beat " + str(f.beat) + " lies on no row of its measure", false);
+        return (why = "named beat " + text(f.beat) + " lies on no row of its measure", false);
     }
     for (const auto& f : fixed_) callBeats_.insert(f.beat);
     return true;
@@ -616,15 +577,15 @@ class Layout {
   std::vector<float> extremes_;  // lengths some hold must have
 
   bool findEnd(HoldPlan& h) {
-    float approx = !h.len.empty() ? num(h.len) : num(h.sec) / tpb();
+    float approx = !h.len.empty() ? beatOf(h.len) : beatOf(h.sec) / tpb();
     std::vector<float> ok;
-    for (int m = measureAt(h.head); m <= std::min(last_, measureAt(h.head + approx * 1.05f + 0.1f)); ++m) {
+    for (int m = measureOf(h.head); m <= std::min(last_, measureOf(h.head + approx * 1.05f + 0.1f)); ++m) {
       int n = rows_[static_cast<size_t>(m)];
       if (n <= 0) continue;
       for (float b : rowsOf(m, n)) {
         if (b <= h.head || noteCount_.count(b) || b >= limit_) continue;
         float l = b - h.head;
-        if (!h.len.empty() ? sameAtDigits(l, h.len) : sameAtDigits(l * tpb(), h.sec)) ok.push_back(b);
+        if (!h.len.empty() ? matchesAsBeat(l, h.len) : matchesAsBeat(l * tpb(), h.sec)) ok.push_back(b);
       }
     }
     if (ok.empty()) return false;
@@ -640,24 +601,24 @@ class Layout {
       if (!end) noteCount_[f.beat] += 1;
     }
     if (auto l = fact("holdlen")) {
-      minLen_ = num(l->args.at(0));
-      maxLen_ = num(l->args.at(1));
+      minLen_ = beatOf(l->args.at(0));
+      maxLen_ = beatOf(l->args.at(1));
       extremes_ = {minLen_, maxLen_};
     } else if (auto s = fact("holdsec")) {
-      minLen_ = num(s->args.at(0)) / tpb();
-      maxLen_ = num(s->args.at(1)) / tpb();
+      minLen_ = beatOf(s->args.at(0)) / tpb();
+      maxLen_ = beatOf(s->args.at(1)) / tpb();
     }
     if (auto p = plan("holdlen")) {
-      if (!fact("holdlen") && !fact("holdsec")) minLen_ = num(p->args.at(0)), maxLen_ = num(p->args.at(1));
-      planMin_ = num(p->args.at(0));
-      planMax_ = num(p->args.at(1));
+      if (!fact("holdlen") && !fact("holdsec")) minLen_ = beatOf(p->args.at(0)), maxLen_ = beatOf(p->args.at(1));
+      planMin_ = beatOf(p->args.at(0));
+      planMax_ = beatOf(p->args.at(1));
     } else {
       planMin_ = minLen_;
       planMax_ = maxLen_;
     }
     std::set<float> nextEnds;
     eachLine("endnext", false, [&](const FactLine& f) {
-      for (const auto& b : f.args) nextEnds.insert(num(b));
+      for (const auto& b : f.args) nextEnds.insert(beatOf(b));
     });
     // Named heads without a named hold: the next named end of their lane, else an end of their own.
     auto endTaken = [&](const Fixed& e) {
@@ -693,7 +654,7 @@ class Layout {
       std::vector<float> ok;
       for (float b : headRows(e.beat - planMax_, e.beat - planMin_))
         if (!overlapsAny(b - spacing_, e.beat)) ok.push_back(b);
-      if (ok.empty()) return (why = "no head for the named end at " + str(e.beat), false);
+      if (ok.empty()) return (why = "no head for the named end at " + text(e.beat), false);
       HoldPlan h;
       h.head = ok[static_cast<size_t>(rng_.below(static_cast<int>(ok.size())))];
       h.end = e.beat;
@@ -705,7 +666,7 @@ class Layout {
     }
     for (auto& h : holds_) {
       if (h.end == 0 && (!h.len.empty() || !h.sec.empty())) {
-        if (!findEnd(h)) return (why = "no end row for the hold at " + str(h.head), false);
+        if (!findEnd(h)) return (why = "no end row for the hold at " + text(h.head), false);
         addFixed('E', h.lane, h.end, 0);
         callBeats_.insert(h.end);
       } else if (h.end == 0) {
@@ -734,17 +695,17 @@ class Layout {
           e = endRow(h.head, len, nullptr, false, "");
           if (e && (*e >= before || tooMany(*e))) e.reset();
         }
-        if (!e) return (why = "no end row for the hold at " + str(h.head), false);
+        if (!e) return (why = "no end row for the hold at " + text(h.head), false);
         h.end = *e;
         addFixed('E', h.lane, h.end, 0);
         callBeats_.insert(h.end);
       }
-      if (h.end <= h.head) return (why = "the hold at " + str(h.head) + " has no end", false);
+      if (h.end <= h.head) return (why = "the hold at " + text(h.head) + " has no end", false);
     }
     for (bool plans : {false, true})
       eachLine("insideof", plans, [&](const FactLine& f) {
-        if (auto h = holdAt(f.args.at(0) == "-" ? 0 : inum(f.args[0]), num(f.args.at(1))))
-          h->quota = inum(f.args.at(2));
+        if (auto h = holdAt(f.args.at(0) == "-" ? 0 : intOf(f.args[0]), beatOf(f.args.at(1))))
+          h->quota = intOf(f.args.at(2));
       });
     for (float b : nextEnds)
       if (auto h = holdAt(0, b)) h->quota = 0, endNext_.insert(b);
@@ -768,10 +729,10 @@ class Layout {
     std::vector<DerivedCall> taps;
     for (const auto& c : it->second)
       if (c.kind == 'N') taps.push_back(c);
-    for (int guard = 0; have < inum(sc->args[1]); ++guard) {
+    for (int guard = 0; have < intOf(sc->args[1]); ++guard) {
       if (guard > 20000 || taps.empty()) return (why = "no rows for the calls equal to the other set's", false);
       const auto& c = taps[static_cast<size_t>(rng_.below(static_cast<int>(taps.size())))];
-      int m = measureAt(c.beat);
+      int m = measureOf(c.beat);
       if (m > last_ || rows_[static_cast<size_t>(m)] <= 0 || closed_.count(m) ||
           !onRows(m, rows_[static_cast<size_t>(m)], c.beat))
         continue;
@@ -791,7 +752,7 @@ class Layout {
   bool placeTight(std::string& why) {
     auto t = plan("tight");
     if (!t) return true;
-    long n = inum(t->args.at(0));
+    long n = intOf(t->args.at(0));
     const std::string& step = t->args.at(1);
     for (int guard = 0; n > 0; ++guard) {
       if (guard > 20000) return (why = "no rows for the tight pairs", false);
@@ -800,7 +761,7 @@ class Layout {
       if (rows <= 0 || closed_.count(m)) continue;
       const auto& r = rowsOf(m, rows);
       size_t i = static_cast<size_t>(rng_.below(static_cast<int>(r.size())));
-      if (i + 1 >= r.size() || !sameAtDigits(r[i + 1] - r[i], step)) continue;
+      if (i + 1 >= r.size() || !matchesAsBeat(r[i + 1] - r[i], step)) continue;
       bool ok = true;
       for (float b : {r[i], r[i + 1]})
         ok = ok && b < limit_ && !callBeats_.count(b) && !forbidden_.count(b) && spacedNote(b) && !inQuiet(b, true) &&
@@ -850,7 +811,7 @@ class Layout {
   // A free row for a head: spaced from the notes, in no silence, where the holds of the set may lie.
   std::vector<float> headRows(float from, float to) const {
     std::vector<float> out;
-    for (int m = std::max(0, measureAt(from)); m <= std::min(last_, measureAt(to)); ++m) {
+    for (int m = std::max(0, measureOf(from)); m <= std::min(last_, measureOf(to)); ++m) {
       int n = rows_[static_cast<size_t>(m)];
       if (n <= 0 || closed_.count(m)) continue;
       for (float b : rowsOf(m, n))
@@ -863,7 +824,7 @@ class Layout {
   std::optional<float> endRow(float head, float len, const HoldPlan* ignore, bool exact, const std::string& want) {
     std::vector<float> ok;
     float lo = head + (exact ? 0 : std::max(minLen_, len * 0.8f)), hi = head + (exact ? maxLen_ + 1 : len * 1.2f);
-    for (int m = measureAt(lo); m <= std::min(last_, measureAt(hi)); ++m) {
+    for (int m = measureOf(lo); m <= std::min(last_, measureOf(hi)); ++m) {
       int n = rows_[static_cast<size_t>(m)];
       if (n <= 0 || closed_.count(m)) continue;
       for (float b : rowsOf(m, n)) {
@@ -871,7 +832,7 @@ class Layout {
         if (b < lo || b > hi || b >= limit_ || callBeats_.count(b) || forbidden_.count(b) || inQuiet(b, false) ||
             b >= lastCall_)
           continue;
-        if (exact ? !sameAtDigits(l, want) : !(l > minLen_ && l < maxLen_)) continue;
+        if (exact ? !matchesAsBeat(l, want) : !(l > minLen_ && l < maxLen_)) continue;
         if (noteCount_.count(b)) continue;
         ok.push_back(b);
       }
@@ -883,8 +844,8 @@ class Layout {
 
   // Named notes inside holds, each counted once, against what the facts allow.
   long insideLimit() const {
-    if (auto f = fact("holdinside"); f && f->args.size() == 4) return inum(f->args[3]);
-    if (auto f = fact("inside")) return inum(f->args.at(0));
+    if (auto f = fact("holdinside"); f && f->args.size() == 4) return intOf(f->args[3]);
+    if (auto f = fact("inside")) return intOf(f->args.at(0));
     if (fact("insidetaps")) return factInt("insidetaps") + factInt("insideheads", 0);
     return -1;
   }
@@ -928,7 +889,7 @@ class Layout {
     std::vector<std::pair<float, float>> where;
     if (auto r = plan("holdsin")) {
       if (r->args.size() == 2 && r->args[0].find('-', 1) == std::string::npos)
-        where.push_back({num(r->args[0]), num(r->args[1])});
+        where.push_back({beatOf(r->args[0]), beatOf(r->args[1])});
       else
         for (const auto& t : r->args) where.push_back(rangeOf(t));
     }
@@ -936,23 +897,23 @@ class Layout {
     long firstN = 0;
     std::set<int> firstIn;
     if (auto o = plan("holdsover")) {
-      firstN = inum(o->args.at(0));
+      firstN = intOf(o->args.at(0));
       for (int m : ShapeFacts::measuresOf(o->args, 1)) firstIn.insert(m);
     }
-    if (auto fh = fact("firsthold")) from = std::max(from, num(fh->args.at(1)) + spacing_);
+    if (auto fh = fact("firsthold")) from = std::max(from, beatOf(fh->args.at(1)) + spacing_);
     long doubles = 0, pairs = 0;
     float pairMin = 0, pairMax = kFar;
-    if (auto d = plan("doubles")) doubles = inum(d->args.at(0));
+    if (auto d = plan("doubles")) doubles = intOf(d->args.at(0));
     if (auto p = plan("pairs")) {
-      pairs = inum(p->args.at(0));
-      if (p->args.size() == 3) pairMin = num(p->args[1]), pairMax = num(p->args[2]);
+      pairs = intOf(p->args.at(0));
+      if (p->args.size() == 3) pairMin = beatOf(p->args[1]), pairMax = beatOf(p->args[2]);
     }
     // Lengths the facts name but no hold has yet.
     std::vector<std::string> wanted;
     if (auto l = fact("holdlen"))
       for (const auto& w : l->args) {
         bool have = std::any_of(holds_.begin(), holds_.end(),
-                                [&](const HoldPlan& h) { return sameAtDigits(h.end - h.head, w); });
+                                [&](const HoldPlan& h) { return matchesAsBeat(h.end - h.head, w); });
         if (!have) wanted.push_back(w);
       }
     auto draw = [&]() { return planMin_ + static_cast<float>(rng_.unit()) * (planMax_ - planMin_); };
@@ -964,7 +925,7 @@ class Layout {
         bool early = firstN > 0;
         heads.erase(std::remove_if(heads.begin(), heads.end(),
                                    [&](float b) {
-                                     if (early) return !firstIn.count(measureAt(b));
+                                     if (early) return !firstIn.count(measureOf(b));
                                      return std::none_of(where.begin(), where.end(),
                                                          [&](auto r) { return b >= r.first && b <= r.second; });
                                    }),
@@ -973,7 +934,7 @@ class Layout {
       if (heads.empty()) return (why = "no rows for holds", false);
       float head = heads[static_cast<size_t>(rng_.below(static_cast<int>(heads.size())))];
       bool exact = !wanted.empty();
-      float len = exact ? num(wanted.back()) : draw();
+      float len = exact ? beatOf(wanted.back()) : draw();
       auto end = endRow(head, len, nullptr, exact, exact ? wanted.back() : "");
       if (!end || overlapsAny(head - spacing_, *end + spacing_)) continue;
       if (doubles > 0 && left >= 2) {
@@ -1035,7 +996,7 @@ class Layout {
         const HoldPlan& x = holds_[i];
         const HoldPlan& y = holds_[j];
         float lo = std::max(x.head, y.head), hi = std::min(x.end, y.end);
-        if (lo < hi) zone(lo, hi, true, 0, "where two holds overlap at " + str(lo));
+        if (lo < hi) zone(lo, hi, true, 0, "where two holds overlap at " + text(lo));
       }
     // What the facts say of the notes within holds.
     // A count the facts leave open ("-") is the plan's.
@@ -1053,11 +1014,11 @@ class Layout {
       return n;
     };
     if (hi && hi->args.size() == 4) {
-      long with = inum(hi->args[0]), lo = inum(hi->args[1]), most = inum(hi->args[2]), total = inum(hi->args[3]);
+      long with = intOf(hi->args[0]), lo = intOf(hi->args[1]), most = intOf(hi->args[2]), total = intOf(hi->args[3]);
       // How many holds may hold exactly so many notes ("holdswith"), less the named ones.
       std::map<long, long> exact;
       eachLine("holdswith", false, [&](const FactLine& f) {
-        if (f.args.size() == 2) exact[inum(f.args[0])] = inum(f.args[1]);
+        if (f.args.size() == 2) exact[intOf(f.args[0])] = intOf(f.args[1]);
       });
       bool haveLo = false, haveMost = false;
       for (auto& h : holds_)
@@ -1115,7 +1076,7 @@ class Layout {
       if (!lowSeen) return (why = "no hold takes the fewest notes", false);
       for (size_t i = 0; i < open.size(); ++i) open[i]->quota = i < q.size() ? static_cast<int>(q[i]) : 0;
     } else if (auto t = fact("inside"); t || fact("insidetaps")) {
-      long total = t ? inum(t->args.at(0)) : factInt("insidetaps") + factInt("insideheads", 0);
+      long total = t ? intOf(t->args.at(0)) : factInt("insidetaps") + factInt("insideheads", 0);
       for (auto& h : holds_) {
         if (h.quota >= 0) total -= h.quota;
         fixedIn += 0;
@@ -1151,8 +1112,8 @@ class Layout {
     if (plan("insidefree")) return true;
     for (const auto& h : holds_) {
       if (h.quota < 0) continue;
-      zone(h.head, h.end, true, h.quota, "inside the hold at " + str(h.head));
-      if (endNext_.count(h.head)) zone(h.head, h.end, false, 0, "between head and end at " + str(h.head));
+      zone(h.head, h.end, true, h.quota, "inside the hold at " + text(h.head));
+      if (endNext_.count(h.head)) zone(h.head, h.end, false, 0, "between head and end at " + text(h.head));
     }
     return true;
   }
@@ -1162,7 +1123,7 @@ class Layout {
   long roomIn(const HoldPlan& h) const {
     long n = 0;
     float prev = kNone;
-    for (int m = std::max(0, measureAt(h.head)); m <= std::min(last_, measureAt(h.end)); ++m) {
+    for (int m = std::max(0, measureOf(h.head)); m <= std::min(last_, measureOf(h.end)); ++m) {
       int rows = rows_[static_cast<size_t>(m)];
       if (rows <= 0 || closed_.count(m)) continue;
       for (float b : rowsOf(m, rows))
@@ -1186,7 +1147,7 @@ class Layout {
   long floorIn(const HoldPlan& h) const {
     // Measures that lie wholly inside it and need a call.
     long measures = 0;
-    for (int m = measureAt(h.head) + 1; m < measureAt(h.end); ++m)
+    for (int m = measureOf(h.head) + 1; m < measureOf(h.end); ++m)
       if (rows_[static_cast<size_t>(m)] > 0 && !closed_.count(m) && !proven(m)) ++measures;
     long n = 0;
     for (const auto& z : zones_) {
@@ -1218,7 +1179,7 @@ class Layout {
       long fromBase = 0;
       for (const auto& f : fixed_)
         if (f.base && f.kind != 'E' && z.contains(f.beat)) ++fromBase;
-      z.quota = inum(p.args[0]) + fromBase;
+      z.quota = intOf(p.args[0]) + fromBase;
       zones_.push_back(z);
     });
     // Calls by row count.
@@ -1226,7 +1187,7 @@ class Layout {
     auto take = [&](const FactLine& l) {
       for (const auto& item : l.args) {
         auto c = item.find(':');
-        classes.push_back({rowGroup(item.substr(0, c)), inum(item.substr(c + 1))});
+        classes.push_back({rowGroup(item.substr(0, c)), intOf(item.substr(c + 1))});
       }
     };
     eachLine("gridcalls", false, take);
@@ -1314,7 +1275,7 @@ class Layout {
     for (float b : callBeats_) cuts.insert(b);
     std::vector<float> c(cuts.begin(), cuts.end());
     for (size_t i = 0; i + 1 < c.size(); ++i) {
-      int m = measureAt(c[i]);
+      int m = measureOf(c[i]);
       if (m > last_ || rows_[static_cast<size_t>(m)] <= 0 || closed_.count(m)) continue;
       Segment s{m, c[i], c[i + 1], {}, 0, 0, 0, 0};
       for (size_t z = 0; z < zones_.size(); ++z)
@@ -1383,9 +1344,9 @@ class Layout {
           std::string d;
           for (auto& s : segs_)
             if (s.lo >= r.first && s.hi <= r.second + 1e-4f)
-              d += " [" + str(s.lo) + " x" + std::to_string(s.x) + " c" + std::to_string(s.chords) + " cap" +
+              d += " [" + text(s.lo) + " x" + std::to_string(s.x) + " c" + std::to_string(s.chords) + " cap" +
                    std::to_string(s.cap) + " room" + std::to_string(room(s)) + "]";
-          return (why = "no room for the chords in " + str(r.first) + "-" + str(r.second) + d, false);
+          return (why = "no room for the chords in " + text(r.first) + "-" + text(r.second) + d, false);
         }
         // Spread over the stretch: the fewest chords per beat first.
         Segment* s = nullptr;
@@ -1399,7 +1360,7 @@ class Layout {
         if (!open) {
           std::string d;
           for (size_t z : s->zones) d += " [" + zones_[z].what + " " + std::to_string(need[z]) + "]";
-          return (why = "no room for a chord at " + str(s->lo) + d, false);
+          return (why = "no room for a chord at " + text(s->lo) + d, false);
         }
         add(*s);
         ++s->chords;
@@ -1629,8 +1590,8 @@ class Layout {
     // Windows denser than the one the facts name, or as dense but elsewhere.
     auto crowded = [&]() {
       if (!win || win->args.size() != 3) return 0L;
-      float len = num(win->args[0]), from = num(win->args[2]);
-      long n = inum(win->args[1]), over = 0, inWin = 0;
+      float len = beatOf(win->args[0]), from = beatOf(win->args[2]);
+      long n = intOf(win->args[1]), over = 0, inWin = 0;
       std::vector<std::pair<float, int>> v(noteCount_.begin(), noteCount_.end());
       size_t hi = 0;
       for (size_t lo = 0; lo < v.size(); ++lo) {
@@ -1644,13 +1605,13 @@ class Layout {
     std::vector<std::pair<std::string, long>> targets;
     if (top)
       for (const auto& item : top->args)
-        targets.push_back({item.substr(0, item.find(':')), inum(item.substr(item.find(':') + 1))});
+        targets.push_back({item.substr(0, item.find(':')), intOf(item.substr(item.find(':') + 1))});
     // The smallest step, as often as the facts say.
     if (least && std::none_of(targets.begin(), targets.end(), [&](const auto& t) {
-          return eng::num::formatFixed(num(t.first), 4) == eng::num::formatFixed(num(least->args[0]), 4);
+          return eng::num::formatFixed(beatOf(t.first), 4) == eng::num::formatFixed(beatOf(least->args[0]), 4);
         }))
-      minTarget_ = {least->args[0], inum(least->args[1])};
-    float maxGap = mg ? num(mg->args.at(0)) : kFar;
+      minTarget_ = {least->args[0], intOf(least->args[1])};
+    float maxGap = mg ? beatOf(mg->args.at(0)) : kFar;
     std::vector<long> tc(targets.size(), 0);
     std::map<std::string, long> oc;
     long wide = 0;
@@ -1664,11 +1625,12 @@ class Layout {
     long minCount = 0;
     auto count = [&](float a, float b, long d) {
       float st = b - a;
-      if (!minTarget_.first.empty() && eng::num::formatFixed(st, 4) == eng::num::formatFixed(num(minTarget_.first), 4))
+      if (!minTarget_.first.empty() &&
+          eng::num::formatFixed(st, 4) == eng::num::formatFixed(beatOf(minTarget_.first), 4))
         minCount += d;
       bool hit = false;
       for (size_t i = 0; i < targets.size() && !hit; ++i)
-        if (eng::num::formatFixed(st, 4) == eng::num::formatFixed(num(targets[i].first), 4)) tc[i] += d, hit = true;
+        if (eng::num::formatFixed(st, 4) == eng::num::formatFixed(beatOf(targets[i].first), 4)) tc[i] += d, hit = true;
       if (!hit && !targets.empty()) oc[eng::num::formatFixed(st, 4)] += d;
       if (st > maxGap && !silent(a, b)) wide += d;
     };
@@ -1776,9 +1738,9 @@ class Layout {
   bool headLaneAllowed(int lane, float head) const {
     bool ok = true;
     eachLine("lanein", true, [&](const FactLine& p) {
-      if (p.args.empty() || inum(p.args[0]) != lane) return;
+      if (p.args.empty() || intOf(p.args[0]) != lane) return;
       auto ms = ShapeFacts::measuresOf(p.args, 1);
-      if (std::find(ms.begin(), ms.end(), measureAt(head)) == ms.end()) ok = false;
+      if (std::find(ms.begin(), ms.end(), measureOf(head)) == ms.end()) ok = false;
     });
     return ok;
   }
@@ -1846,7 +1808,7 @@ class Layout {
         double score = headLeft[l] + rng_.unit() * 2;
         if (score > bestScore) best = l, bestScore = score;
       }
-      if (!best) return (why = "no lane for the hold at " + str(h.head), false);
+      if (!best) return (why = "no lane for the hold at " + text(h.head), false);
       n.lane = h.lane = best;
       --headLeft[best];
     }
@@ -1860,7 +1822,7 @@ class Layout {
     for (auto& n : notes_) at[n.beat].push_back(&n);
     if (cp) {
       std::map<std::string, long> want;
-      for (const auto& item : cp->args) want[item.substr(0, item.find(':'))] = inum(item.substr(item.find(':') + 1));
+      for (const auto& item : cp->args) want[item.substr(0, item.find(':'))] = intOf(item.substr(item.find(':') + 1));
       std::vector<std::vector<Note*>*> open;
       for (auto& [b, v] : at) {
         if (v.size() < 2) continue;
@@ -1936,7 +1898,7 @@ class Layout {
         for (Note* n : v)
           if (!n->lane) {
             int l = need[k++] - '0';
-            if (laneBusy(l, n->beat, n->beat, n)) return (why = "a chord lane held at " + str(n->beat), false);
+            if (laneBusy(l, n->beat, n->beat, n)) return (why = "a chord lane held at " + text(n->beat), false);
             n->lane = l;
             --(n->kind == 'B' ? headLeft : tapLeft)[l];
           }
@@ -1984,7 +1946,7 @@ class Layout {
         if (l == l1) score *= l == l2 ? 0.15 : 0.6;
         if (score > bestScore) best = l, bestScore = score;
       }
-      if (!best) return (why = "no lane left at beat " + str(n->beat), false);
+      if (!best) return (why = "no lane left at beat " + text(n->beat), false);
       n->lane = best;
       --tapLeft[best];
     }
@@ -2022,9 +1984,9 @@ class Layout {
     for (const auto& c : it->second)
       if (c.kind != 'E') near_.times.push_back({os.offset + (60.0f / os.bpm) * c.beat, c.lane});
     std::sort(near_.times.begin(), near_.times.end());
-    near_.tol = num(f->args[1]);
-    near_.want = inum(f->args[2]);
-    near_.sameLane = inum(f->args[3]);
+    near_.tol = beatOf(f->args[1]);
+    near_.want = intOf(f->args[2]);
+    near_.sameLane = intOf(f->args[3]);
     return near_;
   }
   // The lanes of the other set's notes near a beat of this one (empty when none is near).
@@ -2046,19 +2008,19 @@ class Layout {
     const FactLine* p = plan("lanemeasures");
     if (!p) return true;
     if (p->args.size() < 3) return (why = "plan lanemeasures wants a lane, a count and measures", false);
-    const int lane = inum(p->args[0]);
-    const long want = inum(p->args[1]);
+    const int lane = intOf(p->args[0]);
+    const long want = intOf(p->args[1]);
     auto list = ShapeFacts::measuresOf(p->args, 2);
     std::set<int> in(list.begin(), list.end());
     auto holding = [&]() {
       std::set<int> ms;
       for (const auto& x : notes_)
-        if (x.kind == 'N' && x.lane == lane && in.count(measureAt(x.beat))) ms.insert(measureAt(x.beat));
+        if (x.kind == 'N' && x.lane == lane && in.count(measureOf(x.beat))) ms.insert(measureOf(x.beat));
       return static_cast<long>(ms.size());
     };
     std::vector<size_t> free;
     for (size_t i = 0; i < notes_.size(); ++i)
-      if (!notes_[i].pinned && notes_[i].kind == 'N' && in.count(measureAt(notes_[i].beat))) free.push_back(i);
+      if (!notes_[i].pinned && notes_[i].kind == 'N' && in.count(measureOf(notes_[i].beat))) free.push_back(i);
     auto canTake = [&](const Note& x, int l) {
       for (const auto& o : notes_)
         if (&o != &x && o.beat == x.beat && o.lane == l) return false;

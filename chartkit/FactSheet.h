@@ -10,7 +10,7 @@
 //   set <set name> data <class>/<set>   one whose data are another class's set (not written again)
 //   <fact> <arguments...>           a stated fact about the current set (checked)
 //   plan <choice> <arguments...>    a free choice of the generator where the facts leave room (not checked)
-// The vocabulary of facts is the checker's (ChartChecker.h); this reader only splits the lines.
+// The vocabulary of facts is the checker's (FactKinds.h, `chartcheck --facts`); this reader only splits the lines.
 struct FactLine {
   int line = 0;
   std::string key;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "chartkit/RowFacts.h"
+#include "chartkit/ChartGrid.h"
 #include "engine/sys/Numbers.h"
 
 bool writtenSet(const FactSet& fs, std::vector<DerivedCall>& out, std::string& why) {
@@ -25,7 +25,7 @@ bool writtenSet(const FactSet& fs, std::vector<DerivedCall>& out, std::string& w
         return bad("row \"" + t + "\" unreadable");
       char kind = t[colon + 1];
       if (kind != 'N' && kind != 'B' && kind != 'E') return bad("kind \"" + t + "\" unknown");
-      float beat = RowFacts::rowBeat(*m, *n, *r);
+      float beat = chartgrid::rowBeat(*m, *n, *r);
       for (size_t j = colon + 2; j < t.size(); ++j) {
         int lane = t[j] - '0';
         if (lane < 1 || lane > 4) return bad("lane \"" + t + "\" unknown");

@@ -6,8 +6,8 @@
 
 #include "chartkit/ChartChecker.h"
 #include "chartkit/ChartGenerator.h"
+#include "chartkit/ChartGrid.h"
 #include "chartkit/FactSheet.h"
-#include "chartkit/RowFacts.h"
 #include "charts/NoteSets.h"
 #include "gameplay/ParseSmFile.h"
 #include "tests/support/ChartSheets.h"
@@ -448,7 +448,7 @@ TEST(ChartGenerator, ALaidOutSetGathersALanesTapsAndMovesTheTapsItsPlanNames) {
 
 // Row r of R rows: measure 0 plain at 4r/R, a later measure m at 4m + 4(r + 1)/(R + 1), as the stored float of
 // its seven-digit text; the examples the charts quote.
-TEST(RowFacts, RowBeatsAreTheStoredValuesOfTheQuotedRows) {
+TEST(ChartGrid, RowBeatsAreTheStoredValuesOfTheQuotedRows) {
   struct Case {
     int measure, rows, row;
     float beat;
@@ -458,10 +458,10 @@ TEST(RowFacts, RowBeatsAreTheStoredValuesOfTheQuotedRows) {
                         {100, 192, 0, 400.0207f}, {63, 192, 78, 253.6373f},  {5, 4, 0, 20.8f},
                         {5, 8, 0, 20.44444f},     {99, 192, 123, 398.5699f}, {0, 192, 107, 2.229167f}};
   for (const auto& c : cases)
-    EXPECT_EQ(RowFacts::rowBeat(c.measure, c.rows, c.row), c.beat) << c.measure << " " << c.rows << " " << c.row;
+    EXPECT_EQ(chartgrid::rowBeat(c.measure, c.rows, c.row), c.beat) << c.measure << " " << c.rows << " " << c.row;
   // The text rounds away from the nearest float: one step above it for 4 + 4/9, one step below for 4 + 56/17.
-  EXPECT_EQ(RowFacts::rowBeat(1, 8, 0), std::nextafter(static_cast<float>(4.0 + 4.0 / 9), 5.0f));
-  EXPECT_EQ(RowFacts::rowBeat(1, 16, 13), std::nextafter(static_cast<float>(4.0 + 56.0 / 17), 0.0f));
+  EXPECT_EQ(chartgrid::rowBeat(1, 8, 0), std::nextafter(static_cast<float>(4.0 + 4.0 / 9), 5.0f));
+  EXPECT_EQ(chartgrid::rowBeat(1, 16, 13), std::nextafter(static_cast<float>(4.0 + 56.0 / 17), 0.0f));
 }
 
 // A derived set with measures written anew takes them in the place of the other set's calls there, and fails

@@ -10,7 +10,7 @@
 #include "chartkit/FactSheet.h"
 #include "tests/support/ChartSheets.h"
 
-// The facts of ChartTraits.h on the sheets of songs 15 to 23, and the composer on a sheet of its own.
+// The trait facts (facts/TraitFacts.cpp) on the sheets of songs 15 to 23, and the composer on a sheet of its own.
 namespace {
 
 using rdtest::joined;

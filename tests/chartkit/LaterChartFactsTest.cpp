@@ -4,7 +4,7 @@
 #include "chartkit/FactSheet.h"
 #include "tests/support/ChartSheets.h"
 
-// The facts of lane runs, steps, measures, hold starts, rates and chord groups (ChartPatterns.h), and the
+// The facts of lane runs, steps, measures, hold starts, rates and chord groups (facts/PatternFacts.cpp), and the
 // relations of a set with calls of its own, on the sheets of songs 24 to 33: each fails, naming itself,
 // when the sheet states one thing more or less, or when one call of the data changes.
 namespace {

@@ -8,8 +8,8 @@
 #include "chartkit/FactSheet.h"
 #include "tests/support/ChartSheets.h"
 
-// The facts of SetRelations.h on two small sets: "easy" made from "hard" with notes moved near, relaned, left
-// out, and a hold kept as a tap on its head.
+// The set relation facts (facts/SetRelations.cpp) on two small sets: "easy" made from "hard" with notes moved near,
+// relaned, left out, and a hold kept as a tap on its head.
 namespace {
 
 // Measure by measure: 0 the same; 1 relaned on the same beats; 2 a hold kept as a tap on its head, a tap left

@@ -1,7 +1,8 @@
 // chartcheck [CHARTS_DIR] [CLASS...]
 // Checks the note sets of every chart class with a facts.txt (or of the classes named) against the rules of
 // every chart and their fact sheets. With --calls FILE it checks one file of calls (data lines or converter
-// output) against the rules alone. Prints each problem; exits 1 when there is any.
+// output) against the rules alone; with --facts it lists every kind of fact a sheet may state. Prints each
+// problem; exits 1 when there is any.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +10,16 @@
 #include <sstream>
 
 #include "chartkit/ChartChecker.h"
+#include "chartkit/FactKinds.h"
 #include "engine/sys/Paths.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> problems;
+  if (argc == 2 && std::string(argv[1]) == "--facts") {
+    for (const facts::Kind* k : facts::all())
+      std::cout << k->name << (*k->args ? " " : "") << k->args << "\n    " << k->help << "\n";
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--calls") {
     std::ifstream f(argv[2], std::ios::binary);
     if (!f) {

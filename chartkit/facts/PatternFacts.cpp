@@ -1,105 +1,42 @@
-#include "chartkit/ChartPatterns.h"
-
+// Facts about lane runs, steps, measures, hold starts and rates. "-" leaves an argument open; a stated number
+// matches at the digits it is written with.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
-
 #include "chartkit/ChartGrid.h"
+#include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
 
-namespace chartpatterns {
+#include "chartkit/facts/Families.h"
+#include "chartkit/facts/TraitView.h"
+
+namespace facts {
+namespace {
 namespace {
 
 using Call = ChartChecker::Call;
+using traitview::altRuns;
+using traitview::Hold;
+using traitview::Shape;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
+std::string str(double v) { return chartmatch::text(v); }
 bool open(const std::string& a) { return a == "-"; }
-int digitsOf(const std::string& t) {
-  int n = 0;
-  bool lead = true;
-  for (char c : t) {
-    if (c < '0' || c > '9') continue;
-    if (lead && c == '0') continue;
-    lead = false;
-    ++n;
-  }
-  return std::max(n, 1);
-}
 bool matches(double value, const std::string& stated) {
-  if (open(stated)) return true;
-  auto s = eng::num::parseDouble(stated);
-  if (!s) return false;
-  int d = digitsOf(stated);
-  return eng::num::formatGeneral(value, d) == eng::num::formatGeneral(*s, d);
+  return open(stated) || chartmatch::matchesDirectly(value, stated);
 }
 bool within(double value, const std::string& lo, const std::string& hi) {
   auto l = eng::num::parseDouble(lo), h = eng::num::parseDouble(hi);
   if (!l || !h) return false;
   return (value >= *l || matches(value, lo)) && (value <= *h || matches(value, hi));
 }
-float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
-long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
+using chartmatch::beatOf;
+long intOf(const std::string& t) { return chartmatch::intOf(t); }
 bool intIs(long got, const std::string& stated) { return open(stated) || got == intOf(stated); }
 bool laneIs(const std::string& want, int got) { return open(want) || intOf(want) == got; }
 std::string pairKey(int a, int b) {
   return std::string(1, static_cast<char>('0' + std::min(a, b))) + static_cast<char>('0' + std::max(a, b));
 }
-
-struct Hold {
-  int lane;
-  float from, to;
-  size_t head, end;  // call indices
-};
-
-// A set recounted: notes in call order, note beats with their notes, holds in order of their heads.
-struct Shape {
-  const std::vector<Call>& calls;
-  std::vector<size_t> notes;
-  std::map<float, std::vector<size_t>> at;
-  std::vector<float> beats;
-  std::vector<Hold> holds;
-
-  explicit Shape(const std::vector<Call>& c) : calls(c) {
-    std::map<int, size_t> openAt;
-    for (size_t i = 0; i < c.size(); ++i) {
-      if (c[i].kind != 'E') {
-        notes.push_back(i);
-        at[c[i].beat].push_back(i);
-      }
-      if (c[i].kind == 'B') openAt[c[i].lane] = i;
-      if (c[i].kind == 'E') {
-        auto o = openAt.find(c[i].lane);
-        if (o == openAt.end()) continue;
-        holds.push_back({c[i].lane, c[o->second].beat, c[i].beat, o->second, i});
-        openAt.erase(o);
-      }
-    }
-    std::sort(holds.begin(), holds.end(), [](const Hold& a, const Hold& b) { return a.head < b.head; });
-    for (auto& [b, v] : at) beats.push_back(b);
-  }
-  bool single(float b) const { return at.at(b).size() == 1; }
-  int laneAt(float b) const { return calls[at.at(b).front()].lane; }
-  // The hold of that lane and head; with the head open, the lane's only hold.
-  const Hold* hold(const std::string& lane, const std::string& head) const {
-    const Hold* found = nullptr;
-    for (const auto& h : holds)
-      if (laneIs(lane, h.lane) && (open(head) || h.from == beatOf(head))) {
-        if (found && open(head)) return nullptr;
-        found = &h;
-        if (!open(head)) break;
-      }
-    return found;
-  }
-  std::vector<size_t> under(const Hold& h, bool tapsOnly) const {
-    std::vector<size_t> v;
-    for (size_t i : notes)
-      if (calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to &&
-          (!tapsOnly || calls[i].kind == 'N'))
-        v.push_back(i);
-    return v;
-  }
-};
 
 // Runs of single notes on one lane: (index of the first note beat, count).
 std::vector<std::pair<size_t, size_t>> laneRuns(const Shape& s) {
@@ -110,51 +47,10 @@ std::vector<std::pair<size_t, size_t>> laneRuns(const Shape& s) {
       continue;
     }
     size_t j = i + 1;
-    while (j < s.beats.size() && s.single(s.beats[j]) && s.laneAt(s.beats[j]) == s.laneAt(s.beats[i])) ++j;
+    while (j < s.beats.size() && s.single(s.beats[j]) && s.laneOf(s.beats[j]) == s.laneOf(s.beats[i])) ++j;
     runs.push_back({i, j - i});
     i = j;
   }
-  return runs;
-}
-
-// Runs of single notes alternating between two lanes, as ChartTraits counts them for altmax: x[i] == x[i-2]
-// and x[i] != x[i-1]; the last two notes of a run may open the next.
-struct AltRun {
-  size_t first, count;
-  int a, b;
-};
-std::vector<AltRun> altRuns(const Shape& s) {
-  std::vector<AltRun> runs;
-  size_t start = 0, len = 0;
-  auto close = [&] {
-    if (len > 0) runs.push_back({start, len, s.laneAt(s.beats[start]), len > 1 ? s.laneAt(s.beats[start + 1]) : 0});
-    len = 0;
-  };
-  for (size_t i = 0; i < s.beats.size(); ++i) {
-    if (!s.single(s.beats[i])) {
-      close();
-      continue;
-    }
-    int lane = s.laneAt(s.beats[i]);
-    if (len == 0) {
-      start = i, len = 1;
-    } else if (len == 1) {
-      if (lane != s.laneAt(s.beats[i - 1])) {
-        len = 2;
-      } else {
-        close();
-        start = i, len = 1;
-      }
-    } else if (lane == s.laneAt(s.beats[i - 2]) && lane != s.laneAt(s.beats[i - 1])) {
-      ++len;
-    } else {
-      close();
-      start = i - 1;
-      len = lane != s.laneAt(s.beats[i - 1]) ? 2 : 1;
-      if (len == 1) start = i;
-    }
-  }
-  close();
   return runs;
 }
 
@@ -162,9 +58,9 @@ std::vector<AltRun> altRuns(const Shape& s) {
 std::string position(float beat) {
   int m = chartgrid::measureOf(beat);
   for (int n : chartgrid::kRowCounts) {
-    int k = chartgrid::rowOf(m, n, beat);
-    if (k < 0) continue;
-    int d = m == 0 ? n : n + 1, g = std::gcd(k, d);
+    int r = chartgrid::rowOf(m, n, beat);
+    if (r < 0) continue;
+    int k = chartgrid::rowNumerator(m, r), d = chartgrid::rowDenominator(m, n), g = std::gcd(k, d);
     return std::to_string(k / g) + "/" + std::to_string(d / g);
   }
   return str(beat - 4.0 * m);
@@ -172,24 +68,21 @@ std::string position(float beat) {
 
 }  // namespace
 
-bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker::Song& song, std::string& why) {
-  static const std::set<std::string> kinds = {
-      "lanesum",  "holdalt",  "holdsabove", "holdstarts", "underof",   "undernotes",  "underlanes",
-      "lanerun",  "laneruns", "lanerunmax", "altruns",    "stepcount", "notesteps",   "lanesteps",
-      "pattern",  "distinct", "rate",       "rates",      "chordrun",  "chordgroups", "chordseq",
-      "endlenof", "endsecof", "pairendgap", "holdgroup",  "overlapby"};
-  const std::string& k = f.key;
-  if (!kinds.count(k)) return false;
-  const auto& a = f.args;
-  why.clear();
-  auto need = [&](size_t n) {
+// One fact of this family on the set as a whole.
+struct PatternFact {
+  const std::string& k;
+  const std::vector<std::string>& a;
+  std::string& why;
+  const std::vector<Call>& calls;
+  const ChartChecker::Song& song;
+  Shape s;
+
+  bool need(size_t n) {
     if (a.size() >= n) return true;
     why = "needs " + std::to_string(n) + " arguments";
     return false;
-  };
-  Shape s(calls);
-
-  if (k == "lanesum") {
+  }
+  bool lanesum() {
     if (!need(2)) return true;
     long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
       return a[0].find(static_cast<char>('0' + calls[i].lane)) != std::string::npos;
@@ -197,7 +90,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!intIs(n, a[1])) why = "those lanes carry " + std::to_string(n) + " notes";
     return true;
   }
-  if (k == "holdalt") {
+  bool holdalt() {
     if (!need(2)) return true;
     int x = static_cast<int>(intOf(a[0])), y = static_cast<int>(intOf(a[1]));
     std::vector<int> lanes;
@@ -209,7 +102,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
       why = std::to_string(turns) + " of " + std::to_string(lanes.size() > 0 ? lanes.size() - 1 : 0) + " steps change";
     return true;
   }
-  if (k == "holdsabove") {
+  bool holdsabove() {
     if (!need(2)) return true;
     float limit = beatOf(a[0]);
     long n =
@@ -217,7 +110,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
     return true;
   }
-  if (k == "holdstarts") {
+  bool holdstarts() {
     if (!need(2)) return true;
     static const std::set<std::string> kindsOf = {"under", "within", "outlast", "pair", "touch", "all"};
     if (!kindsOf.count(a[0])) return why = "no such kind of start", true;
@@ -249,16 +142,17 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     }
     return true;
   }
-  if (k == "endlenof" || k == "endsecof") {
+  template <int V>  // 0 endlenof, 1 endsecof
+  bool endlenof() {
     if (!need(3)) return true;
     auto h = std::find_if(s.holds.begin(), s.holds.end(),
                           [&](const Hold& x) { return laneIs(a[0], x.lane) && x.to == beatOf(a[1]); });
     if (h == s.holds.end()) return why = "no hold ends there", true;
-    double len = (h->to - h->from) * (k == "endsecof" ? 60.0f / song.bpm : 1.0f);
+    double len = (h->to - h->from) * (V == 1 ? 60.0f / song.bpm : 1.0f);
     if (!matches(len, a[2])) why = "it lasts " + str(len);
     return true;
   }
-  if (k == "pairendgap") {
+  bool pairendgap() {
     if (!need(1)) return true;
     for (const auto& h : s.holds)
       for (const auto& o : s.holds)
@@ -266,7 +160,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
           return why = "the holds from " + str(h.from) + " end at " + str(h.to) + " and " + str(o.to), true;
     return true;
   }
-  if (k == "holdgroup") {
+  bool holdgroup() {
     if (!need(5)) return true;
     double lo = 1e9, hi = -1e9;
     long ulo = 1L << 30, uhi = -1;
@@ -284,7 +178,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
             std::to_string(uhi) + " notes under them";
     return true;
   }
-  if (k == "overlapby") {
+  bool overlapby() {
     if (!need(2)) return true;
     double lo = 1e9, hi = -1e9;
     for (const auto& h : s.holds)
@@ -297,7 +191,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!matches(lo, a[0]) || !matches(hi, a[1])) why = "they overlap by " + str(lo) + " to " + str(hi) + " beats";
     return true;
   }
-  if (k == "underof") {
+  bool underof() {
     if (!need(3)) return true;
     const Hold* h = s.hold(a[0], a[1]);
     if (!h) return why = "no such hold", true;
@@ -306,7 +200,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!ok) why = std::to_string(n) + " notes lie within it";
     return true;
   }
-  if (k == "undernotes") {
+  bool undernotes() {
     if (!need(4)) return true;
     long with = 0, total = 0, lo = 1L << 30, hi = 0;
     for (const auto& h : s.holds) {
@@ -322,7 +216,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
             " notes, " + std::to_string(total) + " in all";
     return true;
   }
-  if (k == "underlanes") {
+  bool underlanes() {
     if (!need(4)) return true;
     const Hold* h = s.hold(a[0], a[1]);
     if (!h) return why = "no such hold", true;
@@ -334,7 +228,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
         return why = "line " + std::to_string(calls[v[i]].line) + " breaks the alternation", true;
     return true;
   }
-  if (k == "lanerun") {
+  bool lanerun() {
     if (!need(4)) return true;
     auto first = std::find(s.beats.begin(), s.beats.end(), beatOf(a[0]));
     auto last = std::find(s.beats.begin(), s.beats.end(), beatOf(a[1]));
@@ -343,17 +237,18 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     int lane = static_cast<int>(intOf(a[3]));
     if (!intIs(n, a[2])) return why = std::to_string(n) + " note beats", true;
     for (auto it = first; it <= last; ++it)
-      if (!s.single(*it) || s.laneAt(*it) != lane) return why = "beat " + str(*it) + " breaks it", true;
-    if (first != s.beats.begin() && s.single(*(first - 1)) && s.laneAt(*(first - 1)) == lane)
+      if (!s.single(*it) || s.laneOf(*it) != lane) return why = "beat " + str(*it) + " breaks it", true;
+    if (first != s.beats.begin() && s.single(*(first - 1)) && s.laneOf(*(first - 1)) == lane)
       return why = "the note before carries it on", true;
-    if (last + 1 != s.beats.end() && s.single(*(last + 1)) && s.laneAt(*(last + 1)) == lane)
+    if (last + 1 != s.beats.end() && s.single(*(last + 1)) && s.laneOf(*(last + 1)) == lane)
       why = "the note after carries it on";
     return true;
   }
-  if (k == "laneruns" || k == "lanerunmax") {
-    if (!need(k == "laneruns" ? 2 : 1)) return true;
+  template <int V>  // 0 laneruns, 1 lanerunmax
+  bool laneruns() {
+    if (!need(V == 0 ? 2 : 1)) return true;
     auto runs = laneRuns(s);
-    if (k == "lanerunmax") {
+    if (V == 1) {
       size_t most = 0;
       for (auto [i, n] : runs) most = std::max(most, n);
       if (!intIs(static_cast<long>(most), a[0])) why = "the longest run has " + std::to_string(most) + " notes";
@@ -367,7 +262,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!intIs(n, a[1])) why = std::to_string(n) + " runs:" + list;
     return true;
   }
-  if (k == "altruns") {
+  bool altruns() {
     if (!need(2)) return true;
     size_t min = static_cast<size_t>(intOf(a[0]));
     std::map<std::string, long> byLanes;
@@ -384,34 +279,35 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     }
     return true;
   }
-  if (k == "stepcount") {
+  bool stepcount() {
     if (!need(2)) return true;
     long n = 0;
     for (size_t i = 1; i < s.beats.size(); ++i) n += matches(s.beats[i] - s.beats[i - 1], a[0]);
     if (!intIs(n, a[1])) why = std::to_string(n) + " steps of that size";
     return true;
   }
-  if (k == "notesteps" || k == "lanesteps") {
+  template <int V>  // 0 notesteps, 1 lanesteps
+  bool notesteps() {
     if (!need(3)) return true;
     long total = s.notes.empty() ? 0 : static_cast<long>(s.notes.size()) - 1;
     std::map<std::string, long> byPair;
     long n = 0;
     for (size_t i = 1; i < s.notes.size(); ++i) {
       const Call &x = calls[s.notes[i - 1]], &y = calls[s.notes[i]];
-      if (k == "notesteps")
+      if (V == 0)
         n += matches(y.beat - x.beat, a[0]);
       else
         ++byPair[pairKey(x.lane, y.lane)];
     }
-    if (k == "lanesteps") n = byPair[a[0]];
+    if (V == 1) n = byPair[a[0]];
     if (!intIs(n, a[1]) || !intIs(total, a[2]))
       return why = std::to_string(n) + " of " + std::to_string(total) + " steps", true;
-    if (k == "lanesteps" && a.size() > 3 && a[3] == "most")
+    if (V == 1 && a.size() > 3 && a[3] == "most")
       for (auto& [p, c] : byPair)
         if (p != a[0] && c >= n) return why = "lanes " + p + " take " + std::to_string(c) + " steps", true;
     return true;
   }
-  if (k == "pattern") {
+  bool pattern() {
     if (!need(2)) return true;
     std::map<int, std::vector<size_t>> byMeasure;
     for (size_t i : s.notes) byMeasure[chartgrid::measureOf(calls[i].beat)].push_back(i);
@@ -426,7 +322,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!intIs(n, a[0])) why = std::to_string(n) + " measures";
     return true;
   }
-  if (k == "distinct") {
+  bool distinct() {
     if (!need(2)) return true;
     static const std::set<std::string> forms = {"lanepos", "calls", "kindlane", "kindpos"};
     if (!forms.count(a[1])) return why = "no such form", true;
@@ -456,7 +352,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     }
     return true;
   }
-  if (k == "rate") {
+  bool rate() {
     if (!need(3)) return true;
     float from = beatOf(a[0]), to = beatOf(a[1]);
     bool holds = a.size() > 3 && a[3] == "holds";
@@ -467,7 +363,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!matches(r, a[2])) why = std::to_string(n) + " notes, " + str(r) + " a beat";
     return true;
   }
-  if (k == "rates") {
+  bool rates() {
     if (!need(5)) return true;
     float from = beatOf(a[0]), to = beatOf(a[1]), size = beatOf(a[2]);
     int n = std::max(1, static_cast<int>(std::floor((to - from) / size + 1e-4f)));
@@ -493,7 +389,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!ok) why = "the windows hold" + list + " notes a beat, " + str(mean) + " over all";
     return true;
   }
-  if (k == "chordseq") {
+  bool chordseq() {
     std::string want, got;
     for (const auto& x : a) want += x + " ";
     for (float b : s.beats)
@@ -507,7 +403,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (want != got) why = "the chords lie on " + got;
     return true;
   }
-  if (k == "chordrun") {
+  bool chordrun() {
     if (!need(1)) return true;
     long best = 0, cur = 0;
     for (float b : s.beats) {
@@ -517,30 +413,114 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const ChartChecker
     if (!intIs(best, a[0])) why = "the longest run of chords has " + std::to_string(best);
     return true;
   }
-  // chordgroups
-  if (!need(2)) return true;
-  float gap = beatOf(a[0]);
-  std::vector<float> chords;
-  for (float b : s.beats)
-    if (!s.single(b)) chords.push_back(b);
-  std::map<long, long> sizes;
-  for (size_t i = 0; i < chords.size();) {
-    size_t j = i + 1;
-    while (j < chords.size() && chords[j] - chords[j - 1] <= gap) ++j;
-    ++sizes[static_cast<long>(j - i)];
-    i = j;
+  bool chordgroups() {
+    if (!need(2)) return true;
+    float gap = beatOf(a[0]);
+    std::vector<float> chords;
+    for (float b : s.beats)
+      if (!s.single(b)) chords.push_back(b);
+    std::map<long, long> sizes;
+    for (size_t i = 0; i < chords.size();) {
+      size_t j = i + 1;
+      while (j < chords.size() && chords[j] - chords[j - 1] <= gap) ++j;
+      ++sizes[static_cast<long>(j - i)];
+      i = j;
+    }
+    std::map<long, long> want;
+    for (size_t i = 1; i < a.size(); ++i) {
+      auto c = a[i].find(':');
+      want[intOf(a[i].substr(0, c))] = intOf(c == std::string::npos ? "" : a[i].substr(c + 1));
+    }
+    if (want != sizes) {
+      std::string got;
+      for (auto& [z, n] : sizes) got += " " + std::to_string(z) + ":" + std::to_string(n);
+      why = "the groups are" + got;
+    }
+    return true;
   }
-  std::map<long, long> want;
-  for (size_t i = 1; i < a.size(); ++i) {
-    auto c = a[i].find(':');
-    want[intOf(a[i].substr(0, c))] = intOf(c == std::string::npos ? "" : a[i].substr(c + 1));
-  }
-  if (want != sizes) {
-    std::string got;
-    for (auto& [z, n] : sizes) got += " " + std::to_string(z) + ":" + std::to_string(n);
-    why = "the groups are" + got;
-  }
-  return true;
+};
+
+template <bool (PatternFact::*M)()>
+void pattern(const FactLine& f, Scope& scope, std::string& why) {
+  PatternFact fact{f.key, f.args, why, scope.calls, scope.song, Shape(scope.calls)};
+  (fact.*M)();
 }
 
-}  // namespace chartpatterns
+const Kind kKinds[] = {
+    {"lanesum", "<lanes> <n>", "notes on the lanes named, together (\"23\")", pattern<&PatternFact::lanesum>},
+    {"holdalt", "<A> <B>",
+     "of the holds on these lanes, in order of their heads, more than half change lane from one to the next",
+     pattern<&PatternFact::holdalt>},
+    {"holdsabove", "<beats> <n>", "holds longer than so many beats", pattern<&PatternFact::holdsabove>},
+    {"holdstarts", "<kind> <n> [<beat>...]",
+     "holds whose head is called while a hold on another lane is open, and (when given) their head beats: \"under\" "
+     "(after that hold's head, before its end), \"within\" (under, ending no later than it), \"outlast\" (under, "
+     "ending after it), \"pair\" (on its head's beat), \"touch\" (on its end's beat, called before that end), \"all\"",
+     pattern<&PatternFact::holdstarts>},
+    {"endlenof", "<lane> <end> <x>", "the length in beats (seconds) of the hold that ends there",
+     pattern<&PatternFact::endlenof<0>>},
+    {"endsecof", "<lane> <end> <x>", "the length in beats (seconds) of the hold that ends there",
+     pattern<&PatternFact::endlenof<1>>},
+    {"pairendgap", "<max>", "two holds that begin on one beat end apart, less than max beats",
+     pattern<&PatternFact::pairendgap>},
+    {"holdgroup", "<len lo> <len hi> <lo> <hi> <head>...",
+     "the holds that begin on these beats: the shortest and longest of them, and the fewest and most notes of other "
+     "lanes under one",
+     pattern<&PatternFact::holdgroup>},
+    {"overlapby", "<min> <max>",
+     "of holds that begin under another and outlast it, by how much the two overlap, the least and the most",
+     pattern<&PatternFact::overlapby>},
+    {"underof", "<lane> <head> <min> [<max>]", "notes (taps and heads) of other lanes strictly within that hold",
+     pattern<&PatternFact::underof>},
+    {"undernotes", "<with> <min> <max> <total>",
+     "holds with notes of other lanes within them, the fewest and most under one of those, and all of them summed",
+     pattern<&PatternFact::undernotes>},
+    {"underlanes", "<lane> <head> <A> <B>",
+     "the taps within that hold stand one at a time and alternate A, B, ... (a head of \"-\" names the lane's only "
+     "hold, here and in underof)",
+     pattern<&PatternFact::underlanes>},
+    {"lanerun", "<from> <to> <n> <lane>",
+     "the n single notes from..to lie on that lane, and the notes around them do not carry the run on",
+     pattern<&PatternFact::lanerun>},
+    {"laneruns", "<min> <n>", "runs of at least min successive single notes on one lane; the longest such run",
+     pattern<&PatternFact::laneruns<0>>},
+    {"lanerunmax", "<n>", "runs of at least min successive single notes on one lane; the longest such run",
+     pattern<&PatternFact::laneruns<1>>},
+    {"altruns", "<min> <n> [<lanes>:<n>...]",
+     "runs of at least min single notes alternating between two lanes (counted as altmax counts them), and of them on "
+     "these lanes (\"23\")",
+     pattern<&PatternFact::altruns>},
+    {"stepcount", "<beats> <n>", "steps between successive note beats of that size", pattern<&PatternFact::stepcount>},
+    {"notesteps", "<beats> <n> <total>", "steps from one note to the next (the notes of a chord: a step of 0)",
+     pattern<&PatternFact::notesteps<0>>},
+    {"lanesteps", "<lanes> <n> <total> [most]",
+     "steps from one note to the next between the two lanes, either way; \"most\": more than between any other two "
+     "lanes or within one lane",
+     pattern<&PatternFact::notesteps<1>>},
+    {"pattern", "<n> <pos>...",
+     "measures whose notes are single notes at exactly these positions (beats into the measure)",
+     pattern<&PatternFact::pattern>},
+    {"distinct", "<span> <form>",
+     "no run of span successive measures that all hold calls recurs elsewhere alike: \"lanepos\" (the lanes and "
+     "positions of the calls), \"calls\" (kinds, lanes and positions), \"kindlane\" (kinds and lanes in order), "
+     "\"kindpos\" (kinds and positions)",
+     pattern<&PatternFact::distinct>},
+    {"rate", "<from> <to> <per beat> [holds]", "notes (hold heads) per beat over from..to",
+     pattern<&PatternFact::rate>},
+    {"rates", "<from> <to> <size> <lo> <hi> [<mean>]",
+     "notes per beat in windows made as \"windows\" makes them: the least and the most of the windows, and over the "
+     "whole stretch",
+     pattern<&PatternFact::rates>},
+    {"chordseq", "<lanes>...", "the lanes of every chord, in order (\"23\")", pattern<&PatternFact::chordseq>},
+    {"chordrun", "<n>", "the longest run of successive note beats that each hold a chord",
+     pattern<&PatternFact::chordrun>},
+    {"chordgroups", "<gap> <size>:<n>...",
+     "chords whose beats lie within gap beats of the next form a group; the groups by their size",
+     pattern<&PatternFact::chordgroups>},
+};
+
+}  // namespace
+
+std::span<const Kind> patternKinds() { return kKinds; }
+
+}  // namespace facts

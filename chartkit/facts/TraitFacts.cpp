@@ -1,314 +1,51 @@
-#include "chartkit/ChartTraits.h"
-
-#include "chartkit/ChartMatch.h"
-
+// Facts about the shape of a note set beyond its counts: stretches, passages, pauses, steps, lane patterns
+// and how a set is made from another. "-" leaves an argument open, and a count "5+" means five or more. A
+// stated number matches at the digits it is written with, so a fact keeps the precision of its statement; a
+// step size (moststeps) allows for the rounding of the two beats it lies between.
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
 
-namespace charttraits {
+#include "chartkit/facts/Families.h"
+#include "chartkit/facts/TraitView.h"
+
+namespace facts {
 namespace {
+using namespace traitview;
 
-using Call = ChartChecker::Call;
-using Sets = std::map<std::string, std::vector<Call>>;
-
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
-
-bool open(const std::string& a) { return a == "-"; }
-
-// A value matches a stated number when both read the same at the stated digits ("-" matches anything).
-bool matches(double value, const std::string& stated) {
-  return open(stated) || chartmatch::matchesStated(value, stated);
-}
-// Within a stated range, each end read at its own digits.
-bool within(double value, const std::string& lo, const std::string& hi) {
-  auto l = eng::num::parseDouble(lo), h = eng::num::parseDouble(hi);
-  if (!l || !h) return false;
-  return (value >= *l || matches(value, lo)) && (value <= *h || matches(value, hi));
-}
-
-// A step between two beats as written (seven digits) carries their rounding: it matches a stated size when
-// it lies within half a unit of the stated last digit and two units of the beats' own.
-bool stepIs(double step, const std::string& stated) {
-  auto v = eng::num::parseDouble(stated);
-  if (!v) return false;
-  auto dot = stated.find('.');
-  int decimals = dot == std::string::npos ? 0 : static_cast<int>(stated.size() - dot - 1);
-  return std::fabs(step - *v) <= 0.5 * std::pow(10.0, -decimals) + 2e-4;
-}
-
-float beatOf(const std::string& t) { return eng::num::parseFloat(t).value_or(-1e9f); }
-long intOf(const std::string& t) { return eng::num::parseInt(t).value_or(-1); }
-// A stated count: "-" open, "5+" at least five.
-bool intIs(long got, const std::string& stated) {
-  if (open(stated)) return true;
-  if (!stated.empty() && stated.back() == '+') return got >= intOf(stated.substr(0, stated.size() - 1));
-  return got == intOf(stated);
-}
-
-bool kindIs(const std::string& want, char got) {
-  if (open(want)) return true;
-  if (want == "note") return got != 'E';
-  return want.size() == 1 && want[0] == got;
-}
-bool laneIs(const std::string& want, int got) { return open(want) || intOf(want) == got; }
-bool callIs(const Call& c, const std::string& k, const std::string& l, const std::string& b) {
-  return kindIs(k, c.kind) && laneIs(l, c.lane) && c.beat == beatOf(b);
-}
-std::string describe(const Call& c) {
-  return std::string(1, c.kind) + " " + std::to_string(c.lane) + " " + str(c.beat);
-}
-
-struct Hold {
-  int lane;
-  float from, to;
-  size_t head;
-};
-
-// A set recounted: its notes, note groups by beat and holds by head.
-struct Shape {
+// One fact of this family on the set as a whole.
+struct TraitFact {
+  const std::string& k;
+  const std::vector<std::string>& a;
+  std::string& why;
   const std::vector<Call>& calls;
-  std::vector<size_t> notes;
-  std::map<float, std::vector<size_t>> at;  // beat -> notes
-  std::vector<float> beats;                 // note beats, rising
-  std::vector<Hold> holds;                  // by head
+  const Sets& sets;
+  const ChartChecker::Song& song;
+  Shape s;
 
-  explicit Shape(const std::vector<Call>& c) : calls(c) {
-    std::map<int, size_t> openAt;
-    for (size_t i = 0; i < c.size(); ++i) {
-      if (c[i].kind != 'E') {
-        notes.push_back(i);
-        at[c[i].beat].push_back(i);
-      }
-      if (c[i].kind == 'B') openAt[c[i].lane] = i;
-      if (c[i].kind == 'E') {
-        auto o = openAt.find(c[i].lane);
-        if (o == openAt.end()) continue;
-        holds.push_back({c[i].lane, c[o->second].beat, c[i].beat, o->second});
-        openAt.erase(o);
-      }
-    }
-    std::sort(holds.begin(), holds.end(), [](const Hold& a, const Hold& b) { return a.head < b.head; });
-    for (auto& [b, v] : at) beats.push_back(b);
-  }
-  std::string lanesAt(float b) const {
-    std::string s;
-    auto it = at.find(b);
-    if (it == at.end()) return s;
-    std::vector<int> l;
-    for (size_t i : it->second) l.push_back(calls[i].lane);
-    std::sort(l.begin(), l.end());
-    for (int x : l) s += static_cast<char>('0' + x);
-    return s;
-  }
-  bool single(float b) const { return at.at(b).size() == 1; }
-  int laneOf(float b) const { return calls[at.at(b).front()].lane; }
-  int tapsUnder(const Hold& h) const {
-    int n = 0;
-    for (size_t i : notes)
-      if (calls[i].kind == 'N' && calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to) ++n;
-    return n;
-  }
-  std::vector<size_t> tapsUnderList(const Hold& h) const {
-    std::vector<size_t> v;
-    for (size_t i : notes)
-      if (calls[i].kind == 'N' && calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to)
-        v.push_back(i);
-    return v;
-  }
-  std::vector<float> steps() const {
-    std::vector<float> s;
-    for (size_t i = 1; i < beats.size(); ++i) s.push_back(beats[i] - beats[i - 1]);
-    return s;
-  }
-  struct Pause {
-    float from, to;
-  };
-  // Stretches between notes with no note head and no hold running.
-  std::vector<Pause> pauses() const {
-    std::vector<Pause> out;
-    float cover = -1e9f;
-    size_t h = 0;
-    for (size_t i = 0; i + 1 < beats.size(); ++i) {
-      while (h < holds.size() && holds[h].from <= beats[i]) cover = std::max(cover, holds[h++].to);
-      float start = std::max(beats[i], cover);
-      if (start < beats[i + 1]) out.push_back({start, beats[i + 1]});
-    }
-    return out;
-  }
-};
-
-// Alternation runs of single notes: x[i] == x[i-2] and x[i] != x[i-1]. Each run as (first, count) over beats.
-struct AltRun {
-  size_t first, count;
-  int a, b;
-};
-std::vector<AltRun> altRuns(const Shape& s) {
-  std::vector<AltRun> runs;
-  size_t start = 0, len = 0;
-  auto close = [&] {
-    if (len > 0) runs.push_back({start, len, s.laneOf(s.beats[start]), len > 1 ? s.laneOf(s.beats[start + 1]) : 0});
-    len = 0;
-  };
-  for (size_t i = 0; i < s.beats.size(); ++i) {
-    if (!s.single(s.beats[i])) {
-      close();
-      continue;
-    }
-    int lane = s.laneOf(s.beats[i]);
-    if (len == 0) {
-      start = i, len = 1;
-    } else if (len == 1) {
-      if (lane != s.laneOf(s.beats[i - 1])) {
-        len = 2;
-      } else {
-        close();
-        start = i, len = 1;
-      }
-    } else if (lane == s.laneOf(s.beats[i - 2]) && lane != s.laneOf(s.beats[i - 1])) {
-      ++len;
-    } else {
-      close();
-      // The last two notes may open the next run.
-      start = i - 1;
-      len = lane != s.laneOf(s.beats[i - 1]) ? 2 : 1;
-      if (len == 1) start = i;
-    }
-  }
-  close();
-  return runs;
-}
-
-// Note-for-note pairing: i-th note with i-th note; within a stretch of notes that share one beat in both
-// sets (a chord), same lanes pair first.
-std::vector<std::pair<size_t, size_t>> pairNotes(const Shape& a, const Shape& b) {
-  std::vector<std::pair<size_t, size_t>> out;
-  size_t n = std::min(a.notes.size(), b.notes.size());
-  for (size_t i = 0; i < n;) {
-    size_t j = i + 1;
-    while (j < n && a.calls[a.notes[j]].beat == a.calls[a.notes[i]].beat &&
-           b.calls[b.notes[j]].beat == b.calls[b.notes[i]].beat)
-      ++j;
-    std::vector<bool> usedA(j - i), usedB(j - i);
-    for (int pass = 0; pass < 2; ++pass)
-      for (size_t x = i; x < j; ++x)
-        for (size_t y = i; y < j && !usedA[x - i]; ++y) {
-          if (usedB[y - i]) continue;
-          if (pass == 0 && a.calls[a.notes[x]].lane != b.calls[b.notes[y]].lane) continue;
-          usedA[x - i] = usedB[y - i] = true;
-          out.push_back({a.notes[x], b.notes[y]});
-        }
-    i = j;
-  }
-  return out;
-}
-
-// Matching of the other set's notes to this set's: same lane and beat first, then the nearest free note on
-// the lane within tol.
-struct Cover {
-  long same = 0, near = 0, missing = 0;
-  std::vector<bool> used;  // per note of this set (index into Shape::notes)
-};
-Cover coverOf(const Shape& mine, const Shape& other, float tol) {
-  Cover c;
-  c.used.assign(mine.notes.size(), false);
-  std::map<std::pair<int, float>, size_t> byLaneBeat;
-  for (size_t i = 0; i < mine.notes.size(); ++i) {
-    const Call& x = mine.calls[mine.notes[i]];
-    byLaneBeat[{x.lane, x.beat}] = i;
-  }
-  std::vector<size_t> rest;
-  for (size_t o : other.notes) {
-    const Call& y = other.calls[o];
-    auto it = byLaneBeat.find({y.lane, y.beat});
-    if (it != byLaneBeat.end() && !c.used[it->second]) {
-      c.used[it->second] = true;
-      ++c.same;
-    } else {
-      rest.push_back(o);
-    }
-  }
-  for (size_t o : rest) {
-    const Call& y = other.calls[o];
-    long best = -1;
-    float bestD = tol + 1e-4f;
-    for (size_t i = 0; i < mine.notes.size(); ++i) {
-      const Call& x = mine.calls[mine.notes[i]];
-      if (c.used[i] || x.lane != y.lane) continue;
-      float d = std::fabs(x.beat - y.beat);
-      if (d <= bestD) bestD = d, best = static_cast<long>(i);
-    }
-    if (best >= 0) {
-      c.used[static_cast<size_t>(best)] = true;
-      ++c.near;
-    } else {
-      ++c.missing;
-    }
-  }
-  return c;
-}
-
-float seconds(const ChartChecker::Song& s, float beat) {
-  float tpb = 60.0f / s.bpm;
-  float prod = tpb * beat;
-  return s.offset + prod;
-}
-
-}  // namespace
-
-std::vector<Call> cut(const std::vector<Call>& calls, float from, float to) {
-  std::vector<Call> out;
-  std::map<int, bool> headIn;
-  for (const auto& c : calls) {
-    bool in = c.beat >= from && c.beat <= to;
-    if (c.kind == 'B') headIn[c.lane] = in;
-    if (c.kind == 'E') {
-      auto h = headIn.find(c.lane);
-      in = h != headIn.end() && h->second;
-      if (h != headIn.end()) headIn.erase(h);
-    }
-    if (in) out.push_back(c);
-  }
-  return out;
-}
-
-std::vector<Call> withoutLane4(const std::vector<Call>& calls) {
-  std::vector<Call> out;
-  for (const auto& c : calls)
-    if (c.lane != 4) out.push_back(c);
-  return out;
-}
-
-bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, const ChartChecker::Song& song,
-           std::string& why) {
-  const std::string& k = f.key;
-  const auto& a = f.args;
-  why.clear();
-  Shape s(calls);
-  auto need = [&](size_t n) {
+  bool need(size_t n) {
     if (a.size() >= n) return true;
     why = "needs " + std::to_string(n) + " arguments";
     return false;
-  };
-  auto other = [&](const std::string& name) -> const std::vector<Call>* {
+  }
+  const std::vector<Call>* other(const std::string& name) {
     auto it = sets.find(name);
     if (it == sets.end()) {
       why = "no such set";
       return nullptr;
     }
     return &it->second;
-  };
-  auto holdLen = [](const Hold& h) { return h.to - h.from; };
-  auto findHold = [&](const std::string& l, const std::string& b) -> const Hold* {
+  }
+  static float holdLen(const Hold& h) { return h.to - h.from; }
+  const Hold* findHold(const std::string& l, const std::string& b) const {
     for (const auto& h : s.holds)
       if (laneIs(l, h.lane) && h.from == beatOf(b)) return &h;
     return nullptr;
-  };
-
-  // ---- calls and chords ----
-  if (k == "run") {
+  }
+  bool run() {
     if (a.empty() || a.size() % 3 != 0) return why = "needs calls in threes", true;
     for (size_t i = 0; i < calls.size(); ++i) {
       if (!callIs(calls[i], a[0], a[1], a[2])) continue;
@@ -321,7 +58,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     }
     return why = "no first call", true;
   }
-  if (k == "noterow") {
+  bool noterow() {
     if (!need(4)) return true;
     long i = intOf(a[0]), n = static_cast<long>(s.notes.size());
     long idx = i > 0 ? i - 1 : n + i;
@@ -330,13 +67,13 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!callIs(c, a[1], a[2], a[3])) why = "it is " + describe(c);
     return true;
   }
-  if (k == "chordat") {
+  bool chordat() {
     if (!need(2)) return true;
     std::string got = s.lanesAt(beatOf(a[0]));
     if (open(a[1]) ? got.size() < 2 : got != a[1]) why = "the notes on that beat are on lanes \"" + got + "\"";
     return true;
   }
-  if (k == "chordsets") {
+  bool chordsets() {
     std::map<std::string, long> byLanes;
     for (float b : s.beats)
       if (s.at.at(b).size() > 1) ++byLanes[s.lanesAt(b)];
@@ -357,16 +94,16 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!byLanes.empty()) why = "the chords lie on" + got;
     return true;
   }
-  if (k == "beattime") {
+  bool beattime() {
     if (need(2) && !matches(seconds(song, beatOf(a[0])), a[1])) why = "it is " + str(seconds(song, beatOf(a[0])));
     return true;
   }
-  if (k == "duration") {
+  bool duration() {
     if (need(2) && !matches(beatOf(a[0]) * (60.0f / song.bpm), a[1]))
       why = "it lasts " + str(beatOf(a[0]) * (60.0f / song.bpm)) + " s";
     return true;
   }
-  if (k == "timeleft") {
+  bool timeleft() {
     if (!need(2)) return true;
     float b = beatOf(a[0]);
     if (std::none_of(calls.begin(), calls.end(), [&](const Call& c) { return c.beat == b; }))
@@ -375,21 +112,20 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!matches(left, a[1])) why = "it leaves " + str(left) + " s";
     return true;
   }
-
-  // ---- holds ----
-  if (k == "holdorder") {
+  bool holdorder() {
     std::string want, got;
     for (const auto& x : a) want += x + " ";
     for (const auto& h : s.holds) got += std::to_string(h.lane) + " ";
     if (want != got) why = "the holds lie on lanes " + got;
     return true;
   }
-  if (k == "holdsteps" || k == "headsteps") {
+  template <int V>  // 0 holdsteps, 1 headsteps
+  bool holdsteps() {
     if (!need(2)) return true;
     bool bound = a.size() > 2 && a[2] == "within";
     std::vector<float> steps;
     for (size_t i = 1; i < s.holds.size(); ++i)
-      steps.push_back(k == "holdsteps" ? s.holds[i].from - s.holds[i - 1].to : s.holds[i].from - s.holds[i - 1].from);
+      steps.push_back(V == 0 ? s.holds[i].from - s.holds[i - 1].to : s.holds[i].from - s.holds[i - 1].from);
     for (size_t i = bound ? 3 : 2; i < a.size(); ++i) {
       auto it = std::find_if(steps.begin(), steps.end(), [&](float x) { return matches(x, a[i]); });
       if (it == steps.end()) return why = "no step of " + a[i], true;
@@ -403,11 +139,12 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!ok) why = "the steps run from " + str(lo) + " to " + str(hi);
     return true;
   }
-  if (k == "longholds" || k == "shortholds") {
+  template <int V>  // 0 longholds, 1 shortholds
+  bool longholds() {
     if (!need(3)) return true;
     std::vector<float> len;
     for (const auto& h : s.holds) len.push_back(holdLen(h));
-    if (k == "longholds")
+    if (V == 0)
       std::sort(len.begin(), len.end(), std::greater<float>());
     else
       std::sort(len.begin(), len.end());
@@ -415,7 +152,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (n == 0 || n > len.size()) return why = "the set has " + std::to_string(len.size()) + " holds", true;
     float inner = len[n - 1], outer = len[0];
     float lo = std::min(inner, outer), hi = std::max(inner, outer);
-    const std::string& innerText = k == "longholds" ? a[1] : a[2];
+    const std::string& innerText = V == 0 ? a[1] : a[2];
     if (!matches(lo, a[1]) || !matches(hi, a[2]))
       return why = "they last " + str(lo) + " to " + str(hi) + " beats", true;
     if (n < len.size() && (len[n] == inner || matches(len[n], innerText)))
@@ -427,7 +164,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     }
     return true;
   }
-  if (k == "holdmedian") {
+  bool holdmedian() {
     if (!need(1) || s.holds.empty()) return why = why.empty() ? "no holds" : why, true;
     std::vector<float> len;
     for (const auto& h : s.holds) len.push_back(holdLen(h));
@@ -437,23 +174,24 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!matches(m, a[0])) why = "the median is " + str(m);
     return true;
   }
-  if (k == "holdsover" || k == "holdsunder") {
+  template <int V>  // 0 holdsover, 1 holdsunder
+  bool holdsover() {
     if (!need(2)) return true;
     float limit = beatOf(a[0]);
     long n = std::count_if(s.holds.begin(), s.holds.end(), [&](const Hold& h) {
-      return k == "holdsover" ? holdLen(h) >= limit - 1e-4f : holdLen(h) < limit - 1e-4f;
+      return V == 0 ? holdLen(h) >= limit - 1e-4f : holdLen(h) < limit - 1e-4f;
     });
     if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
     return true;
   }
-  if (k == "under") {
+  bool under() {
     if (!need(3)) return true;
     const Hold* h = findHold(a[0], a[1]);
     if (!h) return why = "no such hold", true;
     if (!intIs(s.tapsUnder(*h), a[2])) why = std::to_string(s.tapsUnder(*h)) + " taps lie within it";
     return true;
   }
-  if (k == "underholds") {
+  bool underholds() {
     if (!need(4)) return true;
     long with = 0, total = 0, lo = 1 << 30, hi = 0;
     for (const auto& h : s.holds) {
@@ -469,7 +207,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
             " taps, " + std::to_string(total) + " in all";
     return true;
   }
-  if (k == "underalt") {
+  bool underalt() {
     if (!need(1)) return true;
     long with = 0, alt = 0;
     for (const auto& h : s.holds) {
@@ -487,7 +225,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!ok) why = std::to_string(alt) + " of " + std::to_string(with) + " holds";
     return true;
   }
-  if (k == "touch") {
+  bool touch() {
     if (!need(1)) return true;
     std::set<float> holdBeats;
     for (const auto& h : s.holds) holdBeats.insert(h.from), holdBeats.insert(h.to);
@@ -496,9 +234,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!intIs(n, a[0])) why = std::to_string(n) + " taps";
     return true;
   }
-
-  // ---- steps, density, pauses ----
-  if (k == "steprange") {
+  bool steprange() {
     if (!need(2)) return true;
     auto st = s.steps();
     if (st.empty()) return why = "fewer than two note beats", true;
@@ -506,7 +242,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!matches(lo, a[0]) || !matches(hi, a[1])) why = "the steps run from " + str(lo) + " to " + str(hi);
     return true;
   }
-  if (k == "moststeps") {
+  bool moststeps() {
     if (!need(1)) return true;
     auto st = s.steps();
     long n = std::count_if(st.begin(), st.end(), [&](float x) { return stepIs(x, a[0]); });
@@ -516,7 +252,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       why = "that is " + str(beatOf(a[0]) * (60.0f / song.bpm)) + " s";
     return true;
   }
-  if (k == "offsets") {
+  bool offsets() {
     // Notes at these beats past a multiple of four.
     if (!need(2)) return true;
     long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
@@ -528,7 +264,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!intIs(n, a[0])) why = std::to_string(n) + " notes";
     return true;
   }
-  if (k == "crossing") {
+  bool crossing() {
     // Steps from one measure of four beats into the next: most of them of that size.
     if (!need(1)) return true;
     long cross = 0, n = 0;
@@ -540,7 +276,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (2 * n <= cross) why = std::to_string(n) + " of " + std::to_string(cross) + " steps across";
     return true;
   }
-  if (k == "topsteps") {
+  bool topsteps() {
     if (!need(3)) return true;
     int d = chartmatch::digitsOf(a[2]);
     std::map<std::string, long> byStep;
@@ -563,7 +299,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     }
     return true;
   }
-  if (k == "windows") {
+  bool windows() {
     if (!need(5)) return true;
     float from = beatOf(a[0]), to = beatOf(a[1]), size = beatOf(a[2]);
     int n = std::max(1, static_cast<int>(std::floor((to - from) / size + 1e-4f)));
@@ -579,7 +315,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       why = std::to_string(n) + " windows hold " + std::to_string(lo) + " to " + std::to_string(hi) + " notes";
     return true;
   }
-  if (k == "busiest") {
+  bool busiest() {
     if (!need(2)) return true;
     float len = beatOf(a[0]);
     long most = 0;
@@ -603,16 +339,17 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     }
     return true;
   }
-  if (k == "pause" || k == "pausesec" || k == "pauseat") {
+  template <int V>  // 0 pause, 1 pausesec, 2 pauseat
+  bool pause() {
     auto ps = s.pauses();
     if (ps.empty()) return why = "no pause", true;
     auto longest = std::max_element(ps.begin(), ps.end(), [](auto x, auto y) { return x.to - x.from < y.to - y.from; });
     float len = longest->to - longest->from;
-    if (k == "pausesec") {
+    if (V == 1) {
       if (need(1) && !matches(len * (60.0f / song.bpm), a[0])) why = "it lasts " + str(len * (60.0f / song.bpm)) + " s";
       return true;
     }
-    if (k == "pauseat") {
+    if (V == 2) {
       if (!need(3)) return true;
       auto it =
           std::find_if(ps.begin(), ps.end(), [&](auto p) { return p.from == beatOf(a[0]) && p.to == beatOf(a[1]); });
@@ -643,7 +380,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     }
     return true;
   }
-  if (k == "callgap") {
+  bool callgap() {
     if (!need(3)) return true;
     std::vector<float> cb;
     for (const auto& c : calls)
@@ -660,9 +397,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
             (ties > 1 ? ", not alone" : "");
     return true;
   }
-
-  // ---- lane patterns ----
-  if (k == "alternate") {
+  bool alternate() {
     if (!need(2)) return true;
     bool mostly = a.size() > 2 && a[2] == "mostly", either = a.size() > 2 && a[2] == "either";
     size_t startB = either && !s.beats.empty() && s.lanesAt(s.beats[0]) == a[1] ? 1 : 0;
@@ -680,7 +415,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       why = std::to_string(turns) + " of " + std::to_string(s.beats.size() - 1) + " steps change";
     return true;
   }
-  if (k == "altrun") {
+  bool altrun() {
     if (!need(5)) return true;
     float from = beatOf(a[0]), to = beatOf(a[1]);
     auto first = std::find(s.beats.begin(), s.beats.end(), from), last = std::find(s.beats.begin(), s.beats.end(), to);
@@ -697,14 +432,14 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       why = "the note after carries it on";
     return true;
   }
-  if (k == "altmax") {
+  bool altmax() {
     if (!need(1)) return true;
     size_t most = 0;
     for (const auto& r : altRuns(s)) most = std::max(most, r.count);
     if (!intIs(static_cast<long>(most), a[0])) why = "the longest run has " + std::to_string(most) + " notes";
     return true;
   }
-  if (k == "altshare") {
+  bool altshare() {
     if (!need(2)) return true;
     size_t minRun = static_cast<size_t>(intOf(a[0]));
     std::set<size_t> in;
@@ -719,7 +454,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (share < eng::num::parseDouble(a[1]).value_or(2)) why = "a share of " + str(share);
     return true;
   }
-  if (k == "uniqueruns") {
+  bool uniqueruns() {
     if (!need(1)) return true;
     size_t n = static_cast<size_t>(intOf(a[0]));
     std::map<std::string, size_t> seen;
@@ -734,7 +469,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     }
     return true;
   }
-  if (k == "repeatat") {
+  bool repeatat() {
     if (!need(3)) return true;
     float from = beatOf(a[0]), to = beatOf(a[1]), shift = beatOf(a[2]);
     auto inRange = [&](float lo, float hi) {
@@ -753,22 +488,16 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     }
     return true;
   }
+};
 
-  // ---- relations ----
-  static const std::set<std::string> relations = {
-      "same",    "repeats",  "sameholds", "nearby",    "between",  "samenotes", "ownnotes",   "covers", "added",
-      "missing", "keptruns", "follows",   "lanemoves", "kinddiff", "beatshift", "samechords", "ratio"};
-  if (!relations.count(k)) return false;
-  if (a.empty()) return why = "names no set", true;
-  const std::vector<Call>* op = other(a[0]);
-  if (!op) return true;
-  const std::vector<Call>& oc = *op;
-  Shape o(oc);
-  auto key = [](const Call& c) { return std::make_tuple(c.kind, c.lane, c.beat); };
+// One relation of this family: the set against the other set it names first.
+struct TraitRelation : TraitFact {
+  const std::vector<Call>& oc;
+  Shape o;
   std::set<std::tuple<char, int, float>> otherCalls;
-  for (const auto& c : oc) otherCalls.insert(key(c));
 
-  if (k == "same") {
+  static std::tuple<char, int, float> key(const Call& c) { return std::make_tuple(c.kind, c.lane, c.beat); }
+  bool same() {
     for (size_t i = 0; i < std::max(calls.size(), oc.size()); ++i)
       if (i >= calls.size() || i >= oc.size() || key(calls[i]) != key(oc[i]))
         return why = "call " + std::to_string(i + 1) + " differs" +
@@ -776,13 +505,13 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
                true;
     return true;
   }
-  if (k == "repeats") {
+  bool repeats() {
     if (!need(2)) return true;
     long n = std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return otherCalls.count(key(c)) > 0; });
     if (!intIs(n, a[1])) why = std::to_string(n) + " calls";
     return true;
   }
-  if (k == "sameholds") {
+  bool sameholds() {
     if (!need(2)) return true;
     long n = 0;
     for (const auto& h : s.holds)
@@ -791,7 +520,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!intIs(n, a[1])) why = std::to_string(n) + " holds";
     return true;
   }
-  if (k == "nearby") {
+  bool nearby() {
     if (!need(3)) return true;
     float tol = beatOf(a[2]);
     long n = 0;
@@ -804,7 +533,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!intIs(n, a[1])) why = std::to_string(n) + " notes";
     return true;
   }
-  if (k == "between") {
+  bool between() {
     if (!need(3)) return true;
     long gaps = static_cast<long>(s.beats.size()) - 1, one = 0;
     for (size_t i = 1; i < s.beats.size(); ++i) {
@@ -816,7 +545,8 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       why = std::to_string(one) + " of " + std::to_string(gaps) + " gaps";
     return true;
   }
-  if (k == "samenotes" || k == "ownnotes") {
+  template <int V>  // 0 samenotes, 1 ownnotes
+  bool samenotes() {
     std::set<std::pair<int, float>> at;
     for (size_t j : o.notes) at.insert({oc[j].lane, oc[j].beat});
     long same = 0, ownTaps = 0, ownHeads = 0;
@@ -826,15 +556,16 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       else
         ++(calls[i].kind == 'B' ? ownHeads : ownTaps);
     }
-    if (k == "samenotes" && need(2) && !intIs(same, a[1])) why = std::to_string(same) + " notes";
-    if (k == "ownnotes" && need(3) && (!intIs(ownTaps, a[1]) || !intIs(ownHeads, a[2])))
+    if (V == 0 && need(2) && !intIs(same, a[1])) why = std::to_string(same) + " notes";
+    if (V == 1 && need(3) && (!intIs(ownTaps, a[1]) || !intIs(ownHeads, a[2])))
       why = std::to_string(ownTaps) + " taps and " + std::to_string(ownHeads) + " heads";
     return true;
   }
-  if (k == "covers" || k == "added") {
-    if (!need(k == "covers" ? 4 : 5)) return true;
-    Cover c = coverOf(s, o, beatOf(a[k == "covers" ? 3 : 1]));
-    if (k == "covers") {
+  template <int V>  // 0 covers, 1 added
+  bool covers() {
+    if (!need(V == 0 ? 4 : 5)) return true;
+    Cover c = coverOf(s, o, beatOf(a[V == 0 ? 3 : 1]));
+    if (V == 0) {
       if (c.missing || !intIs(c.same, a[1]) || !intIs(c.near, a[2]))
         why = std::to_string(c.same) + " on their beat, " + std::to_string(c.near) + " near, " +
               std::to_string(c.missing) + " missing";
@@ -852,7 +583,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
             " in chords";
     return true;
   }
-  if (k == "missing") {
+  bool missing() {
     if (!need(4)) return true;
     float tol = beatOf(a[1]);
     long n = 0;
@@ -863,7 +594,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (n < intOf(a[2]) || n > intOf(a[3])) why = std::to_string(n) + " notes";
     return true;
   }
-  if (k == "keptruns") {
+  bool keptruns() {
     if (!need(7)) return true;
     // Index the other set's calls, so a call here knows its place there.
     std::map<std::tuple<char, int, float>, size_t> place;
@@ -892,14 +623,15 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (!ok) why = "the runs are" + list;
     return true;
   }
-  if (k == "follows" || k == "lanemoves" || k == "kinddiff" || k == "beatshift") {
+  template <int V>  // 0 follows, 1 lanemoves, 2 kinddiff, 3 beatshift
+  bool follows() {
     if (s.notes.size() != o.notes.size())
       return why = "the sets have " + std::to_string(s.notes.size()) + " and " + std::to_string(o.notes.size()) +
                    " notes",
              true;
     auto pairs = pairNotes(s, o);
-    if (k == "follows") return true;
-    if (k == "lanemoves") {
+    if (V == 0) return true;
+    if (V == 1) {
       std::map<std::string, long> moves;
       for (auto [x, y] : pairs)
         if (calls[x].lane != oc[y].lane) ++moves[std::to_string(oc[y].lane) + ":" + std::to_string(calls[x].lane)];
@@ -915,7 +647,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
       }
       return true;
     }
-    if (k == "kinddiff") {
+    if (V == 2) {
       long n =
           std::count_if(pairs.begin(), pairs.end(), [&](auto p) { return calls[p.first].kind != oc[p.second].kind; });
       if (need(2) && !intIs(n, a[1])) why = std::to_string(n) + " notes";
@@ -946,7 +678,7 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
             str(hi[0]) + ", " + std::to_string(earlier) + " earlier by " + str(lo[1]) + " to " + str(hi[1]);
     return true;
   }
-  if (k == "samechords") {
+  bool samechords() {
     std::set<float> x, y;
     for (float b : s.beats)
       if (s.at.at(b).size() > 1) x.insert(b);
@@ -955,11 +687,154 @@ bool check(const FactLine& f, const std::vector<Call>& calls, const Sets& sets, 
     if (x != y) why = std::to_string(x.size()) + " and " + std::to_string(y.size()) + " chord beats, not all alike";
     return true;
   }
-  // ratio
-  if (!need(2)) return true;
-  double r = o.notes.empty() ? 0 : static_cast<double>(s.notes.size()) / static_cast<double>(o.notes.size());
-  if (!matches(r, a[1])) why = "the ratio is " + str(r);
-  return true;
+  bool ratio() {
+    if (!need(2)) return true;
+    double r = o.notes.empty() ? 0 : static_cast<double>(s.notes.size()) / static_cast<double>(o.notes.size());
+    if (!matches(r, a[1])) why = "the ratio is " + str(r);
+    return true;
+  }
+};
+
+template <bool (TraitFact::*M)()>
+void trait(const FactLine& f, Scope& scope, std::string& why) {
+  TraitFact fact{f.key, f.args, why, scope.calls, scope.sets, scope.song, Shape(scope.calls)};
+  (fact.*M)();
 }
 
-}  // namespace charttraits
+template <bool (TraitRelation::*M)()>
+void relation(const FactLine& f, Scope& scope, std::string& why) {
+  if (f.args.empty()) {
+    why = "names no set";
+    return;
+  }
+  auto it = scope.sets.find(f.args[0]);
+  if (it == scope.sets.end()) {
+    why = "no such set";
+    return;
+  }
+  std::set<std::tuple<char, int, float>> otherCalls;
+  for (const auto& c : it->second) otherCalls.insert(TraitRelation::key(c));
+  TraitRelation fact{{f.key, f.args, why, scope.calls, scope.sets, scope.song, Shape(scope.calls)},
+                     it->second,
+                     Shape(it->second),
+                     std::move(otherCalls)};
+  (fact.*M)();
+}
+
+const Kind kKinds[] = {
+    {"run", "<kind> <lane> <beat>...", "these calls stand one after another in this order", trait<&TraitFact::run>},
+    {"noterow", "<i> <kind> <lane> <beat>", "the i-th note (from 1; -1 is the last note)", trait<&TraitFact::noterow>},
+    {"chordat", "<beat> <lanes>", "the notes on that beat lie on exactly these lanes (\"14\")",
+     trait<&TraitFact::chordat>},
+    {"chordsets", "<lanes>[+<lanes>]:<n>...", "chord beats by their lanes; every chord is in one item",
+     trait<&TraitFact::chordsets>},
+    {"beattime", "<beat> <s>", "the time of a beat", trait<&TraitFact::beattime>},
+    {"duration", "<beats> <s>", "so many beats last so long at the song's tempo", trait<&TraitFact::duration>},
+    {"timeleft", "<beat> <s>", "the song left after a call on that beat", trait<&TraitFact::timeleft>},
+    {"holdorder", "<lane>...", "the lane of each hold, in order", trait<&TraitFact::holdorder>},
+    {"holdsteps", "<min> <max> [within] [<pause>...]",
+     "beats from a hold's end to the next hold's head: the least and most (only bounds with \"within\"); each pause "
+     "named occurs once and stands outside the range",
+     trait<&TraitFact::holdsteps<0>>},
+    {"headsteps", "<min> <max> [within]", "beats from a hold's head to the next hold's head",
+     trait<&TraitFact::holdsteps<1>>},
+    {"longholds", "<n> <min> <max> [<s min> <s max>]",
+     "the n longest (shortest) holds, apart from the rest, last from min to max beats (and seconds)",
+     trait<&TraitFact::longholds<0>>},
+    {"shortholds", "<n> <min> <max> [<s min> <s max>]",
+     "the n longest (shortest) holds, apart from the rest, last from min to max beats (and seconds)",
+     trait<&TraitFact::longholds<1>>},
+    {"holdmedian", "<beats>", "median length; holds at least (less than) so long", trait<&TraitFact::holdmedian>},
+    {"holdsover", "<beats> <n>", "median length; holds at least (less than) so long", trait<&TraitFact::holdsover<0>>},
+    {"holdsunder", "<beats> <n>", "median length; holds at least (less than) so long", trait<&TraitFact::holdsover<1>>},
+    {"under", "<lane> <head> <n>", "taps on other lanes strictly within that hold", trait<&TraitFact::under>},
+    {"underholds", "<with> <min> <max> <total>",
+     "holds with taps within them, the fewest and most under one of those, and all of them summed (a tap under two "
+     "holds twice)",
+     trait<&TraitFact::underholds>},
+    {"underalt", "<n>|mostly",
+     "holds whose taps within them (two or more) alternate between two lanes; \"mostly\": more than half of the holds "
+     "with taps",
+     trait<&TraitFact::underalt>},
+    {"touch", "<n>", "taps on the beat of a hold's head or end (any lane)", trait<&TraitFact::touch>},
+    {"steprange", "<min> <max>",
+     "steps between successive note beats: their least and most; more than half of them of that size",
+     trait<&TraitFact::steprange>},
+    {"moststeps", "<beats> [<s>]",
+     "steps between successive note beats: their least and most; more than half of them of that size",
+     trait<&TraitFact::moststeps>},
+    {"offsets", "<n> <beats>...", "notes that lie so many beats past a multiple of four", trait<&TraitFact::offsets>},
+    {"crossing", "<beats>", "most steps from one four-beat measure into the next are so long",
+     trait<&TraitFact::crossing>},
+    {"topsteps", "<total> <count> <step>...", "the most frequent step sizes are these, together count steps of total",
+     trait<&TraitFact::topsteps>},
+    {"windows", "<from> <to> <size> <min> <max>",
+     "notes per window of size beats from `from` (a rest shorter than size joins the last window, which ends at `to`)",
+     trait<&TraitFact::windows>},
+    {"busiest", "<beats> <n> [<from> <to>]",
+     "no stretch of that many beats holds more than n notes; the notes from..to (the stretch from `from`, to open) are "
+     "n of them",
+     trait<&TraitFact::busiest>},
+    {"pause", "<beats> [<from>:<to>...]", "the longest pause (and every pause of that length)",
+     trait<&TraitFact::pause<0>>},
+    {"pausesec", "<s>", "the longest pause (and every pause of that length)", trait<&TraitFact::pause<1>>},
+    {"pauseat", "<from> <to> <beats> [<s>]", "a pause from..to", trait<&TraitFact::pause<2>>},
+    {"callgap", "<from> <to> <beats>", "the longest step between successive call beats, alone",
+     trait<&TraitFact::callgap>},
+    {"alternate", "<A> <B> [mostly|either]",
+     "the groups run A, B, A, ... (\"either\": or B, A, ...); \"mostly\": every group is A or B and more than half of "
+     "the steps change between them",
+     trait<&TraitFact::alternate>},
+    {"altrun", "<from> <to> <n> <A> <B>",
+     "n single notes from..to alternate A, B, ..., and the notes around them do not carry on the alternation",
+     trait<&TraitFact::altrun>},
+    {"altmax", "<n>", "the longest run of single notes alternating between two lanes", trait<&TraitFact::altmax>},
+    {"altshare", "<run> <share>",
+     "at least that share of the taps lies in alternating runs of at least `run` notes on two neighbouring lanes",
+     trait<&TraitFact::altshare>},
+    {"uniqueruns", "<n>", "no n successive calls recur with the same kinds and lanes", trait<&TraitFact::uniqueruns>},
+    {"repeatat", "<from> <to> <shift>", "the notes from..to come again `shift` beats later",
+     trait<&TraitFact::repeatat>},
+    {"same", "<set>", "the very same calls", relation<&TraitRelation::same>},
+    {"repeats", "<set> <n>", "calls (holds) that stand alike in the other set", relation<&TraitRelation::repeats>},
+    {"sameholds", "<set> <n>", "calls (holds) that stand alike in the other set", relation<&TraitRelation::sameholds>},
+    {"nearby", "<set> <n> <tol>",
+     "notes that repeat no call of the other set but lie within tol beats of one of its notes on the same lane",
+     relation<&TraitRelation::nearby>},
+    {"between", "<set> <gaps> <n>",
+     "of the gaps between this set's note beats (`gaps` of them), n hold exactly one further note beat of the other "
+     "set",
+     relation<&TraitRelation::between>},
+    {"samenotes", "<set> <n>", "notes with (without) a note of the other set on their lane and beat",
+     relation<&TraitRelation::samenotes<0>>},
+    {"ownnotes", "<set> <taps> <heads>", "notes with (without) a note of the other set on their lane and beat",
+     relation<&TraitRelation::samenotes<1>>},
+    {"covers", "<set> <same> <near> <tol>",
+     "every note of the other set has one here on its lane, on its beat or (near) within tol beats; added <set> <tol> "
+     "<taps> <heads> <inchords>: the notes here left over, and of them in chords",
+     relation<&TraitRelation::covers<0>>},
+    {"added", "<set> <tol> <taps> <heads> <inchords>", "the notes here that covers leaves over, and of them in chords",
+     relation<&TraitRelation::covers<1>>},
+    {"missing", "<set> <tol> <min> <max>", "notes of the other set with none here on their lane within tol",
+     relation<&TraitRelation::missing>},
+    {"keptruns", "<set> <min> <max> <span min> <span max> <first> <last>",
+     "maximal runs of successive calls that stand alike and in a row in the other set: calls per run, beats spanned, "
+     "the first run's first beat and the last run's last",
+     relation<&TraitRelation::keptruns>},
+    {"follows", "<set>", "note for note (chord notes paired on their lane first), with",
+     relation<&TraitRelation::follows<0>>},
+    {"lanemoves", "<set> <from>:<to>:<n>...", "every lane change of a paired note,",
+     relation<&TraitRelation::follows<1>>},
+    {"kinddiff", "<set> <n>", "paired notes of another kind,", relation<&TraitRelation::follows<2>>},
+    {"beatshift", "<set> <same> <later>:<min>:<max> <earlier>:<min>:<max>",
+     "paired notes on, after, before their beat there", relation<&TraitRelation::follows<3>>},
+    {"samechords", "<set>", "chords on the same beats; notes here per note there",
+     relation<&TraitRelation::samechords>},
+    {"ratio", "<set> <value>", "chords on the same beats; notes here per note there", relation<&TraitRelation::ratio>},
+};
+
+}  // namespace
+
+std::span<const Kind> traitKinds() { return kKinds; }
+
+}  // namespace facts

@@ -1,5 +1,8 @@
-#include "chartkit/SetRelations.h"
-
+// How the notes (taps and hold heads) and measures of a set stand against another set it names. Two beats at
+// most 0.24 apart are near, more than 0.25 apart far; a note whose distance lies between fails the fact. Beats
+// compare as their seven digits allow (to 1e-4 of a beat). The counterpart of a note of the other set is the call
+// it pairs with call for call (as "callfor" pairs them, with the dropped and extra facts of this set); a dropped
+// note takes an extra tap within 0.25 beat, each extra going to one note, the nearest pair first.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -7,19 +10,19 @@
 #include <tuple>
 
 #include "chartkit/ChartGrid.h"
-#include "engine/sys/Numbers.h"
+#include "chartkit/facts/FactTools.h"
+#include "chartkit/facts/Families.h"
+#include "chartkit/facts/Pairing.h"
 
+namespace facts {
 namespace {
 
-using Call = ChartChecker::Call;
 using Pairs = std::vector<std::pair<size_t, size_t>>;
 
 // Beats carry seven digits: a distance that close to a limit counts as on it.
 constexpr double kSlack = 1e-4;
 constexpr double kNear = 0.24 + kSlack, kFar = 0.25 + kSlack;
 
-std::string str(double v) { return eng::num::formatGeneral(v, 7); }
-std::string num(long v) { return std::to_string(v); }
 double gap(const Call& x, const Call& y) { return std::fabs(static_cast<double>(x.beat) - y.beat); }
 bool isNote(const Call& c) { return c.kind != 'E'; }
 
@@ -64,13 +67,12 @@ Counterparts counterparts(const std::vector<Call>& calls, const std::vector<Call
 
 // The smallest row count that holds every beat of a measure, 0 when none does.
 int rowsOf(int m, const std::vector<const Call*>& cs) {
-  for (int n : chartgrid::kRowCounts)
-    if (std::all_of(cs.begin(), cs.end(), [&](const Call* c) { return chartgrid::rowOf(m, n, c->beat) >= 0; }))
-      return n;
-  return 0;
+  std::vector<float> beats;
+  for (const Call* c : cs) beats.push_back(c->beat);
+  return chartgrid::rowCountOf(m, beats);
 }
 
-void notesBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+void notesBy(const std::vector<std::string>& a, const Calls& calls, const Calls& other, const Pairs&,
              std::string& fail) {
   std::map<float, std::set<int>> lanesAt;  // the other set's note beats and their lanes
   for (const auto& c : other)
@@ -93,14 +95,14 @@ void notesBy(const std::vector<std::string>& a, const std::vector<Call>& calls, 
     else if (d > kFar)
       ++far;
     else if (between.empty())
-      between = ", line " + num(c.line) + " lies " + str(d) + " beats from the nearest";
+      between = ", line " + std::to_string(c.line) + " lies " + str(d) + " beats from the nearest";
   }
   bool ok = between.empty();
   const long got[] = {same, otherLane, nearBy, far};
   for (size_t i = 0; i < 4; ++i) ok = ok && got[i] == countOf(a[i + 1], false);
   if (!ok)
-    fail = "the notes fall " + num(same) + " same, " + num(otherLane) + " on another lane, " + num(nearBy) + " near, " +
-           num(far) + " far" + between;
+    fail = "the notes fall " + std::to_string(same) + " same, " + std::to_string(otherLane) + " on another lane, " +
+           std::to_string(nearBy) + " near, " + std::to_string(far) + " far" + between;
 }
 
 void noCounterpart(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
@@ -115,8 +117,8 @@ void noCounterpart(const std::vector<std::string>& a, const std::vector<Call>& c
     ok = ok && (want == -1 || want == lane[l]);
   }
   if (!ok)
-    fail = num(total) + " notes there have no counterpart, lanes " + num(lane[1]) + " " + num(lane[2]) + " " +
-           num(lane[3]) + " " + num(lane[4]);
+    fail = std::to_string(total) + " notes there have no counterpart, lanes " + std::to_string(lane[1]) + " " +
+           std::to_string(lane[2]) + " " + std::to_string(lane[3]) + " " + std::to_string(lane[4]);
 }
 
 void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
@@ -135,7 +137,8 @@ void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls,
     double d = gap(x, other[y]);
     if (d > kNear) {
       if (farther.empty())
-        farther = ", its note on line " + num(other[y].line) + " has its counterpart " + str(d) + " beats away";
+        farther =
+            ", its note on line " + std::to_string(other[y].line) + " has its counterpart " + str(d) + " beats away";
     } else if (x.beat != other[y].beat) {
       ++nearBy;
     } else if (x.lane != lane) {
@@ -145,11 +148,11 @@ void laneFate(const std::vector<std::string>& a, const std::vector<Call>& calls,
   bool ok = farther.empty() && sameBeat == countOf(a[2], false) && nearBy == countOf(a[3], false) &&
             leftOut == countOf(a[4], false);
   if (!ok)
-    fail = "lane " + num(lane) + ": " + num(sameBeat) + " on the same beat, " + num(nearBy) + " near, " + num(leftOut) +
-           " left out" + farther;
+    fail = "lane " + std::to_string(lane) + ": " + std::to_string(sameBeat) + " on the same beat, " +
+           std::to_string(nearBy) + " near, " + std::to_string(leftOut) + " left out" + farther;
 }
 
-void measuresBy(const std::vector<std::string>& a, const std::vector<Call>& calls, const std::vector<Call>& other,
+void measuresBy(const std::vector<std::string>& a, const Calls& calls, const Calls& other, const Pairs&,
                 std::string& fail) {
   std::map<int, std::vector<const Call*>> here, there;
   int last = -1;
@@ -196,41 +199,67 @@ void measuresBy(const std::vector<std::string>& a, const std::vector<Call>& call
   const long got[] = {identical, lanes, leftOut, differ, coarser};
   for (size_t i = 0; i < 5; ++i) ok = ok && got[i] == countOf(a[i + 1], false);
   if (!ok)
-    fail = "the measures: " + num(identical) + " identical, " + num(lanes) + " by lanes, " + num(leftOut) +
-           " left out, " + num(differ) + " differ, " + num(coarser) + " of them coarser";
+    fail = "the measures: " + std::to_string(identical) + " identical, " + std::to_string(lanes) + " by lanes, " +
+           std::to_string(leftOut) + " left out, " + std::to_string(differ) + " differ, " + std::to_string(coarser) +
+           " of them coarser";
 }
 
-}  // namespace
+using Relation = void (*)(const std::vector<std::string>&, const Calls&, const Calls&, const Pairs&, std::string&);
 
-bool SetRelations::names(const std::string& key) {
-  return key == "notesby" || key == "nocounterpart" || key == "lanefate" || key == "measuresby";
-}
-
-bool SetRelations::needsPairs(const std::string& key) { return key == "nocounterpart" || key == "lanefate"; }
-
-void SetRelations::check(const FactLine& f, const std::vector<Call>& calls, const std::vector<Call>& other,
-                         const Pairs& pairs, std::string& fail) {
+// The other set named first, paired call for call where the relation needs it; then every count readable, so
+// that an unreadable one never passes as a count that differs by chance (with `openFrom`, the counts from there
+// may be "-"; with `lane`, the first is a lane).
+template <Relation R, size_t Args, bool NeedsPairs, size_t OpenFrom = 0, bool Lane = false>
+void relation(const FactLine& f, Scope& s, std::string& fail) {
   const auto& a = f.args;
-  const std::string& k = f.key;
-  const size_t want = k == "notesby" || k == "lanefate" ? 5 : 6;
-  if (a.size() != want) {
-    fail = "needs " + num(static_cast<long>(want)) + " arguments";
+  const Calls* other = s.set(a.empty() ? "" : a[0]);
+  if (!other) {
+    fail = "no such set";
     return;
   }
-  // Every count readable first: an unreadable one never passes as a count that differs by chance.
+  Pairing p;
+  if (NeedsPairs) p = pairWith(s, a[0], *other);
+  // Unlike the facts of call for call, these report a failed pairing themselves: they cannot count without it.
+  if (!p.error.empty()) {
+    fail = "the sets do not pair: " + p.error;
+    return;
+  }
+  if (a.size() != Args) {
+    fail = "needs " + std::to_string(Args) + " arguments";
+    return;
+  }
   for (size_t i = 1; i < a.size(); ++i) {
-    long c = countOf(a[i], k == "nocounterpart" && i >= 2);
-    if (c == -2 || (k == "lanefate" && i == 1 && (c < 1 || c > 4))) {
-      fail = "\"" + a[i] + "\" is not " + (k == "lanefate" && i == 1 ? "a lane" : "a count");
+    long c = countOf(a[i], OpenFrom > 0 && i >= OpenFrom);
+    if (c == -2 || (Lane && i == 1 && (c < 1 || c > 4))) {
+      fail = "\"" + a[i] + "\" is not " + (Lane && i == 1 ? "a lane" : "a count");
       return;
     }
   }
-  if (k == "notesby")
-    notesBy(a, calls, other, fail);
-  else if (k == "nocounterpart")
-    noCounterpart(a, calls, other, pairs, fail);
-  else if (k == "lanefate")
-    laneFate(a, calls, other, pairs, fail);
-  else
-    measuresBy(a, calls, other, fail);
+  R(a, s.calls, *other, p.pairs, fail);
 }
+
+const Kind kKinds[] = {
+    {"notesby", "<set> <same> <otherlane> <near> <far>",
+     "every note here: the other set has a note on its lane and beat; one on its beat, none on its lane; none on its "
+     "beat but one near; none within 0.25",
+     relation<notesBy, 5, false>},
+    {"nocounterpart", "<set> <n> <l1> <l2> <l3> <l4>",
+     "notes of the other set without a counterpart here, per lane (\"-\": open)", relation<noCounterpart, 6, true, 2>},
+    {"lanefate", "<set> <lane> <samebeat> <near> <leftout>",
+     "the other set's notes on that lane: with their counterpart on their beat on another lane; on another beat "
+     "near; without a counterpart. On their lane and beat (a head kept as a tap there too) they count in none; a "
+     "counterpart farther than 0.24 fails the fact",
+     relation<laneFate, 5, true, 0, true>},
+    {"measuresby", "<set> <identical> <lanes> <leftout> <differ> <coarser>",
+     "measures from 0 to the last either set uses: the same calls in order (two empty ones too); else the same kinds "
+     "and beats in order; else beats among the other's there (calls left out, a head kept as a tap, lanes changed; "
+     "empty here); the others, and of them those whose smallest row count is smaller than the other's there (a "
+     "measure that fits none is never coarser)",
+     relation<measuresBy, 6, false>},
+};
+
+}  // namespace
+
+std::span<const Kind> setRelationKinds() { return kKinds; }
+
+}  // namespace facts
