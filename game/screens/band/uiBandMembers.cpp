@@ -7,11 +7,7 @@
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiBandMemberCard.h"
 #include "screens/band/uiBandMemberListCard.h"
-#include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
-#include "screens/msgbox/uiMsgSuccess.h"
-#include "screens/msgbox/uiMsgUpgrade.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
 
@@ -26,6 +22,9 @@ eng::Ref<uiTab> tabAt(uiWidget& w, const std::string& path) {
   return o ? o->getComponent<uiTab>() : eng::Ref<uiTab>();
 }
 }  // namespace
+
+// The boxes' codes: success 5, too little cash to hire 5 or to upgrade 6, upgrade 1, quest progress 2.
+uiBandMembers::uiBandMembers() : uiContractScreen({5, 5, 6, 1, 2, uiMainScreens::kBandBg}) {}
 
 eng::Ref<uiBandMembers> uiBandMembers::activate() {
   Instance = GameGUI::loadAs<uiBandMembers>("uiBandMembers");
@@ -96,20 +95,7 @@ void uiBandMembers::selectBandMember(std::shared_ptr<BandMemberData> member) {
 }
 
 void uiBandMembers::setMembersList(const std::vector<std::shared_ptr<BandMemberData>>& dataList) {
-  for (const auto& e : BandMemberListCards)
-    if (e) e->destroy();
-  BandMemberListCards.clear();
-  if (!CardAsset || !GridWithElements) return;
-  for (const auto& row : dataList) {
-    auto o = eng::Resources::instantiate(*CardAsset, GridWithElements.get());
-    auto entry = o ? o->getComponent<uiBandMemberListCard>() : eng::Ref<uiBandMemberListCard>();
-    if (!entry) continue;
-    // Named by the member, so that each entry can be told from the others.
-    o->name = "entry" + std::to_string(row->Id);
-    entry->init(row);
-    o->transform.localScale = eng::Vec3::one();
-    BandMemberListCards.push_back(entry);
-  }
+  buildList(BandMemberListCards, dataList);
 }
 
 void uiBandMembers::verifyIfQuestCanBeAttained() {
@@ -149,118 +135,38 @@ void uiBandMembers::refresh() {
 // ---- hiring, the stage, upgrading ----
 
 bool uiBandMembers::tryHireMember(BandMemberData& data, int hireTimeInd) {
-  if (MessageActive) return false;
-  PlayerData* p = GameAPI::player();
-  if (!p || hireTimeInd < 0 || hireTimeInd > 4) return false;
-  int price = data.ToHireCosts[hireTimeInd];
-  if (!band::offered(price)) return false;
-  if (p->Cash < price) {
-    shoxMsgNotEnoughMoney(data, false);
-    return false;
-  }
-  p->addCash(-price);
-  p->addBandMember(data, hireTimeInd);
-  if (auto quest = p->verifyQuestsHireBandMember(data))
-    showQuestProgress(quest);
-  else
-    shoxMsgSuccess();
-  refresh();
-  return true;
+  return buy(data.ToHireCosts, hireTimeInd, data.Name, [&](PlayerData& p) {
+    p.addBandMember(data, hireTimeInd);
+    return p.verifyQuestsHireBandMember(data);
+  });
 }
 
 void uiBandMembers::putOnStage(BandMemberData& data) {
-  if (MessageActive) return;
-  if (PlayerData* p = GameAPI::player()) p->putMemberOnStage(data.Type, data.Id);
-  refresh();
+  takeSlot([&](PlayerData& p) { p.putMemberOnStage(data.Type, data.Id); });
 }
 
-// At the top level there is nothing to offer: the card's button says so and takes no taps.
-void uiBandMembers::shoxMsgUpgrade(std::shared_ptr<BandMemberData> data) {
-  if (!data || data->Level >= band::kMaxLevel) return;
-  auto box = band::reuse(UpgradeMsgBox);
-  if (!box) return;
-  CurMemberToUpgrade = data;
-  auto bonus = data->getNextUpgradeBonus();
-  box->init(1, data->Level + 1, bonus ? bonus->Description : std::string(), data->getNextUpgradeCost());
-  MessageActive = true;
-}
+void uiBandMembers::shoxMsgUpgrade(std::shared_ptr<BandMemberData> data) { offerUpgrade(data, CurMemberToUpgrade); }
 
+// A met upgrade quest waits in the quest list: the success box opens whatever the quests.
 void uiBandMembers::tryToUpgrade() {
-  MessageActive = false;
-  PlayerData* p = GameAPI::player();
-  auto data = CurMemberToUpgrade;
-  if (!p || !data || data->Level >= band::kMaxLevel) return;
-  int cost = data->getNextUpgradeCost();
-  if (p->Cash < cost) {
-    shoxMsgNotEnoughMoney(*data, true);
-    return;
-  }
-  p->addCash(-cost);
-  GameBandMembers::setMemberLevel(data->Id, data->Level + 1);
-  GameAPI::saveIfRunning(&GameAPI::saveBandMember);
-  p->verifyQuestsUpgradeBandMember(*data);
-  shoxMsgSuccess();
-  refresh();
-}
-
-// ---- boxes ----
-
-// A met quest shows its progress box; should that box not load, the success box tells of the hire.
-void uiBandMembers::showQuestProgress(std::shared_ptr<QuestData> qd) {
-  if (!band::openQuestProgress(QuestProgressMsgBox, std::move(qd), 2)) {
-    shoxMsgSuccess();
-    return;
-  }
-  MessageActive = true;
-  gameObject().setActive(false);
-}
-
-void uiBandMembers::shoxMsgSuccess() {
-  auto box = band::reuse(SuccessMsgBox);
-  if (!box) return;
-  box->init(5);
-  MessageActive = true;
+  upgrade(CurMemberToUpgrade, [](PlayerData& p, BandMemberData& data) {
+    GameBandMembers::setMemberLevel(data.Id, data.Level + 1);
+    GameAPI::saveIfRunning(&GameAPI::saveBandMember);
+    p.verifyQuestsUpgradeBandMember(data);
+    return std::shared_ptr<QuestData>();
+  });
 }
 
 void uiBandMembers::shoxMsgNotEnoughMoney(const BandMemberData& data, bool upgrade) {
-  auto box = band::reuse(NotEnoughCashMsgBox);
-  if (!box) return;
-  box->init(upgrade ? 6 : 5, data.Name);
-  MessageActive = true;
+  tooLittleCash(data.Name, upgrade);
 }
-
-void uiBandMembers::deactivateMsg() { MessageActive = false; }
 
 // The way out also while a box is open: the boxes go with the screen.
-void uiBandMembers::btnClose() {
-  band::drop(NotEnoughCashMsgBox);
-  band::drop(SuccessMsgBox);
-  band::drop(UpgradeMsgBox);
-  band::click();
-  band::presentation(false);
-  if (ui::Main) {
-    if (FromPlayUi)
-      ui::Main->showBandEquipToPlay();
-    else
-      ui::Main->refreshMainMenu();
-  }
-  eng::destroy(&gameObject());
-}
+void uiBandMembers::btnClose() { close(); }
 
 void uiBandMembers::rewardCollected() {
-  MessageActive = false;
-  uiMainScreens::setBackdrop(uiMainScreens::kBandBg);
-  band::presentation(true);
-  band::showCash(txtTotalCash);
+  backFromReward();
   show();
-}
-
-void uiBandMembers::show() { gameObject().setActive(true); }
-
-void uiBandMembers::hide() {
-  band::hideBox(NotEnoughCashMsgBox);
-  band::hideBox(SuccessMsgBox);
-  gameObject().setActive(false);
 }
 
 const std::vector<std::shared_ptr<BandMemberData>>& uiBandMembers::membersOf(int role) const {

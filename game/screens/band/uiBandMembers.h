@@ -7,42 +7,31 @@
 #include "engine/scene/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "screens/band/uiContractScreen.h"
 
-struct QuestData;
 class uiBandMemberCard;
 class uiBandMemberListCard;
-class uiMsgBoxNotEnoughMoney;
-class uiMsgSuccess;
-class uiMsgUpgrade;
 
 // The band members screen: singers, guitarists, bassists and drummers hired on contracts, the one of each
 // role on stage, and upgrades paid with game cash. Four role tabs, the list of the role's members, the
 // selected member's picture, name and card, the cash and the quest markers.
-class uiBandMembers : public uiWidget, public uiMsgCaller {
+class uiBandMembers : public uiContractScreen {
  public:
+  uiBandMembers();
   static inline eng::Ref<uiBandMembers> Instance;
   std::vector<std::string> AllMembersIconSprites;
   eng::Ref<uiTab> tabVocals, tabGuitarrists, tabBassists, tabDrummers;
   int tabCurSelected = -1;
-  eng::Ref<eng::Text> txtTotalCash, txtTitle;
-  eng::Ref<uiMsgBoxNotEnoughMoney> NotEnoughCashMsgBox;
-  eng::Ref<uiMsgSuccess> SuccessMsgBox;
-  eng::Ref<uiMsgUpgrade> UpgradeMsgBox;
-  eng::Ref<uiWidget> QuestProgressMsgBox;
+  eng::Ref<eng::Text> txtTitle;
   std::vector<std::shared_ptr<BandMemberData>> Vocals, Guitarrists, Bassists, Drummers;
   std::shared_ptr<BandMemberData> CurrentMember;
   eng::Ref<uiBandMemberCard> BandMemberCard;
   eng::Ref<eng::Image> CurrentBandMemberIcon;
   std::vector<eng::Ref<uiBandMemberListCard>> BandMemberListCards;
-  eng::Ref<eng::Object> GridWithElements;
-  std::shared_ptr<const eng::Template> CardAsset;
   std::shared_ptr<BandMemberData> CurMemberToUpgrade;
   std::shared_ptr<BandMemberData> MemberToCompleteQuest;
   int QuestType = 0;
   eng::Ref<eng::Object> tabSingersQImg, tabGuitarristsQImg, tabBassistsQImg, tabDrummersQImg, membersListQImg;
-  bool FromPlayUi = false;
 
   static eng::Ref<uiBandMembers> activate();
   void init(bool fromPlayUi, int typeToShow);
@@ -62,15 +51,10 @@ class uiBandMembers : public uiWidget, public uiMsgCaller {
   void shoxMsgUpgrade(std::shared_ptr<BandMemberData> data);
   void tryToUpgrade() override;
 
-  void showQuestProgress(std::shared_ptr<QuestData> qd);
-  void shoxMsgSuccess();
   void shoxMsgNotEnoughMoney(const BandMemberData& data, bool upgrade);
 
-  void deactivateMsg() override;
   void btnClose();
   void rewardCollected() override;
-  void show() override;
-  void hide() override;
 
  private:
   void roleTab(int role);

@@ -7,11 +7,7 @@
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiEquipmentListCard.h"
 #include "screens/band/uiInstrumentCard.h"
-#include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
-#include "screens/msgbox/uiMsgSuccess.h"
-#include "screens/msgbox/uiMsgUpgrade.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
 
@@ -40,6 +36,9 @@ void select(const eng::Ref<uiTab>& tab, bool on) {
   if (tab) tab->setSelected(on);
 }
 }  // namespace
+
+// The boxes' codes: success 2, too little cash to rent 2 or to upgrade 7, upgrade 2, quest progress 1.
+uiEquipment::uiEquipment() : uiContractScreen({2, 2, 7, 2, 1, uiMainScreens::kEquipmentBg}) {}
 
 eng::Ref<uiEquipment> uiEquipment::activate() {
   Instance = GameGUI::loadAs<uiEquipment>("uiEquipment");
@@ -174,20 +173,7 @@ void uiEquipment::selectEquipment(std::shared_ptr<EquipmentData> equip) {
 }
 
 void uiEquipment::setEquipmentList(const std::vector<std::shared_ptr<EquipmentData>>& dataList) {
-  for (const auto& e : EquipmentListCards)
-    if (e) e->destroy();
-  EquipmentListCards.clear();
-  if (dataList.empty() || !CardAsset || !GridWithElements) return;
-  for (const auto& row : dataList) {
-    auto o = eng::Resources::instantiate(*CardAsset, GridWithElements.get());
-    auto entry = o ? o->getComponent<uiEquipmentListCard>() : eng::Ref<uiEquipmentListCard>();
-    if (!entry) continue;
-    // Named by the instrument, so that each entry can be told from the others.
-    o->name = "entry" + std::to_string(row->Id);
-    entry->init(row);
-    o->transform.localScale = eng::Vec3::one();
-    EquipmentListCards.push_back(entry);
-  }
+  buildList(EquipmentListCards, dataList);
 }
 
 void uiEquipment::verifyIfQuestCanBeAttained() {
@@ -216,121 +202,36 @@ void uiEquipment::refresh() {
 // ---- renting, equipping, upgrading ----
 
 bool uiEquipment::tryRentEquipment(EquipmentData& data, int hireTimeInd) {
-  if (MessageActive) return false;
-  PlayerData* p = GameAPI::player();
-  if (!p || hireTimeInd < 0 || hireTimeInd > 4) return false;
-  int price = data.ToRentCosts[hireTimeInd];
-  if (!band::offered(price)) return false;
-  if (p->Cash < price) {
-    shoxMsgNotEnoughMoney(data, false);
-    return false;
-  }
-  p->addCash(-price);
-  p->addEquipment(data, hireTimeInd);
-  if (auto quest = p->verifyQuestsRentEquip(data))
-    showQuestProgress(quest);
-  else
-    shoxMsgSuccess();
-  refresh();
-  return true;
+  return buy(data.ToRentCosts, hireTimeInd, data.Name, [&](PlayerData& p) {
+    p.addEquipment(data, hireTimeInd);
+    return p.verifyQuestsRentEquip(data);
+  });
 }
 
 void uiEquipment::equip(EquipmentData& data) {
-  if (MessageActive) return;
-  if (PlayerData* p = GameAPI::player()) p->doEquip(data.Type, data.Id);
-  refresh();
+  takeSlot([&](PlayerData& p) { p.doEquip(data.Type, data.Id); });
 }
 
-// At the top level there is nothing to offer: the card's button says so and takes no taps.
-void uiEquipment::shoxMsgUpgrade(std::shared_ptr<EquipmentData> data) {
-  if (!data || data->Level >= band::kMaxLevel) return;
-  auto box = band::reuse(UpgradeMsgBox);
-  if (!box) return;
-  CurEquipToUpgrade = data;
-  auto bonus = data->getNextUpgradeBonus();
-  box->init(2, data->Level + 1, bonus ? bonus->Description : std::string(), data->getNextUpgradeCost());
-  MessageActive = true;
-}
+void uiEquipment::shoxMsgUpgrade(std::shared_ptr<EquipmentData> data) { offerUpgrade(data, CurEquipToUpgrade); }
 
 void uiEquipment::tryToUpgrade() {
-  MessageActive = false;
-  PlayerData* p = GameAPI::player();
-  auto data = CurEquipToUpgrade;
-  if (!p || !data || data->Level >= band::kMaxLevel) return;
-  int cost = data->getNextUpgradeCost();
-  if (p->Cash < cost) {
-    shoxMsgNotEnoughMoney(*data, true);
-    return;
-  }
-  p->addCash(-cost);
-  GameEquipment::setEquipmentLevel(data->Type, data->Id, data->Level + 1);
-  GameAPI::saveIfRunning(&GameAPI::saveEquipment);
-  if (auto quest = p->verifyQuestsUpgradeEquip(*data))
-    showQuestProgress(quest);
-  else
-    shoxMsgSuccess();
-  refresh();
+  upgrade(CurEquipToUpgrade, [](PlayerData& p, EquipmentData& data) {
+    GameEquipment::setEquipmentLevel(data.Type, data.Id, data.Level + 1);
+    GameAPI::saveIfRunning(&GameAPI::saveEquipment);
+    return p.verifyQuestsUpgradeEquip(data);
+  });
 }
 
-// ---- boxes ----
-
-// A met quest shows its progress box; should that box not load, the success box tells of the rent or upgrade.
-void uiEquipment::showQuestProgress(std::shared_ptr<QuestData> qd) {
-  if (!band::openQuestProgress(QuestProgressMsgBox, std::move(qd), 1)) {
-    shoxMsgSuccess();
-    return;
-  }
-  MessageActive = true;
-  gameObject().setActive(false);
-}
-
-void uiEquipment::shoxMsgSuccess() {
-  auto box = band::reuse(SuccessMsgBox);
-  if (!box) return;
-  box->init(2);
-  MessageActive = true;
-}
-
-void uiEquipment::shoxMsgNotEnoughMoney(const EquipmentData& data, bool upgrade) {
-  auto box = band::reuse(NotEnoughCashMsgBox);
-  if (!box) return;
-  box->init(upgrade ? 7 : 2, data.Name);
-  MessageActive = true;
-}
-
-void uiEquipment::deactivateMsg() { MessageActive = false; }
+void uiEquipment::shoxMsgNotEnoughMoney(const EquipmentData& data, bool upgrade) { tooLittleCash(data.Name, upgrade); }
 
 void uiEquipment::btnClose() {
-  if (MessageActive) return;
-  band::click();
-  band::drop(NotEnoughCashMsgBox);
-  band::drop(SuccessMsgBox);
-  band::drop(UpgradeMsgBox);
-  band::presentation(false);
-  if (ui::Main) {
-    if (FromPlayUi)
-      ui::Main->showBandEquipToPlay();
-    else
-      ui::Main->refreshMainMenu();
-  }
-  eng::destroy(&gameObject());
+  if (!MessageActive) close();
 }
 
 void uiEquipment::rewardCollected() {
-  MessageActive = false;
-  uiMainScreens::setBackdrop(uiMainScreens::kEquipmentBg);
-  band::presentation(true);
-  band::showCash(txtTotalCash);
+  backFromReward();
   tabMyEquipSelected();
   show();
-}
-
-void uiEquipment::show() { gameObject().setActive(true); }
-
-void uiEquipment::hide() {
-  band::hideBox(NotEnoughCashMsgBox);
-  band::hideBox(SuccessMsgBox);
-  gameObject().setActive(false);
 }
 
 eng::Ref<eng::Image> uiEquipment::largeIcon(int type) const {

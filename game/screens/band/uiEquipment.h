@@ -7,40 +7,30 @@
 #include "engine/scene/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "screens/band/uiContractScreen.h"
 
-struct QuestData;
 class uiInstrumentCard;
 class uiEquipmentListCard;
-class uiMsgBoxNotEnoughMoney;
-class uiMsgSuccess;
-class uiMsgUpgrade;
 
 // The equipment screen: guitars, basses and drum sets rented on contracts, the one of each type that is
 // equipped, and upgrades paid with game cash. Three type tabs, the owned and to-rent lists, rank tabs, the
 // list of entries, the selected instrument's picture, name and card, the cash and the quest markers.
-class uiEquipment : public uiWidget, public uiMsgCaller {
+class uiEquipment : public uiContractScreen {
  public:
+  uiEquipment();
   static inline eng::Ref<uiEquipment> Instance;
   std::vector<std::string> AllGuitarsIconSprites, AllBassesIconSprites, AllDrumsIconSprites;
   std::vector<eng::Ref<uiTab>> LevelInstrumentsTabs;
   int tabRankSel = 0;
   eng::Ref<uiTab> tabGuitars, tabBasses, tabDrums;
   int tabEquipmentTypeSelected = -1;
-  eng::Ref<eng::Text> txtTotalCash, txtTitle;
-  eng::Ref<uiMsgBoxNotEnoughMoney> NotEnoughCashMsgBox;
-  eng::Ref<uiMsgSuccess> SuccessMsgBox;
-  eng::Ref<uiMsgUpgrade> UpgradeMsgBox;
-  eng::Ref<uiWidget> QuestProgressMsgBox;
+  eng::Ref<eng::Text> txtTitle;
   std::vector<std::shared_ptr<EquipmentData>> Guitars, Basses, Drums;
   std::vector<std::shared_ptr<EquipmentData>> CurrentEquipmentList;
   std::shared_ptr<EquipmentData> CurrentEquipment;
   eng::Ref<uiInstrumentCard> EquipmentCard;
   eng::Ref<eng::Image> CurrentGuitarIcon, CurrentBassIcon, CurrentDrumIcon;
   std::vector<eng::Ref<uiEquipmentListCard>> EquipmentListCards;
-  eng::Ref<eng::Object> GridWithElements;
-  std::shared_ptr<const eng::Template> CardAsset;
   std::shared_ptr<EquipmentData> CurEquipToUpgrade;
   std::shared_ptr<EquipmentData> EquipToCompleteQuest;
   int QuestType = 0;
@@ -48,7 +38,6 @@ class uiEquipment : public uiWidget, public uiMsgCaller {
   eng::Ref<uiTab> MyEquipTab, ToRentEquipTab;
   eng::Ref<eng::RichText> txtTabMyEquipUnselected, txtTabMyEquipSelected, txtTabToRentEquipUnselected,
       txtTabToRentEquipSelected;
-  bool FromPlayUi = false;
 
   static eng::Ref<uiEquipment> activate();
   void init(bool fromPlayUi, int typeToShow);
@@ -74,15 +63,10 @@ class uiEquipment : public uiWidget, public uiMsgCaller {
   void shoxMsgUpgrade(std::shared_ptr<EquipmentData> data);
   void tryToUpgrade() override;
 
-  void showQuestProgress(std::shared_ptr<QuestData> qd);
-  void shoxMsgSuccess();
   void shoxMsgNotEnoughMoney(const EquipmentData& data, bool upgrade);
 
-  void deactivateMsg() override;
   void btnClose();
   void rewardCollected() override;
-  void show() override;
-  void hide() override;
 
  private:
   // The type tab's common steps: captions, large picture, tab looks, then the owned list.

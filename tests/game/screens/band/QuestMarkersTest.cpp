@@ -112,4 +112,44 @@ TEST_F(QuestMarkers, AHireQuestLeadsToTheMemberToHire) {
   EXPECT_TRUE(sees(member(want[0]) + "/txtHired"));
 }
 
+// An upgrade that meets a quest: the equipment screen opens the quest's box over the hidden screen, the band
+// members screen marks the quest and opens only its success box.
+TEST_F(QuestMarkers, AnUpgradeQuestOpensItsBoxOnlyOnTheEquipmentScreen) {
+  struct Case {
+    const char* name;
+    int questType, equipType, memberType;
+    const char* menuButton;
+    std::string card, screen;
+    bool questBox;
+  };
+  const Case cases[] = {
+      {"instrument", 10, 1, -1, "uiMainMenu/uiEquipmentBtn", rentCard("rentedPanel/btnUpgrade"), "uiEquipment", true},
+      {"member", 8, -1, 1, "uiMainMenu/uiBandBtn", memberCard("hiredPanel/btnUpgrade"), "uiBandMembers", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto q = quest(c.questType, c.equipType, c.memberType);
+    q->LevelToUpgrade = 2;
+    ASSERT_TRUE(press(c.menuButton));
+    ASSERT_TRUE(press(c.card));
+    ASSERT_TRUE(press("uiMsgUpgrade/btnTryToUpgrade"));
+    settle();
+    EXPECT_TRUE(q->ReadyToCollect);
+    EXPECT_EQ(opened("uiQuestProgress"), c.questBox);
+    EXPECT_EQ(opened("uiMsgSuccess"), !c.questBox);
+    EXPECT_EQ(opened(c.screen), !c.questBox);
+    if (c.questBox) {
+      auto box = findObject("Canvas GUI/uiQuestProgress")->getComponent<uiQuestProgress>();
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->ParentId, 1);
+      ASSERT_TRUE(press("uiQuestProgress/btnClose"));
+    } else {
+      ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
+    }
+    settle();
+    ASSERT_TRUE(press(c.screen + "/btnClose"));
+    settle();
+  }
+}
+
 }  // namespace
