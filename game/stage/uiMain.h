@@ -75,6 +75,12 @@ class uiMainBase : public eng::Component {
   // What the next song start has cost so far (the plays spent for a duel or at a tournament's start), and
   // what the song being started cost: a song whose audio cannot be loaded gives it back.
   uiMainScreens::SpentPlays SongCharge, StartingCharge;
+  // The cash the last duel or tournament entry took, kept until that duel or tournament is decided: online
+  // play that stops before then gives it back, once.
+  int EntryCash = 0;
+  void entryPaid(int _cash) { EntryCash = _cash; }
+  void entryDecided() { EntryCash = 0; }
+  void giveEntryBack();
 
   // The tournament chosen at the entry (uiMainTournament.cpp).
   std::shared_ptr<GameTournamentData> TourData;
@@ -172,7 +178,8 @@ class uiMain : public uiMainBase {
   // says why.
   void songLoadFailed(bool _packMissing);
   // Online play could not go on (no match, no battle, no results; reasons of uiMsgOnlineFailed): a tournament
-  // ends without a result and the main menu comes back with a box that says why.
+  // ends without a result, an entry not yet decided is given back, and the main menu comes back with a box
+  // that says why.
   void onlineStopped(int _why);
 
   // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.

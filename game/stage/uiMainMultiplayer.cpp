@@ -148,6 +148,7 @@ void uiMainMultiplayer::closeTournament() {
   if (OnTournament || CurTournament)
     if (PlayerData* p = GameAPI::player()) p->LuckyCharmId = -1;
   OnTournament = false;
+  if (CurTournament) entryDecided();
   CurTournament.reset();
 }
 

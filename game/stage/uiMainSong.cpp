@@ -8,6 +8,8 @@
 #include "gameplay/SongManager.h"
 #include "screens/msgbox/uiMsgOnlineFailed.h"
 #include "screens/msgbox/uiMsgSongNotLoaded.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 
@@ -52,8 +54,15 @@ void uiMain::songLoadFailed(bool _packMissing) {
   if (auto box = uiMsgSongNotLoaded::activate()) box->init(_packMissing);
 }
 
+void uiMainBase::giveEntryBack() {
+  const int cash = EntryCash;
+  EntryCash = 0;
+  if (PlayerData* p = GameAPI::player(); p && cash > 0) p->addCash(cash);
+}
+
 void uiMain::onlineStopped(int _why) {
   eng::Log::write("online play stopped: " + std::to_string(_why));
+  giveEntryBack();
   closeTournament();
   if (Game::sceneObjects) Game::sceneObjects->hideStage();
   hideGUI();

@@ -84,5 +84,6 @@ void uiMain::closeTournament() {
   if (OnTournament || CurTournament)
     if (PlayerData* p = GameAPI::player()) p->LuckyCharmId = -1;
   OnTournament = false;
+  if (CurTournament) entryDecided();
   CurTournament.reset();
 }

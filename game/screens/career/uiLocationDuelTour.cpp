@@ -190,6 +190,7 @@ void uiLocationDuelTour::tryToPlay() {
     return;
   }
   p->addCash(-SongToPLay->CostToPlay);
+  if (ui::Main) ui::Main->entryPaid(SongToPLay->CostToPlay);
   clearRows();
   if (p->ShowedTutorial) {
     if (ui::Main) ui::Main->showWearLuckyCharm(SongToPLay);

@@ -139,6 +139,7 @@ void uiTourCard::enterTour() {
     return;
   }
   p->addCash(-CostToPLay);
+  if (ui::Main) ui::Main->entryPaid(CostToPLay);
   // The panel makes way for the charm choice and the versus screen; it stays loaded until the map closes.
   if (TourLocationUI) TourLocationUI->hide();
   if (ui::Main) ui::Main->setTournament(TourData, GameLocations::getLocation(TourData->LocIndex), NbPlayers);

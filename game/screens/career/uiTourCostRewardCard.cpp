@@ -144,6 +144,7 @@ void uiTourCostRewardCard::btnEnterTour() {
     return;
   }
   p->addCash(-CostToPLay);
+  if (ui::Main) ui::Main->entryPaid(CostToPLay);
   if (ui::Main) ui::Main->setTournament(TourData, GameLocations::getLocation(TourData->LocIndex), NbPlayers);
   destroy();
 }

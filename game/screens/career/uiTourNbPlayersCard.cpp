@@ -80,6 +80,7 @@ void uiTourNbPlayersCard::btnEnterTour() {
     return;
   }
   p->addCash(-TourData->Cost);
+  if (ui::Main) ui::Main->entryPaid(TourData->Cost);
   // The panel makes way for the charm choice, as the entry card's does.
   if (TourLocationUI) TourLocationUI->hide();
   if (ui::Main) ui::Main->setTournament(TourData, GameLocations::getLocation(TourData->LocIndex), NbPlayers);

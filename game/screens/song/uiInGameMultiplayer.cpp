@@ -247,6 +247,8 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
     return;
   }
   eng::Log::write("results[0].winner " + results[0].winner);
+  // The results decide a duel; a tournament's entry stays at stake until the tournament ends.
+  if (ui::Main && !ui::Main->OnTournament) ui::Main->entryDecided();
   PlayerData* player = GameAPI::player();
   const std::string me = player ? player->BandTitle : std::string();
   const BattleResult* mine = &results[0];

@@ -66,6 +66,7 @@ void uiLocSongListElement::btnGoPlay() {
     return;
   }
   p->addCash(-Data->CostToPlay);
+  if (ui::Main) ui::Main->entryPaid(Data->CostToPlay);
   UILocAllSongs->shoxMsgChangeSongDiff(Data);
 }
 

@@ -32,6 +32,7 @@ bool pay(const MusicData& song, const eng::Ref<uiLocation>& loc) {
     return false;
   }
   p->addCash(-song.CostToPlay);
+  if (ui::Main) ui::Main->entryPaid(song.CostToPlay);
   return true;
 }
 

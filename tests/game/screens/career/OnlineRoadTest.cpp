@@ -14,6 +14,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/World.h"
+#include "engine/sys/Prefs.h"
 #include "gameplay/GameCam.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
@@ -21,6 +22,7 @@
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/career/uiBattle.h"
 #include "screens/career/uiDefeat.h"
+#include "screens/msgbox/uiMsgOnlineFailed.h"
 #include "screens/song/uiInGameMultiplayer.h"
 #include "stage/uiMainMultiplayer.h"
 #include "tests/support/OnlineBand.h"
@@ -372,6 +374,10 @@ TEST_F(OnlineRoad, ADuelAgainstAnotherInstallFromTheMainMenu) {
   // The rewards follow as after any won duel, and the menu comes back.
   rewardsToTheMenu();
   EXPECT_GT(p->Cash, cash);
+  // The duel is decided: online play stopping later gives nothing of its entry back.
+  const int after = p->Cash;
+  m->onlineStopped(uiMsgOnlineFailed::NoMatch);
+  EXPECT_EQ(p->Cash, after);
 }
 
 // A tournament of four: the player in the game, three bands of other installs. The bracket pairs the player
@@ -405,18 +411,22 @@ TEST_F(OnlineRoad, ALostRoundOfFourEndsTheTournamentAtTheMenu) {
   EXPECT_FALSE(m->OnTournament || m->CurTournament);
   EXPECT_EQ(p->Cash, cash);
   EXPECT_EQ(p->NbWonTour[0], wins);
+  // The tournament is decided: online play stopping later gives nothing of its entry back.
+  m->onlineStopped(uiMsgOnlineFailed::NoMatch);
+  EXPECT_EQ(p->Cash, cash);
 }
 
 // The services go away in the middle of a battle: at the end of the song the player is told that the results
-// cannot be had and is back at the menu, with nothing of the profile changed.
+// cannot be had and is back at the menu, with nothing of the profile changed: the duel's entry is given back.
 TEST_F(OnlineRoad, AServiceStoppedMidBattleEndsInABoxAtTheMenu) {
   onDevice({10});
   auto& bravo = other("Bravo");
+  const int cash = p->Cash, fame = p->FameLevel, wins = p->NbWonBattles, points = p->TotalPoints;
   toVersus(10);
+  EXPECT_LT(p->Cash, cash);
   pairedWith(bravo);
   songStarts("Bravo");
   playsBadly(bravo);
-  const int cash = p->Cash, fame = p->FameLevel, wins = p->NbWonBattles, points = p->TotalPoints;
   const std::string unid = p->Unid, title = p->BandTitle;
   ASSERT_TRUE(playSong(true, [this] { svc->host().stop(); }));
   ASSERT_TRUE(waitFor([] { return opened("uiMsgOnlineFailed"); }));
@@ -428,7 +438,9 @@ TEST_F(OnlineRoad, AServiceStoppedMidBattleEndsInABoxAtTheMenu) {
   ASSERT_TRUE(press("uiMsgOnlineFailed/btnClose"));
   settle();
   EXPECT_FALSE(exists("uiMsgOnlineFailed"));
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(cash));
   EXPECT_EQ(p->Cash, cash);
+  EXPECT_EQ(eng::Prefs::getString("api-ccc"), std::to_string(cash));
   EXPECT_EQ(p->FameLevel, fame);
   EXPECT_EQ(p->NbWonBattles, wins);
   EXPECT_EQ(p->TotalPoints, points);
@@ -483,6 +495,43 @@ TEST_F(OnlineRoad, AFailedRegistrationOrJoinEndsInABoxAtTheMenu) {
   }
   EXPECT_EQ(p->Cash, cash);
   EXPECT_EQ(p->FameLevel, fame);
+}
+
+// The entry a duel or a tournament took, from the player's taps, comes back when matchmaking finds no match:
+// the cash at the menu under the box is the cash before the entry, saved, and a second stop gives no more.
+TEST_F(OnlineRoad, AnEntryIsGivenBackOnceWhenNoMatchIsFound) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> taps;
+  } cases[] = {
+      {"duel",
+       {"uiMainMenu/btnPlay", "uiBandEquipToPlay/btnContinue", "uiWorldMap/pins/pin0",
+        "uiLocationDuelTour/chooseNbPlayers/btnDuel",
+        "uiLocationDuelTour/songsForDuel/songsList/gridWithElements/song10/unlockObjs/btnSelect",
+        "uiSongInfo/btnGoPlay", "uiWearLuckyCharm/btnNotNow"}},
+      {"tournament",
+       {"uiMainMenu/btnTournament", "uiTournament/pins/pin0", "uiTournamentLocation/tourCard/unlockObjects/btnEnter",
+        "uiChangeSongDifficulty/btnEasy", "uiWearLuckyCharm/btnNotNow"}},
+  };
+  onDevice(GameLocations::getLocation(0)->MusicIds);
+  Game::API->MM_API->AppUrl = kNoService;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int cash = p->Cash;
+    for (const char* tap : k.taps) ASSERT_TRUE(press(tap)) << tap;
+    EXPECT_LT(p->Cash, cash) << "the entry is paid";
+    ASSERT_TRUE(waitFor([] { return opened("uiMsgOnlineFailed"); })) << logLines();
+    EXPECT_EQ(shown("uiMsgOnlineFailed/txtWhy"),
+              "The matchmaking service could not find you a match. Nothing of your band was lost.");
+    EXPECT_EQ(eng::Prefs::getString("api-ccc"), std::to_string(cash));
+    ASSERT_TRUE(press("uiMsgOnlineFailed/btnClose"));
+    // The box again, as when two clients stop one after the other: the entry came back already.
+    m->onlineStopped(uiMsgOnlineFailed::NoBattle);
+    ASSERT_TRUE(press("uiMsgOnlineFailed/btnClose"));
+    settle();
+    EXPECT_EQ(p->Cash, cash);
+    EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(cash));
+  }
 }
 
 // One run of the game: an online duel to its end, then an online tournament to its end, whose first round's
