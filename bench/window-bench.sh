@@ -168,8 +168,14 @@ launch base "" --tour "$root/tools/desktop/gallery/welcome.json" "$work/base.sho
 finish
 [ -s "$work/base.data/prefs.sqlite" ] || { echo "window-bench: the welcome road failed" >&2; tail "$work/base.log" >&2; exit 1; }
 profile="$work/base.data"
-# Each duel costs an entry fee: the account gets enough cash for the songs in a row (the service's own store).
-sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET cash = 100000" ||
+# Each duel costs an entry fee and a use of each rented contract ("entry,level,2,uses"): the account gets
+# enough of both for the songs in a row, in the service's own store.
+uses="cash = 100000"
+for col in guitars:, basses:, drums:, band_members:?; do
+  c=${col%%:*} s=${col#*:}
+  uses+=", $c = replace(replace($c, '${s}2${s}4', '${s}2${s}99'), '${s}2${s}9', '${s}2${s}99')"
+done
+sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET $uses" ||
   { echo "window-bench: cannot give the account its cash" >&2; exit 1; }
 
 echo "window-bench: renderer ${renderer:-(SDL picks)}, $seconds s a screen, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
