@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,6 +43,9 @@ bool startFirstScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Textures and songs come and go in blocks of megabytes. With glibc's threshold fixed, each lives in a
+  // mapping of its own and is given back when freed, instead of the heap growing by the gaps between them.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   bool headless = false, logScreen = false;
   int frames = -1, shotAfter = 120;
   std::string shot, tour, tourShots;

@@ -17,7 +17,7 @@
 #     -g, -s  the programs (default: build/release of this tree)
 #
 # Frame times come from a small library preloaded into the game (bench/window/present-log.c) that notes when
-# each frame is shown, so any build of the game is measured alike. Needs Xvfb and a C compiler. The account
+# each frame is shown, so any build of the game is measured alike. Needs Xvfb, sqlite3 and a C compiler. The account
 # service listens on its fixed port: the runs have a network of their own (unshare) where the system allows
 # one, else they take the gallery's lock.
 set -uo pipefail
@@ -168,6 +168,15 @@ launch base "" --tour "$root/tools/desktop/gallery/welcome.json" "$work/base.sho
 finish
 [ -s "$work/base.data/prefs.sqlite" ] || { echo "window-bench: the welcome road failed" >&2; tail "$work/base.log" >&2; exit 1; }
 profile="$work/base.data"
+# Each duel costs an entry fee and a use of each rented contract ("entry,level,2,uses"): the account gets
+# enough of both for the songs in a row, in the service's own store.
+uses="cash = 100000"
+for col in guitars:, basses:, drums:, band_members:?; do
+  c=${col%%:*} s=${col#*:}
+  uses+=", $c = replace(replace($c, '${s}2${s}4', '${s}2${s}99'), '${s}2${s}9', '${s}2${s}99')"
+done
+sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET $uses" ||
+  { echo "window-bench: cannot give the account its cash" >&2; exit 1; }
 
 echo "window-bench: renderer ${renderer:-(SDL picks)}, $seconds s a screen, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
 idle() {  # idle NAME PROFILE STEPS...: the CPU of the screen the steps lead to, over N s

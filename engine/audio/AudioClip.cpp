@@ -6,7 +6,11 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/audio/WavFile.h"
 #include "engine/scene/Object.h"
@@ -179,10 +183,26 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::string& file, std::s
     return nullptr;
 #endif
   }
-  in.seekg(0);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return decodeWav(bytes.str(), error);
+  in.close();
+  // Decoded straight from the file's pages: a song is not held twice more while it decodes.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    if (error) *error = "cannot open " + file;
+    return nullptr;
+  }
+  auto size = static_cast<size_t>(st.st_size);
+  void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  ::close(fd);
+  if (map == MAP_FAILED) {
+    if (error) *error = "cannot read " + file;
+    return nullptr;
+  }
+  if (map) ::madvise(map, size, MADV_SEQUENTIAL);
+  auto clip = decodeWav(std::string_view(static_cast<const char*>(map), size), error);
+  if (map) ::munmap(map, size);
+  return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {

@@ -17,8 +17,8 @@ SdlGraphics::SdlGraphics(SDL_Renderer* r) : r_(r) {
 }
 
 SdlGraphics::~SdlGraphics() {
-  for (auto& [k, t] : sprites_)
-    if (t) SDL_DestroyTexture(t.texture);
+  for (auto& [k, c] : sprites_)
+    if (c.image) SDL_DestroyTexture(c.image.texture);
   for (auto& [k, c] : texts_)
     if (c.image) SDL_DestroyTexture(c.image.texture);
   for (auto& [k, c] : stretched_)
@@ -85,7 +85,10 @@ DrawTexture SdlGraphics::adopt(SDL_Texture* t, bool opaque) {
 
 DrawTexture SdlGraphics::sprite(const std::string& path) {
   if (path.empty()) return {};
-  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (auto it = sprites_.find(path); it != sprites_.end()) {
+    it->second.idle = 0;
+    return it->second.image;
+  }
   DrawTexture tex;
   std::string file = Resources::fileFor(path, ".png");
   if (!file.empty()) {
@@ -98,14 +101,17 @@ DrawTexture SdlGraphics::sprite(const std::string& path) {
     if (!tex) Log::write("sprite " + path + " unreadable: " + IMG_GetError());
   }
   if (tex) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
-  sprites_[path] = tex;  // a missing sprite is looked for once
+  sprites_[path] = {tex};  // a missing sprite is looked for once
   return tex;
 }
 
 DrawTexture SdlGraphics::particleShape(const std::string& shape) {
   if (!ParticleShapes::isBuiltin(shape)) return sprite(shape);
   std::string key = "particle:" + shape;
-  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  if (auto it = sprites_.find(key); it != sprites_.end()) {
+    it->second.idle = 0;
+    return it->second.image;
+  }
   constexpr int n = 64;
   std::vector<Uint32> px(n * n);
   for (int y = 0; y < n; ++y)
@@ -122,7 +128,7 @@ DrawTexture SdlGraphics::particleShape(const std::string& shape) {
     cutTo(tex, coverageOf(s));
     SDL_FreeSurface(s);
   }
-  sprites_[key] = tex;
+  sprites_[key] = {tex};
   return tex;
 }
 
@@ -269,6 +275,14 @@ void SdlGraphics::endFrame() {
   keepUsed(texts_, destroy);
   keepUsed(stretched_, destroy);
   keepUsed(widths_, [](CachedWidth&) {});
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.image && ++it->second.idle > kSpriteIdleFrames) {
+      SDL_DestroyTexture(it->second.image.texture);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace eng

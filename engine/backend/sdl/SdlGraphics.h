@@ -49,7 +49,8 @@ class SdlGraphics : public FontMetrics {
   // plain copy, quick, and the same wherever a clip cuts it.
   void copy(DrawList& list, const DrawTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
             SDL_BlendMode mode, SDL_RendererFlip flip = SDL_FLIP_NONE);
-  // Drops cached texts, widths and stretched copies not used since the last call (call once per frame).
+  // Drops cached texts, widths and stretched copies not used since the last call, and sprites not used for a
+  // while (call once per frame).
   void endFrame();
 
  private:
@@ -59,7 +60,14 @@ class SdlGraphics : public FontMetrics {
   SDL_Renderer* r_;
   bool software_ = false;
   uint64_t nextId_ = 1;
-  std::map<std::string, DrawTexture> sprites_;
+  // A sprite's texture stays while it is drawn and some frames after, so a screen shown again soon finds it;
+  // one long out of sight gives its memory back (a missing sprite is remembered, as it holds nothing).
+  static constexpr int kSpriteIdleFrames = 180;
+  struct CachedSprite {
+    DrawTexture image;
+    int idle = 0;  // frames since it was last asked for
+  };
+  std::map<std::string, CachedSprite> sprites_;
   std::map<std::tuple<int, bool, bool, bool>, TTF_Font*> fonts_;
   struct CachedText {
     DrawTexture image;

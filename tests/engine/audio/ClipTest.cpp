@@ -76,18 +76,26 @@ TEST(WavDecode, SampleFormats) {
       {"4 channels to mono", 1, 4, 16, std::string("\x00\x40\x00\x40\x00\x00\x00\x00", 8), false, 1, {0.25f}, true},
       {"a half frame at the end is dropped", 1, 1, 16, std::string("\x00\x40\x00", 3), false, 1, {0.5f}, true},
   };
+  std::string file = ::testing::TempDir() + "clip-test.wav";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string err;
-    auto clip = AudioClip::decodeWav(wavBytes(c.format, c.channels, 22050, c.bits, c.data, c.extensible), &err);
-    ASSERT_TRUE(clip) << err;
-    EXPECT_EQ(clip->sampleRate, 22050);
-    EXPECT_EQ(clip->channels, c.wantChannels);
-    EXPECT_EQ(!clip->samples16.empty(), c.held16);
-    EXPECT_EQ(clip->samples.empty(), c.held16);
-    ASSERT_EQ(clip->sampleCount(), c.want.size());
-    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(clip->sample(i), c.want[i], 1e-6) << i;
+    std::string bytes = wavBytes(c.format, c.channels, 22050, c.bits, c.data, c.extensible);
+    std::ofstream(file, std::ios::binary) << bytes;
+    // Held in memory and read from a file, the same clip.
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+      std::string err;
+      auto clip = fromFile ? AudioClip::decodeFile(file, &err) : AudioClip::decodeWav(bytes, &err);
+      ASSERT_TRUE(clip) << err;
+      EXPECT_EQ(clip->sampleRate, 22050);
+      EXPECT_EQ(clip->channels, c.wantChannels);
+      EXPECT_EQ(!clip->samples16.empty(), c.held16);
+      EXPECT_EQ(clip->samples.empty(), c.held16);
+      ASSERT_EQ(clip->sampleCount(), c.want.size());
+      for (size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(clip->sample(i), c.want[i], 1e-6) << i;
+    }
   }
+  std::filesystem::remove(file);
 }
 
 TEST(WavDecode, BrokenFilesAreRefusedWithAReason) {
@@ -106,11 +114,20 @@ TEST(WavDecode, BrokenFilesAreRefusedWithAReason) {
       {"absurd rate", wavBytes(1, 1, 5, 16, std::string(4, '\0'))},
       {"fmt larger than the file", good.substr(0, good.find("fmt ") + 12)},
   };
+  std::string file = ::testing::TempDir() + "broken-clip-test.wav";
   for (const auto& c : cases) {
     std::string err;
     EXPECT_FALSE(AudioClip::decodeWav(c.bytes, &err)) << c.what;
     EXPECT_FALSE(err.empty()) << c.what;
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    err.clear();
+    EXPECT_FALSE(AudioClip::decodeFile(file, &err)) << c.what << " (from a file)";
+    EXPECT_FALSE(err.empty()) << c.what << " (from a file)";
   }
+  std::filesystem::remove(file);
+  std::string err;
+  EXPECT_FALSE(AudioClip::decodeFile(file, &err)) << "no file";
+  EXPECT_FALSE(err.empty());
 }
 
 TEST(WavDecode, EncodedClipReadsBack) {

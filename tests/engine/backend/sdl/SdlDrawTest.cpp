@@ -337,5 +337,44 @@ TEST_F(SdlDrawTest, AFrameIsDrawnAgainOnlyWhereItChangedAndLooksAsIfDrawnWhole) 
   eng::Paths::setAssetsDir(assets);
 }
 
+// A sprite out of sight for long gives its texture back and is read again when shown: a screen shown again
+// soon still finds it kept. The file changing on disk tells which one is drawn.
+TEST_F(SdlDrawTest, ASpriteLongOutOfSightIsReadAgainWhenShown) {
+  std::string dir = rdtest::tempDir("sprite-idle");
+  std::filesystem::create_directories(dir + "/Sprites");
+  auto paint = [&](Color c) {
+    eng::SdlPicture pic(32, 32);
+    pic.rounded(0, 0, 32, 32, 0, c, c);
+    return pic.save(dir + "/Sprites/swatch.png");
+  };
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  ASSERT_TRUE(paint(red));
+  std::string assets = eng::Paths::assetsDir();
+  eng::Paths::setAssetsDir(dir);
+  eng::SdlOffscreen screen(W, H);
+  ASSERT_TRUE(screen.ok());
+  auto canvas = eng::Object::create("Canvas");
+  canvas->transform.isRect = true;
+  canvas->addComponent<eng::Canvas>();
+  auto swatch = canvasChild(canvas.get(), {0, 0}, {200, 200});
+  swatch->addComponent<eng::Image>()->sprite = "Sprites/swatch";
+  screen.draw();
+  EXPECT_TRUE(near(screen.pixel(W / 2, H / 2), red));
+  ASSERT_TRUE(paint(blue));
+  struct Case {
+    int framesHidden;
+    Color want;
+  } cases[] = {{10, red}, {600, blue}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.framesHidden);
+    swatch->setActive(false);
+    for (int i = 0; i < c.framesHidden; ++i) screen.draw();
+    swatch->setActive(true);
+    screen.draw();
+    EXPECT_TRUE(near(screen.pixel(W / 2, H / 2), c.want));
+  }
+  eng::Paths::setAssetsDir(assets);
+}
+
 }  // namespace
 #endif
