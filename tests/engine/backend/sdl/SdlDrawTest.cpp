@@ -343,9 +343,8 @@ TEST_F(SdlDrawTest, ASpriteLongOutOfSightIsReadAgainWhenShown) {
   std::string dir = rdtest::tempDir("sprite-idle");
   std::filesystem::create_directories(dir + "/Sprites");
   auto paint = [&](Color c) {
-    eng::SdlPicture pic(32, 32);
-    pic.rounded(0, 0, 32, 32, 0, c, c);
-    return pic.save(dir + "/Sprites/swatch.png");
+    const Color top[1] = {c};
+    return eng::writePng(dir + "/Sprites/swatch.png", 32, 32, gradientPicture(32, 32, 1, top, c));
   };
   const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
   ASSERT_TRUE(paint(red));
