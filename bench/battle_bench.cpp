@@ -21,8 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/Certs.h"
-#include "server/ServiceHost.h"
+#include "bench/LocalServices.h"
 #include "server/online/OnlinePlay.h"
 #include "services/wwwRequest.h"
 
@@ -69,30 +68,13 @@ std::vector<std::string> join(rdserver::OnlinePlay& play, const std::string& uni
 }
 
 // The services on free loopback ports with a CA of their own, battles starting at their pairing.
-struct OnlineHost {
-  std::string dir;
-  rdserver::CertFiles certs;
-  std::unique_ptr<rdserver::ServiceHost> host;
-  OnlineHost() {
-    char tmpl[] = "/tmp/riffduel-battlebench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    certs = rdserver::makeCertificates(dir + "/certs");
-    rdserver::ServiceConfig cfg;
-    cfg.dataDir = dir + "/data";
-    cfg.certFile = certs.serverCert;
-    cfg.keyFile = certs.serverKey;
-    cfg.accountPort = 0;
-    cfg.packPort = -1;
-    cfg.matchmakingPort = 0;
-    cfg.battlePort = 0;
-    cfg.online.startDelaySeconds = 0;
-    host = std::make_unique<rdserver::ServiceHost>(cfg);
-    host->start();
-  }
-  ~OnlineHost() {
-    host->stop();
-    std::filesystem::remove_all(dir);
-  }
+struct OnlineHost : LocalServices {
+  OnlineHost()
+      : LocalServices([](rdserver::ServiceConfig& cfg) {
+          cfg.matchmakingPort = 0;
+          cfg.battlePort = 0;
+          cfg.online.startDelaySeconds = 0;
+        }) {}
   std::string account() {
     return wwwRequest::split(host->accounts().call("create_account/", {{"gameversion", "122"}}))[4];
   }

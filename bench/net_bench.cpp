@@ -13,38 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench/LocalServices.h"
 #include "bench/Percentile.h"
 #include "engine/net/Http.h"
-#include "server/Certs.h"
-#include "server/ServiceHost.h"
 #include "services/wwwRequest.h"
 
 namespace {
 
-struct Bed {
-  std::string dir;
-  rdserver::CertFiles certs;
-  std::unique_ptr<rdserver::ServiceHost> host;
-  Bed() {
-    char tmpl[] = "/tmp/riffduel-netbench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    certs = rdserver::makeCertificates(dir + "/certs");
-    rdserver::ServiceConfig cfg;
-    cfg.dataDir = dir + "/data";
-    cfg.certFile = certs.serverCert;
-    cfg.keyFile = certs.serverKey;
-    cfg.accountPort = 0;
-    cfg.packPort = -1;
-    cfg.matchmakingPort = -1;
-    host = std::make_unique<rdserver::ServiceHost>(cfg);
-    host->start();
-    eng::Http::setCaBundle(certs.caCert);
-  }
-  ~Bed() {
-    host->stop();
-    host.reset();
-    std::filesystem::remove_all(dir);
-  }
+struct Bed : LocalServices {
+  Bed() { eng::Http::setCaBundle(certs.caCert); }
   std::string newAccount() {
     std::string r = host->accounts().call("create_account/", {{"gameversion", "122"}});
     return r.substr(6, 32);
