@@ -114,21 +114,6 @@ quests+='|9,Rent a new guitar.,40,-1,-1,-1,-1,-1,-1,-1,1,-1,0,0,0,0'
 sqlite3 "$services/accounts.sqlite" "UPDATE accounts SET won_battles=2, cash=3000, quests='$quests'" ||
   { echo "gallery: cannot edit the account (is sqlite3 installed?)" >&2; exit 1; }
 road player career
-# A band at the extremes: a name of 24 of the widest letters, seven-digit cash and points, four-digit note
-# counts, and a hall of fame of such bands with seven-digit fame. The duel road's band plays no road after
-# this; its fame stays below the first location that needs a music pack, which the menu would wait for.
-cp -r "$work/duel" "$work/extreme"
-wide=WWWWWWWWWWWWWWWWWWWWWWWW
-pref() { sqlite3 "$work/extreme/prefs.sqlite" "SELECT value FROM prefs WHERE key='$1'"; }
-unid="$(pref api-unid)"
-# The line-up road took the band's contracts on the service; this band keeps its own.
-held="guitars='$(pref api-guitars)', basses='$(pref api-basses)', drums='$(pref api-drums)'"
-held+=", band_members='$(pref api-band-members)'"
-notes="9999|9999|9999"
-edit_dbs \
-  "$services/accounts.sqlite|UPDATE accounts SET $held, band_title='$wide', cash=9999999, fame=30, total_points=9999999, won_battles=9999 WHERE unid='$unid'; INSERT INTO accounts(unid, public_id, band_title, fame, total_points, created) VALUES ('extreme-1', 'extreme-1', 'MMMMMMMMMMMMMMMMMMMMMMMM', 9999998, 9999999, 0), ('extreme-2', 'extreme-2', '@@@@@@@@@@@@@@@@@@@@@@@@', 9999997, 9999998, 0)" \
-  "$work/extreme/prefs.sqlite|UPDATE prefs SET value='$wide' WHERE key='api-band-name'; UPDATE prefs SET value='9999999' WHERE key IN ('api-ccc', 'api-tp'); UPDATE prefs SET value='30' WHERE key='api-fff'; INSERT OR REPLACE INTO prefs(key, value) SELECT 'api-notes-stats-' || g || '-' || d, '$notes' FROM (SELECT 'fair' g UNION SELECT 'good' UNION SELECT 'great' UNION SELECT 'perfect') JOIN (SELECT 'rookie' d UNION SELECT 'pro' UNION SELECT 'rockstar' UNION SELECT 'legend')"
-road extreme extremes
 # Online play, against bands of other installs that tools/onlineband plays through their own clients (they
 # play worse than a player who taps nothing): a duel, then a tournament of four, each to its end. The
 # tournament's bands come a while after the player, one by one, so that the bracket shows them as they come.
@@ -161,6 +146,22 @@ start_server --match-wait 20
 wait "$road_pid" || exit 1
 kill "$bands_pid" 2>/dev/null
 bands_pid=""
+# A band at the extremes: a name of 24 of the widest letters, seven-digit cash and points, four-digit note
+# counts, and a hall of fame of such bands with seven-digit fame. It shares the duel road's account, so it
+# comes after the online roads, which play that account too, and no road of that band follows. Its fame stays
+# below the first location that needs a music pack, which the menu would wait for.
+cp -r "$work/duel" "$work/extreme"
+wide=WWWWWWWWWWWWWWWWWWWWWWWW
+pref() { sqlite3 "$work/extreme/prefs.sqlite" "SELECT value FROM prefs WHERE key='$1'"; }
+unid="$(pref api-unid)"
+# The line-up road took the band's contracts on the service; this band keeps its own.
+held="guitars='$(pref api-guitars)', basses='$(pref api-basses)', drums='$(pref api-drums)'"
+held+=", band_members='$(pref api-band-members)'"
+notes="9999|9999|9999"
+edit_dbs \
+  "$services/accounts.sqlite|UPDATE accounts SET $held, band_title='$wide', cash=9999999, fame=30, total_points=9999999, won_battles=9999 WHERE unid='$unid'; INSERT INTO accounts(unid, public_id, band_title, fame, total_points, created) VALUES ('extreme-1', 'extreme-1', 'MMMMMMMMMMMMMMMMMMMMMMMM', 9999998, 9999999, 0), ('extreme-2', 'extreme-2', '@@@@@@@@@@@@@@@@@@@@@@@@', 9999997, 9999998, 0)" \
+  "$work/extreme/prefs.sqlite|UPDATE prefs SET value='$wide' WHERE key='api-band-name'; UPDATE prefs SET value='9999999' WHERE key IN ('api-ccc', 'api-tp'); UPDATE prefs SET value='30' WHERE key='api-fff'; INSERT OR REPLACE INTO prefs(key, value) SELECT 'api-notes-stats-' || g || '-' || d, '$notes' FROM (SELECT 'fair' g UNION SELECT 'good' UNION SELECT 'great' UNION SELECT 'perfect') JOIN (SELECT 'rookie' d UNION SELECT 'pro' UNION SELECT 'rockstar' UNION SELECT 'legend')"
+road extreme extremes
 stop_server
 road fresh offline-first  # the very first start with the service down
 road player offline    # a known player, the service down
