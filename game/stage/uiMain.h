@@ -75,10 +75,22 @@ class uiMainBase : public eng::Component {
   // What the next song start has cost so far (the plays spent for a duel or at a tournament's start), and
   // what the song being started cost: a song whose audio cannot be loaded gives it back.
   uiMainScreens::SpentPlays SongCharge, StartingCharge;
+  // The entry cash paid since the last song start, and what the song being started paid of it. A tournament's
+  // later rounds keep what its first song start took, so a round that cannot load gives back the whole entry.
+  int SongEntry = 0, StartingEntry = 0;
+  bool ChargeFresh = false;
+  // A duel's or a tournament's start has spent these plays.
+  void chargeSong(uiMainScreens::SpentPlays _spent) {
+    SongCharge = std::move(_spent);
+    ChargeFresh = true;
+  }
   // The cash the last duel or tournament entry took, kept until that duel or tournament is decided: online
   // play that stops before then gives it back, once.
   int EntryCash = 0;
-  void entryPaid(int _cash) { EntryCash = _cash; }
+  void entryPaid(int _cash) {
+    EntryCash = _cash;
+    SongEntry = _cash;
+  }
   void entryDecided() { EntryCash = 0; }
   void giveEntryBack();
 

@@ -56,5 +56,5 @@ void uiMain::opponentSet(std::shared_ptr<OpponentAi> _opponent) {
   uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
   versus->init(battleCurSong, BattleOpponent, nullptr, 0);
   // A tournament spent its one play when it started.
-  if (!OnTournament) SongCharge = uiMainScreens::spendPlays();
+  if (!OnTournament) chargeSong(uiMainScreens::spendPlays());
 }

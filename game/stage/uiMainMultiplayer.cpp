@@ -98,6 +98,7 @@ void uiMainMultiplayer::startTournament() {
   OnTournament = true;
   CurTournament = std::make_shared<TournamentMultiplayer>(TourData, TourlocData, TourNbPlayers);
   showTourKeys(false);
+  chargeSong({});  // online, a tournament spends no plays; its first song takes the entry
 }
 
 // The bracket stands alone: the tournament screens it was entered from go.

@@ -1,4 +1,6 @@
 // The song start of the controller (a duel or a practice run) and the way out of a song from its pause box.
+#include <utility>
+
 #include "catalogues/GameLocations.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
@@ -33,8 +35,11 @@ void uiMainBase::startSong(std::shared_ptr<MusicData> song, bool practice, std::
   hideGUI();
   stopLoop();
   if (auto loc = GameLocations::getLocationForSong(song->Id)) uiMainScreens::setBackdrop(loc->SceneBgId);
-  StartingCharge = std::move(SongCharge);
-  SongCharge = {};
+  if (!OnTournament || ChargeFresh) {
+    StartingCharge = std::exchange(SongCharge, {});
+    StartingEntry = std::exchange(SongEntry, 0);
+  }
+  ChargeFresh = false;
   if (Game::songManager) Game::songManager->init(std::move(song), practice, std::move(opponent));
 }
 
@@ -49,6 +54,11 @@ void uiMain::songLoadFailed(bool _packMissing) {
   closeTournament();
   uiMainScreens::givePlaysBack(StartingCharge);
   StartingCharge = {};
+  // The entry goes back with the plays; online play has nothing left to give back for it.
+  if (const int cash = std::exchange(StartingEntry, 0); cash > 0) {
+    EntryCash = 0;
+    if (PlayerData* p = GameAPI::player()) p->addCash(cash);
+  }
   if (Game::sceneObjects) Game::sceneObjects->hideStage();
   showMainMenu(true);
   if (auto box = uiMsgSongNotLoaded::activate()) box->init(_packMissing);

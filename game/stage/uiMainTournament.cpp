@@ -31,7 +31,7 @@ void uiMain::startTournament() {
   OnTournament = true;
   CurTournament = std::make_shared<::Tournament>(TourData, TourlocData, TourNbPlayers);
   showTourKeys(false);
-  SongCharge = uiMainScreens::spendPlays();
+  chargeSong(uiMainScreens::spendPlays());
 }
 
 void uiMain::showTourKeys(bool) {

@@ -10,6 +10,8 @@
 #include "gameplay/SongManager.h"
 #include "screens/career/uiPostSongOffer.h"
 #include "screens/menus/uiMainMenu.h"
+#include "services/GameAPI.h"
+#include "services/PlayerData.h"
 #include "stage/uiLoad.h"
 #include "tests/support/ScreensFixture.h"
 #include "tests/support/Songs.h"
@@ -88,18 +90,23 @@ TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndPlaysTheSong) {
   }
 }
 
-TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndSaysWhy) {
+TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndEntryAndSaysWhy) {
   hireStartingBand();
   struct Case {
     const char* what;
     bool tournament;
-    int pack;  // 0 none stored, 1 stored, 2 stored but the song's audio damaged
+    int pack;   // 0 none stored, 1 stored, 2 stored but the song's audio damaged
+    int entry;  // the cash the duel or the tournament's entry took
+    bool laterRound;
     const char* why;
   } cases[] = {
-      {"duel, pack not stored", false, 0, "still on its way"},
-      {"duel, pack damaged", false, 2, "damaged"},
-      {"tournament round, pack not stored", true, 0, "still on its way"},
+      {"duel, pack not stored", false, 0, 40, false, "still on its way"},
+      {"duel, pack damaged", false, 2, 0, false, "damaged"},
+      {"tournament's first round, pack not stored", true, 0, 150, false, "still on its way"},
+      {"tournament's later round, pack not stored", true, 0, 150, true, "still on its way"},
   };
+  PlayerData* p = GameAPI::player();
+  ASSERT_TRUE(p);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     m->showMainMenu(true);
@@ -113,20 +120,27 @@ TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndSaysWhy) {
                                                     song->AssetBundleId, {{SongManager::packAssetName(*song), bad}})));
     }
     auto before = playsLeft();
+    const int cashBefore = p->Cash;
+    p->addCash(-c.entry);  // as the entry's card takes it
+    m->entryPaid(c.entry);
     auto opp = Opponents::AllOpponents.at(3);
     m->OnTournament = c.tournament;
     if (c.tournament) {
-      m->SongCharge = uiMainScreens::spendPlays();  // as the tournament's start spends them
+      m->chargeSong(uiMainScreens::spendPlays());  // as the tournament's start spends them
     } else {
       m->Battle = standIn("uiBattle");
       m->opponentSet(opp);  // the duel's plays go here, as the versus screen opens
     }
     ASSERT_NE(playsLeft(), before);
+    // A later round starts after the first round's song, which took the whole charge.
+    if (c.laterRound) m->play(GameSongs::getMusicData(4), opp);
     m->play(song, opp);
     settle(0.2f);
     EXPECT_FALSE(overlayUp());
     EXPECT_FALSE(Game::songManager->Active);
     EXPECT_EQ(playsLeft(), before);
+    EXPECT_EQ(p->Cash, cashBefore);
+    EXPECT_EQ(m->EntryCash, 0);  // nothing left for online play to give back
     EXPECT_FALSE(m->OnTournament);
     EXPECT_TRUE(opened("uiMainMenu"));
     EXPECT_TRUE(m->OnMenu);
@@ -140,7 +154,13 @@ TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndSaysWhy) {
     EXPECT_FALSE(exists("uiMsgSongNotLoaded"));
     // A started song settles what it cost: a later failure has nothing left to give back.
     EXPECT_TRUE(m->StartingCharge.members.empty() && m->SongCharge.members.empty());
+    EXPECT_EQ(m->StartingEntry, 0);
   }
+  // A free practice run after them gives nothing back when it cannot load.
+  const int cash = p->Cash;
+  m->playPractice(GameSongs::getMusicData(2));
+  settle(0.2f);
+  EXPECT_EQ(p->Cash, cash);
 }
 
 TEST_F(SongStart, ASecondStartBeforeTheFirstHasLoadedKeepsOnlyTheSecondSong) {
