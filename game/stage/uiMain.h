@@ -78,12 +78,11 @@ class uiMainBase : public eng::Component {
   // The entry cash paid since the last song start, and what the song being started paid of it. A tournament's
   // later rounds keep what its first song start took, so a round that cannot load gives back the whole entry.
   int SongEntry = 0, StartingEntry = 0;
+  // The charm worn for the duel or the tournament being started, and for the song being started (-1: none).
+  int SongCharm = -1, StartingCharm = -1;
   bool ChargeFresh = false;
-  // A duel's or a tournament's start has spent these plays.
-  void chargeSong(uiMainScreens::SpentPlays _spent) {
-    SongCharge = std::move(_spent);
-    ChargeFresh = true;
-  }
+  // A duel's or a tournament's start has spent these plays, with the charm chosen for it.
+  void chargeSong(uiMainScreens::SpentPlays _spent);
   // The cash the last duel or tournament entry took, kept until that duel or tournament is decided: online
   // play that stops before then gives it back, once.
   int EntryCash = 0;
@@ -91,8 +90,15 @@ class uiMainBase : public eng::Component {
     EntryCash = _cash;
     SongEntry = _cash;
   }
-  void entryDecided() { EntryCash = 0; }
+  // The duel or tournament is decided: nothing of it is given back any more.
+  void entryDecided() {
+    EntryCash = 0;
+    SongCharm = StartingCharm = -1;
+  }
   void giveEntryBack();
+  // A charm worn for a duel or a tournament that ends without a result is given back, once: the one the
+  // tournament's close takes off, or the one the duel's song used up.
+  void giveCharmBack(int& _charm);
 
   // The tournament chosen at the entry (uiMainTournament.cpp).
   std::shared_ptr<GameTournamentData> TourData;

@@ -83,6 +83,7 @@ void uiMainMultiplayer::showHallOfFame(bool _showMainMenu) { openHallOfFame(_sho
 // it starts matchmaking (or, in a tournament, the online battle).
 void uiMainMultiplayer::showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
                                      std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle) {
+  if (!OnTournament) chargeSong({});  // online, a duel spends no plays; its song takes the entry and charm
   auto versus = Battle.as<uiBattle>();
   if (!versus) Battle = versus = uiBattle::activate();
   if (!versus) {

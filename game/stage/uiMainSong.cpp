@@ -38,7 +38,9 @@ void uiMainBase::startSong(std::shared_ptr<MusicData> song, bool practice, std::
   if (!OnTournament || ChargeFresh) {
     StartingCharge = std::exchange(SongCharge, {});
     StartingEntry = std::exchange(SongEntry, 0);
+    StartingCharm = std::exchange(SongCharm, -1);
   }
+  if (practice) StartingCharm = -1;  // a practice run wears no charm
   ChargeFresh = false;
   if (Game::songManager) Game::songManager->init(std::move(song), practice, std::move(opponent));
 }
@@ -50,7 +52,23 @@ void uiMain::quitGame() {
   showMainMenu(true);
 }
 
+void uiMainBase::chargeSong(uiMainScreens::SpentPlays _spent) {
+  SongCharge = std::move(_spent);
+  const PlayerData* p = GameAPI::player();
+  SongCharm = p ? p->LuckyCharmId : -1;
+  ChargeFresh = true;
+}
+
+void uiMainBase::giveCharmBack(int& _charm) {
+  const int id = std::exchange(_charm, -1);
+  PlayerData* p = GameAPI::player();
+  if (!p || id < 0) return;
+  // A duel's charm still worn has not been used and stays on for the next duel.
+  if (OnTournament || p->LuckyCharmId != id) p->addLuckyCharm(id, 1);
+}
+
 void uiMain::songLoadFailed(bool _packMissing) {
+  giveCharmBack(StartingCharm);
   closeTournament();
   uiMainScreens::givePlaysBack(StartingCharge);
   StartingCharge = {};
@@ -73,6 +91,7 @@ void uiMainBase::giveEntryBack() {
 void uiMain::onlineStopped(int _why) {
   eng::Log::write("online play stopped: " + std::to_string(_why));
   giveEntryBack();
+  giveCharmBack(ChargeFresh ? SongCharm : StartingCharm);
   closeTournament();
   if (Game::sceneObjects) Game::sceneObjects->hideStage();
   hideGUI();

@@ -90,7 +90,7 @@ TEST_F(SongStart, ADuelOrAPracticeRunHidesTheMenusAndPlaysTheSong) {
   }
 }
 
-TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndEntryAndSaysWhy) {
+TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysEntryAndCharmAndSaysWhy) {
   hireStartingBand();
   struct Case {
     const char* what;
@@ -123,6 +123,9 @@ TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndEntryAndSaysWhy) 
     const int cashBefore = p->Cash;
     p->addCash(-c.entry);  // as the entry's card takes it
     m->entryPaid(c.entry);
+    p->addLuckyCharm(0, 1);
+    const int charms = p->HasLuckyCharm[0];
+    p->wearLuckyCharm(0);
     auto opp = Opponents::AllOpponents.at(3);
     m->OnTournament = c.tournament;
     if (c.tournament) {
@@ -141,6 +144,9 @@ TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndEntryAndSaysWhy) 
     EXPECT_EQ(playsLeft(), before);
     EXPECT_EQ(p->Cash, cashBefore);
     EXPECT_EQ(m->EntryCash, 0);  // nothing left for online play to give back
+    // The tournament's close takes its charm off and gives it back; the duel's, never used, stays on.
+    EXPECT_EQ(p->HasLuckyCharm[0], c.tournament ? charms : charms - 1);
+    EXPECT_EQ(p->LuckyCharmId, c.tournament ? -1 : 0);
     EXPECT_FALSE(m->OnTournament);
     EXPECT_TRUE(opened("uiMainMenu"));
     EXPECT_TRUE(m->OnMenu);
@@ -155,6 +161,7 @@ TEST_F(SongStart, ASongWhoseMusicCannotLoadGivesBackItsPlaysAndEntryAndSaysWhy) 
     // A started song settles what it cost: a later failure has nothing left to give back.
     EXPECT_TRUE(m->StartingCharge.members.empty() && m->SongCharge.members.empty());
     EXPECT_EQ(m->StartingEntry, 0);
+    EXPECT_EQ(m->StartingCharm, -1);
   }
   // A free practice run after them gives nothing back when it cannot load.
   const int cash = p->Cash;

@@ -498,7 +498,8 @@ TEST_F(OnlineRoad, AFailedRegistrationOrJoinEndsInABoxAtTheMenu) {
 }
 
 // The entry a duel or a tournament took, from the player's taps, comes back when matchmaking finds no match:
-// the cash at the menu under the box is the cash before the entry, saved, and a second stop gives no more.
+// the cash at the menu under the box is the cash before the entry, saved, and a second stop gives no more;
+// so does the tournament's charm.
 TEST_F(OnlineRoad, AnEntryIsGivenBackOnceWhenNoMatchIsFound) {
   struct Case {
     const char* what;
@@ -511,9 +512,12 @@ TEST_F(OnlineRoad, AnEntryIsGivenBackOnceWhenNoMatchIsFound) {
         "uiSongInfo/btnGoPlay", "uiWearLuckyCharm/btnNotNow"}},
       {"tournament",
        {"uiMainMenu/btnTournament", "uiTournament/pins/pin0", "uiTournamentLocation/tourCard/unlockObjects/btnEnter",
-        "uiChangeSongDifficulty/btnEasy", "uiWearLuckyCharm/btnNotNow"}},
+        "uiChangeSongDifficulty/btnEasy",
+        "uiWearLuckyCharm/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1/btnWear"}},
   };
   onDevice(GameLocations::getLocation(0)->MusicIds);
+  p->addLuckyCharm(0, 1);
+  const int charms = p->HasLuckyCharm[0];
   Game::API->MM_API->AppUrl = kNoService;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -531,6 +535,9 @@ TEST_F(OnlineRoad, AnEntryIsGivenBackOnceWhenNoMatchIsFound) {
     settle();
     EXPECT_EQ(p->Cash, cash);
     EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(cash));
+    // The charm worn for the tournament comes back with its entry.
+    EXPECT_EQ(p->HasLuckyCharm[0], charms);
+    EXPECT_EQ(p->LuckyCharmId, -1);
   }
 }
 
