@@ -2,7 +2,7 @@
 # The game in its window under a virtual display (Xvfb), measured from outside the process:
 #   start    exec to the first frame shown (median of 5 starts; the loading scene's timed steps come later)
 #   welcome  the first start's screen left idle: CPU of the process over N s
-#   menu     the main menu left idle: CPU over N s
+#   menu     the main menu left idle: CPU over N s (and the CPU a frame shown, for a screen that cannot keep up)
 #   song     a duel's song playing: CPU over N s, frames shown a second, p50/p95/max time between frames
 #   songs    ten songs in a row in one process, each left after 8 s: resident memory back on the main menu
 #            after each one, against the first
@@ -196,8 +196,12 @@ idle() {  # idle NAME PROFILE STEPS...: the CPU of the screen the steps lead to,
   local hwm
   hwm=$(status "$game_pid" VmHWM)
   finish
-  printf "%-8s CPU %5.1f %% of a core; %s; peak RSS %.1f MB\n" "$name" \
+  # A screen that cannot keep up shows fewer frames: the CPU a frame shown compares runs at other rates.
+  local shown
+  shown=$(awk -v a="$t0" -v b="$t1" '$1 >= a && $1 <= b { n++ } END { print n + 0 }' "$work/$name.frames")
+  printf "%-8s CPU %5.1f %% of a core (%s a frame shown); %s; peak RSS %.1f MB\n" "$name" \
     "$(echo "($c1 - $c0) * 100 / $tick / (($t1 - $t0) / 1000000000)" | bc -l)" \
+    "$( ((shown > 0)) && printf "%.1f ms" "$(echo "($c1 - $c0) * 1000 / $tick / $shown" | bc -l)" || echo "none")" \
     "$(frames "$work/$name.frames" "$t0" "$t1")" "$(echo "$hwm / 1024" | bc -l)"
 }
 

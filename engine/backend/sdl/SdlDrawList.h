@@ -6,6 +6,8 @@
 
 namespace eng {
 
+struct TextureHull;
+
 // A texture as drawing knows it: its id is never given to another texture, so two frames that name the same
 // id drew the same picture; `opaque` when every texel is fully opaque.
 struct DrawTexture {
@@ -16,6 +18,8 @@ struct DrawTexture {
   // The part of it that is not wholly transparent, in texture coordinates, a texel to spare on each side (so
   // that filtering outside it meets only transparent texels): a quad cut to it draws the same.
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  // Finer still, where known: the triangles that hold every texel that can show (owned by the graphics).
+  const TextureHull* hull = nullptr;
   explicit operator bool() const { return texture != nullptr; }
 };
 

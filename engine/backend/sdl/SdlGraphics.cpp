@@ -101,7 +101,7 @@ DrawTexture SdlGraphics::sprite(const std::string& path) {
     if (!tex) Log::write("sprite " + path + " unreadable: " + IMG_GetError());
   }
   if (tex) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
-  sprites_[path] = {tex};  // a missing sprite is looked for once
+  sprites_[path] = {tex, 0, nullptr};  // a missing sprite is looked for once
   return tex;
 }
 
@@ -128,7 +128,12 @@ DrawTexture SdlGraphics::particleShape(const std::string& shape) {
     cutTo(tex, coverageOf(s));
     SDL_FreeSurface(s);
   }
-  sprites_[key] = {tex};
+  std::shared_ptr<const TextureHull> hull;
+  if (tex) {
+    hull = std::make_shared<const TextureHull>(hullOf(px.data(), n, n));
+    if (!hull->empty()) tex.hull = hull.get();
+  }
+  sprites_[key] = {tex, 0, hull};
   return tex;
 }
 

@@ -3,10 +3,12 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "engine/backend/sdl/SdlDrawList.h"
+#include "engine/backend/sdl/SdlTextureHull.h"
 #include "engine/sys/Vec.h"
 #include "engine/ui/FontMetrics.h"
 
@@ -27,7 +29,7 @@ class SdlGraphics : public FontMetrics {
   // The texture of a sprite path ("Sprites/lane" -> assets or generated PNG); empty when there is none.
   DrawTexture sprite(const std::string& path);
   // The texture of a particle shape: a built-in one (ParticleShapes) made once, in white with its coverage
-  // as alpha, else the sprite of that path.
+  // as alpha and with its hull, else the sprite of that path.
   DrawTexture particleShape(const std::string& shape);
 
   // A text drawn in white (tinted when drawn) at a pixel size, wrapped at wrapPx (0: one line). Empty for an
@@ -65,7 +67,8 @@ class SdlGraphics : public FontMetrics {
   static constexpr int kSpriteIdleFrames = 180;
   struct CachedSprite {
     DrawTexture image;
-    int idle = 0;  // frames since it was last asked for
+    int idle = 0;                             // frames since it was last asked for
+    std::shared_ptr<const TextureHull> hull;  // what image.hull points to
   };
   std::map<std::string, CachedSprite> sprites_;
   std::map<std::tuple<int, bool, bool, bool>, TTF_Font*> fonts_;

@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/SdlDraw.h"
 #include "engine/backend/sdl/SdlSoftwareGeometry.h"
+#include "engine/backend/sdl/SdlTextureHull.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -102,8 +103,10 @@ void useBatch(Buffers& b, const DrawTexture& tex, SDL_BlendMode mode) {
 
 // Each particle as a quad facing the camera: turned by its rotation, or with its height along its motion on
 // the screen and stretched by its speed.
-void collectParticles(Buffers& b, const View& view, const ParticleSystem& ps, const DrawTexture& tex,
-                      const Pose& pose) {
+// `hulls`: a particle may be drawn as its texture's hull. Not on SDL's software renderer, whose triangles take
+// their texels at whole texels from their corners, so that other corners would move the texels drawn.
+void collectParticles(Buffers& b, const View& view, const ParticleSystem& ps, const DrawTexture& tex, const Pose& pose,
+                      bool hulls) {
   useBatch(b, tex, ps.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   const float k = 3.14159265f / 180.0f;
   for (const Particle& p : ps.particles()) {
@@ -129,14 +132,22 @@ void collectParticles(Buffers& b, const View& view, const ParticleSystem& ps, co
     }
     SDL_Color col = toSdl(c);
     int base = static_cast<int>(b.verts.size());
+    size_t firstIndex = b.indices.size();
     // The quad cut to the part of its texture that shows: a ray is a thin band across a large square.
     auto at = [&](float u, float v) { return view.toPixels(centre + ax * (2 * u - 1) + ay * (1 - 2 * v)); };
+    // Cut finer to its hull where the shape is known: a ray's few texels of light cover far fewer pixels.
+    if (tex.hull && hulls) {
+      for (const TextureHull::Point& uv : tex.hull->uv) b.verts.push_back({at(uv.x, uv.y), col, {uv.x, uv.y}});
+      for (int i : tex.hull->indices) b.indices.push_back(base + i);
+      addPiece(b, static_cast<size_t>(base), firstIndex);
+      continue;
+    }
     b.verts.push_back({at(tex.u0, tex.v1), col, {tex.u0, tex.v1}});
     b.verts.push_back({at(tex.u1, tex.v1), col, {tex.u1, tex.v1}});
     b.verts.push_back({at(tex.u1, tex.v0), col, {tex.u1, tex.v0}});
     b.verts.push_back({at(tex.u0, tex.v0), col, {tex.u0, tex.v0}});
     for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
-    addPiece(b, static_cast<size_t>(base), b.indices.size() - 6);
+    addPiece(b, static_cast<size_t>(base), firstIndex);
   }
 }
 // A textured piece for SDL's software renderer: a quad that lies straight on the screen as a copy of its texels
@@ -199,7 +210,7 @@ void collectStage(SdlGraphics& g, const Camera& cam, int w, int h) {
     if (mat) texPath = mat->mainTexture;
     Pose pose = it.pose;
     if (auto* ps = dynamic_cast<ParticleSystem*>(it.r)) {
-      if (ps->particleCount() > 0) collectParticles(b, view, *ps, g.particleShape(ps->shape), pose);
+      if (ps->particleCount() > 0) collectParticles(b, view, *ps, g.particleShape(ps->shape), pose, !g.software());
       continue;
     }
     if (auto* mr = dynamic_cast<MeshRenderer*>(it.r)) {
