@@ -218,6 +218,17 @@ void SongManager::continueInit() {
     InputOffsetT = tune->window;
     TimeToSlide = isBuiltInSong(Data->Id) ? tune->slideBuiltIn : tune->slide;
   }
+  startPlay(tune ? &tune->x : nullptr);
+  uiLoad::hide();
+  if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallSongStage(songCurStage);
+}
+
+void SongManager::openScreen() {
+  InGameUi = OpenInGameUi ? OpenInGameUi() : eng::Ref<uiInGame>{};
+  if (!inGame()) eng::Log::write("no screen uiInGame");
+}
+
+void SongManager::startPlay(const std::array<float, 5>* laneX) {
   eng::Log::write("Time to slide " + eng::num::formatGeneral(TimeToSlide));
   NoteDistance = 25;
   InputOffsetX = 0.6f;
@@ -236,14 +247,13 @@ void SongManager::continueInit() {
   Active = true;
   Source->PlayDelayed(IntroTime);
   if (Opponent) Opponent->init(*Data);
-  InGameUi = OpenInGameUi ? OpenInGameUi() : eng::Ref<uiInGame>{};
-  if (!inGame()) eng::Log::write("no screen uiInGame");
+  openScreen();
   report([&](InGameReports& r) { r.init(Opponent, Data); });
   releaseLiveNotes();
   Notes.clear();
   Notes.reserve(Data->Notes.size());
   NoMoreNotes = Data->Notes.empty();
-  if (tune) NotePosX = tune->x;
+  if (laneX) NotePosX = *laneX;
   for (int lane = 1; lane <= 3; ++lane)
     if (auto& b = bandObjects_[static_cast<size_t>(lane)]) {
       eng::Vec3 p = eng::worldPosition(*b);
@@ -251,7 +261,6 @@ void SongManager::continueInit() {
     }
   NoteBeginY = 0.1f;
   NoteBeginZ = NoteDistance;
-  uiLoad::hide();
   if (Game::sceneObjects) {
     Game::sceneObjects->showStage(Data->DifficultyLevel);
     // The bands light on the stage on show, and go with it.
@@ -265,7 +274,6 @@ void SongManager::continueInit() {
       }
   }
   bindLaneKeys();
-  if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallSongStage(songCurStage);
 }
 
 void SongManager::setUpPools() {

@@ -145,6 +145,13 @@ class SongManager : public std::enable_shared_from_this<SongManager> {
   virtual void laneMissed(float t, int lane);
   // A hold let go early at song time `t` (its effect shown, the note gone).
   virtual void holdLetGo(float /*t*/, NoteData& /*note*/) {}
+  // Opens the in-song screen of this engine for the song that starts.
+  virtual void openScreen();
+
+  // The start both engines share once the song's audio is in and its travel time and window are tuned: the
+  // count-in and the audio scheduled, the pools made, the opponent told, the screen opened (openScreen), the
+  // lanes at `laneX` (kept without), the stage on show with the bands on it, the lane keys bound.
+  void startPlay(const std::array<float, 5>* laneX);
 
   // To the in-song screen, then to the observer.
   template <class F>

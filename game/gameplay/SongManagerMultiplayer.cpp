@@ -3,14 +3,11 @@
 #include "core/AssetLoaders.h"
 #include "core/Game.h"
 #include "engine/input/Input.h"
-#include "engine/render/Space.h"
 #include "engine/sys/Log.h"
-#include "engine/sys/Numbers.h"
 #include "engine/sys/Time.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
 #include "gameplay/OpponentAi.h"
-#include "gameplay/SceneObjects.h"
 #include "services/GameAPI.h"
 #include "ui/GameGUI.h"
 
@@ -74,53 +71,14 @@ void SongManagerMultiplayer::init(std::shared_ptr<MusicData> _song, bool _isPrac
     InputOffsetT = tune->window;
   }
   eng::Log::write("Song Manager init -----------------------");
-  eng::Log::write("Time to slide " + eng::num::formatGeneral(TimeToSlide));
-
-  NoteDistance = 25;
-  InputOffsetX = 0.6f;
-  InputOffsetZ = 0.6f;
-  Intro = DrumStick != nullptr;
-  IntroPlaying = false;
-  TimeToDistance = TimeToSlide > 0 ? NoteDistance / TimeToSlide : 0;
-  failure_ = LoadFailure::None;
-  paused_ = false;
-  for (auto& h : ActiveHolds) h.reset();
-  songTimers_.clear();
-  setUpPools();
-  if (DrumStick) DrumStick->Play();
-  songPlayed = false;
-  Active = true;
-  Source->PlayDelayed(IntroTime);
   Opponent = std::move(_opponent);
-  if (Opponent) Opponent->init(*Data);
+  startPlay(tune ? &tune->x : nullptr);
+}
+
+void SongManagerMultiplayer::openScreen() {
   onlineUi_ = GameGUI::load("uiInGameMultiplayer");
   if (!onlineUi_) eng::Log::write("no screen uiInGameMultiplayer");
   reportOnline([this](InGameMultiplayerReports& s) { s.openedBy(*this); });
-  report([&](InGameReports& r) { r.init(Opponent, Data); });
-  releaseLiveNotes();
-  Notes.clear();
-  Notes.reserve(Data->Notes.size());
-  NoMoreNotes = Data->Notes.empty();
-  if (tune) NotePosX = tune->x;
-  for (int lane = 1; lane <= 3; ++lane)
-    if (auto& b = bandObjects_[static_cast<size_t>(lane)]) {
-      eng::Vec3 p = eng::worldPosition(*b);
-      eng::setWorldPosition(*b, {NotePosX[static_cast<size_t>(lane)], p.y, p.z});
-    }
-  NoteBeginY = 0.1f;
-  NoteBeginZ = NoteDistance;
-  if (Game::sceneObjects) {
-    Game::sceneObjects->showStage(Data->DifficultyLevel);
-    eng::Object* stage =
-        Data->DifficultyLevel == 1 ? Game::sceneObjects->StageEasy.get() : Game::sceneObjects->Stage.get();
-    for (auto& b : bandObjects_)
-      if (b && stage) {
-        eng::Vec3 p = eng::worldPosition(*b);
-        b->setParent(stage);
-        eng::setWorldPosition(*b, p);
-      }
-  }
-  bindLaneKeys();
 }
 
 void SongManagerMultiplayer::introEnded() {

@@ -28,6 +28,7 @@ class SongManagerMultiplayer : public SongManager {
   void holdFrame(NoteData& note) override;
   void laneMissed(float t, int lane) override;
   void holdLetGo(float t, NoteData& note) override;
+  void openScreen() override;
 
  private:
   template <class F>

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,31 @@ class RequestQueue : public std::enable_shared_from_this<Self> {
     auto req = std::make_shared<wwwRequest>(AppUrl + service_url, std::move(callback_ok), std::move(callback_err));
     Pending.push_back(req);
     return req;
+  }
+
+  // One form field of a call, as it goes on the wire.
+  struct Field {
+    Field(const char* n, std::string v) : name(n), value(std::move(v)) {}
+    Field(const char* n, int v) : name(n), value(std::to_string(v)) {}
+    const char* name;
+    std::string value;
+  };
+  using Reply = void (Self::*)(const std::vector<std::string>& reply);
+  using Failure = void (Self::*)(const std::string& errcode, const std::string& errmsg);
+  // Sends one call to AppUrl + `service_url` with `fields` in their order, and routes its reply to the client's
+  // `ok` and its failure to `err`. The client is held weakly: an outcome after it is gone reaches nothing.
+  void send(const std::string& service_url, std::initializer_list<Field> fields, Reply ok, Failure err) {
+    std::weak_ptr<Self> weak = this->weak_from_this();
+    auto req = request(
+        service_url,
+        [weak, ok](const std::vector<std::string>* reply) {
+          if (auto s = weak.lock()) ((*s).*ok)(*reply);
+        },
+        [weak, err](const std::string& code, const std::string& msg) {
+          if (auto s = weak.lock()) ((*s).*err)(code, msg);
+        });
+    for (const Field& f : fields) req->addField(f.name, f.value);
+    req->run();
   }
   void addPending() {
     for (auto& r : Pending) Requests.push_back(r);

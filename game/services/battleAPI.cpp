@@ -24,17 +24,6 @@ bool intList(const std::string& text, char sep, std::vector<int>& out) {
   }
 }
 
-std::vector<std::string> splitOn(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (true) {
-    size_t to = text.find(sep, from);
-    out.push_back(text.substr(from, to == std::string::npos ? to : to - from));
-    if (to == std::string::npos) return out;
-    from = to + 1;
-  }
-}
-
 bool hostLabel(std::string_view l) {
   if (l.empty() || l.size() > 63 || l.front() == '-' || l.back() == '-') return false;
   for (char c : l)
@@ -108,24 +97,16 @@ void battleAPI::joinBattle(const std::string& server_url, const std::string& tou
   }
   ServerUrl = server_url;
   AppUrl = "https://" + server_url + "/";
-  std::weak_ptr<battleAPI> weak = weak_from_this();
-  auto req = request(
-      "join-battle/",
-      [weak](const std::vector<std::string>* reply) {
-        if (auto s = weak.lock()) s->okJoinBattle(*reply);
-      },
-      [weak](const std::string& code, const std::string& msg) {
-        if (auto s = weak.lock()) s->errJoinBattle(code, msg);
-      });
-  req->addField("unid", Data ? Data->Unid : "");
-  req->addField("tid", TournamentId);
-  req->addField("tix", TournamentIdx);
-  req->addField("hitp", HitPrecision);
-  req->addField("tap1", TapPrecision1);
-  req->addField("tap2", TapPrecision2);
-  req->addField("tap3", TapPrecision3);
-  req->addField("tap4", TapPrecision4);
-  req->run();
+  send("join-battle/",
+       {{"unid", Data ? Data->Unid : ""},
+        {"tid", TournamentId},
+        {"tix", TournamentIdx},
+        {"hitp", HitPrecision},
+        {"tap1", TapPrecision1},
+        {"tap2", TapPrecision2},
+        {"tap3", TapPrecision3},
+        {"tap4", TapPrecision4}},
+       &battleAPI::okJoinBattle, &battleAPI::errJoinBattle);
 }
 
 void battleAPI::joinNextBattle(battleStartCallback callback_ok, battleErrorCallback callback_err) {
@@ -199,23 +180,15 @@ void battleAPI::sendNotes() {
               std::to_string(n.hold) + ":";
   Notes.clear();
   LastMessage = eng::Time::time();
-  std::weak_ptr<battleAPI> weak = weak_from_this();
-  auto req = request(
-      "bstatus/",
-      [weak](const std::vector<std::string>* reply) {
-        if (auto s = weak.lock()) s->okBattleStatus(*reply);
-      },
-      [weak](const std::string& code, const std::string& msg) {
-        if (auto s = weak.lock()) s->errBattleStatus(code, msg);
-      });
-  req->addField("tix", TournamentIdx);
-  req->addField("tid", TournamentId);
-  req->addField("idx", BattleIdx);
-  req->addField("unid", Data ? Data->Unid : "");
-  req->addField("token", Token);
-  req->addField("batch", Batch);
-  req->addField("notes", snotes);
-  req->run();
+  send("bstatus/",
+       {{"tix", TournamentIdx},
+        {"tid", TournamentId},
+        {"idx", BattleIdx},
+        {"unid", Data ? Data->Unid : ""},
+        {"token", Token},
+        {"batch", Batch},
+        {"notes", snotes}},
+       &battleAPI::okBattleStatus, &battleAPI::errBattleStatus);
   SendNotesIn = 100;
 }
 
@@ -255,20 +228,8 @@ void battleAPI::EndBattle(ResultCallback callback, battleErrorCallback callback_
 }
 
 void battleAPI::RequestTournamentStatus() {
-  std::weak_ptr<battleAPI> weak = weak_from_this();
-  auto req = request(
-      "tstatus/",
-      [weak](const std::vector<std::string>* reply) {
-        if (auto s = weak.lock()) s->okTournamentStatus(*reply);
-      },
-      [weak](const std::string& code, const std::string& msg) {
-        if (auto s = weak.lock()) s->errTournamentStatus(code, msg);
-      });
-  req->addField("tix", TournamentIdx);
-  req->addField("tid", TournamentId);
-  req->addField("round", Round);
-  req->addField("token", Token);
-  req->run();
+  send("tstatus/", {{"tix", TournamentIdx}, {"tid", TournamentId}, {"round", Round}, {"token", Token}},
+       &battleAPI::okTournamentStatus, &battleAPI::errTournamentStatus);
 }
 
 void battleAPI::okTournamentStatus(const std::vector<std::string>& reply) {
@@ -277,12 +238,12 @@ void battleAPI::okTournamentStatus(const std::vector<std::string>& reply) {
     errTournamentStatus("N02", "malformed results reply");
     return;
   }
-  std::vector<std::string> records = reply[1].empty() ? std::vector<std::string>{} : splitOn(reply[1], ':');
+  std::vector<std::string> records = reply[1].empty() ? std::vector<std::string>{} : wwwRequest::split(reply[1], ':');
   Log::write("reply[1] " + reply[1]);
   Log::write("parse1 " + std::to_string(records.size()));
   std::vector<BattleResult> results;
   for (const std::string& record : records) {
-    std::vector<std::string> parts = splitOn(record, ',');
+    std::vector<std::string> parts = wwwRequest::split(record, ',');
     Log::write("parse2 " + std::to_string(parts.size()));
     if (parts.size() != 5) continue;
     auto s1 = eng::num::parseInt(parts[2]), s2 = eng::num::parseInt(parts[3]);

@@ -8,17 +8,6 @@
 namespace {
 using eng::Log;
 
-std::vector<std::string> splitOn(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (true) {
-    size_t to = text.find(sep, from);
-    out.push_back(text.substr(from, to == std::string::npos ? to : to - from));
-    if (to == std::string::npos) return out;
-    from = to + 1;
-  }
-}
-
 // The joined bands as a waiting or starting registration lists them: names and fame levels go by position,
 // and a list may be empty or shorter than the other (an empty field is one empty name). A fame level that is
 // given must be a number, and no more bands are listed than a tournament holds.
@@ -46,25 +35,17 @@ void mmAPI::registerBand(int song_id, int tloc, int tsize, int tdiff, int matchs
   cbStatus = std::move(callback_status);
   cbBattleStart = std::move(callback_battle_start);
   cbBattleError = std::move(callback_battle_error);
-  std::weak_ptr<mmAPI> weak = weak_from_this();
-  auto req = request(
-      "register/",
-      [weak](const std::vector<std::string>* reply) {
-        if (auto s = weak.lock()) s->okRegister(*reply);
-      },
-      [weak](const std::string& code, const std::string& msg) {
-        if (auto s = weak.lock()) s->errRegister(code, msg);
-      });
-  req->addField("unid", Data ? Data->Unid : "");
-  req->addField("bandname", Data ? Data->BandTitle : "");
-  req->addField("fame", Data ? Data->FameLevel : 0);
-  req->addField("song", song_id);
-  req->addField("tloc", tloc);
-  req->addField("tsize", tsize);
-  req->addField("tdiff", tdiff);
-  req->addField("mscore", matchscore);
-  req->addField("items", Data ? Data->getSerializedItems() : "");
-  req->run();
+  send("register/",
+       {{"unid", Data ? Data->Unid : ""},
+        {"bandname", Data ? Data->BandTitle : ""},
+        {"fame", Data ? Data->FameLevel : 0},
+        {"song", song_id},
+        {"tloc", tloc},
+        {"tsize", tsize},
+        {"tdiff", tdiff},
+        {"mscore", matchscore},
+        {"items", Data ? Data->getSerializedItems() : ""}},
+       &mmAPI::okRegister, &mmAPI::errRegister);
 }
 
 void mmAPI::okRegister(const std::vector<std::string>& reply) {
@@ -95,19 +76,8 @@ void mmAPI::checkStatusLater() {
 
 void mmAPI::checkStatus() {
   Log::write("checkStatus");
-  std::weak_ptr<mmAPI> weak = weak_from_this();
-  auto req = request(
-      "status/",
-      [weak](const std::vector<std::string>* reply) {
-        if (auto s = weak.lock()) s->okStatus(*reply);
-      },
-      [weak](const std::string& code, const std::string& msg) {
-        if (auto s = weak.lock()) s->errStatus(code, msg);
-      });
-  req->addField("unid", Data ? Data->Unid : "");
-  req->addField("tix", RegistrationIdx);
-  req->addField("tid", TournamentID);
-  req->run();
+  send("status/", {{"unid", Data ? Data->Unid : ""}, {"tix", RegistrationIdx}, {"tid", TournamentID}}, &mmAPI::okStatus,
+       &mmAPI::errStatus);
 }
 
 void mmAPI::okStatus(const std::vector<std::string>& reply) {
@@ -118,7 +88,7 @@ void mmAPI::okStatus(const std::vector<std::string>& reply) {
     checkStatusLater();
     return;
   }
-  std::vector<std::string> names = splitOn(reply[2], ','), fames = splitOn(reply[3], ',');
+  std::vector<std::string> names = wwwRequest::split(reply[2], ','), fames = wwwRequest::split(reply[3], ',');
   if (*status >= 1 && *status <= 3 && !soundBandList(names, fames)) {
     Log::write("okStatus refused: odd list of joined bands");
     checkStatusLater();

@@ -17,11 +17,11 @@ void wwwRequest::run() {
   Req = eng::Http::post(URL, Post, [self](const eng::HttpResponse& op) { self->OnData(op); });
 }
 
-std::vector<std::string> wwwRequest::split(const std::string& body) {
+std::vector<std::string> wwwRequest::split(const std::string& body, char sep) {
   std::vector<std::string> out;
   size_t start = 0;
   for (;;) {
-    size_t p = body.find(';', start);
+    size_t p = body.find(sep, start);
     if (p == std::string::npos) {
       out.push_back(body.substr(start));
       return out;

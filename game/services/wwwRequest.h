@@ -48,8 +48,8 @@ class wwwRequest : public std::enable_shared_from_this<wwwRequest> {
   void OnData(const eng::HttpResponse& op);
   static std::string chk_eval(const std::string& dat);
 
-  // Splits a reply at every ";", keeping empty fields.
-  static std::vector<std::string> split(const std::string& body);
+  // Splits a reply at every ";" (another text at every `sep`), keeping empty fields.
+  static std::vector<std::string> split(const std::string& body, char sep = ';');
 
   std::string URL;
   eng::Http::Form Post;

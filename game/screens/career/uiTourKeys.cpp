@@ -1,14 +1,10 @@
 #include "screens/career/uiTourKeys.h"
 #include "core/Game.h"
 
-#include <cmath>
-
 #include "catalogues/GameLocations.h"
-#include "core/Clock.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
-#include "engine/sys/Time.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/TourParts.h"
@@ -21,7 +17,6 @@ namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiTourKeys::Instance = {}; }, "game.uiTourKeys"), true);
 
 constexpr float kCountdown = 10.0f;
-constexpr float kStartDelay = 0.5f;
 const char* const kBattles[5] = {"First battle", "Second battle", "Third battle", "Fourth battle", "Fifth battle"};
 const char* const kRounds[5] = {"firstRound", "secondRound", "thirdRound", "fourthRound", "fifthRound"};
 
@@ -96,19 +91,8 @@ eng::Ref<uiTourKeys> uiTourKeys::activate() {
 
 void uiTourKeys::init(std::shared_ptr<Tournament> _tour) {
   Tour = std::move(_tour);
-  txtTitle = getText("txtTitle");
-  txtBattlePos = getText("txtBattlePos");
-  txtNbPlayers = getText("txtNbPlayers");
-  txtTimer = getText("txtTimer");
-  ui32Players = getObj("ui32Players");
-  ui16Players = getObj("ui16Players");
-  ui8Players = getObj("ui8Players");
-  ui4Players = getObj("ui4Players");
-  TimeLeft = kCountdown;
-  if (Tour) {
-    std::string drawing = tour::fillBracketHeader(*this, *Tour, TimeLeft);
-    if (!drawing.empty()) setTexts(drawing);
-  }
+  std::string drawing = openBracket(Tour.get(), kCountdown);
+  if (!drawing.empty()) setTexts(drawing);
   Active = true;
   gameObject().setActive(true);
   popIn();
@@ -127,32 +111,12 @@ void uiTourKeys::setTexts(const std::string& _tourPlayersGo) {
 }
 
 void uiTourKeys::Update() {
-  if (!Active) return;
-  TimeLeft -= eng::Time::deltaTime();
-  if (TimeLeft <= 0) {
-    btnOk();
-    return;
-  }
-  tour::setNumber(txtTimer, static_cast<int>(std::lround(TimeLeft)));
-}
-
-void uiTourKeys::btnOk() {
-  Active = false;
-  popOut();
-  eng::Ref<uiTourKeys> me = self<uiTourKeys>();
-  Clock::evt(
-      [me] {
-        if (me) me->goPlay();
-      },
-      kStartDelay, false, true, "");
+  if (Active) countDown();
 }
 
 void uiTourKeys::goPlay() {
   if (ui::Main && Tour) ui::Main->showBattleUi(Tour->getCurrentSong(), nullptr, nullptr, 0);
 }
-
-void uiTourKeys::show() { gameObject().setActive(true); }
-void uiTourKeys::hide() { gameObject().setActive(false); }
 
 namespace {
 eng::Class<uiTourKeys> reg("uiTourKeys", [](eng::Class<uiTourKeys>& c) {

@@ -4,13 +4,11 @@
 
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
-#include "core/Clock.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
-#include "engine/sys/Time.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/career/TourParts.h"
@@ -26,7 +24,6 @@ const bool kHooked =
     (eng::Engine::onReset([] { uiTourKeysMultiplayer::Instance = {}; }, "game.uiTourKeysMultiplayer"), true);
 
 constexpr float kCountdown = 2.0f;
-constexpr float kStartDelay = 0.5f;
 // The battle service's item list: the ids sit at the even entries (instruments, members, charm).
 constexpr size_t kItems = 15;
 }  // namespace
@@ -39,16 +36,8 @@ eng::Ref<uiTourKeysMultiplayer> uiTourKeysMultiplayer::activate() {
 void uiTourKeysMultiplayer::init(std::shared_ptr<TournamentMultiplayer> _tour) {
   GoToBattle = false;
   Tour = std::move(_tour);
-  txtTitle = getText("txtTitle");
-  txtBattlePos = getText("txtBattlePos");
-  txtNbPlayers = getText("txtNbPlayers");
-  txtTimer = getText("txtTimer");
-  ui32Players = getObj("ui32Players");
-  ui16Players = getObj("ui16Players");
-  ui8Players = getObj("ui8Players");
-  ui4Players = getObj("ui4Players");
-  TimeLeft = kCountdown;
-  if (Tour) TourPlayersString = tour::fillBracketHeader(*this, *Tour, TimeLeft);
+  std::string drawing = openBracket(Tour.get(), kCountdown);
+  if (Tour) TourPlayersString = drawing;
   setTexts(TourPlayersString);
   showTimer(false);
   if (Tour && Tour->CurrentStep == 1)
@@ -183,25 +172,12 @@ void uiTourKeysMultiplayer::failOnline(int why) {
 }
 
 void uiTourKeysMultiplayer::Update() {
-  if (!GoToBattle) return;
-  TimeLeft -= eng::Time::deltaTime();
-  if (TimeLeft <= 0) {
-    btnOk();
-    return;
-  }
-  tour::setNumber(txtTimer, static_cast<int>(std::lround(TimeLeft)));
+  if (GoToBattle) countDown();
 }
 
 void uiTourKeysMultiplayer::btnOk() {
   GoToBattle = false;
-  Active = false;
-  popOut();
-  eng::Ref<uiTourKeysMultiplayer> me = self<uiTourKeysMultiplayer>();
-  Clock::evt(
-      [me] {
-        if (me) me->goPlay();
-      },
-      kStartDelay, false, true, "");
+  uiTourKeysBase::btnOk();
 }
 
 // The round goes to the stage controller; a scene that has none logs it.
@@ -212,9 +188,6 @@ void uiTourKeysMultiplayer::goPlay() {
   }
   ui::Main->showBattleUi(Tour ? Tour->getCurrentSong() : nullptr, nullptr, CurOppInfo, DelayToStartBattle);
 }
-
-void uiTourKeysMultiplayer::show() { gameObject().setActive(true); }
-void uiTourKeysMultiplayer::hide() { gameObject().setActive(false); }
 
 namespace {
 eng::Class<uiTourKeysMultiplayer> reg("uiTourKeysMultiplayer", [](eng::Class<uiTourKeysMultiplayer>& c) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/uiWidget.h"
+#include "screens/career/uiTourKeysBase.h"
 
 class TournamentMultiplayer;
 class GameOpponentInfo;
@@ -11,13 +11,10 @@ class GameOpponentInfo;
 // The bracket of an online tournament before a round: it registers the player for the tournament (first
 // round) or joins the next battle, waits for the battle service to name the opponent, then counts two
 // seconds down to the round's versus screen.
-class uiTourKeysMultiplayer : public uiWidget {
+class uiTourKeysMultiplayer : public uiTourKeysBase {
  public:
   static inline eng::Ref<uiTourKeysMultiplayer> Instance;
   std::shared_ptr<TournamentMultiplayer> Tour;
-  eng::Ref<eng::Text> txtTitle, txtBattlePos, txtNbPlayers, txtTimer;
-  float TimeLeft = 0;
-  eng::Ref<eng::Object> ui32Players, ui16Players, ui8Players, ui4Players;
   std::string TourPlayersString;
   std::shared_ptr<GameOpponentInfo> CurOppInfo;
   float DelayToStartBattle = 0;
@@ -36,10 +33,9 @@ class uiTourKeysMultiplayer : public uiWidget {
   void onBattleStart(const std::string& bandname, int famelevel, const std::vector<int>& items, float delay);
   void onBattleError(const std::string& errcode);
   void Update() override;
-  void btnOk();
-  void goPlay();
-  void show();
-  void hide();
+  // The wait for the battle ends too.
+  void btnOk() override;
+  void goPlay() override;
 
  private:
   void failOnline(int why);

@@ -38,15 +38,13 @@ constexpr Grade kGrades[] = {{"Missed", "Missed : ", "GUI/txtMissed", 0},
                              {"Great", "Great : ", "GUI/txtGreat", 0.5f},
                              {"Good", "Good : ", "GUI/txtGood", 0.75f},
                              {"Fair", "Fair : ", "GUI/txtFair", 1.0f}};
-// Base points by grade, and of a hold tick.
-constexpr int kGradePoints[] = {0, 11, 9, 7, 5};
-constexpr int kHoldTickPoints = 2;
+// The difficulties' names, and the points of Fair, Good, Great, PERFECT, a hold tick and a miss.
+constexpr uiInGame::Table kTable{{"Rookie", "Pro", "Rockstar", "Legend"}, 5, 7, 9, 11, 2, 0};
 
 // The streak levels, combo to frenzy: the lightning and the word.
 constexpr const char* kLightnings[] = {"FX/Lightning1", "FX/Lightning2", "FX/Lightning3", "FX/Lightning4"};
 constexpr const char* kStreakTexts[] = {"GUI/txtCombo", "GUI/txtSuper", "GUI/txtMega", "GUI/txtFrenzy"};
 
-constexpr const char* kDifficulties[] = {"Rookie", "Pro", "Rockstar", "Legend"};
 // Lane 1 to 4 on the stage, and where over it a grade shows.
 constexpr float kLaneX[] = {0, -3, -1, 1, 3};
 constexpr float kTextDepth = 0.7f;
@@ -113,11 +111,10 @@ eng::Ref<eng::AudioSource> uiInGame::makeSound(const char* path) {
   return s;
 }
 
-void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<MusicData> _song) {
+void uiInGame::startSong(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<MusicData> _song, const Table& table) {
   PlayerData* player = GameAPI::player();
   Opponent = std::move(_opponent);
   Song = std::move(_song);
-  luckyCharmId = player ? player->LuckyCharmId : -1;
   settled_ = false;
 
   titleGigrum = getText("txtGigrumTitle");
@@ -132,22 +129,15 @@ void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<Music
   txtPrecision = getText("txtPrecision");
   txtSongTitle = getText("txtSongTitle");
   txtDifficulty = getText("txtDifficulty");
-  txtTimeLeft = getText("txtTimeLeft");
 
   setText(titleGigrum, player ? GameAPI::NameDecode(player->BandTitle) : std::string());
   setText(titleMyPoints, "0");
-  if (titleMyPoints) titleMyPoints->gameObject().setActive(true);
   setText(txtPrecision, "100%");
-  if (!isPractice()) {
-    // Stored band titles travel encoded; the label shows the name.
-    setText(titleOppBand, Opponent && Opponent->OppInfo ? GameAPI::NameDecode(Opponent->OppInfo->BandTitle) : "");
-    setText(titleOppPoints, "0");
-  }
   for (int g = 0; g <= 4; ++g) setCount(gradeLabel(g), kGrades[g].counter, 0);
   if (Song) {
     setText(txtSongTitle, Song->MusicTitle);
     if (Song->DifficultyLevel >= 1 && Song->DifficultyLevel <= 4)
-      setText(txtDifficulty, kDifficulties[Song->DifficultyLevel - 1]);
+      setText(txtDifficulty, table.difficulties[static_cast<size_t>(Song->DifficultyLevel - 1)]);
   }
 
   if (auto o = getObj("uiComboBar")) ComboBar = o->getComponent<uiComboBar>();
@@ -157,19 +147,33 @@ void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<Music
   PlayerPrecision = 100;
   previousTotPts = countExtraSuccess = totalSuccessCount = successCount = missedCount = totalPoints = oppPoints = 0;
   fairCount = goodCount = greatCount = PERFECTCount = 0;
+  PlayerPrecision_PERFECT = PlayerPrecision_great = PlayerPrecision_good = PlayerPrecision_fair = 0;
+  ActiveBonus.clear();
 
   loadFx();
 
   ErrorSound = makeSound("Sounds/Error");
-  fairPts = kGradePoints[4];
-  goodPts = kGradePoints[3];
-  greatPts = kGradePoints[2];
-  PERFECTPts = kGradePoints[1];
-  holdingPts = kHoldTickPoints;
-  missedPts = kGradePoints[0];
+  fairPts = table.fair;
+  goodPts = table.good;
+  greatPts = table.great;
+  PERFECTPts = table.perfect;
+  holdingPts = table.hold;
+  missedPts = table.missed;
+}
+
+void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<MusicData> _song) {
+  PlayerData* player = GameAPI::player();
+  startSong(std::move(_opponent), std::move(_song), kTable);
+  luckyCharmId = player ? player->LuckyCharmId : -1;
+  txtTimeLeft = getText("txtTimeLeft");
+  if (titleMyPoints) titleMyPoints->gameObject().setActive(true);
+  if (!isPractice()) {
+    // Stored band titles travel encoded; the label shows the name.
+    setText(titleOppBand, Opponent && Opponent->OppInfo ? GameAPI::NameDecode(Opponent->OppInfo->BandTitle) : "");
+    setText(titleOppPoints, "0");
+  }
 
   if (auto o = getObj("uiBonus")) UIBonus = o->getComponent<uiBonus>();
-  ActiveBonus.clear();
   if (!isPractice()) {
     if (player) ActiveBonus = player->getAllActiveBonus(ui::Main && ui::Main->OnTournament);
     if (UIBonus) UIBonus->init(ActiveBonus);
@@ -320,7 +324,7 @@ void uiInGame::addPoints(float product, int base) {
 
 void uiInGame::showPoints() { setText(titleMyPoints, eng::num::formatInt(totalPoints)); }
 
-void uiInGame::successNote(float _time, NoteData& _note) {
+int uiInGame::countSuccess(float _time, const NoteData& _note, bool secondBursts) {
   ++totalSuccessCount;
   ++successCount;
   if (Song) {
@@ -332,7 +336,7 @@ void uiInGame::successNote(float _time, NoteData& _note) {
       mega();
     else if (successCount == Song->notesForFrenzy)
       frenzy();
-    if (successCount > Song->notesForFrenzy && ++countExtraSuccess >= kExtraForFrenzy2) {
+    if (secondBursts && successCount > Song->notesForFrenzy && ++countExtraSuccess >= kExtraForFrenzy2) {
       frenzy2();
       countExtraSuccess = 0;
     }
@@ -343,7 +347,11 @@ void uiInGame::successNote(float _time, NoteData& _note) {
   int& count = gradeCount(grade);
   ++count;
   setCount(gradeLabel(grade), kGrades[grade].counter, count);
+  return grade;
+}
 
+void uiInGame::successNote(float _time, NoteData& _note) {
+  int grade = countSuccess(_time, _note, true);
   int base = gradePoints(grade);
   addPoints(bonusProduct(ActiveBonus, grade, base, multiplierOf(ComboBar), true), base);
   floatOverLane(grade, _note.index);

@@ -70,6 +70,13 @@ class uiInGame : public uiWidget, public virtual InGameReports {
   std::vector<int> playerPts;
   eng::Ref<eng::AudioSource> CheersSound;
 
+  // What the offline and the online screen name and score each their own way: the label of difficulty 1 to 4,
+  // and the points of Fair, Good, Great, PERFECT, a hold tick and a miss.
+  struct Table {
+    std::array<const char*, 4> difficulties;
+    int fair, good, great, perfect, hold, missed;
+  };
+
   // Grades: 0 miss, 1 PERFECT, 2 Great, 3 Good, 4 Fair. The screen's own name of each.
   static const char* gradeName(int grade);
 
@@ -132,6 +139,14 @@ class uiInGame : public uiWidget, public virtual InGameReports {
   static const char* gradeCounter(int grade);
   // The grade of a tap at song time `t` on a note, inside the engine's window.
   int gradeOfNote(float t, const NoteData& note) const;
+  // The start both screens share for a new song: the opponent and the song kept, the shared labels found and
+  // reset, the combo bar started, the score, its counts and the bonuses at nothing, the effects and the error
+  // sound made, and the difficulty's name and the points taken from `table`.
+  void startSong(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<MusicData> _song, const Table& table);
+  // A success counted: the streak and its effects at the song's thresholds (with `secondBursts`, a frenzy
+  // burst again every so many successes past the frenzy), the combo bar, and the grade's counter. Returns
+  // the grade.
+  int countSuccess(float _time, const NoteData& _note, bool secondBursts);
   // Loads the lightning, grade and streak templates and makes their copies.
   void loadFx();
   int& gradeCount(int grade);

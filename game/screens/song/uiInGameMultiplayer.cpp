@@ -27,9 +27,8 @@ namespace {
 const bool kHooked =
     (eng::Engine::onReset([] { uiInGameMultiplayer::Instance = {}; }, "game.uiInGameMultiplayer"), true);
 
-// Points of Fair, Good, Great, PERFECT, a hold tick and a miss.
-constexpr int kFair = 5, kGood = 7, kGreat = 10, kPerfect = 15, kHold = 2, kMissed = -5;
-constexpr const char* kModes[] = {"Easy mode", "Normal mode", "Hard mode", "Expert mode"};
+// The difficulties' names, and the points of Fair, Good, Great, PERFECT, a hold tick and a miss.
+constexpr uiInGame::Table kTable{{"Easy mode", "Normal mode", "Hard mode", "Expert mode"}, 5, 7, 10, 15, 2, -5};
 constexpr float kBoxGap = 0.75f;
 constexpr int kFameBonus = 5, kCashBonus = 6;
 
@@ -62,28 +61,9 @@ void uiInGameMultiplayer::init(std::shared_ptr<OpponentAi> _opponent, std::share
   Instance = me;
   setFullScreen();
   scoresEveryOpponent_ = true;
-  settled_ = false;
-  Opponent = std::move(_opponent);
-  Song = std::move(_song);
-  eng::Log::write("uiIngame init _song " + (Song ? Song->MusicTitle : std::string()));
+  eng::Log::write("uiIngame init _song " + (_song ? _song->MusicTitle : std::string()));
+  startSong(std::move(_opponent), std::move(_song), kTable);
 
-  PlayerData* player = GameAPI::player();
-  titleGigrum = getText("txtGigrumTitle");
-  titleMyPoints = getText("txtGigrumPoints");
-  titleOppBand = getText("opponentPanel/txtOpponentBandTitle");
-  titleOppPoints = getText("opponentPanel/txtOpponentPoints");
-  txtNbFair = getText("txtNbFair");
-  txtNbGood = getText("txtNbGood");
-  txtNbGreat = getText("txtNbGreat");
-  txtNbPERFECT = getText("txtNbPerfect");
-  txtNbMissed = getText("txtNbMissed");
-  txtPrecision = getText("txtPrecision");
-  txtSongTitle = getText("txtSongTitle");
-  txtDifficulty = getText("txtDifficulty");
-
-  setText(titleGigrum, player ? GameAPI::NameDecode(player->BandTitle) : std::string());
-  setText(titleMyPoints, "0");
-  setText(txtPrecision, "100%");
   // Titles travel encoded: shown decoded, as on every other screen.
   std::string opp;
   if (isPractice())
@@ -92,33 +72,9 @@ void uiInGameMultiplayer::init(std::shared_ptr<OpponentAi> _opponent, std::share
     opp = b->CurOppBandName;
   setText(titleOppBand, GameAPI::NameDecode(opp));
   setText(titleOppPoints, "0");
-  for (int g = 0; g <= 4; ++g) setCount(gradeLabel(g), gradeCounter(g), 0);
-  if (Song) {
-    setText(txtSongTitle, Song->MusicTitle);
-    if (Song->DifficultyLevel >= 1 && Song->DifficultyLevel <= 4)
-      setText(txtDifficulty, kModes[Song->DifficultyLevel - 1]);
-  }
-  if (auto o = getObj("uiComboBar")) ComboBar = o->getComponent<uiComboBar>();
-  if (ComboBar) ComboBar->init();
   if (auto o = getObj("uiBonus")) UIBonus = o->getComponent<uiBonusMultiplayer>();
   SongCompletionBar = getImage("songCompletionBar/bar");
-
-  TotalCashBonus = TotalFameBonus = 0;
-  PlayerPrecision = 100;
-  totalSuccessCount = successCount = missedCount = totalPoints = oppPoints = 0;
-  fairCount = goodCount = greatCount = PERFECTCount = 0;
-  PlayerPrecision_PERFECT = PlayerPrecision_great = PlayerPrecision_good = PlayerPrecision_fair = 0;
-  ActiveBonus.clear();
   Tour_Results.clear();
-
-  loadFx();
-  ErrorSound = makeSound("Sounds/Error");
-  fairPts = kFair;
-  goodPts = kGood;
-  greatPts = kGreat;
-  PERFECTPts = kPerfect;
-  holdingPts = kHold;
-  missedPts = kMissed;
 }
 
 void uiInGameMultiplayer::Update() {
@@ -128,23 +84,8 @@ void uiInGameMultiplayer::Update() {
 
 void uiInGameMultiplayer::successNote(float _time, NoteData& _note) {
   if (settled_) return;
-  ++totalSuccessCount;
-  ++successCount;
-  if (Song) {
-    if (successCount == Song->notesForCombo)
-      combo();
-    else if (successCount == Song->notesForSuper)
-      super();
-    else if (successCount == Song->notesForMega)
-      mega();
-    else if (successCount == Song->notesForFrenzy)
-      streak(3, true);
-  }
-  if (ComboBar) ComboBar->successfullNote();
-  int grade = gradeOfNote(_time, _note);
-  int& count = gradeCount(grade);
-  ++count;
-  setCount(gradeLabel(grade), gradeCounter(grade), count);
+  // No second frenzy bursts online; and the online screen has no cheers to play.
+  int grade = countSuccess(_time, _note, false);
   // Nothing fills the online bonus list: its products are 1.
   if (isPractice()) addPoints(1, gradePoints(grade));
   floatOverLane(grade, _note.index);

@@ -586,3 +586,56 @@ TEST_F(Replies, FuzzedRepliesNeitherCrashNorTouchTheProfile) {
   EXPECT_EQ(data->Unid, "me");
   EXPECT_EQ(data->getSerializedItems(), profileBefore);
 }
+
+// Both clients send every call the same way: its fields in their order, its outcome routed to the client's
+// own handler, and nothing routed once the client is gone.
+TEST_F(Replies, EachCallSendsItsFieldsInOrderAndAnOutcomeAfterItsClientIsGoneReachesNothing) {
+  server.emplace();
+  std::string host = server->url("").substr(8);
+  mm->AppUrl = server->url("/");
+  server->on("/register/", 200, "ok;r1;t1;k1");
+  server->on("/status/", 200, "ok;3;Alpha,Bravo;1,2;" + host + ";0");
+  server->on("/join-battle/", 200, "ok;0;Bravo;3;1:1:2:1:3:1:4:1:5:1:6:1:7:1:-1;2.5");
+  server->on("/bstatus/", 200, "ok;15;10;1;2;3;4");
+  server->on("/tstatus/", 200, "ok;Alpha,Bravo,15,10,Alpha");
+  auto names = [this](const std::string& path) {
+    std::string body = server->lastBody(path), out;
+    for (size_t at = 0; at < body.size();) {
+      size_t eq = body.find('=', at), amp = body.find('&', at);
+      out += body.substr(at, std::min(eq, amp) - at) + " ";
+      at = amp == std::string::npos ? body.size() : amp + 1;
+    }
+    return out;
+  };
+  mm->registerBand(7, 1, 2, 2, 80, seen.onStatus(), seen.onStart(), seen.onJoinError());
+  ASSERT_TRUE(until([&] { return seen.opponent.has_value(); }));
+  seen.begin();
+  battle->notePlayed(5, 1, 1);
+  ASSERT_TRUE(until([&] { return seen.score.has_value(); }));
+  seen.end();
+  ASSERT_TRUE(until([&] { return seen.results.has_value(); }));
+  EXPECT_EQ(names("/register/"), "unid bandname fame song tloc tsize tdiff mscore items ");
+  const std::string registered =
+      "unid=me&bandname=Alpha&fame=" + std::to_string(data->FameLevel) + "&song=7&tloc=1&tsize=2&tdiff=2&mscore=80&";
+  EXPECT_EQ(server->lastBody("/register/").substr(0, registered.size()), registered);
+  EXPECT_EQ(server->lastBody("/status/"), "unid=me&tix=r1&tid=t1");
+  EXPECT_EQ(names("/join-battle/"), "unid tid tix hitp tap1 tap2 tap3 tap4 ");
+  EXPECT_EQ(names("/bstatus/"), "tix tid idx unid token batch notes ");
+  EXPECT_EQ(server->lastBody("/tstatus/"), "tix=0&tid=t1&round=1&token=k1");
+  quiet();
+
+  // A refused registration reaches the screen through the client; once the client is gone it reaches nothing.
+  server->on("/register/", 200, "err;e05;busy", 200);
+  for (bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept" : "gone");
+    auto client = mmAPI::create(Game::API->Data, nullptr);
+    client->AppUrl = server->url("/");
+    rdtest::OnlineBand heard;
+    client->registerBand(7, 1, 2, 2, 80, heard.onStatus(), heard.onStart(), heard.onJoinError());
+    ASSERT_EQ(client->Pending.size(), 1u);
+    std::shared_ptr<wwwRequest> call = client->Pending.front();
+    if (!kept) client.reset();
+    ASSERT_TRUE(until([&] { return call->Done; }));
+    EXPECT_EQ(heard.statuses, kept ? std::vector<int>{0} : std::vector<int>{});
+  }
+}

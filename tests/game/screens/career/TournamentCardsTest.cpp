@@ -100,8 +100,10 @@ TEST_F(TournamentCards, TheBracketShowsTheDrawSoFar) {
   EXPECT_FALSE(exists(d + "thirdRound/p5"));
   EXPECT_FALSE(opened(d + "fourthRound"));
   EXPECT_TRUE(tidy());
-  // Ten seconds, then half a second more, and the round's versus screen.
-  settle(10.2f);
+  // The countdown in whole seconds; ten seconds, then half a second more, and the round's versus screen.
+  settle(2.6f);
+  EXPECT_EQ(shown("uiTourKeys/txtTimer"), "7");
+  settle(10.2f - 2.6f);
   EXPECT_FALSE(opened("uiBattle"));
   ASSERT_TRUE(waitFor([] { return opened("uiBattle"); }));
 }

@@ -266,6 +266,28 @@ TEST_F(OnlineInSong, LocalPlayScoresBothBandsOnTheOnlineTableAndEndsOnTheirPoint
   }
 }
 
+// Each song opens a screen of its own that starts from nothing, with the difficulty under its online name.
+TEST_F(OnlineInSong, EverySongStartsFromNothingUnderItsDifficultysName) {
+  const char* names[] = {"Easy mode", "Normal mode", "Hard mode", "Expert mode"};
+  for (int d = 1; d <= 4; ++d) {
+    SCOPED_TRACE(d);
+    startOnline(song(20, {{1, 2, 0}}, d), true, band());
+    EXPECT_EQ(onlineLabel("txtDifficulty"), names[d - 1]);
+    EXPECT_EQ(onlineLabel("txtSongTitle"), "Test Song");
+    EXPECT_EQ(onlineLabel("txtGigrumTitle"), "Alpha");
+    EXPECT_EQ(onlineLabel("txtGigrumPoints"), "0");
+    EXPECT_EQ(onlineLabel("txtPrecision"), "100%");
+    EXPECT_EQ(onlineLabel("txtNbMissed"), "Missed : 0");
+    EXPECT_EQ(onlineLabel("txtNbPerfect"), "PERFECT : 0");
+    EXPECT_EQ(online().totalPoints, 0);
+    // The note goes by untapped: the next song starts from nothing again.
+    runTo(4 + 3);
+    EXPECT_EQ(onlineLabel("txtNbMissed"), "Missed : 1");
+    EXPECT_EQ(onlineLabel("txtGigrumPoints"), "-5");
+    mp->quitGame();
+  }
+}
+
 TEST_F(OnlineInSong, AServiceStoppedMidBattleSendsThePlayerBackToTheMenuAndKeepsTheProfile) {
   pair();
   startOnline(song(20, {{1, 2, 0}, {2, 3, 0}}, 2), false);
