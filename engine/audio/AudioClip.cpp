@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -134,6 +135,27 @@ Cache& cache() {
 }
 }  // namespace
 
+float AudioClip::sample(size_t i) const {
+  if (stream) {
+    int16_t frame[2] = {};
+    auto cc = static_cast<size_t>(channels);
+    stream->read(static_cast<int64_t>(i / cc), 1, frame);
+    return frame[i % cc] * kScale16;
+  }
+  return samples16.empty() ? samples[i] : samples16[i] * kScale16;
+}
+
+std::shared_ptr<AudioClip> AudioClip::openFile(const std::string& file, std::string* error) {
+  if (auto s = WavStream::open(file)) {
+    auto c = std::make_shared<AudioClip>();
+    c->sampleRate = s->sampleRate();
+    c->channels = s->channels();
+    c->stream = std::move(s);
+    return c;
+  }
+  return decodeFile(file, error);
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, int sampleRate, int channels,
                                                   std::string name) {
   auto c = std::make_shared<AudioClip>();
@@ -221,8 +243,12 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
     LookupLog::record("audio clip " + path + " not found");
     return nullptr;
   }
+  // Sounds stay in memory; what would take more than this (some seconds of music) is read as it plays.
+  constexpr long kStreamFrom = 1L << 20;
+  std::error_code ec;
+  auto bytes = std::filesystem::file_size(file, ec);
   std::string error;
-  auto clip = decodeFile(file, &error);
+  auto clip = !ec && bytes >= kStreamFrom ? openFile(file, &error) : decodeFile(file, &error);
   if (!clip) {
     Log::write("Audio clip " + path + " does not decode: " + error);
     LookupLog::record("audio clip " + path + " does not decode");
