@@ -8,14 +8,12 @@
 #include <map>
 #include <mutex>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/audio/WavFile.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Resources.h"
+#include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 
 #ifdef RD_HAVE_VORBIS
@@ -207,24 +205,10 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::string& file, std::s
   }
   in.close();
   // Decoded straight from the file's pages: a song is not held twice more while it decodes.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    if (error) *error = "cannot open " + file;
-    return nullptr;
-  }
-  auto size = static_cast<size_t>(st.st_size);
-  void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
-  ::close(fd);
-  if (map == MAP_FAILED) {
-    if (error) *error = "cannot read " + file;
-    return nullptr;
-  }
-  if (map) ::madvise(map, size, MADV_SEQUENTIAL);
-  auto clip = decodeWav(std::string_view(static_cast<const char*>(map), size), error);
-  if (map) ::munmap(map, size);
-  return clip;
+  MappedFile map(file, error);
+  if (!map.mapped()) return nullptr;
+  if (!map.bytes().empty()) ::madvise(const_cast<char*>(map.bytes().data()), map.bytes().size(), MADV_SEQUENTIAL);
+  return decodeWav(map.bytes(), error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {

@@ -1,45 +1,24 @@
 #include "engine/audio/WavStream.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
 #include "engine/audio/WavFile.h"
+#include "engine/sys/Files.h"
 
 namespace eng {
 
 std::shared_ptr<const WavStream> WavStream::open(const std::string& file, std::string* error) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    if (error) *error = "cannot open " + file;
-    return nullptr;
-  }
   // The chunks are found through a mapping of the file, which touches only the pages before the samples.
-  auto size = static_cast<size_t>(st.st_size);
-  void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
-  if (map == MAP_FAILED) {
-    ::close(fd);
-    if (error) *error = "cannot read " + file;
-    return nullptr;
-  }
+  MappedFile map(file, error);
   wav::Layout l;
-  bool ok = map && wav::parse(std::string_view(static_cast<const char*>(map), size), l, nullptr) && !l.isFloat &&
-            l.bits == 16 && l.channels <= 2;
-  if (map) ::munmap(map, size);
-  if (!ok) {
-    ::close(fd);
+  if (!map.mapped() || !wav::parse(map.bytes(), l, nullptr) || l.isFloat || l.bits != 16 || l.channels > 2)
     return nullptr;
-  }
   std::shared_ptr<WavStream> s(new WavStream);
-  s->fd_ = fd;
+  s->fd_ = map.takeFd();
   s->channels_ = l.channels;
   s->rate_ = l.rate;
   s->frames_ = static_cast<int64_t>(l.frames());
