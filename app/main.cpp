@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
+#include "engine/sys/Time.h"
 #include "stage/uiLoadingScene.h"
 #ifdef RD_HAVE_SDL
 #include "engine/backend/sdl/SdlApp.h"
@@ -36,6 +37,15 @@ bool parseCount(const char* s, int& out) {
 // The first scene of the game, once its template exists.
 constexpr const char* kFirstScene = "SceneLoad";
 bool startFirstScene() {
+  // Screens, fonts and the driver's textures leave free pages between the blocks still in use, and glibc gives
+  // back only the top of its heap by itself: once a second the free pages anywhere in it go back to the system
+  // (a millisecond or two, off the frames' budget).
+  eng::Engine::addFrameStep(
+      eng::Engine::AfterHooks, 1000,
+      [] {
+        if (eng::Time::frameCount() % 60 == 59) malloc_trim(0);
+      },
+      "app.trim");
   if (!eng::Resources::exists(std::string("Scenes/") + kFirstScene)) return false;
   eng::SceneManager::loadSceneAsync(kFirstScene);
   return true;

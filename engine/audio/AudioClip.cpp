@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/audio/WavFile.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Resources.h"
+#include "engine/sys/Files.h"
 #include "engine/sys/Log.h"
 
 #ifdef RD_HAVE_VORBIS
@@ -134,6 +133,27 @@ Cache& cache() {
 }
 }  // namespace
 
+float AudioClip::sample(size_t i) const {
+  if (stream) {
+    int16_t frame[2] = {};
+    auto cc = static_cast<size_t>(channels);
+    stream->read(static_cast<int64_t>(i / cc), 1, frame);
+    return frame[i % cc] * kScale16;
+  }
+  return samples16.empty() ? samples[i] : samples16[i] * kScale16;
+}
+
+std::shared_ptr<AudioClip> AudioClip::openFile(const std::string& file, std::string* error) {
+  if (auto s = WavStream::open(file)) {
+    auto c = std::make_shared<AudioClip>();
+    c->sampleRate = s->sampleRate();
+    c->channels = s->channels();
+    c->stream = std::move(s);
+    return c;
+  }
+  return decodeFile(file, error);
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, int sampleRate, int channels,
                                                   std::string name) {
   auto c = std::make_shared<AudioClip>();
@@ -185,24 +205,10 @@ std::shared_ptr<AudioClip> AudioClip::decodeFile(const std::string& file, std::s
   }
   in.close();
   // Decoded straight from the file's pages: a song is not held twice more while it decodes.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    if (error) *error = "cannot open " + file;
-    return nullptr;
-  }
-  auto size = static_cast<size_t>(st.st_size);
-  void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
-  ::close(fd);
-  if (map == MAP_FAILED) {
-    if (error) *error = "cannot read " + file;
-    return nullptr;
-  }
-  if (map) ::madvise(map, size, MADV_SEQUENTIAL);
-  auto clip = decodeWav(std::string_view(static_cast<const char*>(map), size), error);
-  if (map) ::munmap(map, size);
-  return clip;
+  MappedFile map(file, error);
+  if (!map.mapped()) return nullptr;
+  if (!map.bytes().empty()) ::madvise(const_cast<char*>(map.bytes().data()), map.bytes().size(), MADV_SEQUENTIAL);
+  return decodeWav(map.bytes(), error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
@@ -221,8 +227,12 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
     LookupLog::record("audio clip " + path + " not found");
     return nullptr;
   }
+  // Sounds stay in memory; what would take more than this (some seconds of music) is read as it plays.
+  constexpr long kStreamFrom = 1L << 20;
+  std::error_code ec;
+  auto bytes = std::filesystem::file_size(file, ec);
   std::string error;
-  auto clip = decodeFile(file, &error);
+  auto clip = !ec && bytes >= kStreamFrom ? openFile(file, &error) : decodeFile(file, &error);
   if (!clip) {
     Log::write("Audio clip " + path + " does not decode: " + error);
     LookupLog::record("audio clip " + path + " does not decode");

@@ -8,18 +8,17 @@
 namespace eng {
 namespace {
 
-// Mixes clip samples `s` (read through `at`) from clip frame `p` over device frames [start, d1) into `o`; true when a
-// non-looping voice has rendered its last frame.
-template <class Sample, class At>
-bool mixFrames(Voice& v, const Sample* s, At at, int64_t frames, double p, float* o, int64_t start, int64_t d1,
+// Mixes clip frames (sample of frame i, channel c: `at(i, c)`) from clip frame `p` over device frames [start, d1)
+// into `o`, moving `p` on; true when a non-looping voice has rendered its last frame.
+template <class At>
+bool mixFrames(Voice& v, At at, int64_t frames, double& p, bool whole, float* o, int64_t start, int64_t d1,
                int channels, int cc) {
   double len = static_cast<double>(frames);
   const float vol = v.volume;
-  const bool whole = v.step == 1.0 && p == std::floor(p);
   for (int64_t d = start; d < d1; ++d, o += channels) {
     float l, r;
     int64_t i0 = static_cast<int64_t>(p);
-    float l0 = at(s[i0 * cc]), r0 = at(s[i0 * cc + cc - 1]);
+    float l0 = at(i0, 0), r0 = at(i0, cc - 1);
     if (whole) {
       l = l0;
       r = r0;
@@ -28,8 +27,8 @@ bool mixFrames(Voice& v, const Sample* s, At at, int64_t frames, double p, float
       int64_t i1 = i0 + 1;
       bool past = i1 >= frames;
       if (past) i1 = v.loop ? 0 : i0;
-      float l1 = past && !v.loop ? 0.0f : at(s[i1 * cc]);
-      float r1 = past && !v.loop ? 0.0f : at(s[i1 * cc + cc - 1]);
+      float l1 = past && !v.loop ? 0.0f : at(i1, 0);
+      float r1 = past && !v.loop ? 0.0f : at(i1, cc - 1);
       l = l0 + (l1 - l0) * f;
       r = r0 + (r1 - r0) * f;
     }
@@ -44,6 +43,33 @@ bool mixFrames(Voice& v, const Sample* s, At at, int64_t frames, double p, float
       if (!v.loop) return true;
       p -= len;
     }
+  }
+  return false;
+}
+
+// A streamed clip mixes as a clip in memory does, from windows of its frames read as they are reached. A window
+// ends where a loop starts again; a frame outside it (the loop's first, across its end) is read by itself.
+bool mixStreamed(Voice& v, const WavStream& s, int64_t frames, double& p, bool whole, float* o, int64_t start,
+                 int64_t d1, int channels, int cc) {
+  constexpr int64_t kWindow = 2048;  // clip frames
+  int16_t window[kWindow * 2];
+  const double len = static_cast<double>(frames);
+  for (int64_t d = start; d < d1;) {
+    // Device frames this window serves: their clip frames and the one after them fit in it.
+    int64_t n = std::min<int64_t>(d1 - d, std::max<int64_t>(1, static_cast<int64_t>((kWindow - 2) / v.step)));
+    if (v.loop) n = std::min<int64_t>(n, std::max<int64_t>(1, static_cast<int64_t>(std::ceil((len - p) / v.step))));
+    const int64_t base = static_cast<int64_t>(p);
+    const int64_t count = std::min<int64_t>(kWindow, frames - base);
+    s.read(base, count, window);
+    auto at = [&](int64_t i, int c) {
+      if (i >= base && i < base + count) return window[(i - base) * cc + c] * AudioClip::kScale16;
+      int16_t one[2] = {};
+      s.read(i, 1, one);
+      return one[c] * AudioClip::kScale16;
+    };
+    if (mixFrames(v, at, frames, p, whole, o, d, d + n, channels, cc)) return true;
+    o += n * channels;
+    d += n;
   }
   return false;
 }
@@ -68,13 +94,19 @@ bool renderVoice(Voice& v, float* out, int64_t d0, int64_t d1, int channels) {
     return v.startPos + static_cast<double>(d1 - v.startFrame) * v.step >= len;
   }
   float* o = out + (start - d0) * channels;
+  const bool whole = v.step == 1.0 && p == std::floor(p);
+  const int cc = c.channels;
+  if (c.stream) return mixStreamed(v, *c.stream, frames, p, whole, o, start, d1, channels, cc);
   // A 16-bit sample times a power of two is exact: both kinds mix the same sound.
-  if (!c.samples16.empty())
+  if (!c.samples16.empty()) {
+    const int16_t* s = c.samples16.data();
     return mixFrames(
-        v, c.samples16.data(), [](int16_t x) { return x * AudioClip::kScale16; }, frames, p, o, start, d1, channels,
-        c.channels);
+        v, [s, cc](int64_t i, int ch) { return s[i * cc + ch] * AudioClip::kScale16; }, frames, p, whole, o, start, d1,
+        channels, cc);
+  }
+  const float* s = c.samples.data();
   return mixFrames(
-      v, c.samples.data(), [](float x) { return x; }, frames, p, o, start, d1, channels, c.channels);
+      v, [s, cc](int64_t i, int ch) { return s[i * cc + ch]; }, frames, p, whole, o, start, d1, channels, cc);
 }
 
 }  // namespace

@@ -72,15 +72,15 @@ std::vector<T> interleaved(const unsigned char* data, size_t frames, int channel
 }
 }  // namespace
 
-bool decode(std::string_view bytes, AudioClip& out, std::string* error) {
+bool parse(std::string_view bytes, Layout& out, std::string* error) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t n = bytes.size();
   if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
     return fail(error, "not a RIFF WAVE file");
   int format = 0, channels = 0, bits = 0;
   uint32_t rate = 0;
-  const unsigned char* data = nullptr;
-  size_t dataSize = 0;
+  bool haveData = false;
+  size_t dataAt = 0, dataSize = 0;
   size_t pos = 12;
   while (pos + 8 <= n) {
     uint32_t size = u32(b + pos + 4);
@@ -97,22 +97,32 @@ bool decode(std::string_view bytes, AudioClip& out, std::string* error) {
         format = u16(body + 24);  // first two bytes of the sub-format GUID
       }
     } else if (std::memcmp(b + pos, "data", 4) == 0) {
-      data = body;
+      haveData = true;
+      dataAt = pos + 8;
       dataSize = std::min<size_t>(size, avail);  // a truncated file keeps what it has
     }
     if (size > avail) break;
     pos += 8 + size + (size & 1);
   }
   if (!format) return fail(error, "no fmt chunk");
-  if (!data) return fail(error, "no data chunk");
+  if (!haveData) return fail(error, "no data chunk");
   bool isFloat = format == 3;
   if (!(format == 1 || (isFloat && bits == 32))) return fail(error, "unsupported sample format");
   if (!isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32) return fail(error, "unsupported bit depth");
   if (channels < 1 || channels > 16) return fail(error, "unsupported channel count");
   if (rate < 1000 || rate > 384000) return fail(error, "unsupported sample rate");
+  out = {channels, static_cast<int>(rate), bits, isFloat, dataAt, dataSize};
+  return true;
+}
 
+bool decode(std::string_view bytes, AudioClip& out, std::string* error) {
+  Layout l;
+  if (!parse(bytes, l, error)) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + l.dataAt;
+  int channels = l.channels, bits = l.bits;
+  bool isFloat = l.isFloat;
   size_t bytesPerSample = static_cast<size_t>(bits / 8);
-  size_t frames = dataSize / (bytesPerSample * channels);
+  size_t frames = l.frames();
   if (!isFloat && bits <= 16) {
     out.samples16 = interleaved<int16_t>(data, frames, channels, bytesPerSample,
                                          [bits](const unsigned char* p) { return sample16At(p, bits); });
@@ -123,7 +133,7 @@ bool decode(std::string_view bytes, AudioClip& out, std::string* error) {
     out.samples16.clear();
   }
   out.channels = channels <= 2 ? channels : 1;
-  out.sampleRate = static_cast<int>(rate);
+  out.sampleRate = l.rate;
   return true;
 }
 

@@ -1,5 +1,10 @@
 #include "engine/sys/Files.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +32,37 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes) {
   }
   fs::rename(tmp, path, ec);
   return !ec;
+}
+
+MappedFile::MappedFile(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    if (error) *error = "cannot open " + path;
+    return;
+  }
+  auto size = static_cast<size_t>(st.st_size);
+  void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  if (map == MAP_FAILED) {
+    ::close(fd);
+    if (error) *error = "cannot read " + path;
+    return;
+  }
+  fd_ = fd;
+  data_ = static_cast<const char*>(map);
+  size_ = size;
+}
+
+MappedFile::~MappedFile() {
+  if (data_) ::munmap(const_cast<char*>(data_), size_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int MappedFile::takeFd() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
 }
 
 }  // namespace eng

@@ -24,7 +24,7 @@ SdlGraphics::~SdlGraphics() {
   for (auto& [k, c] : stretched_)
     if (c.image) SDL_DestroyTexture(c.image.texture);
   for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
 }
 
 namespace {
@@ -140,7 +140,10 @@ DrawTexture SdlGraphics::particleShape(const std::string& shape) {
 TTF_Font* SdlGraphics::font(int px, bool bold, bool italic, bool display) {
   if (px < 1) px = 1;
   auto key = std::make_tuple(px, bold, italic, display);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.idle = 0;
+    return it->second.font;
+  }
   TTF_Font* f = display ? TTF_OpenFont(displayFile(), px) : nullptr;
   if (!f) f = TTF_OpenFont(fileOf(bold || display, italic).c_str(), px);
   if (!f && (bold || italic)) {
@@ -148,7 +151,7 @@ TTF_Font* SdlGraphics::font(int px, bool bold, bool italic, bool display) {
     if (f) TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
   }
   if (!f) Log::write(std::string("font unavailable: ") + TTF_GetError());
-  fonts_[key] = f;
+  fonts_[key] = {f};
   return f;
 }
 
@@ -284,6 +287,14 @@ void SdlGraphics::endFrame() {
     if (it->second.image && ++it->second.idle > kSpriteIdleFrames) {
       SDL_DestroyTexture(it->second.image.texture);
       it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (it->second.font && ++it->second.idle > kFontIdleFrames) {
+      TTF_CloseFont(it->second.font);
+      it = fonts_.erase(it);
     } else {
       ++it;
     }

@@ -51,8 +51,8 @@ class SdlGraphics : public FontMetrics {
   // plain copy, quick, and the same wherever a clip cuts it.
   void copy(DrawList& list, const DrawTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod,
             SDL_BlendMode mode, SDL_RendererFlip flip = SDL_FLIP_NONE);
-  // Drops cached texts, widths and stretched copies not used since the last call, and sprites not used for a
-  // while (call once per frame).
+  // Drops cached texts, widths and stretched copies not used since the last call, and sprites and fonts not used
+  // for a while (call once per frame).
   void endFrame();
 
  private:
@@ -71,7 +71,14 @@ class SdlGraphics : public FontMetrics {
     std::shared_ptr<const TextureHull> hull;  // what image.hull points to
   };
   std::map<std::string, CachedSprite> sprites_;
-  std::map<std::tuple<int, bool, bool, bool>, TTF_Font*> fonts_;
+  // A font at a size no label asked for in a while closes: fitting a label tries many sizes, and each open face
+  // holds its tables and glyphs (some hundred kilobytes). One that failed to open is remembered.
+  static constexpr int kFontIdleFrames = 180;
+  struct CachedFont {
+    TTF_Font* font = nullptr;
+    int idle = 0;
+  };
+  std::map<std::tuple<int, bool, bool, bool>, CachedFont> fonts_;
   struct CachedText {
     DrawTexture image;
     bool used = true;
