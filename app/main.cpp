@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Game.h"
 #include "engine/backend/headless/Headless.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
 #include "engine/sys/Time.h"
+#include "gameplay/SongManager.h"
 #include "stage/uiLoadingScene.h"
 #ifdef RD_HAVE_SDL
 #include "engine/backend/sdl/SdlApp.h"
@@ -38,12 +40,14 @@ bool parseCount(const char* s, int& out) {
 constexpr const char* kFirstScene = "SceneLoad";
 bool startFirstScene() {
   // Screens, fonts and the driver's textures leave free pages between the blocks still in use, and glibc gives
-  // back only the top of its heap by itself: once a second the free pages anywhere in it go back to the system
-  // (a millisecond or two, off the frames' budget).
+  // back only the top of its heap by itself: once a second the free pages anywhere in it go back to the system.
+  // A trim takes a few milliseconds, so none runs while a song plays, where every frame counts.
   eng::Engine::addFrameStep(
       eng::Engine::AfterHooks, 1000,
       [] {
-        if (eng::Time::frameCount() % 60 == 59) malloc_trim(0);
+        if (eng::Time::frameCount() % 60 != 59) return;
+        if (Game::songManager && Game::songManager->Active) return;
+        malloc_trim(0);
       },
       "app.trim");
   if (!eng::Resources::exists(std::string("Scenes/") + kFirstScene)) return false;
