@@ -59,6 +59,46 @@ struct Segment {
   long keep = 0;  // calls it must keep: the one that proves its measure's rows
 };
 
+// The steps between note beats, counted against the commonest steps and the smallest step the facts name and
+// the widest gap the plan allows outside silences.
+struct StepTally {
+  StepTally(const std::vector<Zone>& zones, const std::pair<std::string, long>& minTarget)
+      : zones(zones), minTarget(minTarget) {}
+  const std::vector<Zone>& zones;
+  const std::pair<std::string, long>& minTarget;
+  std::vector<std::pair<std::string, long>> targets;
+  std::vector<long> tc;            // steps of each target length
+  std::map<std::string, long> oc;  // steps of other lengths
+  long wide = 0, minCount = 0;
+  float maxGap = 0;
+
+  bool silent(float a, float b) const {
+    for (const auto& z : zones)
+      if (z.quota == 0)
+        for (auto [lo, hi] : z.spans)
+          if (lo <= a && b <= hi) return true;
+    return false;
+  }
+  void count(float a, float b, long d) {
+    float st = b - a;
+    if (!minTarget.first.empty() && eng::num::formatFixed(st, 4) == eng::num::formatFixed(beatOf(minTarget.first), 4))
+      minCount += d;
+    bool hit = false;
+    for (size_t i = 0; i < targets.size() && !hit; ++i)
+      if (eng::num::formatFixed(st, 4) == eng::num::formatFixed(beatOf(targets[i].first), 4)) tc[i] += d, hit = true;
+    if (!hit && !targets.empty()) oc[eng::num::formatFixed(st, 4)] += d;
+    if (st > maxGap && !silent(a, b)) wide += d;
+  }
+  long cost() const {
+    long c = 0;
+    for (size_t i = 0; i < targets.size(); ++i) c += std::labs(tc[i] - targets[i].second);
+    long cap = targets.empty() ? 0 : targets.back().second - 1;
+    for (auto& [v, n] : oc) c += std::max(0L, n - cap);
+    if (!minTarget.first.empty()) c += std::labs(minCount - minTarget.second);
+    return c + 3 * wide;
+  }
+};
+
 class Layout {
  public:
   Layout(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,
@@ -68,7 +108,7 @@ class Layout {
   bool run(std::vector<DerivedCall>& out, std::string& why) {
     if (!readCounts(why) || !readFixed(why) || !planMeasures(why) || !placeNamedHolds(why) || !placeSame(why) ||
         !placeTight(why) || !placeHolds(why) || !makeZones(why) || !distribute(why) || !placeNotes(why) ||
-        !dealLanes(why) || !emit(out, why) || !verify(out, why))
+        !dealLanesByCounts(why) || !emit(out, why) || !verify(out, why))
       return false;
     return true;
   }
@@ -263,9 +303,26 @@ class Layout {
     return zones_.back();
   }
 
+  static char kindOf(const std::string& k, char open) { return k == "-" ? open : k[0]; }
+  static int laneOf(const std::string& l) { return l == "-" ? 0 : intOf(l); }
   bool readFixed(std::string& why) {
-    auto kindOf = [](const std::string& k, char open) { return k == "-" ? open : k[0]; };
-    auto laneOf = [](const std::string& l) { return l == "-" ? 0 : intOf(l); };
+    if (!readBase(why)) return false;
+    readFactCalls();
+    readPlanCalls();
+    // Where the facts count calls equal to another set's, new notes keep off its beats.
+    if (auto sc = fact("samecalls"); sc && !sc->args.empty())
+      if (auto it = built_.find(sc->args[0]); it != built_.end())
+        for (const auto& c : it->second) forbidden_.insert(c.beat);
+    for (const auto& f : fixed_)
+      if (f.beat < 0 || f.beat >= limit_) return (why = "named beat " + text(f.beat) + " out of the song", false);
+    if (firstNote_ != kNone) zone(0, firstNote_, true, 0, "first", true);
+    if (lastNote_ != kFar) zone(lastNote_, kFar, true, 0, "last");
+    if (lastCall_ != kFar) zone(lastCall_, kFar, false, 0, "lastcall");
+    std::stable_sort(fixed_.begin(), fixed_.end(), [](const Fixed& x, const Fixed& y) { return x.beat < y.beat; });
+    return countNumbered(why);
+  }
+  // The calls of the set this one is made from ("plan base"), less those the facts leave out, with its holds.
+  bool readBase(std::string& why) {
     if (auto b = plan("base")) {
       auto it = built_.find(b->args.at(0));
       if (it == built_.end()) return (why = "base set " + b->args.at(0) + " is not built before", false);
@@ -308,6 +365,10 @@ class Layout {
           holds_.push_back(h);
         }
     }
+    return true;
+  }
+  // The calls, holds and counted stretches the facts name.
+  void readFactCalls() {
     for (const auto& f : fs_.facts) {
       const auto& a = f.args;
       const std::string& k = f.key;
@@ -385,6 +446,9 @@ class Layout {
         for (size_t i = 1; i < a.size(); ++i) addFixed('*', 0, beatOf(a[i]), 0);
       }
     }
+  }
+  // The calls and counted stretches the plan names where the facts leave room.
+  void readPlanCalls() {
     for (const auto& p : fs_.plan) {
       const auto& a = p.args;
       if (p.key == "call" && a.size() == 3) addFixed(kindOf(a[0], '*'), laneOf(a[1]), beatOf(a[2]), 0);
@@ -410,17 +474,9 @@ class Layout {
       if (p.key == "free")
         for (const auto& b : a) forbidden_.insert(beatOf(b));
     }
-    // Where the facts count calls equal to another set's, new notes keep off its beats.
-    if (auto sc = fact("samecalls"); sc && !sc->args.empty())
-      if (auto it = built_.find(sc->args[0]); it != built_.end())
-        for (const auto& c : it->second) forbidden_.insert(c.beat);
-    for (const auto& f : fixed_)
-      if (f.beat < 0 || f.beat >= limit_) return (why = "named beat " + text(f.beat) + " out of the song", false);
-    if (firstNote_ != kNone) zone(0, firstNote_, true, 0, "first", true);
-    if (lastNote_ != kFar) zone(lastNote_, kFar, true, 0, "last");
-    if (lastCall_ != kFar) zone(lastCall_, kFar, false, 0, "lastcall");
-    std::stable_sort(fixed_.begin(), fixed_.end(), [](const Fixed& x, const Fixed& y) { return x.beat < y.beat; });
-    // Numbered calls: the calls before, between and after them are counted.
+  }
+  // Numbered calls: the calls before, between and after them are counted.
+  bool countNumbered(std::string& why) {
     std::vector<const Fixed*> numbered;
     for (const auto& f : fixed_)
       if (f.pos > 0) numbered.push_back(&f);
@@ -1562,6 +1618,21 @@ class Layout {
   std::pair<std::string, long> minTarget_;
 
   // ---- steps ----
+  // Windows denser than the one the facts name, or as dense but elsewhere.
+  long crowdedWindows(const FactLine* win) const {
+    if (!win || win->args.size() != 3) return 0L;
+    float len = beatOf(win->args[0]), from = beatOf(win->args[2]);
+    long n = intOf(win->args[1]), over = 0, inWin = 0;
+    std::vector<std::pair<float, int>> v(noteCount_.begin(), noteCount_.end());
+    size_t hi = 0;
+    for (size_t lo = 0; lo < v.size(); ++lo) {
+      while (hi < v.size() && v[hi].first < v[lo].first + len) inWin += v[hi++].second;
+      long cap = v[lo].first > from && v[lo].first < from + len ? n : n - 1;
+      if (v[lo].first != from) over += std::max(0L, inWin - cap);
+      inWin -= v[lo].second;
+    }
+    return over;
+  }
   // Moves single new notes within their stretches toward the commonest steps the facts name ("commonsteps") and
   // no step between notes wider than the plan allows ("plan maxgap"), silences apart.
   void tuneSteps() {
@@ -1587,62 +1658,23 @@ class Layout {
     long nearCount = 0;
     if (nearSet.want >= 0)
       for (auto& [b, c] : noteCount_) nearCount += c * nearOf(b);
-    // Windows denser than the one the facts name, or as dense but elsewhere.
-    auto crowded = [&]() {
-      if (!win || win->args.size() != 3) return 0L;
-      float len = beatOf(win->args[0]), from = beatOf(win->args[2]);
-      long n = intOf(win->args[1]), over = 0, inWin = 0;
-      std::vector<std::pair<float, int>> v(noteCount_.begin(), noteCount_.end());
-      size_t hi = 0;
-      for (size_t lo = 0; lo < v.size(); ++lo) {
-        while (hi < v.size() && v[hi].first < v[lo].first + len) inWin += v[hi++].second;
-        long cap = v[lo].first > from && v[lo].first < from + len ? n : n - 1;
-        if (v[lo].first != from) over += std::max(0L, inWin - cap);
-        inWin -= v[lo].second;
-      }
-      return over;
-    };
-    std::vector<std::pair<std::string, long>> targets;
+    StepTally tally(zones_, minTarget_);
     if (top)
       for (const auto& item : top->args)
-        targets.push_back({item.substr(0, item.find(':')), intOf(item.substr(item.find(':') + 1))});
+        tally.targets.push_back({item.substr(0, item.find(':')), intOf(item.substr(item.find(':') + 1))});
     // The smallest step, as often as the facts say.
-    if (least && std::none_of(targets.begin(), targets.end(), [&](const auto& t) {
+    if (least && std::none_of(tally.targets.begin(), tally.targets.end(), [&](const auto& t) {
           return eng::num::formatFixed(beatOf(t.first), 4) == eng::num::formatFixed(beatOf(least->args[0]), 4);
         }))
       minTarget_ = {least->args[0], intOf(least->args[1])};
-    float maxGap = mg ? beatOf(mg->args.at(0)) : kFar;
-    std::vector<long> tc(targets.size(), 0);
-    std::map<std::string, long> oc;
-    long wide = 0;
-    auto silent = [&](float a, float b) {
-      for (const auto& z : zones_)
-        if (z.quota == 0)
-          for (auto [lo, hi] : z.spans)
-            if (lo <= a && b <= hi) return true;
-      return false;
-    };
-    long minCount = 0;
-    auto count = [&](float a, float b, long d) {
-      float st = b - a;
-      if (!minTarget_.first.empty() &&
-          eng::num::formatFixed(st, 4) == eng::num::formatFixed(beatOf(minTarget_.first), 4))
-        minCount += d;
-      bool hit = false;
-      for (size_t i = 0; i < targets.size() && !hit; ++i)
-        if (eng::num::formatFixed(st, 4) == eng::num::formatFixed(beatOf(targets[i].first), 4)) tc[i] += d, hit = true;
-      if (!hit && !targets.empty()) oc[eng::num::formatFixed(st, 4)] += d;
-      if (st > maxGap && !silent(a, b)) wide += d;
-    };
+    tally.maxGap = mg ? beatOf(mg->args.at(0)) : kFar;
+    tally.tc.assign(tally.targets.size(), 0);
+    auto count = [&](float a, float b, long d) { tally.count(a, b, d); };
     auto cost = [&]() {
-      long c = 0;
-      for (size_t i = 0; i < targets.size(); ++i) c += std::labs(tc[i] - targets[i].second);
-      long cap = targets.empty() ? 0 : targets.back().second - 1;
-      for (auto& [v, n] : oc) c += std::max(0L, n - cap);
-      if (!minTarget_.first.empty()) c += std::labs(minCount - minTarget_.second);
+      long c = tally.cost();
       if (nearSet.want >= 0) c += 2 * std::labs(nearCount - nearSet.want);
       if (insideWant >= 0) c += 3 * std::labs(insideCount - insideWant);
-      return c + 3 * wide + 6 * crowded();
+      return c + 6 * crowdedWindows(win);
     };
     std::vector<float> beats;
     for (auto& [b, n] : noteCount_) beats.push_back(b);
@@ -1733,6 +1765,7 @@ class Layout {
   };
   std::vector<Note> notes_;
   std::vector<Note> ends_;
+  int tapLeft_[5] = {}, headLeft_[5] = {};  // notes (hold heads) each lane still takes
 
   // Lanes whose holds begin only in given measures ("plan lanein <lane> <measures>").
   bool headLaneAllowed(int lane, float head) const {
@@ -1745,8 +1778,30 @@ class Layout {
     return ok;
   }
 
-  bool dealLanes(std::string& why) {
-    // The notes: named ones (a '?' becomes a tap unless a hold begins there), then the new ones.
+  // Deals the lanes by the counts per lane, per hold lane and per chord pair the facts give: the named notes
+  // keep theirs, then holds, the chords by pairs and the rest.
+  bool dealLanesByCounts(std::string& why) {
+    if (!gatherNotes(why)) return false;
+    for (int l = 1; l <= 4; ++l) headLeft_[l] = heads_[l], tapLeft_[l] = lanes_[l] - heads_[l];
+    for (const auto& n : notes_)
+      if (n.lane) --(n.kind == 'B' ? headLeft_ : tapLeft_)[n.lane];
+    if (!dealHeadLanes(why)) return false;
+    std::map<float, std::vector<Note*>> at;
+    for (auto& n : notes_) at[n.beat].push_back(&n);
+    if (!dealChordPairs(at, why) || !dealRestLanes(at, why)) return false;
+    auto laneBusy = [this](int lane, float from, float to, const Note* self) { return busy(lane, from, to, self); };
+    swapTowardSameLanes(laneBusy);
+    if (!gatherLane(laneBusy, why)) return false;
+    for (const auto& h : holds_) ends_.push_back({'E', h.lane, h.end, 0, -1});
+    for (const auto& f : fixed_)
+      if (f.kind == 'E' && f.pos > 0)
+        for (auto& e : ends_)
+          if (e.beat == f.beat && (f.lane == 0 || f.lane == e.lane)) e.pos = f.pos;
+    return true;
+  }
+
+  // The notes: named ones (a '?' becomes a tap unless a hold begins there), then the new ones.
+  bool gatherNotes(std::string& why) {
     std::map<float, std::vector<size_t>> headsAt;
     for (size_t i = 0; i < holds_.size(); ++i) headsAt[holds_[i].head].push_back(i);
     std::map<float, std::vector<size_t>> usedHead;
@@ -1784,126 +1839,129 @@ class Layout {
     }
     std::stable_sort(notes_.begin(), notes_.end(), [](const Note& x, const Note& y) { return x.beat < y.beat; });
     for (auto& n : notes_) n.pinned = n.lane != 0;
-    int tapLeft[5], headLeft[5];
-    for (int l = 1; l <= 4; ++l) headLeft[l] = heads_[l], tapLeft[l] = lanes_[l] - heads_[l];
+    return true;
+  }
+  // A hold keeps its lane free from head to end.
+  bool busy(int lane, float from, float to, const Note* self) const {
     for (const auto& n : notes_)
-      if (n.lane) --(n.kind == 'B' ? headLeft : tapLeft)[n.lane];
-    // Holds first: a hold keeps its lane free from head to end.
-    auto laneBusy = [&](int lane, float from, float to, const Note* self) {
-      for (const auto& n : notes_)
-        if (&n != self && n.lane == lane && n.beat >= from && n.beat <= to) return true;
-      for (const auto& h : holds_)
-        if (h.lane == lane && h.head <= to && from <= h.end &&
-            !(self && self->hold >= 0 && &holds_[static_cast<size_t>(self->hold)] == &h))
-          return true;
-      return false;
-    };
+      if (&n != self && n.lane == lane && n.beat >= from && n.beat <= to) return true;
+    for (const auto& h : holds_)
+      if (h.lane == lane && h.head <= to && from <= h.end &&
+          !(self && self->hold >= 0 && &holds_[static_cast<size_t>(self->hold)] == &h))
+        return true;
+    return false;
+  }
+  // Holds first: each takes a free lane with heads left, the more left the likelier.
+  bool dealHeadLanes(std::string& why) {
     for (auto& n : notes_) {
       if (n.kind != 'B' || n.lane) continue;
       HoldPlan& h = holds_[static_cast<size_t>(n.hold)];
       int best = 0;
       double bestScore = -1;
       for (int l = 1; l <= 4; ++l) {
-        if (headLeft[l] <= 0 || laneBusy(l, h.head, h.end, &n) || !headLaneAllowed(l, h.head)) continue;
-        double score = headLeft[l] + rng_.unit() * 2;
+        if (headLeft_[l] <= 0 || busy(l, h.head, h.end, &n) || !headLaneAllowed(l, h.head)) continue;
+        double score = headLeft_[l] + rng_.unit() * 2;
         if (score > bestScore) best = l, bestScore = score;
       }
       if (!best) return (why = "no lane for the hold at " + text(h.head), false);
       n.lane = h.lane = best;
-      --headLeft[best];
+      --headLeft_[best];
     }
     for (int l = 1; l <= 4; ++l)
-      if (headLeft[l] != 0) return (why = "head lanes missed", false);
-    // Chords by lanes, where the facts name them.
+      if (headLeft_[l] != 0) return (why = "head lanes missed", false);
+    return true;
+  }
+  // Chords by lanes, where the facts name them.
+  bool dealChordPairs(std::map<float, std::vector<Note*>>& at, std::string& why) {
     std::vector<std::string> pairs;
     const FactLine* cp = fact("chordpairs");
     if (!cp) cp = plan("chordpairs");
-    std::map<float, std::vector<Note*>> at;
-    for (auto& n : notes_) at[n.beat].push_back(&n);
-    if (cp) {
-      std::map<std::string, long> want;
-      for (const auto& item : cp->args) want[item.substr(0, item.find(':'))] = intOf(item.substr(item.find(':') + 1));
-      std::vector<std::vector<Note*>*> open;
-      for (auto& [b, v] : at) {
-        if (v.size() < 2) continue;
-        bool all = true;
-        std::string lanes;
-        for (Note* n : v) all = all && n->lane, lanes += n->lane ? std::to_string(n->lane) : "";
-        if (all) {
-          std::sort(lanes.begin(), lanes.end());
-          --want[lanes];
-        } else {
-          open.push_back(&v);
-        }
+    if (!cp) return true;
+    std::map<std::string, long> want;
+    for (const auto& item : cp->args) want[item.substr(0, item.find(':'))] = intOf(item.substr(item.find(':') + 1));
+    std::vector<std::vector<Note*>*> open;
+    for (auto& [b, v] : at) {
+      if (v.size() < 2) continue;
+      bool all = true;
+      std::string lanes;
+      for (Note* n : v) all = all && n->lane, lanes += n->lane ? std::to_string(n->lane) : "";
+      if (all) {
+        std::sort(lanes.begin(), lanes.end());
+        --want[lanes];
+      } else {
+        open.push_back(&v);
       }
-      for (auto& [k, n] : want)
-        for (long i = 0; i < n; ++i) pairs.push_back(k);
-      for (size_t i = pairs.size(); i > 1; --i)
-        std::swap(pairs[i - 1], pairs[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
-      if (pairs.size() != open.size()) return (why = "chords by lanes do not match the chords", false);
-      // Where the chords alternate between two pairs, the open ones there take them in turn.
-      if (const FactLine* alt = fact("chordalt"); alt && alt->args.size() >= 3) {
-        auto [lo, hi] = rangeOf(alt->args[0]);
-        // Begin with the pair more of which are left, so the turns come out even.
-        long a0 = std::count(pairs.begin(), pairs.end(), alt->args[1]);
-        long a1 = std::count(pairs.begin(), pairs.end(), alt->args[2]);
-        int turn = a0 == a1 ? rng_.below(2) : a0 > a1 ? 0 : 1;
-        for (size_t i = 0; i < open.size(); ++i) {
-          float b = (*open[i])[0]->beat;
-          if (b < lo || b > hi) continue;
-          const std::string& want = alt->args[1 + static_cast<size_t>(turn)];
-          turn ^= 1;
-          for (size_t j = i; j < pairs.size(); ++j)
-            if (pairs[j] == want) {
-              std::swap(pairs[i], pairs[j]);
-              break;
-            }
-        }
-      }
-      // A chord whose pair would put a note on a held lane trades pairs with a later chord.
-      auto fits = [&](const std::vector<Note*>& v, const std::string& pair) {
-        for (const Note* n : v) {
-          if (n->lane) {
-            if (pair.find(static_cast<char>('0' + n->lane)) == std::string::npos) return false;
-            continue;
-          }
-        }
-        for (char ch : pair) {
-          int l = ch - '0';
-          bool named = std::any_of(v.begin(), v.end(), [&](const Note* n) { return n->lane == l; });
-          if (!named && std::any_of(v.begin(), v.end(),
-                                    [&](const Note* n) { return !n->lane && laneBusy(l, n->beat, n->beat, n); }))
-            return false;
-        }
-        return true;
-      };
-      for (size_t i = 0; i < open.size(); ++i)
-        if (!fits(*open[i], pairs[i]))
-          for (size_t j = i + 1; j < open.size(); ++j)
-            if (fits(*open[i], pairs[j]) && fits(*open[j], pairs[i])) {
-              std::swap(pairs[i], pairs[j]);
-              break;
-            }
+    }
+    for (auto& [k, n] : want)
+      for (long i = 0; i < n; ++i) pairs.push_back(k);
+    for (size_t i = pairs.size(); i > 1; --i)
+      std::swap(pairs[i - 1], pairs[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
+    if (pairs.size() != open.size()) return (why = "chords by lanes do not match the chords", false);
+    // Where the chords alternate between two pairs, the open ones there take them in turn.
+    if (const FactLine* alt = fact("chordalt"); alt && alt->args.size() >= 3) {
+      auto [lo, hi] = rangeOf(alt->args[0]);
+      // Begin with the pair more of which are left, so the turns come out even.
+      long a0 = std::count(pairs.begin(), pairs.end(), alt->args[1]);
+      long a1 = std::count(pairs.begin(), pairs.end(), alt->args[2]);
+      int turn = a0 == a1 ? rng_.below(2) : a0 > a1 ? 0 : 1;
       for (size_t i = 0; i < open.size(); ++i) {
-        auto& v = *open[i];
-        // A chord's free notes take the lanes its pair leaves.
-        std::string need = pairs[i];
-        for (Note* n : v)
-          if (n->lane) {
-            auto p = need.find(static_cast<char>('0' + n->lane));
-            if (p == std::string::npos) return (why = "a named chord lane outside its pair", false);
-            need.erase(p, 1);
-          }
-        size_t k = 0;
-        for (Note* n : v)
-          if (!n->lane) {
-            int l = need[k++] - '0';
-            if (laneBusy(l, n->beat, n->beat, n)) return (why = "a chord lane held at " + text(n->beat), false);
-            n->lane = l;
-            --(n->kind == 'B' ? headLeft : tapLeft)[l];
+        float b = (*open[i])[0]->beat;
+        if (b < lo || b > hi) continue;
+        const std::string& want = alt->args[1 + static_cast<size_t>(turn)];
+        turn ^= 1;
+        for (size_t j = i; j < pairs.size(); ++j)
+          if (pairs[j] == want) {
+            std::swap(pairs[i], pairs[j]);
+            break;
           }
       }
     }
+    // A chord whose pair would put a note on a held lane trades pairs with a later chord.
+    auto fits = [&](const std::vector<Note*>& v, const std::string& pair) {
+      for (const Note* n : v) {
+        if (n->lane) {
+          if (pair.find(static_cast<char>('0' + n->lane)) == std::string::npos) return false;
+          continue;
+        }
+      }
+      for (char ch : pair) {
+        int l = ch - '0';
+        bool named = std::any_of(v.begin(), v.end(), [&](const Note* n) { return n->lane == l; });
+        if (!named &&
+            std::any_of(v.begin(), v.end(), [&](const Note* n) { return !n->lane && busy(l, n->beat, n->beat, n); }))
+          return false;
+      }
+      return true;
+    };
+    for (size_t i = 0; i < open.size(); ++i)
+      if (!fits(*open[i], pairs[i]))
+        for (size_t j = i + 1; j < open.size(); ++j)
+          if (fits(*open[i], pairs[j]) && fits(*open[j], pairs[i])) {
+            std::swap(pairs[i], pairs[j]);
+            break;
+          }
+    for (size_t i = 0; i < open.size(); ++i) {
+      auto& v = *open[i];
+      // A chord's free notes take the lanes its pair leaves.
+      std::string need = pairs[i];
+      for (Note* n : v)
+        if (n->lane) {
+          auto p = need.find(static_cast<char>('0' + n->lane));
+          if (p == std::string::npos) return (why = "a named chord lane outside its pair", false);
+          need.erase(p, 1);
+        }
+      size_t k = 0;
+      for (Note* n : v)
+        if (!n->lane) {
+          int l = need[k++] - '0';
+          if (busy(l, n->beat, n->beat, n)) return (why = "a chord lane held at " + text(n->beat), false);
+          n->lane = l;
+          --(n->kind == 'B' ? headLeft_ : tapLeft_)[l];
+        }
+    }
+    return true;
+  }
+  bool dealRestLanes(std::map<float, std::vector<Note*>>& at, std::string& why) {
     // The rest, in beat order, by what each lane still needs against the notes still to come.
     std::vector<Note*> rest;
     for (auto& n : notes_)
@@ -1911,7 +1969,7 @@ class Layout {
     // Notes with fewer lanes open (inside holds) first, so they find one.
     auto openLanes = [&](const Note* n) {
       int c = 0;
-      for (int l = 1; l <= 4; ++l) c += !laneBusy(l, n->beat, n->beat, n);
+      for (int l = 1; l <= 4; ++l) c += !busy(l, n->beat, n->beat, n);
       return c;
     };
     std::vector<int> opens;
@@ -1939,26 +1997,19 @@ class Layout {
       double bestScore = -1;
       int l1 = here.size() == 1 ? laneBefore(n->beat, 1) : 0, l2 = here.size() == 1 ? laneBefore(n->beat, 2) : 0;
       for (int l = 1; l <= 4; ++l) {
-        if (tapLeft[l] <= 0) continue;
+        if (tapLeft_[l] <= 0) continue;
         bool taken = std::any_of(here.begin(), here.end(), [&](const Note* o) { return o != n && o->lane == l; });
-        if (taken || laneBusy(l, n->beat, n->beat, n)) continue;
-        double score = static_cast<double>(tapLeft[l]) * (0.6 + 0.8 * rng_.unit());
+        if (taken || busy(l, n->beat, n->beat, n)) continue;
+        double score = static_cast<double>(tapLeft_[l]) * (0.6 + 0.8 * rng_.unit());
         if (l == l1) score *= l == l2 ? 0.15 : 0.6;
         if (score > bestScore) best = l, bestScore = score;
       }
       if (!best) return (why = "no lane left at beat " + text(n->beat), false);
       n->lane = best;
-      --tapLeft[best];
+      --tapLeft_[best];
     }
     for (int l = 1; l <= 4; ++l)
-      if (tapLeft[l] != 0) return (why = "lane counts missed", false);
-    swapTowardSameLanes(laneBusy);
-    if (!gatherLane(laneBusy, why)) return false;
-    for (const auto& h : holds_) ends_.push_back({'E', h.lane, h.end, 0, -1});
-    for (const auto& f : fixed_)
-      if (f.kind == 'E' && f.pos > 0)
-        for (auto& e : ends_)
-          if (e.beat == f.beat && (f.lane == 0 || f.lane == e.lane)) e.pos = f.pos;
+      if (tapLeft_[l] != 0) return (why = "lane counts missed", false);
     return true;
   }
 
