@@ -50,6 +50,17 @@ struct Options {
   }
 };
 
+// One free stretch of a "plan seq": its ends (soft where nothing stands at them) and what it is to hold.
+struct SeqStretch {
+  float s, e;
+  bool softS, softE;
+  int holds = 0, taps = 0;
+};
+// The lengths of the holds and the gaps of a "plan seq".
+struct SeqLimits {
+  float lmin, lmax, gmin, gmax;
+};
+
 class Composer {
  public:
   Composer(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, std::vector<DerivedCall>>& built,
@@ -58,7 +69,7 @@ class Composer {
 
   bool run(std::vector<DerivedCall>& out, std::string& why) {
     if (!readQuotas(why) || !collectAnchors() || !takeBase(why) || !readAnchors(why) || !planRows(why) || !place(why) ||
-        !dealLanes(why))
+        !dealLanesByPlan(why))
       return false;
     emit(out);
     return verify(out, why);
@@ -659,10 +670,25 @@ class Composer {
     float from = beatOf(a[0]), to = beatOf(a[1]);
     int taps = intOf(a[2]), holds = intOf(a[3]);
     Options o(a, 4, {{"len", 2}, {"gap", 2}, {"chords", 1}});
-    float lmin = o.f("len", 0, 0.5f), lmax = o.f("len", 1, 2.0f), gmin = o.f("gap", 0, 0.2f),
-          gmax = o.f("gap", 1, 1.0f);
+    SeqLimits lim{o.f("len", 0, 0.5f), o.f("len", 1, 2.0f), o.f("gap", 0, 0.2f), o.f("gap", 1, 1.0f)};
     int chords = static_cast<int>(o.f("chords", 0, 0));
-    int tapBeats = taps - chords;
+    std::vector<SeqStretch> segs = seqStretches(from, to);
+    if (segs.empty()) return why = "no room for \"" + p.text + "\"", false;
+    if (!shareSeq(segs, lim, holds, taps - chords, why)) return false;
+    std::vector<std::pair<float, float>> items;  // (beat, end) per item; end == beat for a tap
+    if (!layOutSeq(segs, lim, items, why)) return false;
+    // Chords among the taps.
+    std::vector<size_t> tapItems;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].second == items[i].first) tapItems.push_back(i);
+    shuffle(tapItems);
+    std::vector<bool> isChord(items.size(), false);
+    if (chords > static_cast<int>(tapItems.size())) return why = "more chords than taps in \"" + p.text + "\"", false;
+    for (int i = 0; i < chords; ++i) isChord[tapItems[static_cast<size_t>(i)]] = true;
+    return snapSeq(items, isChord, lim, from, to, why);
+  }
+  // The free stretches of time between what stands in from..to already.
+  std::vector<SeqStretch> seqStretches(float from, float to) const {
     // What stands there already, as stretches of time.
     std::vector<std::pair<float, float>> busy;
     for (const auto& n : notes_) {
@@ -676,12 +702,7 @@ class Composer {
         merged.back().second = std::max(merged.back().second, b.second);
       else
         merged.push_back(b);
-    struct Seg {
-      float s, e;
-      bool softS, softE;
-      int holds = 0, taps = 0;
-    };
-    std::vector<Seg> segs;
+    std::vector<SeqStretch> segs;
     float cur = from;
     bool soft = true;
     for (auto b : merged) {
@@ -690,7 +711,10 @@ class Composer {
       soft = false;
     }
     if (to > cur) segs.push_back({cur, to, soft, true});
-    if (segs.empty()) return why = "no room for \"" + p.text + "\"", false;
+    return segs;
+  }
+  bool shareSeq(std::vector<SeqStretch>& segs, const SeqLimits& lim, int holds, int tapBeats, std::string& why) {
+    const float lmin = lim.lmin, lmax = lim.lmax, gmin = lim.gmin, gmax = lim.gmax;
     // Share the holds, then the taps, by length; then move taps until every stretch can be laid out.
     float total = 0;
     for (auto& s : segs) total += s.e - s.s;
@@ -712,7 +736,7 @@ class Composer {
     };
     share(holds, true);
     share(tapBeats, false);
-    auto bounds = [&](const Seg& s, int h, int t) {
+    auto bounds = [&](const SeqStretch& s, int h, int t) {
       int items = h + t;
       int gaps = items + 1 - (s.softS ? 1 : 0) - (s.softE ? 1 : 0);
       double lo = std::max(gaps, 0) * gmin + h * lmin;
@@ -730,7 +754,7 @@ class Composer {
         if (len < lo) bad = static_cast<long>(i), dir = -1;
       }
       if (bad < 0) break;
-      Seg& s = segs[static_cast<size_t>(bad)];
+      SeqStretch& s = segs[static_cast<size_t>(bad)];
       // Move a tap (or, failing that, a hold) to or from the stretch with the most room.
       long best = -1;
       double bestRoom = -1e9;
@@ -738,7 +762,7 @@ class Composer {
       for (int pass = 0; pass < 2 && best < 0; ++pass)
         for (size_t i = 0; i < segs.size(); ++i) {
           if (static_cast<long>(i) == bad) continue;
-          Seg& x = segs[i];
+          SeqStretch& x = segs[i];
           int dh = pass, dt = 1 - pass;
           if (dir > 0 && (pass ? x.holds : x.taps) == 0) continue;
           auto [lo, hi] = bounds(x, x.holds - dir * dh, x.taps - dir * dt);
@@ -748,15 +772,18 @@ class Composer {
           if (room > bestRoom) bestRoom = room, best = static_cast<long>(i), moveHold = pass == 1;
         }
       if (best < 0) return why = "the stretch " + text(s.s) + " to " + text(s.e) + " cannot be laid out", false;
-      Seg& x = segs[static_cast<size_t>(best)];
+      SeqStretch& x = segs[static_cast<size_t>(best)];
       if (moveHold)
         x.holds -= dir, s.holds += dir;
       else
         x.taps -= dir, s.taps += dir;
     }
+    return true;
+  }
+  bool layOutSeq(const std::vector<SeqStretch>& segs, const SeqLimits& lim, std::vector<std::pair<float, float>>& items,
+                 std::string& why) {
+    const float lmin = lim.lmin, lmax = lim.lmax, gmin = lim.gmin, gmax = lim.gmax;
     // Lay out each stretch: items in a random order, gaps and lengths drawn, then fitted to its length.
-    std::vector<std::pair<float, float>> items;  // (beat, end) per item; end == beat for a tap
-    std::vector<bool> isChord;
     for (const auto& s : segs) {
       int n = s.holds + s.taps;
       if (n == 0) continue;
@@ -796,14 +823,12 @@ class Composer {
         t += len[i];
       }
     }
-    // Chords among the taps.
-    std::vector<size_t> tapItems;
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i].second == items[i].first) tapItems.push_back(i);
-    shuffle(tapItems);
-    isChord.assign(items.size(), false);
-    if (chords > static_cast<int>(tapItems.size())) return why = "more chords than taps in \"" + p.text + "\"", false;
-    for (int i = 0; i < chords; ++i) isChord[tapItems[static_cast<size_t>(i)]] = true;
+    return true;
+  }
+  // Each time snapped to a free row, in order.
+  bool snapSeq(const std::vector<std::pair<float, float>>& items, const std::vector<bool>& isChord,
+               const SeqLimits& lim, float from, float to, std::string& why) {
+    const float lmin = lim.lmin, lmax = lim.lmax;
     // Snap each time to a free row, in order.
     auto rowsHere = rowsBetween(from, to);
     std::set<float> taken = noteBeats(), holdB = holdBeats();
@@ -1305,7 +1330,9 @@ class Composer {
     bool alternate = false;
   };
 
-  bool dealLanes(std::string& why) {
+  // Deals the lanes stretch by stretch as the plan gives them: holds first, then alternations, runs and the
+  // chord sets of each stretch, then the single notes (in order where runs or stretch counts are planned).
+  bool dealLanesByPlan(std::string& why) {
     std::sort(notes_.begin(), notes_.end(),
               [](const Note& x, const Note& y) { return x.beat != y.beat ? x.beat < y.beat : x.lane < y.lane; });
     int tapLeft[5], headLeft[5];
@@ -1316,7 +1343,29 @@ class Composer {
       if (tapLeft[l] < 0 || headLeft[l] < 0)
         return why = "the named notes exceed the counts of lane " + std::to_string(l), false;
     // Holds first: they keep a lane busy for a while; a stretch may give its holds' lanes in order.
-    if (!holdLanes(headLeft, why)) return false;
+    if (!holdLanes(headLeft, why) || !dealHolds(headLeft, why) || !dealAlternations(tapLeft, headLeft, why) ||
+        !plannedRuns(tapLeft, why) || !dealChords(tapLeft, headLeft, why))
+      return false;
+    // Single notes in beat order where runs are limited or stretches count their lanes.
+    if (fs_.planned("runs") || fs_.planned("lanes")) return dealInOrder(tapLeft, why);
+    return dealSingles(tapLeft, headLeft, why);
+  }
+  // Single notes, in a random order, each lane as likely as its count left.
+  bool dealSingles(int* tapLeft, int* headLeft, std::string& why) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (!notes_[i].lane) order.push_back(i);
+    shuffle(order);
+    for (size_t i : order) {
+      int* left = notes_[i].kind == 'B' ? headLeft : tapLeft;
+      int l = pickLane(i, left);
+      if (!l && !swapFor(i, left, l)) return why = "no lane left for the note at " + text(notes_[i].beat), false;
+      notes_[i].lane = l;
+      --left[l];
+    }
+    return true;
+  }
+  bool dealHolds(int* headLeft, std::string& why) {
     std::vector<size_t> order;
     for (size_t i = 0; i < notes_.size(); ++i)
       if (!notes_[i].lane && notes_[i].kind == 'B') order.push_back(i);
@@ -1327,7 +1376,10 @@ class Composer {
       notes_[i].lane = l;
       --headLeft[l];
     }
-    // Alternating stretches.
+    return true;
+  }
+  // Alternating stretches.
+  bool dealAlternations(int* tapLeft, int* headLeft, std::string& why) {
     for (const auto& p : fs_.plan) {
       if (p.key != "alt" || p.args.size() < 4) continue;
       float from = beatOf(p.args[0]), to = beatOf(p.args[1]);
@@ -1348,8 +1400,10 @@ class Composer {
         --left[want];
       }
     }
-    if (!plannedRuns(tapLeft, why)) return false;
-    // Chords.
+    return true;
+  }
+  // The chord sets of the stretches the plan names, and of the set's whole less theirs.
+  std::vector<ChordPlan> chordPlans(ChordPlan& global) const {
     std::vector<ChordPlan> plans;
     for (const auto& p : fs_.plan)
       if (p.key == "chordsets" && p.args.size() >= 3) {
@@ -1364,7 +1418,6 @@ class Composer {
         }
         plans.push_back(c);
       }
-    ChordPlan global{kNone, kNone, {}, false};
     if (const FactLine* f = fs_.fact("chordsets"))
       for (const auto& item : f->args) {
         auto colon = item.find(':');
@@ -1378,6 +1431,12 @@ class Composer {
         auto it = std::find(global.pool.begin(), global.pool.end(), lanes);
         if (it != global.pool.end()) global.pool.erase(it);
       }
+    return plans;
+  }
+  // Chords: those whose lanes are all named use up their share first; then each pool is dealt.
+  bool dealChords(int* tapLeft, int* headLeft, std::string& why) {
+    ChordPlan global{kNone, kNone, {}, false};
+    std::vector<ChordPlan> plans = chordPlans(global);
     std::map<float, std::vector<size_t>> at;
     for (size_t i = 0; i < notes_.size(); ++i) at[notes_[i].beat].push_back(i);
     auto lanesOf = [&](const std::vector<size_t>& v) {
@@ -1406,6 +1465,11 @@ class Composer {
     }
     for (auto& c : plans) shuffleStrings(c.pool);
     shuffleStrings(global.pool);
+    matchChords(plans, global, at, tapLeft, headLeft);
+    return dealChordsInTurn(plans, global, at, tapLeft, headLeft, why);
+  }
+  void matchChords(std::vector<ChordPlan>& plans, ChordPlan& global, std::map<float, std::vector<size_t>>& at,
+                   int* tapLeft, int* headLeft) {
     // Chords of a pool that does not alternate: lanes matched to chords all at once (a chord may take an entry
     // of the pool whose lanes hold its named ones and are free), so that no chord is left without lanes.
     for (ChordPlan* c : [&] {
@@ -1454,6 +1518,11 @@ class Composer {
       std::sort(used.rbegin(), used.rend());
       for (size_t e : used) c->pool.erase(c->pool.begin() + static_cast<long>(e));
     }
+  }
+  // The chords still open take their pool's entries in beat order (an alternating pool avoids the entry just
+  // taken); where no lanes are stated at all, any free lanes.
+  bool dealChordsInTurn(std::vector<ChordPlan>& plans, ChordPlan& global, std::map<float, std::vector<size_t>>& at,
+                        int* tapLeft, int* headLeft, std::string& why) {
     std::string prevSet;
     for (auto& [b, v] : at) {
       if (v.size() < 2 || std::none_of(v.begin(), v.end(), [&](size_t i) { return notes_[i].lane == 0; })) continue;
@@ -1483,20 +1552,6 @@ class Composer {
         done = true;
       }
       if (!done) return why = "no chord lanes left for the chord at " + text(b), false;
-    }
-    // Single notes in beat order where runs are limited or stretches count their lanes.
-    if (fs_.planned("runs") || fs_.planned("lanes")) return dealInOrder(tapLeft, why);
-    // Single notes, in a random order, each lane as likely as its count left.
-    order.clear();
-    for (size_t i = 0; i < notes_.size(); ++i)
-      if (!notes_[i].lane) order.push_back(i);
-    shuffle(order);
-    for (size_t i : order) {
-      int* left = notes_[i].kind == 'B' ? headLeft : tapLeft;
-      int l = pickLane(i, left);
-      if (!l && !swapFor(i, left, l)) return why = "no lane left for the note at " + text(notes_[i].beat), false;
-      notes_[i].lane = l;
-      --left[l];
     }
     return true;
   }

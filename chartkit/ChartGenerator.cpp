@@ -56,6 +56,17 @@ struct Built {
   std::map<int, int> rows;
 };
 
+// The state of placing the holds: the note beats, the heads taken, and the counts still to meet.
+struct HoldWalk {
+  std::vector<float> beats;
+  std::set<float> heads;
+  int maxCalls = 1000;  // notes inside a hold at most
+  int remaining = 0, nested = 0, insideTarget = -1, endOn = 0, inside = 0, eligible = 0;
+  bool countEndOn = false, endsOnHeads = false;
+  std::set<float> forced;  // note beats on a hold's end that must open the next hold
+  float firstHold = kNone;
+};
+
 class SetBuilder {
  public:
   SetBuilder(const FactSheet& sheet, const FactSet& fs, const std::map<std::string, Built>& built, uint64_t seed)
@@ -63,7 +74,7 @@ class SetBuilder {
 
   std::optional<Built> run(std::string& why) {
     if (!readCounts(why) || !readAnchors(why) || !planGrid(why) || !extremeHolds(why) || !placeNoteBeats(why) ||
-        !placeChords(why) || !placeHolds(why) || !dealLanes(why) || !verify(why))
+        !placeChords(why) || !placeHolds(why) || !dealLanesInBeatOrder(why) || !verify(why))
       return std::nullopt;
     Built b;
     b.calls = out_;
@@ -629,80 +640,94 @@ class SetBuilder {
   }
 
   // ---- holds ----
+  // Named holds first, then the rest while walking the note beats, opening holds at a steady rate toward the
+  // counts of notes inside holds, nested holds and ends on note beats the facts give.
   bool placeHolds(std::string& why) {
-    std::vector<float> beats(noteBeats_.begin(), noteBeats_.end());
-    std::set<float> heads;
-    for (const auto& h : holdsPlaced_) heads.insert(h.head), endBeats_.insert(h.end);
-    auto freeNote = [&](float b) {
-      return !noteAnchors_.count(b) && !heads.count(b) && (sizeAt(b) == 1 || headChords_.count(b));
-    };
-    // Named ends without a head take the nearest fitting note beat before them.
+    HoldWalk w;
+    w.beats.assign(noteBeats_.begin(), noteBeats_.end());
+    for (const auto& h : holdsPlaced_) w.heads.insert(h.head), endBeats_.insert(h.end);
+    if (auto within = fact("endwithin")) w.maxCalls = intOf(within->args.at(1)) - 1;
+    if (!placeNamedHolds(w, why) || !readHoldCounts(w, why)) return false;
+    for (float b : w.beats) w.eligible += freeNote(w, b) ? 1 : 0;
+    w.endsOnHeads = fact("endonheads") != nullptr;
+    if (auto fh = fact("firsthold")) w.firstHold = beatOf(fh->args.at(1));
+    if (!placeChordHeads(w, why)) return false;
+    walkHolds(w);
+    if (w.remaining > 0) return (why = std::to_string(w.remaining) + " holds found no place", false);
+    for (float f : w.forced)
+      if (!w.heads.count(f)) return (why = "an end on a note beat found no head there", false);
+
+    if (w.insideTarget >= 0 && w.inside != w.insideTarget) return (why = "inside count missed", false);
+    if (w.countEndOn && w.endOn != 0) return (why = "ends on note beats missed", false);
+    std::sort(holdsPlaced_.begin(), holdsPlaced_.end(), [](const Hold& x, const Hold& y) { return x.head < y.head; });
+    return true;
+  }
+  bool freeNote(const HoldWalk& w, float b) const {
+    return !noteAnchors_.count(b) && !w.heads.count(b) && (sizeAt(b) == 1 || headChords_.count(b));
+  }
+  bool insideHold(float b) const {
+    for (const auto& x : holdsPlaced_)
+      if (x.head <= b && b <= x.end) return true;
+    return false;
+  }
+  int holdInside(const Hold& h, const std::vector<float>& beats) const {
+    int n = 0;
+    for (float b : beats)
+      if (b > h.head && b < h.end) n += sizeAt(b);
+    return n;
+  }
+  // Named ends without a head take the nearest fitting note beat before them; named heads an end.
+  bool placeNamedHolds(HoldWalk& w, std::string& why) {
     for (const Anchor& e : pendingHeads_) {
       std::vector<float> ok;
-      for (float b : beats)
-        if (b < e.beat && e.beat - b > minLen_ && e.beat - b < maxLen_ && freeNote(b) && sizeAt(b) == 1 &&
+      for (float b : w.beats)
+        if (b < e.beat && e.beat - b > minLen_ && e.beat - b < maxLen_ && freeNote(w, b) && sizeAt(b) == 1 &&
             !overlapsHold(b, e.beat))
           ok.push_back(b);
       if (ok.empty()) return (why = "no head for the named end at " + eng::num::formatGeneral(e.beat, 7), false);
       float b = ok.back();  // the nearest: as few notes inside as can be
       holdsPlaced_.push_back({b, e.beat, e.lane});
-      heads.insert(b);
+      w.heads.insert(b);
       endBeats_.insert(e.beat);
     }
-    int maxCalls = 1000;
-    if (auto w = fact("endwithin")) maxCalls = intOf(w->args.at(1)) - 1;
     for (float hb : openHeads_) {
-      size_t i = static_cast<size_t>(std::lower_bound(beats.begin(), beats.end(), hb) - beats.begin());
+      size_t i = static_cast<size_t>(std::lower_bound(w.beats.begin(), w.beats.end(), hb) - w.beats.begin());
       std::optional<float> e;
       for (int c : {0, 1, 2, 3})
-        if (c <= maxCalls && (e = chooseEnd(beats, i, c, false))) break;
+        if (c <= w.maxCalls && (e = chooseEnd(w.beats, i, c, false))) break;
       if (!e) return (why = "no end for the named head at " + eng::num::formatGeneral(hb, 7), false);
       int lane = 0;
       for (const auto& a : anchors_)
         if (a.kind == 'B' && a.beat == hb) lane = a.lane;
       holdsPlaced_.push_back({hb, *e, lane});
-      heads.insert(hb);
+      w.heads.insert(hb);
       endBeats_.insert(*e);
     }
+    return true;
+  }
+  bool readHoldCounts(HoldWalk& w, std::string& why) {
     int total = holds_;
-    int remaining = total - static_cast<int>(holdsPlaced_.size());
-    if (remaining < 0) return (why = "more named holds than holds", false);
-    int nested = std::max(factInt("insideheads", 0), factInt("overlaps", 0));
+    w.remaining = total - static_cast<int>(holdsPlaced_.size());
+    if (w.remaining < 0) return (why = "more named holds than holds", false);
+    w.nested = std::max(factInt("insideheads", 0), factInt("overlaps", 0));
     for (const auto& h : holdsPlaced_)
       for (const auto& g : holdsPlaced_)
-        if (&h != &g && h.head < g.head && g.head < h.end) --nested;
-    nested = std::max(nested, 0);
-    int insideTarget = -1;
+        if (&h != &g && h.head < g.head && g.head < h.end) --w.nested;
+    w.nested = std::max(w.nested, 0);
     if (fact("inside"))
-      insideTarget = factInt("inside");
+      w.insideTarget = factInt("inside");
     else if (fact("insidetaps"))
-      insideTarget = factInt("insidetaps") + factInt("insideheads", 0);
-    const bool countEndOn = fact("endon") != nullptr;
-    int endOn = factInt("endon", 0);
-    auto countInside = [&](const Hold& h) {
-      int n = 0;
-      for (float b : beats)
-        if (b > h.head && b < h.end) n += sizeAt(b);
-      return n;
-    };
-    int inside = 0;
+      w.insideTarget = factInt("insidetaps") + factInt("insideheads", 0);
+    w.countEndOn = fact("endon") != nullptr;
+    w.endOn = factInt("endon", 0);
     for (const auto& h : holdsPlaced_) {
-      inside += countInside(h);
-      if (noteBeats_.count(h.end)) --endOn;
+      w.inside += holdInside(h, w.beats);
+      if (noteBeats_.count(h.end)) --w.endOn;
     }
-    // Walk the note beats, opening holds at a steady rate.
-    int eligible = 0;
-    for (float b : beats) eligible += freeNote(b) ? 1 : 0;
-    auto insideHold = [&](float b) {
-      for (const auto& x : holdsPlaced_)
-        if (x.head <= b && b <= x.end) return true;
-      return false;
-    };
-    const bool endsOnHeads = fact("endonheads") != nullptr;
-    std::set<float> forced;
-    float firstHold = kNone;
-    if (auto fh = fact("firsthold")) firstHold = beatOf(fh->args.at(1));
-    // Chords of a tap beside a head first: each takes the first chord beat, in shuffled order, that fits.
+    return true;
+  }
+  // Chords of a tap beside a head first: each takes the first chord beat, in shuffled order, that fits.
+  bool placeChordHeads(HoldWalk& w, std::string& why) {
     if (!headChords_.empty()) {
       size_t want = headChords_.size();
       headChords_.clear();
@@ -712,53 +737,57 @@ class SetBuilder {
       for (size_t i = pool.size(); i > 1; --i)
         std::swap(pool[i - 1], pool[static_cast<size_t>(rng_.below(static_cast<int>(i)))]);
       for (float b : pool) {
-        if (want == 0 || remaining == 0) break;
-        if (insideHold(b) || b <= firstHold) continue;
-        size_t i = static_cast<size_t>(std::lower_bound(beats.begin(), beats.end(), b) - beats.begin());
-        for (int c = 0; c <= std::min(3, maxCalls); ++c) {
-          auto e = chooseEnd(beats, i, c, false);
+        if (want == 0 || w.remaining == 0) break;
+        if (insideHold(b) || b <= w.firstHold) continue;
+        size_t i = static_cast<size_t>(std::lower_bound(w.beats.begin(), w.beats.end(), b) - w.beats.begin());
+        for (int c = 0; c <= std::min(3, w.maxCalls); ++c) {
+          auto e = chooseEnd(w.beats, i, c, false);
           if (!e) continue;
           holdsPlaced_.push_back({b, *e, 0});
-          heads.insert(b);
+          w.heads.insert(b);
           endBeats_.insert(*e);
-          inside += c;
-          --remaining;
+          w.inside += c;
+          --w.remaining;
           --want;
           break;
         }
       }
       if (want > 0) return (why = "chord heads found no end", false);
     }
-    for (int pass = 0; pass < 4 && remaining > 0; ++pass)
-      for (size_t i = 0; i < beats.size() && remaining > 0; ++i) {
-        float b = beats[i];
-        if (!freeNote(b)) continue;
-        --eligible;
-        bool must = (headChords_.count(b) > 0 && pass > 0) || forced.count(b) > 0;
-        if ((insideHold(b) && !forced.count(b)) || (headChords_.count(b) && pass == 0) || b <= firstHold) continue;
-        double p = pass == 0 ? 1.6 * remaining / std::max(1, eligible + 1) : pass == 1 ? 0.5 : 1.0;
+    return true;
+  }
+  void walkHolds(HoldWalk& w) {
+    for (int pass = 0; pass < 4 && w.remaining > 0; ++pass)
+      for (size_t i = 0; i < w.beats.size() && w.remaining > 0; ++i) {
+        float b = w.beats[i];
+        if (!freeNote(w, b)) continue;
+        --w.eligible;
+        bool must = (headChords_.count(b) > 0 && pass > 0) || w.forced.count(b) > 0;
+        if ((insideHold(b) && !w.forced.count(b)) || (headChords_.count(b) && pass == 0) || b <= w.firstHold) continue;
+        double p = pass == 0 ? 1.6 * w.remaining / std::max(1, w.eligible + 1) : pass == 1 ? 0.5 : 1.0;
         if (!must && rng_.unit() > p) continue;
-        bool nest = nested > 0 && remaining >= 2 && i + 2 < beats.size() && freeNote(beats[i + 1]) &&
-                    sizeAt(beats[i + 1]) == 1 && !headChords_.count(beats[i + 1]) && !must;
+        bool nest = w.nested > 0 && w.remaining >= 2 && i + 2 < w.beats.size() && freeNote(w, w.beats[i + 1]) &&
+                    sizeAt(w.beats[i + 1]) == 1 && !headChords_.count(w.beats[i + 1]) && !must;
         int c;
         if (nest)
           c = 1;
-        else if (insideTarget >= 0) {
-          int left = insideTarget - inside - nested;
-          double want = static_cast<double>(left) / remaining;
+        else if (w.insideTarget >= 0) {
+          int left = w.insideTarget - w.inside - w.nested;
+          double want = static_cast<double>(left) / w.remaining;
           c = static_cast<int>(want) + (rng_.unit() < want - std::floor(want) ? 1 : 0);
-          if (remaining == 1) c = left;
+          if (w.remaining == 1) c = left;
         } else
           c = rng_.below(3);
-        c = std::min(c, maxCalls);
-        bool onNote = countEndOn && endOn > 0 && !nest && !forced.count(b) && remaining >= (endsOnHeads ? 2 : 1) &&
-                      rng_.unit() < static_cast<double>(endOn) / remaining * 1.5;
-        auto end = chooseEnd(beats, i, c, onNote);
-        if (onNote && end && endsOnHeads && (!freeNote(*end) || sizeAt(*end) != 1)) end.reset();
+        c = std::min(c, w.maxCalls);
+        bool onNote = w.countEndOn && w.endOn > 0 && !nest && !w.forced.count(b) &&
+                      w.remaining >= (w.endsOnHeads ? 2 : 1) &&
+                      rng_.unit() < static_cast<double>(w.endOn) / w.remaining * 1.5;
+        auto end = chooseEnd(w.beats, i, c, onNote);
+        if (onNote && end && w.endsOnHeads && (!freeNote(w, *end) || sizeAt(*end) != 1)) end.reset();
         if (!end && !nest) {
           for (int alt : {c - 1, c + 1, c - 2, c + 2}) {
-            if (alt < 0 || alt > maxCalls || (insideTarget >= 0 && remaining == 1)) continue;
-            end = chooseEnd(beats, i, alt, onNote);
+            if (alt < 0 || alt > w.maxCalls || (w.insideTarget >= 0 && w.remaining == 1)) continue;
+            end = chooseEnd(w.beats, i, alt, onNote);
             if (end) {
               c = alt;
               break;
@@ -768,28 +797,28 @@ class SetBuilder {
         if (!end) continue;
         Hold h{b, *end, 0, nest};
         holdsPlaced_.push_back(h);
-        heads.insert(b);
+        w.heads.insert(b);
         endBeats_.insert(*end);
-        inside += c;
-        if (onNote) --endOn;
-        if (onNote && endsOnHeads) forced.insert(*end);  // the note on the end beat opens the next hold
-        --remaining;
+        w.inside += c;
+        if (onNote) --w.endOn;
+        if (onNote && w.endsOnHeads) w.forced.insert(*end);  // the note on the end beat opens the next hold
+        --w.remaining;
         if (headChords_.count(b)) headChords_.erase(b);
         if (nest) {
-          --nested;
+          --w.nested;
           // The inner hold begins on the next beat, inside this one, and ends after it.
-          float y = beats[i + 1];
-          --eligible;
+          float y = w.beats[i + 1];
+          --w.eligible;
           int cy = 0;
-          if (insideTarget >= 0 && remaining == 1)
-            cy = insideTarget - inside;
-          else if (insideTarget >= 0)
-            cy = std::max(0, (insideTarget - inside - nested) / std::max(1, remaining));
-          cy = std::min(cy, maxCalls - 1);
+          if (w.insideTarget >= 0 && w.remaining == 1)
+            cy = w.insideTarget - w.inside;
+          else if (w.insideTarget >= 0)
+            cy = std::max(0, (w.insideTarget - w.inside - w.nested) / std::max(1, w.remaining));
+          cy = std::min(cy, w.maxCalls - 1);
           std::optional<float> e2;
           for (int alt : {cy, cy + 1, cy - 1, cy + 2}) {
-            if (alt < 0 || alt > std::max(0, maxCalls - 1)) continue;
-            e2 = chooseEnd(beats, i + 1, alt, false, *end, &holdsPlaced_.back());
+            if (alt < 0 || alt > std::max(0, w.maxCalls - 1)) continue;
+            e2 = chooseEnd(w.beats, i + 1, alt, false, *end, &holdsPlaced_.back());
             if (e2) {
               cy = alt;
               break;
@@ -798,29 +827,21 @@ class SetBuilder {
           if (!e2) {  // take the outer hold back and go on
             holdsPlaced_.pop_back();
             endBeats_.erase(*end);
-            heads.erase(b);
-            inside -= c;
-            ++remaining;
-            ++nested;
-            ++eligible;
+            w.heads.erase(b);
+            w.inside -= c;
+            ++w.remaining;
+            ++w.nested;
+            ++w.eligible;
             continue;
           }
           holdsPlaced_.push_back({y, *e2, 0, false});
-          heads.insert(y);
+          w.heads.insert(y);
           endBeats_.insert(*e2);
-          inside += cy;
-          --remaining;
+          w.inside += cy;
+          --w.remaining;
           ++i;
         }
       }
-    if (remaining > 0) return (why = std::to_string(remaining) + " holds found no place", false);
-    for (float f : forced)
-      if (!heads.count(f)) return (why = "an end on a note beat found no head there", false);
-
-    if (insideTarget >= 0 && inside != insideTarget) return (why = "inside count missed", false);
-    if (countEndOn && endOn != 0) return (why = "ends on note beats missed", false);
-    std::sort(holdsPlaced_.begin(), holdsPlaced_.end(), [](const Hold& x, const Hold& y) { return x.head < y.head; });
-    return true;
   }
 
   // An end for the hold at beats[i] with exactly `c` notes strictly inside; on the next note beat when asked.
@@ -858,7 +879,9 @@ class SetBuilder {
   }
 
   // ---- lanes ----
-  bool dealLanes(std::string& why) {
+  // Deals the lanes in beat order: each note takes the free lane with the most of its kind left (near ties
+  // drawn), off the lanes a hold runs on and those a named call needs before the note is done.
+  bool dealLanesInBeatOrder(std::string& why) {
     struct Note {
       char kind;
       int lane;
