@@ -16,15 +16,7 @@ bool SetBuilder::readCounts(std::string& why) {
   holds_ = factInt("holds", 0);
   if (taps_ < 0) return (why = "no tap count", false);
   notes_ = taps_ + holds_;
-  auto lanes = [&](const char* key, int* q) {
-    const FactLine* f = fact(key);
-    const FactLine* p = plan(key);
-    for (int l = 1; l <= 4; ++l) {
-      const std::string* a = f && f->args.size() == 4 && f->args[l - 1] != "-" ? &f->args[l - 1] : nullptr;
-      if (!a && p && p->args.size() == 4) a = &p->args[l - 1];
-      q[l] = a ? intOf(*a) : -1;
-    }
-  };
+  auto lanes = [&](const char* key, int* q) { fs_.laneCounts(key, q); };
   lanes("lanes", laneQ_);
   lanes("heads", headQ_);
   lanes("taplanes", tapQ_);
