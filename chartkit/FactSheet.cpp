@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "chartkit/ChartMatch.h"
 #include "engine/sys/Numbers.h"
 
 const FactLine* FactSet::fact(std::string_view key) const {
@@ -16,6 +17,16 @@ const FactLine* FactSet::planned(std::string_view key) const {
   for (const auto& f : plan)
     if (f.key == key) return &f;
   return nullptr;
+}
+
+void FactSet::laneCounts(std::string_view key, int* q) const {
+  const FactLine* f = fact(key);
+  const FactLine* p = planned(key);
+  for (int l = 1; l <= 4; ++l) {
+    const std::string* a = f && f->args.size() == 4 && f->args[l - 1] != "-" ? &f->args[l - 1] : nullptr;
+    if (!a && p && p->args.size() == 4) a = &p->args[l - 1];
+    q[l] = a ? chartmatch::intOf(*a) : -1;
+  }
 }
 
 const FactSet* FactSheet::find(std::string_view setName) const {

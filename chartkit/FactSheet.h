@@ -25,6 +25,9 @@ struct FactSet {
   std::string data = {};                             // "<class>/<set>" whose data this set plays, or empty
   const FactLine* fact(std::string_view key) const;  // the first fact with that key, or null
   const FactLine* planned(std::string_view key) const;
+  // The four counts by lane a line of that key gives (lanes 1..4 of `q`): the fact's, a "-" there (or no
+  // fact) taken from the plan line of that key, -1 where neither gives one.
+  void laneCounts(std::string_view key, int* q) const;
 };
 
 struct FactSheet {

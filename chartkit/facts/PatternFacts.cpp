@@ -17,11 +17,15 @@ namespace {
 
 using Call = ChartChecker::Call;
 using traitview::altRuns;
-using traitview::Hold;
+using traitview::beatOf;
+using traitview::intOf;
+using traitview::laneIs;
+using traitview::open;
 using traitview::Shape;
+using traitview::str;
 
-std::string str(double v) { return chartmatch::text(v); }
-bool open(const std::string& a) { return a == "-"; }
+// Unlike the trait facts', a stated number here matches only when rounded once (no seven-digit time read in two
+// steps), and a count takes no "+".
 bool matches(double value, const std::string& stated) {
   return open(stated) || chartmatch::matchesDirectly(value, stated);
 }
@@ -30,10 +34,7 @@ bool within(double value, const std::string& lo, const std::string& hi) {
   if (!l || !h) return false;
   return (value >= *l || matches(value, lo)) && (value <= *h || matches(value, hi));
 }
-using chartmatch::beatOf;
-long intOf(const std::string& t) { return chartmatch::intOf(t); }
 bool intIs(long got, const std::string& stated) { return open(stated) || got == intOf(stated); }
-bool laneIs(const std::string& want, int got) { return open(want) || intOf(want) == got; }
 std::string pairKey(int a, int b) {
   return std::string(1, static_cast<char>('0' + std::min(a, b))) + static_cast<char>('0' + std::max(a, b));
 }
@@ -69,19 +70,11 @@ std::string position(float beat) {
 }  // namespace
 
 // One fact of this family on the set as a whole.
-struct PatternFact {
-  const std::string& k;
-  const std::vector<std::string>& a;
-  std::string& why;
+struct PatternFact : traitview::FactArgs {
   const std::vector<Call>& calls;
   const ChartChecker::Song& song;
   Shape s;
 
-  bool need(size_t n) {
-    if (a.size() >= n) return true;
-    why = "needs " + std::to_string(n) + " arguments";
-    return false;
-  }
   bool lanesum() {
     if (!need(2)) return true;
     long n = std::count_if(s.notes.begin(), s.notes.end(), [&](size_t i) {
@@ -202,18 +195,11 @@ struct PatternFact {
   }
   bool undernotes() {
     if (!need(4)) return true;
-    long with = 0, total = 0, lo = 1L << 30, hi = 0;
-    for (const auto& h : s.holds) {
-      long n = static_cast<long>(s.under(h, false).size());
-      total += n;
-      if (n == 0) continue;
-      ++with;
-      lo = std::min(lo, n);
-      hi = std::max(hi, n);
-    }
-    if (!intIs(with, a[0]) || (with > 0 && (!intIs(lo, a[1]) || !intIs(hi, a[2]))) || !intIs(total, a[3]))
-      why = std::to_string(with) + " holds with " + std::to_string(with ? lo : 0) + " to " + std::to_string(hi) +
-            " notes, " + std::to_string(total) + " in all";
+    traitview::HoldSpread u;
+    for (const auto& h : s.holds) u.add(static_cast<long>(s.under(h, false).size()));
+    if (!intIs(u.with, a[0]) || (u.with > 0 && (!intIs(u.lo, a[1]) || !intIs(u.hi, a[2]))) || !intIs(u.total, a[3]))
+      why = std::to_string(u.with) + " holds with " + std::to_string(u.with ? u.lo : 0) + " to " +
+            std::to_string(u.hi) + " notes, " + std::to_string(u.total) + " in all";
     return true;
   }
   bool underlanes() {
@@ -366,15 +352,9 @@ struct PatternFact {
   bool rates() {
     if (!need(5)) return true;
     float from = beatOf(a[0]), to = beatOf(a[1]), size = beatOf(a[2]);
-    int n = std::max(1, static_cast<int>(std::floor((to - from) / size + 1e-4f)));
-    std::vector<long> count(static_cast<size_t>(n), 0);
-    long all = 0;
-    for (size_t i : s.notes) {
-      float b = calls[i].beat;
-      if (b < from || b > to) continue;
-      ++count[static_cast<size_t>(std::min(n - 1, static_cast<int>(std::floor((b - from) / size))))];
-      ++all;
-    }
+    std::vector<long> count = s.windowCounts(from, to, size);
+    int n = static_cast<int>(count.size());
+    long all = std::accumulate(count.begin(), count.end(), 0L);
     std::string list;
     double lo = 1e9, hi = -1e9;
     for (int w = 0; w < n; ++w) {
@@ -442,7 +422,7 @@ struct PatternFact {
 
 template <bool (PatternFact::*M)()>
 void pattern(const FactLine& f, Scope& scope, std::string& why) {
-  PatternFact fact{f.key, f.args, why, scope.calls, scope.song, Shape(scope.calls)};
+  PatternFact fact{{f.key, f.args, why}, scope.calls, scope.song, Shape(scope.calls)};
   (fact.*M)();
 }
 

@@ -15,6 +15,36 @@ struct Hold {
   float from, to;    // beats
 };
 
+// Each hold of a list of calls, in the order its end is called: f(head index, end index).
+template <class F>
+void forEachHold(const Calls& c, F f) {
+  std::map<int, size_t> open;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (c[i].kind == 'B') open[c[i].lane] = i;
+    if (c[i].kind == 'E') {
+      auto o = open.find(c[i].lane);
+      if (o == open.end()) continue;
+      f(o->second, i);
+      open.erase(o);
+    }
+  }
+}
+// The notes (of `notes`) of other lanes than `lane` strictly within from..to, only taps when asked, in order.
+inline std::vector<size_t> notesUnder(const Calls& calls, const std::vector<size_t>& notes, int lane, float from,
+                                      float to, bool tapsOnly) {
+  std::vector<size_t> v;
+  for (size_t i : notes)
+    if (calls[i].lane != lane && calls[i].beat > from && calls[i].beat < to && (!tapsOnly || calls[i].kind == 'N'))
+      v.push_back(i);
+  return v;
+}
+// Steps between successive beats.
+inline std::vector<float> stepsOf(const std::vector<float>& beats) {
+  std::vector<float> s;
+  for (size_t i = 1; i < beats.size(); ++i) s.push_back(beats[i] - beats[i - 1]);
+  return s;
+}
+
 // What a set is, recounted from its calls: its notes (taps and hold heads) by beat, its holds, its call beats.
 struct SetView {
   const Calls& calls;
@@ -27,7 +57,6 @@ struct SetView {
   std::vector<Hold> ended;                       // in the order their ends are called
 
   explicit SetView(const Calls& c) : calls(c) {
-    std::map<int, size_t> open;
     std::set<float> cb;
     for (size_t i = 0; i < c.size(); ++i) {
       cb.insert(c[i].beat);
@@ -36,14 +65,10 @@ struct SetView {
         notes.push_back(i);
         notesAt[c[i].beat].push_back(i);
       }
-      if (c[i].kind == 'B') open[c[i].lane] = i;
-      if (c[i].kind == 'E') {
-        auto o = open.find(c[i].lane);
-        if (o == open.end()) continue;
-        ended.push_back({c[i].lane, o->second, i, c[o->second].beat, c[i].beat});
-        open.erase(o);
-      }
     }
+    forEachHold(c, [&](size_t head, size_t end) {
+      ended.push_back({c[end].lane, head, end, c[head].beat, c[end].beat});
+    });
     for (auto& [b, v] : notesAt) noteBeats.push_back(b);
     callBeats.assign(cb.begin(), cb.end());
     holds = ended;
@@ -67,19 +92,10 @@ struct SetView {
   }
   // The notes of other lanes strictly within a hold (only its taps), in call order.
   std::vector<size_t> under(const Hold& h, bool tapsOnly) const {
-    std::vector<size_t> v;
-    for (size_t i : notes)
-      if (calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to &&
-          (!tapsOnly || calls[i].kind == 'N'))
-        v.push_back(i);
-    return v;
+    return notesUnder(calls, notes, h.lane, h.from, h.to, tapsOnly);
   }
   // Steps between successive note beats.
-  std::vector<float> steps() const {
-    std::vector<float> s;
-    for (size_t i = 1; i < noteBeats.size(); ++i) s.push_back(noteBeats[i] - noteBeats[i - 1]);
-    return s;
-  }
+  std::vector<float> steps() const { return stepsOf(noteBeats); }
 };
 
 }  // namespace facts

@@ -17,20 +17,12 @@ namespace {
 using namespace traitview;
 
 // One fact of this family on the set as a whole.
-struct TraitFact {
-  const std::string& k;
-  const std::vector<std::string>& a;
-  std::string& why;
+struct TraitFact : FactArgs {
   const std::vector<Call>& calls;
   const Sets& sets;
   const ChartChecker::Song& song;
   Shape s;
 
-  bool need(size_t n) {
-    if (a.size() >= n) return true;
-    why = "needs " + std::to_string(n) + " arguments";
-    return false;
-  }
   const std::vector<Call>* other(const std::string& name) {
     auto it = sets.find(name);
     if (it == sets.end()) {
@@ -193,18 +185,11 @@ struct TraitFact {
   }
   bool underholds() {
     if (!need(4)) return true;
-    long with = 0, total = 0, lo = 1 << 30, hi = 0;
-    for (const auto& h : s.holds) {
-      long n = s.tapsUnder(h);
-      total += n;
-      if (n == 0) continue;
-      ++with;
-      lo = std::min(lo, n);
-      hi = std::max(hi, n);
-    }
-    if (!intIs(with, a[0]) || (with > 0 && (!intIs(lo, a[1]) || !intIs(hi, a[2]))) || !intIs(total, a[3]))
-      why = std::to_string(with) + " holds with " + std::to_string(with ? lo : 0) + " to " + std::to_string(hi) +
-            " taps, " + std::to_string(total) + " in all";
+    HoldSpread u;
+    for (const auto& h : s.holds) u.add(s.tapsUnder(h));
+    if (!intIs(u.with, a[0]) || (u.with > 0 && (!intIs(u.lo, a[1]) || !intIs(u.hi, a[2]))) || !intIs(u.total, a[3]))
+      why = std::to_string(u.with) + " holds with " + std::to_string(u.with ? u.lo : 0) + " to " +
+            std::to_string(u.hi) + " taps, " + std::to_string(u.total) + " in all";
     return true;
   }
   bool underalt() {
@@ -302,14 +287,8 @@ struct TraitFact {
   bool windows() {
     if (!need(5)) return true;
     float from = beatOf(a[0]), to = beatOf(a[1]), size = beatOf(a[2]);
-    int n = std::max(1, static_cast<int>(std::floor((to - from) / size + 1e-4f)));
-    std::vector<long> count(static_cast<size_t>(n), 0);
-    for (size_t i : s.notes) {
-      float b = calls[i].beat;
-      if (b < from || b > to) continue;
-      int w = std::min(n - 1, static_cast<int>(std::floor((b - from) / size)));
-      ++count[static_cast<size_t>(w)];
-    }
+    std::vector<long> count = s.windowCounts(from, to, size);
+    size_t n = count.size();
     long lo = *std::min_element(count.begin(), count.end()), hi = *std::max_element(count.begin(), count.end());
     if (!intIs(lo, a[3]) || !intIs(hi, a[4]))
       why = std::to_string(n) + " windows hold " + std::to_string(lo) + " to " + std::to_string(hi) + " notes";
@@ -697,7 +676,7 @@ struct TraitRelation : TraitFact {
 
 template <bool (TraitFact::*M)()>
 void trait(const FactLine& f, Scope& scope, std::string& why) {
-  TraitFact fact{f.key, f.args, why, scope.calls, scope.sets, scope.song, Shape(scope.calls)};
+  TraitFact fact{{f.key, f.args, why}, scope.calls, scope.sets, scope.song, Shape(scope.calls)};
   (fact.*M)();
 }
 
@@ -714,7 +693,7 @@ void relation(const FactLine& f, Scope& scope, std::string& why) {
   }
   std::set<std::tuple<char, int, float>> otherCalls;
   for (const auto& c : it->second) otherCalls.insert(TraitRelation::key(c));
-  TraitRelation fact{{f.key, f.args, why, scope.calls, scope.sets, scope.song, Shape(scope.calls)},
+  TraitRelation fact{{{f.key, f.args, why}, scope.calls, scope.sets, scope.song, Shape(scope.calls)},
                      it->second,
                      Shape(it->second),
                      std::move(otherCalls)};

@@ -7,6 +7,7 @@
 #include "engine/sys/Numbers.h"
 
 #include "chartkit/FactKinds.h"
+#include "chartkit/facts/SetView.h"
 
 // A set recounted as the trait facts see it, and the readers they share.
 namespace facts::traitview {
@@ -61,10 +62,29 @@ inline std::string describe(const Call& c) {
   return std::string(1, c.kind) + " " + std::to_string(c.lane) + " " + str(c.beat);
 }
 
-struct Hold {
-  int lane;
-  float from, to;
-  size_t head, end;  // call indices
+// One fact being checked: its key, its arguments and the problem it finds.
+struct FactArgs {
+  const std::string& k;
+  const std::vector<std::string>& a;
+  std::string& why;
+
+  bool need(size_t n) {
+    if (a.size() >= n) return true;
+    why = "needs " + std::to_string(n) + " arguments";
+    return false;
+  }
+};
+
+// Over the holds, a count per hold: how many holds have any, the fewest and the most of those, all summed.
+struct HoldSpread {
+  long with = 0, total = 0, lo = 1L << 30, hi = 0;
+  void add(long n) {
+    total += n;
+    if (n == 0) return;
+    ++with;
+    lo = std::min(lo, n);
+    hi = std::max(hi, n);
+  }
 };
 
 // A set recounted: its notes, note groups by beat and holds by head.
@@ -76,20 +96,14 @@ struct Shape {
   std::vector<Hold> holds;                  // by head
 
   explicit Shape(const std::vector<Call>& c) : calls(c) {
-    std::map<int, size_t> openAt;
-    for (size_t i = 0; i < c.size(); ++i) {
+    for (size_t i = 0; i < c.size(); ++i)
       if (c[i].kind != 'E') {
         notes.push_back(i);
         at[c[i].beat].push_back(i);
       }
-      if (c[i].kind == 'B') openAt[c[i].lane] = i;
-      if (c[i].kind == 'E') {
-        auto o = openAt.find(c[i].lane);
-        if (o == openAt.end()) continue;
-        holds.push_back({c[i].lane, c[o->second].beat, c[i].beat, o->second, i});
-        openAt.erase(o);
-      }
-    }
+    forEachHold(c, [&](size_t head, size_t end) {
+      holds.push_back({c[end].lane, head, end, c[head].beat, c[end].beat});
+    });
     std::sort(holds.begin(), holds.end(), [](const Hold& a, const Hold& b) { return a.head < b.head; });
     for (auto& [b, v] : at) beats.push_back(b);
   }
@@ -105,23 +119,19 @@ struct Shape {
   }
   bool single(float b) const { return at.at(b).size() == 1; }
   int laneOf(float b) const { return calls[at.at(b).front()].lane; }
-  int tapsUnder(const Hold& h) const {
-    int n = 0;
-    for (size_t i : notes)
-      if (calls[i].kind == 'N' && calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to) ++n;
-    return n;
-  }
-  std::vector<size_t> tapsUnderList(const Hold& h) const {
-    std::vector<size_t> v;
-    for (size_t i : notes)
-      if (calls[i].kind == 'N' && calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to)
-        v.push_back(i);
-    return v;
-  }
-  std::vector<float> steps() const {
-    std::vector<float> s;
-    for (size_t i = 1; i < beats.size(); ++i) s.push_back(beats[i] - beats[i - 1]);
-    return s;
+  int tapsUnder(const Hold& h) const { return static_cast<int>(tapsUnderList(h).size()); }
+  std::vector<size_t> tapsUnderList(const Hold& h) const { return under(h, true); }
+  std::vector<float> steps() const { return stepsOf(beats); }
+  // The notes of from..to in windows of `size` beats, the last window to `to` taking what is left over.
+  std::vector<long> windowCounts(float from, float to, float size) const {
+    int n = std::max(1, static_cast<int>(std::floor((to - from) / size + 1e-4f)));
+    std::vector<long> count(static_cast<size_t>(n), 0);
+    for (size_t i : notes) {
+      float b = calls[i].beat;
+      if (b < from || b > to) continue;
+      ++count[static_cast<size_t>(std::min(n - 1, static_cast<int>(std::floor((b - from) / size))))];
+    }
+    return count;
   }
   struct Pause {
     float from, to;
@@ -149,13 +159,9 @@ struct Shape {
       }
     return found;
   }
+  // The notes of other lanes strictly within a hold (only its taps), in call order.
   std::vector<size_t> under(const Hold& h, bool tapsOnly) const {
-    std::vector<size_t> v;
-    for (size_t i : notes)
-      if (calls[i].lane != h.lane && calls[i].beat > h.from && calls[i].beat < h.to &&
-          (!tapsOnly || calls[i].kind == 'N'))
-        v.push_back(i);
-    return v;
+    return notesUnder(calls, notes, h.lane, h.from, h.to, tapsOnly);
   }
 };
 
