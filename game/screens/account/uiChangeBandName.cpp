@@ -9,6 +9,7 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiChangeBandName::Instance = {}; }, "game.uiChangeBandName"), true);
@@ -26,7 +27,7 @@ void uiChangeBandName::init(eng::Ref<uiConfig> _configUi) {
 
 void uiChangeBandName::btn_ok() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   std::string text = typed();
   if (text == bandname::currentTitle()) {
     backToProfile();
@@ -43,7 +44,7 @@ void uiChangeBandName::btn_ok() {
 
 void uiChangeBandName::btn_back() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   backToProfile();
 }
 

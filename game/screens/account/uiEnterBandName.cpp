@@ -8,6 +8,7 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiEnterBandName::Instance = {}; }, "game.uiEnterBandName"), true);
@@ -23,7 +24,7 @@ void uiEnterBandName::init() { prepare(""); }
 // Its OK sends the title the way the rename does, so that the wait it shows ends with the service's answer.
 void uiEnterBandName::btn_ok() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   std::string name = account::trimmed(typed());
   if (name.empty()) {
     shoxMsgBandNameInvalid(bandname::kEmpty.error, bandname::kEmpty.exp);
@@ -39,7 +40,7 @@ void uiEnterBandName::btn_ok() {
 
 void uiEnterBandName::btn_back() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   if (ui::Main) ui::Main->showMainMenu(true);
   eng::destroy(&gameObject());
 }

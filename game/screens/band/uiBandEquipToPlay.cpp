@@ -11,6 +11,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiBandEquipToPlay::Instance = {}; }, "game.uiBandEquipToPlay"), true);
@@ -30,17 +31,9 @@ constexpr int kBaseNeed = 50;
 constexpr int kMemberNeed[4] = {100, 50, 40, 30};
 constexpr int kEquipNeed[3] = {50, 30, 20};
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::click;
+using gui::setActive;
+using gui::setText;
 
 const std::string& spriteAt(const std::vector<std::string>& list, int id) {
   static const std::string none;

@@ -21,6 +21,7 @@
 #include "services/mmAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiBattle::Instance = {}; }, "game.uiBattle"), true);
@@ -36,13 +37,7 @@ constexpr int kDotsSteps[3] = {0, 30, 60};
 const char* const kDots[3] = {".", "..", "..."};
 constexpr int kDotsCycle = 90;
 
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-template <class C>
-void setActive(const eng::Ref<C>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
+using gui::setActive;
 }  // namespace
 
 const std::string& uiBattle::spriteAt(const std::vector<std::string>& list, int id) {

@@ -8,12 +8,12 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/SceneObjects.h"
-#include "screens/career/CareerParts.h"
 #include "screens/career/uiQuests.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -36,7 +36,7 @@ void uiCollectReward::fill(std::shared_ptr<QuestData> qd) {
   Data = std::move(qd);
   closed_ = false;
   txtTotalCash = getText("txtTotalCash");
-  career::setText(txtTotalCash, "+" + eng::num::formatInt(Data ? Data->CashReward : 0));
+  gui::setText(txtTotalCash, "+" + eng::num::formatInt(Data ? Data->CashReward : 0));
   if (Game::sceneObjects) Game::sceneObjects->reward();
   gameObject().setActive(true);
   popIn();
@@ -57,7 +57,7 @@ void uiCollectReward::init2(std::shared_ptr<QuestData> _qd, int _parentId) {
 void uiCollectReward::btnClose() {
   if (closed_) return;
   closed_ = true;
-  msgbox::clickSound();
+  gui::click();
   PlayerData* p = GameAPI::player();
   if (p && Data && done(*Data) && p->findQuest(*Data)) {
     p->addCash(Data->CashReward);

@@ -11,8 +11,9 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setText;
+using gui::setText;
 
 namespace {
 const bool kHooked = (eng::Engine::onReset(

@@ -18,9 +18,10 @@
 #include "services/RemoteAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
-using postsong::setText;
+using gui::setActive;
+using gui::setText;
 
 namespace {
 const bool kHooked = (eng::Engine::onReset(
@@ -74,7 +75,7 @@ void uiPostSongOffer::init(int _cash) {
   if (ChosenEquipment) {
     setText(txtNameEquipment, t.prefix + ChosenEquipment->Name);
     setText(txtBonusEquipment, ChosenEquipment->Bonus ? ChosenEquipment->Bonus->Description : "");
-    postsong::setSprite(IconEquipment, postsong::spriteAt(*lists[EquipType - 1], ChosenEquipment->Id));
+    gui::setSprite(IconEquipment, postsong::spriteAt(*lists[EquipType - 1], ChosenEquipment->Id));
   }
   setActive(getObj(group), true);
 
@@ -84,7 +85,7 @@ void uiPostSongOffer::init(int _cash) {
   if (LuckyCharm) {
     setText(txtNameLuckyCharm, LuckyCharm->Name);
     setText(txtBonusLuckyCharm, LuckyCharm->Bonus ? LuckyCharm->Bonus->Description : "");
-    postsong::setSprite(IconLuckyCharm, postsong::spriteAt(LuckyCharmsSpriteList, LuckyCharm->Id));
+    gui::setSprite(IconLuckyCharm, postsong::spriteAt(LuckyCharmsSpriteList, LuckyCharm->Id));
   }
 
   btnNo = getObj("btnNo");

@@ -1,14 +1,13 @@
 #include "screens/career/uiSongInfo.h"
 
 #include "catalogues/GameSongs.h"
-#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/uiLocationDuelTour.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiSongInfo::Instance = {}; }, "game.uiSongInfo"), true);
@@ -28,9 +27,7 @@ constexpr Step kSteps[4] = {{"Easy", "easySelected", "btnEasy", 0.0f, 0.0f},
 // The share in single precision, rounded half to even.
 int share(int v, float f) { return eng::num::roundToInt(static_cast<float>(v) * f); }
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
+using gui::click;
 }  // namespace
 
 uiSongInfo::Reward uiSongInfo::rewardFor(int _songId, int _difficulty) {

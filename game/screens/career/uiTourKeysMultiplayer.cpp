@@ -20,6 +20,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked =
@@ -142,8 +143,8 @@ void uiTourKeysMultiplayer::setTexts(const std::string& _tourPlayersGo) {
 }
 
 void uiTourKeysMultiplayer::showTimer(bool on) {
-  tour::setActive(getObj("timerBack"), on);
-  tour::setActive(getObj("iconTime"), on);
+  gui::setActive(getObj("timerBack"), on);
+  gui::setActive(getObj("iconTime"), on);
   if (txtTimer) txtTimer->gameObject().setActive(on);
 }
 

@@ -12,6 +12,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiTournament::Instance = {}; }, "game.uiTournament"), true);
@@ -65,7 +66,7 @@ void uiTournament::showMsgLocationLocked(std::shared_ptr<GameLocationData> _locD
 void uiTournament::deactivateMsg() { MessageActive = false; }
 
 void uiTournament::btnClose() {
-  tour::click();
+  gui::click();
   close();
 }
 

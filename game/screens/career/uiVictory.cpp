@@ -16,9 +16,10 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
-using postsong::setText;
+using gui::setActive;
+using gui::setText;
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiVictory::Instance = {}; }, "game.uiVictory"), true);
@@ -39,11 +40,6 @@ std::string bonus(float v) { return std::to_string(eng::num::roundToInt(v)); }
 void endPractice() {
   if (Game::sceneObjects) Game::sceneObjects->doneVictory();
   if (ui::Main) ui::Main->showMainMenu(true);
-}
-
-template <class C>
-void setActive(const eng::Ref<C>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
 }
 }  // namespace
 

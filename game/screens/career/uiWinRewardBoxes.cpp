@@ -13,9 +13,10 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
-using postsong::setText;
+using gui::setActive;
+using gui::setText;
 
 namespace {
 const bool kHooked = (eng::Engine::onReset(
@@ -30,10 +31,6 @@ constexpr float kNextStep = 1.0f;
 constexpr double kVideoCoolDown = 5 * 60;
 constexpr int kTournamentVideoCap = 700;
 
-template <class C>
-void setActive(const eng::Ref<C>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
 std::string cash(int v) { return std::to_string(v) + "$"; }
 }  // namespace
 

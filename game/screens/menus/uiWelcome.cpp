@@ -9,6 +9,7 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset(
@@ -19,9 +20,7 @@ const bool kHooked = (eng::Engine::onReset(
                           "game.uiWelcome"),
                       true);
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
+using gui::click;
 
 void reportScreen(int screen) {
   if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallScreenX(screen);

@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -51,7 +52,7 @@ void uiMsgBoxBandNameInvalid::init4(eng::Ref<uiWidget> _uILoadAccountByEmail, co
 }
 
 void uiMsgBoxBandNameInvalid::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   eng::Ref<uiWidget> dialog = UIChangeBandName       ? UIChangeBandName
                               : UIBandName           ? UIBandName
                               : UILoadAccountByEmail ? UILoadAccountByEmail

@@ -6,6 +6,7 @@
 #include "engine/sys/Numbers.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -30,7 +31,7 @@ void uiMsgBoxLocationLocked::init(std::shared_ptr<GameLocationData> _locData, in
 }
 
 void uiMsgBoxLocationLocked::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen = msgbox::mainScreen(Type == 1 ? &uiMain::Map : &uiMain::Tournament);
   if (screen) screen->deactivateMsg();
   eng::destroy(&gameObject());

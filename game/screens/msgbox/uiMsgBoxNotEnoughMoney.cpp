@@ -5,6 +5,7 @@
 #include "engine/sys/Log.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -95,13 +96,13 @@ uiMsgCaller* uiMsgBoxNotEnoughMoney::callBack() {
 }
 
 void uiMsgBoxNotEnoughMoney::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   callBack();
   popOut();
 }
 
 void uiMsgBoxNotEnoughMoney::btnGetMoreMoney() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen = callBack();
   if (screen) screen->hide();
   // No store to go to: the screen comes back at once, as the store's close would bring it.

@@ -5,6 +5,7 @@
 #include "engine/sys/Numbers.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -41,7 +42,7 @@ void uiMsgBoxTourLocked::init(int _nbPlayers, const std::string& _locName, eng::
 }
 
 void uiMsgBoxTourLocked::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen =
       LocDuelTour ? msgbox::caller(LocDuelTour) : msgbox::caller(msgbox::mainSubPanel(&uiMain::Tournament));
   if (screen) screen->deactivateMsg();

@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -32,7 +33,7 @@ void uiMsgOnlineFailed::init(int _why) {
 }
 
 void uiMsgOnlineFailed::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   eng::destroy(&gameObject());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -42,7 +43,7 @@ void uiMsgStoreReply::initSpecialPack1(const std::string& _text, eng::Ref<uiWidg
 // Hands back to the store screen that is set: the cash store and the special pack are called back, the
 // shop's flag is cleared directly.
 void uiMsgStoreReply::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   if (UICash) {
     if (uiMsgCaller* c = msgbox::caller(UICash)) c->deactivateMsg();
   } else if (UIShop) {

@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -28,7 +29,7 @@ void uiMsgSongNotLoaded::init(bool _packMissing) {
 }
 
 void uiMsgSongNotLoaded::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   eng::destroy(&gameObject());
 }
 

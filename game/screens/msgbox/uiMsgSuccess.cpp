@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -24,7 +25,7 @@ void uiMsgSuccess::init(int _parentId) {
 }
 
 void uiMsgSuccess::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen = ParentId == 1 ? msgbox::caller(msgbox::mainSubPanel(&uiMain::Map))
                                       : msgbox::mainScreenByParent(ParentId, kScreens);
   msgbox::handBack(screen, ParentId);

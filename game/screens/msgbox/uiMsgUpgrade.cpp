@@ -5,6 +5,7 @@
 #include "engine/sys/Numbers.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -34,14 +35,14 @@ void uiMsgUpgrade::init(int _parentId, int _nextLevel, const std::string& _bonus
 }
 
 void uiMsgUpgrade::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   if (uiMsgCaller* screen = parentScreen(ParentId)) screen->deactivateMsg();
   popOut();
 }
 
 // The screen pays or opens the not-enough-money box, then the success box, while this one pops out.
 void uiMsgUpgrade::btnTryToUpgrade() {
-  msgbox::clickSound();
+  gui::click();
   if (uiMsgCaller* screen = parentScreen(ParentId)) screen->tryToUpgrade();
   popOut();
 }

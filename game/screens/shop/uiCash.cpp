@@ -9,6 +9,7 @@
 #include "screens/shop/uiCashPanel.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiCash::Instance = {}; }, "game.uiCash"), true);
@@ -83,7 +84,7 @@ void uiCash::shoxMsgSuccess() {
 }
 
 void uiCash::btnClose() {
-  band::click();
+  gui::click();
   band::drop(SuccessMsgBox);
   SuccessMsgBox = {};
   handBack();

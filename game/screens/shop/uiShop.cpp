@@ -11,6 +11,7 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiShop::Instance = {}; }, "game.uiShop"), true);
@@ -49,9 +50,9 @@ void uiShop::init() {
 }
 
 void uiShop::tabCashSelected() {
-  band::click();
+  gui::click();
   tabCurSelected = 2;
-  band::setText(txtTitleTab, "Cash");
+  gui::setText(txtTitleTab, "Cash");
   select(tabLuckyCharms, false);
   select(tabCash, true);
   if (CashPanel) CashPanel->initFromUiShop(self<uiShop>());
@@ -59,9 +60,9 @@ void uiShop::tabCashSelected() {
 }
 
 void uiShop::tabLuckyCharmsSelected() {
-  band::click();
+  gui::click();
   tabCurSelected = 1;
-  band::setText(txtTitleTab, "Lucky charms");
+  gui::setText(txtTitleTab, "Lucky charms");
   select(tabLuckyCharms, true);
   select(tabCash, false);
   if (LuckyCharmsPanel) LuckyCharmsPanel->init(1);
@@ -117,7 +118,7 @@ void uiShop::deactivateMsg() { MessageActive = false; }
 
 // Not held back by an open box; a store purchase's box stays for the player to close.
 void uiShop::btnClose() {
-  band::click();
+  gui::click();
   band::drop(NotEnoughCashMsgBox);
   NotEnoughCashMsgBox = {};
   band::drop(SuccessMsgBox);

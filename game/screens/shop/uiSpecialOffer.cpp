@@ -11,8 +11,9 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
+using gui::setActive;
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiSpecialOffer::Instance = {}; }, "game.uiSpecialOffer"), true);
