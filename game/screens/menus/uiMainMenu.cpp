@@ -23,8 +23,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMainMenu::Instance = {}; }, "game.uiMainMenu"), true);
-
 using gui::click;
 using gui::setActive;
 
@@ -68,11 +66,6 @@ bool questMet(const QuestData& q, const PlayerData& p) {
   }
 }
 }  // namespace
-
-eng::Ref<uiMainMenu> uiMainMenu::activate() {
-  Instance = GameGUI::loadAs<uiMainMenu>("uiMainMenu");
-  return Instance;
-}
 
 void uiMainMenu::init() {
   setFullScreen();

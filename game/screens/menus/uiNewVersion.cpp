@@ -11,15 +11,8 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiNewVersion::Instance = {}; }, "game.uiNewVersion"), true);
-
 using gui::setActive;
 }  // namespace
-
-eng::Ref<uiNewVersion> uiNewVersion::activate() {
-  Instance = GameGUI::loadAs<uiNewVersion>("uiNewVersion");
-  return Instance;
-}
 
 void uiNewVersion::init(bool _mandatory, std::string _urlToUpdateGame) {
   txtOption = getObj("txtOption");

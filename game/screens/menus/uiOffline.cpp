@@ -10,15 +10,8 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiOffline::Instance = {}; }, "game.uiOffline"), true);
-
 using gui::setActive;
 }  // namespace
-
-eng::Ref<uiOffline> uiOffline::activate() {
-  Instance = GameGUI::loadAs<uiOffline>("uiOffline");
-  return Instance;
-}
 
 void uiOffline::init() {
   LoginTxt = getObj("txtLogin");

@@ -10,15 +10,8 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiOfflineFirstTime::Instance = {}; }, "game.uiOfflineFirstTime"), true);
-
 using gui::setActive;
 }  // namespace
-
-eng::Ref<uiOfflineFirstTime> uiOfflineFirstTime::activate() {
-  Instance = GameGUI::loadAs<uiOfflineFirstTime>("uiOfflineFirstTime");
-  return Instance;
-}
 
 void uiOfflineFirstTime::init() {
   txtTryingToConnect = getObj("txtTryingToConnect");

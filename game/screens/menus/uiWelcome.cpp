@@ -12,13 +12,7 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiWelcome::Instance = {};
-                            uiWelcome::AccountRequested = false;
-                          },
-                          "game.uiWelcome"),
-                      true);
+const bool kHooked = (eng::Engine::onReset([] { uiWelcome::AccountRequested = false; }, "game.uiWelcome"), true);
 
 using gui::click;
 
@@ -35,11 +29,6 @@ constexpr Hire kStarterInstruments[] = {{1, 0}, {2, 2}, {3, 2}};
 constexpr int kFirstSong = 10;
 constexpr float kDownloaderDelay = 10;
 }  // namespace
-
-eng::Ref<uiWelcome> uiWelcome::activate() {
-  Instance = GameGUI::loadAs<uiWelcome>("uiWelcome");
-  return Instance;
-}
 
 void uiWelcome::init() {
   CurrentPanelInd = 0;

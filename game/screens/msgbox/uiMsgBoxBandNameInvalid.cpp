@@ -6,16 +6,6 @@
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiMsgBoxBandNameInvalid::Instance = {}; }, "game.uiMsgBoxBandNameInvalid"), true);
-}  // namespace
-
-eng::Ref<uiMsgBoxBandNameInvalid> uiMsgBoxBandNameInvalid::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxBandNameInvalid>("uiMsgBoxBandNameInvalid");
-  return Instance;
-}
-
 void uiMsgBoxBandNameInvalid::show(const std::string& _error, const std::string& _exp) {
   txtError = getText("txtError");
   txtExp = getText("txtExp");

@@ -9,16 +9,6 @@
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiMsgBoxLocationLocked::Instance = {}; }, "game.uiMsgBoxLocationLocked"), true);
-}  // namespace
-
-eng::Ref<uiMsgBoxLocationLocked> uiMsgBoxLocationLocked::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxLocationLocked>("uiMsgBoxLocationLocked");
-  return Instance;
-}
-
 void uiMsgBoxLocationLocked::init(std::shared_ptr<GameLocationData> _locData, int _type) {
   txtLocationLocked = getText("txtLocationLocked");
   txtFameNeeded = getText("txtFameNeeded");

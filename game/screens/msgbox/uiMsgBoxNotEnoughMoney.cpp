@@ -9,9 +9,6 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiMsgBoxNotEnoughMoney::Instance = {}; }, "game.uiMsgBoxNotEnoughMoney"), true);
-
 const char* const kSong = "Not enough money to play this song";
 const char* const kCharm = "Not enough money to buy this lucky charm";
 
@@ -40,11 +37,6 @@ const msgbox::ScreenField kScreens[] = {nullptr,
 
 bool open(const eng::Ref<uiWidget>& p) { return p && p->gameObject().activeInHierarchy(); }
 }  // namespace
-
-eng::Ref<uiMsgBoxNotEnoughMoney> uiMsgBoxNotEnoughMoney::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxNotEnoughMoney>("uiMsgBoxNotEnoughMoney");
-  return Instance;
-}
 
 void uiMsgBoxNotEnoughMoney::show(const std::string& _text) {
   txtNotEnoughCash = getText("txtNotEnoughCash");

@@ -9,8 +9,6 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgBoxTourLocked::Instance = {}; }, "game.uiMsgBoxTourLocked"), true);
-
 // Unlocked songs of the location that a tournament of that many bands asks for.
 int songsToUnlock(int _nbPlayers) {
   switch (_nbPlayers) {
@@ -27,11 +25,6 @@ int songsToUnlock(int _nbPlayers) {
   }
 }
 }  // namespace
-
-eng::Ref<uiMsgBoxTourLocked> uiMsgBoxTourLocked::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxTourLocked>("uiMsgBoxTourLocked");
-  return Instance;
-}
 
 void uiMsgBoxTourLocked::init(int _nbPlayers, const std::string& _locName, eng::Ref<uiWidget> _locDuelTour) {
   LocDuelTour = _locDuelTour;

@@ -6,16 +6,6 @@
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiMsgPurchaseFailed::Instance = {};
-                            uiMsgSuccessPurchase::Instance = {};
-                          },
-                          "game.uiMsgPurchase"),
-                      true);
-}  // namespace
-
 void uiMsgStoreReply::show(const std::string& _text) {
   label() = getText(labelName());
   if (label()) label()->text = _text;
@@ -55,16 +45,6 @@ void uiMsgStoreReply::btnClose() {
 }
 
 void uiMsgStoreReply::hide() { gameObject().setActive(false); }
-
-eng::Ref<uiMsgPurchaseFailed> uiMsgPurchaseFailed::activate() {
-  Instance = GameGUI::loadAs<uiMsgPurchaseFailed>("uiMsgPurchaseFailed");
-  return Instance;
-}
-
-eng::Ref<uiMsgSuccessPurchase> uiMsgSuccessPurchase::activate() {
-  Instance = GameGUI::loadAs<uiMsgSuccessPurchase>("uiMsgSuccessPurchase");
-  return Instance;
-}
 
 namespace {
 eng::Class<uiMsgPurchaseFailed> regFailed("uiMsgPurchaseFailed", [](eng::Class<uiMsgPurchaseFailed>& c) {

@@ -15,8 +15,6 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgSongLocked::Instance = {}; }, "game.uiMsgSongLocked"), true);
-
 const char* const kAction = "lockObjects/actionNeededObjs/";
 const char* const kFame = "lockObjects/fameNeededObjs/";
 
@@ -40,11 +38,6 @@ void place(const eng::Ref<eng::Object>& o, float x, float y) {
   if (o->transform.isRect) o->transform.anchoredPosition = {x, y};
 }
 }  // namespace
-
-eng::Ref<uiMsgSongLocked> uiMsgSongLocked::activate() {
-  Instance = GameGUI::loadAs<uiMsgSongLocked>("uiMsgSongLocked");
-  return Instance;
-}
 
 void uiMsgSongLocked::init(int _songId, eng::Ref<uiWidget> _uiPractice, eng::Ref<uiWidget> _uiTourLoc) {
   UIPractice = _uiPractice;

@@ -8,16 +8,10 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgSuccess::Instance = {}; }, "game.uiMsgSuccess"), true);
 // The screens called back by ParentId; 1 is the world map's location panel.
 const msgbox::ScreenField kScreens[] = {nullptr, &uiMain::Equipment, &uiMain::Shop, &uiMain::WearCharm,
                                         &uiMain::BandMembers};
 }  // namespace
-
-eng::Ref<uiMsgSuccess> uiMsgSuccess::activate() {
-  Instance = GameGUI::loadAs<uiMsgSuccess>("uiMsgSuccess");
-  return Instance;
-}
 
 void uiMsgSuccess::init(int _parentId) {
   ParentId = _parentId;

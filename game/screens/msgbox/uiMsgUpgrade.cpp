@@ -9,19 +9,12 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgUpgrade::Instance = {}; }, "game.uiMsgUpgrade"), true);
-
 uiMsgCaller* parentScreen(int _parentId) {
   if (_parentId == 2) return msgbox::mainScreen(&uiMain::Equipment);
   if (_parentId == 1) return msgbox::mainScreen(&uiMain::BandMembers);
   return nullptr;
 }
 }  // namespace
-
-eng::Ref<uiMsgUpgrade> uiMsgUpgrade::activate() {
-  Instance = GameGUI::loadAs<uiMsgUpgrade>("uiMsgUpgrade");
-  return Instance;
-}
 
 void uiMsgUpgrade::init(int _parentId, int _nextLevel, const std::string& _bonusDescription, int _cost) {
   ParentId = _parentId;
