@@ -11,15 +11,6 @@
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiChangeBandName::Instance = {}; }, "game.uiChangeBandName"), true);
-}  // namespace
-
-eng::Ref<uiChangeBandName> uiChangeBandName::activate() {
-  Instance = GameGUI::loadAs<uiChangeBandName>("uiChangeBandName");
-  return Instance;
-}
-
 void uiChangeBandName::init(eng::Ref<uiConfig> _configUi) {
   ConfigUI = _configUi;
   prepare(bandname::currentTitle());

@@ -17,8 +17,6 @@
 #include "ui/uiContractIcon.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiConfig::Instance = {}; }, "game.uiConfig"), true);
-
 constexpr const char* kRoles[4] = {"member1", "member2", "member3", "member4"};
 constexpr const char* kTypes[3] = {"guitar", "bass", "drums"};
 
@@ -39,11 +37,6 @@ eng::Ref<Dialog> reuse(eng::Ref<Dialog>& field) {
   return field;
 }
 }  // namespace
-
-eng::Ref<uiConfig> uiConfig::activate() {
-  Instance = GameGUI::loadAs<uiConfig>("uiConfig");
-  return Instance;
-}
 
 void uiConfig::init() {
   setFullScreen();

@@ -10,15 +10,6 @@
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiEnterBandName::Instance = {}; }, "game.uiEnterBandName"), true);
-}  // namespace
-
-eng::Ref<uiEnterBandName> uiEnterBandName::activate() {
-  Instance = GameGUI::loadAs<uiEnterBandName>("uiEnterBandName");
-  return Instance;
-}
-
 void uiEnterBandName::init() { prepare(""); }
 
 // Its OK sends the title the way the rename does, so that the wait it shows ends with the service's answer.

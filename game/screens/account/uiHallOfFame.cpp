@@ -14,8 +14,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiHallOfFame::Instance = {}; }, "game.uiHallOfFame"), true);
-
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -45,11 +43,6 @@ void uiPlayerListElement::init(int _pos, const std::string& _bandName, const std
 void uiPlayerListElement::destroy() { eng::destroy(&gameObject()); }
 
 // ---- the screen ----
-
-eng::Ref<uiHallOfFame> uiHallOfFame::activate() {
-  Instance = GameGUI::loadAs<uiHallOfFame>("uiHallOfFame");
-  return Instance;
-}
 
 void uiHallOfFame::init(bool _sowMainMenu) {
   playerPosIsSet = playersListIsSet = false;

@@ -14,8 +14,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiBandEquipToPlay::Instance = {}; }, "game.uiBandEquipToPlay"), true);
-
 const char* const kMemberSlots[4] = {"uiBandMembers/member1/", "uiBandMembers/member2/", "uiBandMembers/member3/",
                                      "uiBandMembers/member4/"};
 const char* const kEquipSlots[3] = {"uiEquipment/guitar/", "uiEquipment/bass/", "uiEquipment/drums/"};
@@ -53,11 +51,6 @@ void fillSlot(const Row& row, const std::vector<std::string>& sprites, const eng
   setText(left, row->CurContract.getDescriptionTimeLeft());
 }
 }  // namespace
-
-eng::Ref<uiBandEquipToPlay> uiBandEquipToPlay::activate() {
-  Instance = GameGUI::loadAs<uiBandEquipToPlay>("uiBandEquipToPlay");
-  return Instance;
-}
 
 void uiBandEquipToPlay::findChildren() {
   txtBandName = getText("txtBandName");

@@ -13,8 +13,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiBandMembers::Instance = {}; }, "game.uiBandMembers"), true);
-
 // The role tabs, by role 1 to 4.
 constexpr const char* kRoleTabs[4] = {"tabVocals", "tabGuitarrists", "tabBassists", "tabDrummers"};
 
@@ -25,12 +23,7 @@ eng::Ref<uiTab> tabAt(uiWidget& w, const std::string& path) {
 }  // namespace
 
 // The boxes' codes: success 5, too little cash to hire 5 or to upgrade 6, upgrade 1, quest progress 2.
-uiBandMembers::uiBandMembers() : uiContractScreen({5, 5, 6, 1, 2, uiMainScreens::kBandBg}) {}
-
-eng::Ref<uiBandMembers> uiBandMembers::activate() {
-  Instance = GameGUI::loadAs<uiBandMembers>("uiBandMembers");
-  return Instance;
-}
+uiBandMembers::uiBandMembers() : uiPanel({5, 5, 6, 1, 2, uiMainScreens::kBandBg}) {}
 
 void uiBandMembers::init(bool fromPlayUi, int typeToShow) {
   setFullScreen();

@@ -13,8 +13,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiEquipment::Instance = {}; }, "game.uiEquipment"), true);
-
 // The captions of the two sub-tabs and the large picture of each type tab.
 struct TypeTab {
   const char* myEquip;
@@ -39,12 +37,7 @@ void select(const eng::Ref<uiTab>& tab, bool on) {
 }  // namespace
 
 // The boxes' codes: success 2, too little cash to rent 2 or to upgrade 7, upgrade 2, quest progress 1.
-uiEquipment::uiEquipment() : uiContractScreen({2, 2, 7, 2, 1, uiMainScreens::kEquipmentBg}) {}
-
-eng::Ref<uiEquipment> uiEquipment::activate() {
-  Instance = GameGUI::loadAs<uiEquipment>("uiEquipment");
-  return Instance;
-}
+uiEquipment::uiEquipment() : uiPanel({2, 2, 7, 2, 1, uiMainScreens::kEquipmentBg}) {}
 
 void uiEquipment::init(bool fromPlayUi, int typeToShow) {
   FromPlayUi = fromPlayUi;

@@ -12,8 +12,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiCash::Instance = {}; }, "game.uiCash"), true);
-
 // What Close brings back, by return code 1 to 9: a screen the controller keeps, or one the store was given;
 // whether the world map's labels are refreshed first.
 enum class Kept { None, LocPanel, LocAllSongs, LocDuelTour };
@@ -34,11 +32,6 @@ const Return kReturns[9] = {
     {nullptr, Kept::LocDuelTour, true},         // 9 a duel location, a song's price or a tournament
 };
 }  // namespace
-
-eng::Ref<uiCash> uiCash::activate() {
-  Instance = GameGUI::loadAs<uiCash>("uiCash");
-  return Instance;
-}
 
 void uiCash::init(int _parentId, eng::Ref<uiWidget> _locAllSongs) {
   // Code 1 comes with the location panel that ran short, the others with none.

@@ -15,8 +15,6 @@ using gui::setActive;
 using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiOfferReward::Instance = {}; }, "game.uiOfferReward"), true);
-
 // By type 1 to 3: the panel of the instrument and the words before its name.
 struct TypeRow {
   const char* panel;
@@ -25,11 +23,6 @@ struct TypeRow {
 constexpr TypeRow kTypes[3] = {
     {"equipment/guitar", "Guitar: "}, {"equipment/bass", "Bass: "}, {"equipment/drum", "Drum set: "}};
 }  // namespace
-
-eng::Ref<uiOfferReward> uiOfferReward::activate() {
-  Instance = GameGUI::loadAs<uiOfferReward>("uiOfferReward");
-  return Instance;
-}
 
 void uiOfferReward::init(int _cash, std::shared_ptr<LuckyCharmData> _luckyCharm, int _equipType,
                          std::shared_ptr<EquipmentData> _chosenEquipment) {

@@ -14,8 +14,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiShop::Instance = {}; }, "game.uiShop"), true);
-
 // The return code of the boxes the shop opens.
 constexpr int kParentId = 3;
 
@@ -29,11 +27,6 @@ void select(const eng::Ref<uiTab>& tab, bool on) {
   if (tab) tab->setSelected(on);
 }
 }  // namespace
-
-eng::Ref<uiShop> uiShop::activate() {
-  Instance = GameGUI::loadAs<uiShop>("uiShop");
-  return Instance;
-}
 
 void uiShop::init() {
   setFullScreen();

@@ -15,8 +15,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiSpecialPack1::Instance = {}; }, "game.uiSpecialPack1"), true);
-
 const char* const kBoughtText = "Special Offer 10 battles";
 
 std::string bonusOf(const std::shared_ptr<BonusData>& b) { return b ? b->Description : std::string(); }
@@ -28,11 +26,6 @@ void showPicture(const eng::Ref<eng::Image>& img, const std::vector<std::string>
   img->gameObject().setActive(known);
 }
 }  // namespace
-
-eng::Ref<uiSpecialPack1> uiSpecialPack1::activate() {
-  Instance = GameGUI::loadAs<uiSpecialPack1>("uiSpecialPack1");
-  return Instance;
-}
 
 void uiSpecialPack1::init() {
   Singer = GameBandMembers::getMemberForPack(1);
