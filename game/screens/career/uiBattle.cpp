@@ -24,8 +24,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiBattle::Instance = {}; }, "game.uiBattle"), true);
-
 constexpr float kCountdown = 5.0f;
 constexpr float kStartDelay = 0.5f;
 // By round 1 to 5.
@@ -43,11 +41,6 @@ using gui::setActive;
 const std::string& uiBattle::spriteAt(const std::vector<std::string>& list, int id) {
   static const std::string none;
   return id >= 0 && id < static_cast<int>(list.size()) ? list[static_cast<size_t>(id)] : none;
-}
-
-eng::Ref<uiBattle> uiBattle::activate() {
-  Instance = GameGUI::loadAs<uiBattle>("uiBattle");
-  return Instance;
 }
 
 void uiBattle::init(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent,

@@ -8,16 +8,6 @@
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiChangeSongDifficulty::Instance = {}; }, "game.uiChangeSongDifficulty"), true);
-}  // namespace
-
-eng::Ref<uiChangeSongDifficulty> uiChangeSongDifficulty::activate() {
-  Instance = GameGUI::loadAs<uiChangeSongDifficulty>("uiChangeSongDifficulty");
-  return Instance;
-}
-
 void uiChangeSongDifficulty::init(eng::Ref<uiPractice> _uiPrac, std::shared_ptr<MusicData> _songToPLay) {
   UIPractice = _uiPrac;
   UITourCard = {};

@@ -17,8 +17,6 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiCollectReward::Instance = {}; }, "game.uiCollectReward"), true);
-
 // The screens that open the box by ParentId: 1 the equipment screen, 2 the band members screen.
 constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
 
@@ -26,11 +24,6 @@ constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMem
 // it then without the flag).
 bool done(const QuestData& q) { return q.ReadyToCollect || (q.Type == 5 && GameSongs::isSongUnlocked(q.SongId)); }
 }  // namespace
-
-eng::Ref<uiCollectReward> uiCollectReward::activate() {
-  Instance = GameGUI::loadAs<uiCollectReward>("uiCollectReward");
-  return Instance;
-}
 
 void uiCollectReward::fill(std::shared_ptr<QuestData> qd) {
   Data = std::move(qd);

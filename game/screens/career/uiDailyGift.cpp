@@ -17,17 +17,10 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiDailyGift::Instance = {}; }, "game.uiDailyGift"), true);
-
 constexpr int kCashGift = 1, kCharmGift = 2;
 // Below this much cash the gift is always cash, and more of it.
 constexpr int kLittleCash = 200;
 }  // namespace
-
-eng::Ref<uiDailyGift> uiDailyGift::activate() {
-  Instance = GameGUI::loadAs<uiDailyGift>("uiDailyGift");
-  return Instance;
-}
 
 void uiDailyGift::setAGift() {
   const PlayerData* p = GameAPI::player();

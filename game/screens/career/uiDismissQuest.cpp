@@ -8,15 +8,6 @@
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiDismissQuest::Instance = {}; }, "game.uiDismissQuest"), true);
-}  // namespace
-
-eng::Ref<uiDismissQuest> uiDismissQuest::activate() {
-  Instance = GameGUI::loadAs<uiDismissQuest>("uiDismissQuest");
-  return Instance;
-}
-
 void uiDismissQuest::init(std::shared_ptr<QuestData> _qd, eng::Ref<uiQuests> _uiQuests) {
   quest = std::move(_qd);
   UIQuests = _uiQuests;

@@ -25,8 +25,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiLocationDuelTour::Instance = {}; }, "game.uiLocationDuelTour"), true);
-
 const char* const kTourButtons[4] = {"chooseNbPlayers/btnTour4Players", "chooseNbPlayers/btnTour8Players",
                                      "chooseNbPlayers/btnTour16Players", "chooseNbPlayers/btnTour32Players"};
 
@@ -35,11 +33,6 @@ using gui::setActive;
 
 PlayerData* player() { return GameAPI::player(); }
 }  // namespace
-
-eng::Ref<uiLocationDuelTour> uiLocationDuelTour::activate() {
-  Instance = GameGUI::loadAs<uiLocationDuelTour>("uiLocationDuelTour");
-  return Instance;
-}
 
 void uiLocationDuelTour::init(int _locId, eng::Ref<uiWidget> _map) {
   Map = _map;

@@ -16,14 +16,8 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiNewQuest::Instance = {}; }, "game.uiNewQuest"), true);
 constexpr int kPrecisionQuest = 11;
 }  // namespace
-
-eng::Ref<uiNewQuest> uiNewQuest::activate() {
-  Instance = GameGUI::loadAs<uiNewQuest>("uiNewQuest");
-  return Instance;
-}
 
 void uiNewQuest::init(std::shared_ptr<QuestData> _qd) {
   Quest = std::move(_qd);

@@ -24,14 +24,6 @@ using gui::setActive;
 using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiVictoryOffer::Instance = {};
-                            uiConsolationOffer::Instance = {};
-                          },
-                          "game.uiPostSongOffer"),
-                      true);
-
 constexpr float kRatedGrantDelay = 1.0f;
 // The store's listing address; the path and the app's id follow.
 constexpr const char* kStoreListing = "https://play.google.com";
@@ -181,18 +173,8 @@ void uiPostSongOffer::done() {
   eng::destroy(&gameObject());
 }
 
-eng::Ref<uiVictoryOffer> uiVictoryOffer::activate() {
-  Instance = GameGUI::loadAs<uiVictoryOffer>("uiVictoryOffer");
-  return Instance;
-}
-
 std::shared_ptr<EquipmentData> uiVictoryOffer::drawEquipment(int type) const {
   return GameEquipment::getEquipmentForVictoryOffer(type);
-}
-
-eng::Ref<uiConsolationOffer> uiConsolationOffer::activate() {
-  Instance = GameGUI::loadAs<uiConsolationOffer>("uiConsolationOffer");
-  return Instance;
 }
 
 std::shared_ptr<EquipmentData> uiConsolationOffer::drawEquipment(int type) const {

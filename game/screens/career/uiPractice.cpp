@@ -17,14 +17,8 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiPractice::Instance = {}; }, "game.uiPractice"), true);
 const char* const kList = "songsList";
 }  // namespace
-
-eng::Ref<uiPractice> uiPractice::activate() {
-  Instance = GameGUI::loadAs<uiPractice>("uiPractice");
-  return Instance;
-}
 
 void uiPractice::init() {
   SongElementAsset = eng::Resources::load("GUI/uiSongListElement");

@@ -17,8 +17,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiQuestProgress::Instance = {}; }, "game.uiQuestProgress"), true);
-
 constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
 const char* const kAction = "lockObjects/actionNeededObjs/";
 const char* const kFame = "lockObjects/fameNeededObjs/";
@@ -39,11 +37,6 @@ void place(const eng::Ref<eng::Object>& o, float x, float y) {
   if (o->transform.isRect) o->transform.anchoredPosition = {x, y};
 }
 }  // namespace
-
-eng::Ref<uiQuestProgress> uiQuestProgress::activate() {
-  Instance = GameGUI::loadAs<uiQuestProgress>("uiQuestProgress");
-  return Instance;
-}
 
 void uiQuestProgress::findChildren() {
   const std::string a = kAction, f = kFame;

@@ -20,7 +20,6 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiQuests::Instance = {}; }, "game.uiQuests"), true);
 const char* const kList = "questsList";
 
 // What a counting quest has done so far, not capped by its goal; nothing for the kinds that show no count.
@@ -76,11 +75,6 @@ void uiQuestListElement::btn_Dismiss() {
 void uiQuestListElement::destroy() { eng::destroy(&gameObject()); }
 
 // ---- the list ----
-
-eng::Ref<uiQuests> uiQuests::activate() {
-  Instance = GameGUI::loadAs<uiQuests>("uiQuests");
-  return Instance;
-}
 
 void uiQuests::init() {
   QuestListElementAsset = eng::Resources::load("GUI/uiQuestListElement");

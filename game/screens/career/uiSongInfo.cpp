@@ -10,8 +10,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiSongInfo::Instance = {}; }, "game.uiSongInfo"), true);
-
 // By difficulty 1 to 4: the label, and the shares of the song's cash and fame added to them.
 struct Step {
   const char* label;
@@ -35,11 +33,6 @@ uiSongInfo::Reward uiSongInfo::rewardFor(int _songId, int _difficulty) {
   if (_difficulty < 1 || _difficulty > 4) return {c, f};
   const Step& s = kSteps[_difficulty - 1];
   return {c + share(c, s.cash), f + share(f, s.fame)};
-}
-
-eng::Ref<uiSongInfo> uiSongInfo::activate() {
-  Instance = GameGUI::loadAs<uiSongInfo>("uiSongInfo");
-  return Instance;
 }
 
 void uiSongInfo::init(std::shared_ptr<MusicData> _song, eng::Ref<uiWidget> _locDuelTour) {

@@ -13,8 +13,6 @@
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiStats::Instance = {}; }, "game.uiStats"), true);
-
 // The groups of the box by difficulty 1 to 4.
 const char* const kGroups[] = {"rookie", "pro", "rockstar", "legend"};
 
@@ -23,11 +21,6 @@ std::string songsCovered(int n) {
   return "(last " + eng::num::formatInt(n) + (n == 1 ? " battle)" : " battles)");
 }
 }  // namespace
-
-eng::Ref<uiStats> uiStats::activate() {
-  Instance = GameGUI::loadAs<uiStats>("uiStats");
-  return Instance;
-}
 
 void uiStats::init(eng::Ref<uiWidget> _configUi) {
   ConfigUI = _configUi;

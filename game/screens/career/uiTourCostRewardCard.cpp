@@ -16,9 +16,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiTourCostRewardCard::Instance = {}; }, "game.uiTourCostRewardCard"), true);
-
 const char* const kDifficultyNames[4] = {"Easy", "Medium", "Hard", "Expert"};
 
 // The rows of the card after the winner's, by the field sizes that show them, and the place each row stands
@@ -31,11 +28,6 @@ constexpr Row kRows[3] = {{8, 2}, {16, 3}, {32, 5}};
 
 bool isSize(int n) { return n == 4 || n == 8 || n == 16 || n == 32; }
 }  // namespace
-
-eng::Ref<uiTourCostRewardCard> uiTourCostRewardCard::activate() {
-  Instance = GameGUI::loadAs<uiTourCostRewardCard>("uiTourCostRewardCard");
-  return Instance;
-}
 
 void uiTourCostRewardCard::init(int _nbPlayers, std::shared_ptr<GameTournamentData> _tourData,
                                 const std::string& _locName, eng::Ref<uiLocationDuelTour> _tourLocDuelTour) {

@@ -19,8 +19,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiTourKeys::Instance = {}; }, "game.uiTourKeys"), true);
-
 constexpr float kCountdown = 10.0f;
 constexpr float kStartDelay = 0.5f;
 const char* const kBattles[5] = {"First battle", "Second battle", "Third battle", "Fourth battle", "Fifth battle"};
@@ -92,11 +90,6 @@ void drawBracket(uiWidget& screen, const std::string& drawing, const TournamentB
   }
 }
 }  // namespace tour
-
-eng::Ref<uiTourKeys> uiTourKeys::activate() {
-  Instance = GameGUI::loadAs<uiTourKeys>("uiTourKeys");
-  return Instance;
-}
 
 void uiTourKeys::init(std::shared_ptr<Tournament> _tour) {
   Tour = std::move(_tour);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class Tournament;
 class TournamentBracket;
@@ -27,15 +27,13 @@ void drawBracket(uiWidget& screen, const std::string& drawing, const TournamentB
 
 // The bracket of a tournament against roster bands before a round: the draw so far and a ten-second
 // countdown, then the round's versus screen.
-class uiTourKeys : public uiWidget {
+class uiTourKeys : public uiPanel<uiTourKeys> {
  public:
-  static inline eng::Ref<uiTourKeys> Instance;
   std::shared_ptr<Tournament> Tour;
   eng::Ref<eng::Text> txtTitle, txtBattlePos, txtNbPlayers, txtTimer;
   float TimeLeft = 0;
   eng::Ref<eng::Object> ui32Players, ui16Players, ui8Players, ui4Players;
 
-  static eng::Ref<uiTourKeys> activate();
   void init(std::shared_ptr<Tournament> _tour);
   void setTexts(const std::string& _tourPlayersGo);
   void Update() override;

@@ -23,19 +23,11 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiTourKeysMultiplayer::Instance = {}; }, "game.uiTourKeysMultiplayer"), true);
-
 constexpr float kCountdown = 2.0f;
 constexpr float kStartDelay = 0.5f;
 // The battle service's item list: the ids sit at the even entries (instruments, members, charm).
 constexpr size_t kItems = 15;
 }  // namespace
-
-eng::Ref<uiTourKeysMultiplayer> uiTourKeysMultiplayer::activate() {
-  Instance = GameGUI::loadAs<uiTourKeysMultiplayer>("uiTourKeysMultiplayer");
-  return Instance;
-}
 
 void uiTourKeysMultiplayer::init(std::shared_ptr<TournamentMultiplayer> _tour) {
   GoToBattle = false;

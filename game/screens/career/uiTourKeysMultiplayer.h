@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class TournamentMultiplayer;
 class GameOpponentInfo;
@@ -11,9 +11,8 @@ class GameOpponentInfo;
 // The bracket of an online tournament before a round: it registers the player for the tournament (first
 // round) or joins the next battle, waits for the battle service to name the opponent, then counts two
 // seconds down to the round's versus screen.
-class uiTourKeysMultiplayer : public uiWidget {
+class uiTourKeysMultiplayer : public uiPanel<uiTourKeysMultiplayer> {
  public:
-  static inline eng::Ref<uiTourKeysMultiplayer> Instance;
   std::shared_ptr<TournamentMultiplayer> Tour;
   eng::Ref<eng::Text> txtTitle, txtBattlePos, txtNbPlayers, txtTimer;
   float TimeLeft = 0;
@@ -25,7 +24,6 @@ class uiTourKeysMultiplayer : public uiWidget {
   // The match score the registration carries: the tap precision at the tournament's difficulty.
   int MatchScore = 0;
 
-  static eng::Ref<uiTourKeysMultiplayer> activate();
   void init(std::shared_ptr<TournamentMultiplayer> _tour);
   // Draws the bands the matchmaking service has named so far (titles decoded).
   void setTexts(const std::string& _tourPlayersGo);

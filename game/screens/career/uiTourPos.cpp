@@ -11,14 +11,8 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiTourPos::Instance = {}; }, "game.uiTourPos"), true);
 constexpr float kRewardDelay = 1.0f;
 }  // namespace
-
-eng::Ref<uiTourPos> uiTourPos::activate() {
-  Instance = GameGUI::loadAs<uiTourPos>("uiTourPos");
-  return Instance;
-}
 
 void uiTourPos::init(std::shared_ptr<Tournament> _tour) {
   setFullScreen();

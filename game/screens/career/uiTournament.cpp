@@ -15,15 +15,9 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiTournament::Instance = {}; }, "game.uiTournament"), true);
 // The tournament map's pins.
 constexpr int kPinType = 2;
 }  // namespace
-
-eng::Ref<uiTournament> uiTournament::activate() {
-  Instance = GameGUI::loadAs<uiTournament>("uiTournament");
-  return Instance;
-}
 
 void uiTournament::init() {
   setFullScreen();

@@ -20,16 +20,6 @@
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiTournamentLocation::Instance = {}; }, "game.uiTournamentLocation"), true);
-}  // namespace
-
-eng::Ref<uiTournamentLocation> uiTournamentLocation::activate() {
-  Instance = GameGUI::loadAs<uiTournamentLocation>("uiTournamentLocation");
-  return Instance;
-}
-
 void uiTournamentLocation::init(int _locId, eng::Ref<uiTournament> _tour) {
   gameObject().setActive(true);
   popIn();

@@ -22,8 +22,6 @@ using gui::setActive;
 using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiVictory::Instance = {}; }, "game.uiVictory"), true);
-
 constexpr float kCountdown = 5.0f;
 constexpr float kPracticeEnd = 1.0f;
 
@@ -42,11 +40,6 @@ void endPractice() {
   if (ui::Main) ui::Main->showMainMenu(true);
 }
 }  // namespace
-
-eng::Ref<uiVictory> uiVictory::activate() {
-  Instance = GameGUI::loadAs<uiVictory>("uiVictory");
-  return Instance;
-}
 
 void uiVictory::init(float _myPts, std::string _oppDandTitle, float _oppPts, bool _isPractice, float, float _precision,
                      int _perfectHits, int _greatHits, int _goodHits, int _fairHits, int _missedHits,

@@ -16,21 +16,9 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiLocation::Instance = {};
-                            uiLookingForOpponent::Instance = {};
-                          },
-                          "game.uiLocation"),
-                      true);
 constexpr int kSongs = 5;
 constexpr float kSearchTime = 2.0f;
 }  // namespace
-
-eng::Ref<uiLocation> uiLocation::activate() {
-  Instance = GameGUI::loadAs<uiLocation>("uiLocation");
-  return Instance;
-}
 
 void uiLocation::init(int _locId, eng::Ref<uiWorldMap> _map) {
   gameObject().setActive(true);
@@ -140,11 +128,6 @@ void uiLocation::hide() {
 }
 
 // ---- the search bar ----
-
-eng::Ref<uiLookingForOpponent> uiLookingForOpponent::activate() {
-  Instance = GameGUI::loadAs<uiLookingForOpponent>("uiLookingForOpponent");
-  return Instance;
-}
 
 void uiLookingForOpponent::init(std::shared_ptr<MusicData> _song, int _nbOpponents) {
   Song = std::move(_song);

@@ -19,16 +19,6 @@
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiLocationAllSongs::Instance = {};
-                            uiChangeSongDifficulty2::Instance = {};
-                          },
-                          "game.uiLocationAllSongs"),
-                      true);
-}  // namespace
-
 // ---- a row ----
 
 void uiLocSongListElement::init(std::shared_ptr<MusicData> _data, eng::Ref<uiLocationAllSongs> _uiLoc, bool isLocked) {
@@ -127,11 +117,6 @@ void uiLocSongListElement::destroy() {
 }
 
 // ---- the list ----
-
-eng::Ref<uiLocationAllSongs> uiLocationAllSongs::activate() {
-  Instance = GameGUI::loadAs<uiLocationAllSongs>("uiLocationAllSongs");
-  return Instance;
-}
 
 void uiLocationAllSongs::init(int _locId, eng::Ref<uiWorldMap> _map) {
   Map = _map;
@@ -309,11 +294,6 @@ void uiLocationAllSongs::btn_close() {
 void uiLocationAllSongs::close() { leave(false); }
 
 // ---- the picker ----
-
-eng::Ref<uiChangeSongDifficulty2> uiChangeSongDifficulty2::activate() {
-  Instance = GameGUI::loadAs<uiChangeSongDifficulty2>("uiChangeSongDifficulty2");
-  return Instance;
-}
 
 void uiChangeSongDifficulty2::init(eng::Ref<uiLocationAllSongs> _uiLocAllSongs, std::shared_ptr<MusicData> _song) {
   UILocAllSongs = _uiLocAllSongs;
