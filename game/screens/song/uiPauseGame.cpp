@@ -7,15 +7,8 @@
 #include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiPauseGame::Instance = {}; }, "game.uiPauseGame"), true);
-
 using gui::setActive;
 }  // namespace
-
-eng::Ref<uiPauseGame> uiPauseGame::activate() {
-  Instance = GameGUI::loadAs<uiPauseGame>("uiPauseGame");
-  return Instance;
-}
 
 void uiPauseGame::init(eng::Ref<uiInGame> _uiInGame) {
   UIInGame = std::move(_uiInGame);
