@@ -5,6 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
 #include "gameplay/GameCam.h"
+#include "ui/Widgets.h"
 
 namespace {
 std::shared_ptr<const eng::Template> effect(const char* path) {
@@ -13,9 +14,7 @@ std::shared_ptr<const eng::Template> effect(const char* path) {
   return t;
 }
 
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::setActive;
 
 // Under the effects layer, keeping the world position.
 void underFxLayer(eng::Object& o) {

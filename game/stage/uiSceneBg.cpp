@@ -5,6 +5,7 @@
 #include "engine/scene/Resources.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
+#include "ui/Widgets.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ eng::Ref<eng::SpriteRenderer> childRenderer(eng::Object& o, const char* name) {
   return child ? child->getComponent<eng::SpriteRenderer>() : eng::Ref<eng::SpriteRenderer>{};
 }
 
-void setActive(const eng::Ref<eng::SpriteRenderer>& r, bool on) {
-  if (r) r->gameObject().setActive(on);
-}
-
+using gui::setActive;
 }  // namespace
 
 void uiSceneBg::Awake() {

@@ -25,12 +25,4 @@ void handBack(uiMsgCaller* screen, int parentId) {
     screen->deactivateMsg();
 }
 
-void clickSound() {
-  if (ui::Main) ui::Main->clickSound();
-}
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 }  // namespace msgbox

@@ -74,6 +74,4 @@ uiMsgCaller* mainScreenByParent(int parentId, const ScreenField (&table)[N]) {
 void handBack(uiMsgCaller* screen, int parentId);
 // The location panel that a screen the controller keeps has open, or nothing.
 eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field);
-void clickSound();
-void setActive(const eng::Ref<eng::Object>& o, bool on);
 }  // namespace msgbox

@@ -1,21 +1,6 @@
 #include "screens/account/AccountScreens.h"
 
-#include "core/Game.h"
-#include "stage/uiMain.h"
-
 namespace account {
-
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
 
 char validateInput(const std::string&, int, char _added) {
   switch (_added) {

@@ -12,10 +12,6 @@ namespace account {
 // The longest band title a player may choose, in characters.
 constexpr size_t kMaxBandName = 24;
 
-void click();
-void setActive(const eng::Ref<eng::Object>& o, bool on);
-void setText(const eng::Ref<eng::Text>& t, const std::string& s);
-
 // The dialogs' character filter: ',', '{', '}' and ';' are refused (returned as 0), anything else passes.
 char validateInput(const std::string& _input, int _ind, char _added);
 // Adds a filter in front of whatever validation the field already has.

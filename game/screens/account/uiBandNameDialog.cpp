@@ -5,6 +5,7 @@
 #include "screens/account/AccountScreens.h"
 #include "screens/msgbox/uiMsgBoxBandNameInvalid.h"
 #include "services/GameAPI.h"
+#include "ui/Widgets.h"
 
 char uiBandNameDialog::validateInput(const std::string& _input, int _ind, char _added) {
   return account::validateBandName(_input, _ind, _added);
@@ -28,8 +29,8 @@ std::string uiBandNameDialog::typed() const { return txtBandTitle ? txtBandTitle
 
 void uiBandNameDialog::waiting(bool on) {
   IsValidating = on;
-  account::setActive(txtValidatingObj, on);
-  account::setActive(btnOk, !on);
+  gui::setActive(txtValidatingObj, on);
+  gui::setActive(btnOk, !on);
 }
 
 void uiBandNameDialog::showError(const std::string& _errorCode, const char* inUseCode) {
@@ -41,7 +42,7 @@ void uiBandNameDialog::showError(const std::string& _errorCode, const char* inUs
   else
     shoxMsgBandNameInvalid("invalid band name", "choose another band name");
   // OK comes back when the box is closed.
-  account::setActive(txtValidatingObj, false);
+  gui::setActive(txtValidatingObj, false);
 }
 
 void uiBandNameDialog::shoxMsgBandNameInvalid(const std::string& _error, const std::string& _exp) {
@@ -52,7 +53,7 @@ void uiBandNameDialog::shoxMsgBandNameInvalid(const std::string& _error, const s
 }
 
 void uiBandNameDialog::deactivateMsg() {
-  account::setActive(btnOk, true);
+  gui::setActive(btnOk, true);
   MessageActive = false;
 }
 

@@ -9,15 +9,7 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
-
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiChangeBandName::Instance = {}; }, "game.uiChangeBandName"), true);
-}  // namespace
-
-eng::Ref<uiChangeBandName> uiChangeBandName::activate() {
-  Instance = GameGUI::loadAs<uiChangeBandName>("uiChangeBandName");
-  return Instance;
-}
+#include "ui/Widgets.h"
 
 void uiChangeBandName::init(eng::Ref<uiConfig> _configUi) {
   ConfigUI = _configUi;
@@ -26,7 +18,7 @@ void uiChangeBandName::init(eng::Ref<uiConfig> _configUi) {
 
 void uiChangeBandName::btn_ok() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   std::string text = typed();
   if (text == bandname::currentTitle()) {
     backToProfile();
@@ -43,7 +35,7 @@ void uiChangeBandName::btn_ok() {
 
 void uiChangeBandName::btn_back() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   backToProfile();
 }
 

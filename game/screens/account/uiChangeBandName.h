@@ -1,16 +1,15 @@
 #pragma once
 #include "screens/account/uiBandNameDialog.h"
+#include "ui/uiPanel.h"
 
 class uiConfig;
 
 // The rename dialog of the profile screen: checks the new band title, has the account service store it and
 // returns to the profile.
-class uiChangeBandName : public uiBandNameDialog {
+class uiChangeBandName : public uiPanel<uiChangeBandName, uiBandNameDialog> {
  public:
-  static inline eng::Ref<uiChangeBandName> Instance;
   eng::Ref<uiConfig> ConfigUI;
 
-  static eng::Ref<uiChangeBandName> activate();
   void init(eng::Ref<uiConfig> _configUi);
   void btn_ok();
   void btn_back();

@@ -9,8 +9,6 @@
 #include "ui/GameGUI.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiChangeEmail::Instance = {}; }, "game.uiChangeEmail"), true);
-
 const uiEmailSteps::Texts kTexts = {
     {"you are not connected to the internet", "please connect to continue"},
     {"This email is already in use", "please enter another one"},
@@ -27,11 +25,6 @@ void backToProfile(const eng::Ref<uiConfig>& profile) {
   profile->show();
 }
 }  // namespace
-
-eng::Ref<uiChangeEmail> uiChangeEmail::activate() {
-  Instance = GameGUI::loadAs<uiChangeEmail>("uiChangeEmail");
-  return Instance;
-}
 
 void uiChangeEmail::initVariables() {
   uiEmailSteps::initVariables();

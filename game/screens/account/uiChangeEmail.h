@@ -1,13 +1,11 @@
 #pragma once
 #include "screens/account/uiEmailSteps.h"
+#include "ui/uiPanel.h"
 
 // The e-mail dialog: links an address to the account, or replaces the linked one, so that the account can
 // be loaded on another device. Opened from the profile screen, to which it returns.
-class uiChangeEmail : public uiEmailSteps {
+class uiChangeEmail : public uiPanel<uiChangeEmail, uiEmailSteps> {
  public:
-  static inline eng::Ref<uiChangeEmail> Instance;
-
-  static eng::Ref<uiChangeEmail> activate();
   void initVariables();
   void init(eng::Ref<uiConfig> _configUi);
 

@@ -6,7 +6,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
-#include "screens/account/AccountScreens.h"
 #include "screens/account/uiChangeBandName.h"
 #include "screens/account/uiChangeEmail.h"
 #include "screens/account/uiLoadAccountByEmail.h"
@@ -14,11 +13,10 @@
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiContractIcon.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiConfig::Instance = {}; }, "game.uiConfig"), true);
-
 constexpr const char* kRoles[4] = {"member1", "member2", "member3", "member4"};
 constexpr const char* kTypes[3] = {"guitar", "bass", "drums"};
 
@@ -29,7 +27,7 @@ void showIcon(const eng::Ref<eng::Image>& img, const std::vector<std::string>& l
 
 void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c,
                   const std::string& sprite) {
-  account::setText(label, c.getDescriptionTimeLeft());
+  gui::setText(label, c.getDescriptionTimeLeft());
   if (icon) icon->sprite = sprite;
 }
 
@@ -39,11 +37,6 @@ eng::Ref<Dialog> reuse(eng::Ref<Dialog>& field) {
   return field;
 }
 }  // namespace
-
-eng::Ref<uiConfig> uiConfig::activate() {
-  Instance = GameGUI::loadAs<uiConfig>("uiConfig");
-  return Instance;
-}
 
 void uiConfig::init() {
   setFullScreen();
@@ -93,36 +86,36 @@ void uiConfig::setInfo() {
   Equipments = {Guitar, Bass, Drum};
 
   PlayerData* p = GameAPI::player();
-  account::setText(txtBandName, p ? GameAPI::NameDecode(p->BandTitle) : "");
+  gui::setText(txtBandName, p ? GameAPI::NameDecode(p->BandTitle) : "");
   std::string email = p ? p->Email : "";
-  account::setText(txtEmail, email);
-  account::setActive(registeredPanel, !email.empty());
-  account::setActive(notRegisteredPanel, email.empty());
+  gui::setText(txtEmail, email);
+  gui::setActive(registeredPanel, !email.empty());
+  gui::setActive(notRegisteredPanel, email.empty());
 
   for (size_t i = 0; i < 4; ++i) {
     const auto& m = Members[i];
     if (m) {
       showIcon(iconsMembers[i], BandMembersIconSpriteList, m->Id);
-      account::setText(namesMembers[i], m->Name);
-      account::setText(bonusMembers[i], m->Bonus ? m->Bonus->Description : "");
+      gui::setText(namesMembers[i], m->Name);
+      gui::setText(bonusMembers[i], m->Bonus ? m->Bonus->Description : "");
       showTimeLeft(timeLeftMembers[i], timeIconsMembers[i], m->CurContract,
                    uiContractIcon::ofMember(m->CurContract, m->Type));
     }
-    account::setActive(hiredPanels[i], m != nullptr);
-    account::setActive(noContractPanels[i], m == nullptr);
+    gui::setActive(hiredPanels[i], m != nullptr);
+    gui::setActive(noContractPanels[i], m == nullptr);
   }
   const std::vector<std::string>* lists[3] = {&GuitarIconSpriteList, &BassIconSpriteList, &DrumIconSpriteList};
   for (size_t i = 0; i < 3; ++i) {
     const auto& e = Equipments[i];
     if (e) {
       showIcon(iconsEquipments[i], *lists[i], e->Id);
-      account::setText(namesEquipments[i], e->Name);
-      account::setText(bonusEquipments[i], e->Bonus ? e->Bonus->Description : "");
+      gui::setText(namesEquipments[i], e->Name);
+      gui::setText(bonusEquipments[i], e->Bonus ? e->Bonus->Description : "");
       showTimeLeft(timeLeftEquipments[i], timeIconsEquipments[i], e->CurContract,
                    uiContractIcon::ofInstrument(e->CurContract, e->Type));
     }
-    account::setActive(rentedEquipPanels[i], e != nullptr);
-    account::setActive(equipNoContractPanels[i], e == nullptr);
+    gui::setActive(rentedEquipPanels[i], e != nullptr);
+    gui::setActive(equipNoContractPanels[i], e == nullptr);
   }
 }
 
@@ -131,7 +124,7 @@ void uiConfig::hide() { gameObject().setActive(false); }
 
 void uiConfig::doneBandName() {
   PlayerData* p = GameAPI::player();
-  account::setText(txtBandName, p ? GameAPI::NameDecode(p->BandTitle) : "");
+  gui::setText(txtBandName, p ? GameAPI::NameDecode(p->BandTitle) : "");
   show();
 }
 
@@ -143,13 +136,13 @@ void uiConfig::doneEmail() {
 void uiConfig::doneStats() { show(); }
 
 void uiConfig::btnBandTitle() {
-  account::click();
+  gui::click();
   if (auto d = reuse(ChangeBandNameUI)) d->init(self<uiConfig>());
   hide();
 }
 
 void uiConfig::btnSaveEmail() {
-  account::click();
+  gui::click();
   if (auto d = reuse(ChangeEmailUI)) {
     d->ConfigUI = self<uiConfig>();
     d->initVariables();
@@ -159,13 +152,13 @@ void uiConfig::btnSaveEmail() {
 }
 
 void uiConfig::btnLoadAnotherAccount() {
-  account::click();
+  gui::click();
   if (auto d = reuse(LoadAccountByEmail)) d->init2(self<uiConfig>());
   hide();
 }
 
 void uiConfig::btnShowStats() {
-  account::click();
+  gui::click();
   if (auto box = reuse(Stats)) {
     box->init(self<uiConfig>());
     hide();
@@ -174,31 +167,31 @@ void uiConfig::btnShowStats() {
 
 void uiConfig::btnBandMembers() {
   eng::Log::write("btnBandMembers");
-  account::click();
+  gui::click();
   if (ui::Main) ui::Main->showBandMembers(false, 1);
   eng::destroy(&gameObject());
 }
 
 void uiConfig::btnHireMember(int _role) {
-  account::click();
+  gui::click();
   if (ui::Main) ui::Main->showBandMembers(false, _role);
   eng::destroy(&gameObject());
 }
 
 void uiConfig::btnEquipment() {
-  account::click();
+  gui::click();
   if (ui::Main) ui::Main->showEquipment(false, 1);
   eng::destroy(&gameObject());
 }
 
 void uiConfig::btnRentEquipment(int _type) {
-  account::click();
+  gui::click();
   if (ui::Main) ui::Main->showEquipment(false, _type);
   eng::destroy(&gameObject());
 }
 
 void uiConfig::btnClose() {
-  account::click();
+  gui::click();
   if (ui::Main) ui::Main->refreshMainMenu();
   eng::destroy(&gameObject());
 }

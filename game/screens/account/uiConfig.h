@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/career/uiStats.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiChangeBandName;
 class uiChangeEmail;
@@ -18,9 +18,8 @@ class uiLoadAccountByEmail;
 // The profile screen: the band title, the linked e-mail address (or the invitation to link one), the band
 // member of each role and the instrument of each type that the next duel would play, each with its picture,
 // name, bonus and the time left on its contract. The hub of the account dialogs and of the statistics box.
-class uiConfig : public uiWidget, public uiStatsCaller {
+class uiConfig : public uiPanel<uiConfig>, public uiStatsCaller {
  public:
-  static inline eng::Ref<uiConfig> Instance;
   // Pictures by row id, filled on the template: members share one list for all roles.
   std::vector<std::string> BandMembersIconSpriteList, GuitarIconSpriteList, BassIconSpriteList, DrumIconSpriteList;
 
@@ -47,7 +46,6 @@ class uiConfig : public uiWidget, public uiStatsCaller {
   eng::Ref<eng::Object> registeredPanel, notRegisteredPanel, Btn_ChangeEmail, Btn_SaveAccount;
   eng::Ref<eng::Text> txtEmail;
 
-  static eng::Ref<uiConfig> activate();
   void init();
   void setInfo();
   void show();

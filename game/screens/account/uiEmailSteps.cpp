@@ -4,6 +4,7 @@
 #include "engine/sys/Log.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/msgbox/uiMsgBoxBandNameInvalid.h"
+#include "ui/Widgets.h"
 
 void uiEmailSteps::initVariables() {
   ResendEmail = false;
@@ -30,21 +31,21 @@ char uiEmailSteps::validateInput(const std::string& _input, int _ind, char _adde
 
 void uiEmailSteps::showSteps() {
   IsValidating = sending_ || checking_;
-  account::setActive(enterEmail, !inCodeStep_);
-  account::setActive(enterCode, inCodeStep_);
+  gui::setActive(enterEmail, !inCodeStep_);
+  gui::setActive(enterCode, inCodeStep_);
   bool sendingHere = sending_ && !inCodeStep_;
-  account::setActive(txtValidatingEmailObj, sendingHere);
-  account::setActive(btnOkSendEmail, !sendingHere);
+  gui::setActive(txtValidatingEmailObj, sendingHere);
+  gui::setActive(btnOkSendEmail, !sendingHere);
   // In the code step a new code may be asked for while one is checked, but neither twice at once.
   bool waitingHere = inCodeStep_ && (sending_ || checking_);
-  account::setActive(txtValidatingCodeObj, waitingHere);
-  account::setActive(btnOkVerifyCode, !(checking_ || (inCodeStep_ && sending_)));
-  account::setActive(btnResendEmailForCode, !(inCodeStep_ && sending_));
+  gui::setActive(txtValidatingCodeObj, waitingHere);
+  gui::setActive(btnOkVerifyCode, !(checking_ || (inCodeStep_ && sending_)));
+  gui::setActive(btnResendEmailForCode, !(inCodeStep_ && sending_));
 }
 
 void uiEmailSteps::btn_send_email() {
   if (MessageActive || sending_) return;
-  account::click();
+  gui::click();
   std::string email = txtEmail ? txtEmail->text : "";
   if (unchanged(email)) {
     leave();
@@ -64,7 +65,7 @@ void uiEmailSteps::btn_send_email() {
 
 void uiEmailSteps::btn_resend_email() {
   if (MessageActive || sending_) return;
-  account::click();
+  gui::click();
   ResendEmail = true;
   sending_ = true;
   showSteps();
@@ -73,7 +74,7 @@ void uiEmailSteps::btn_resend_email() {
 
 void uiEmailSteps::btn_verify_code() {
   if (MessageActive || checking_) return;
-  account::click();
+  gui::click();
   std::string code = txtCode ? txtCode->text : "";
   if (account::characters(code) != 6) {
     box(texts().badCode);
@@ -87,7 +88,7 @@ void uiEmailSteps::btn_verify_code() {
 
 void uiEmailSteps::btn_back() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   leave();
   eng::destroy(&gameObject());
 }

@@ -8,22 +8,14 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
-
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiEnterBandName::Instance = {}; }, "game.uiEnterBandName"), true);
-}  // namespace
-
-eng::Ref<uiEnterBandName> uiEnterBandName::activate() {
-  Instance = GameGUI::loadAs<uiEnterBandName>("uiEnterBandName");
-  return Instance;
-}
+#include "ui/Widgets.h"
 
 void uiEnterBandName::init() { prepare(""); }
 
 // Its OK sends the title the way the rename does, so that the wait it shows ends with the service's answer.
 void uiEnterBandName::btn_ok() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   std::string name = account::trimmed(typed());
   if (name.empty()) {
     shoxMsgBandNameInvalid(bandname::kEmpty.error, bandname::kEmpty.exp);
@@ -39,7 +31,7 @@ void uiEnterBandName::btn_ok() {
 
 void uiEnterBandName::btn_back() {
   if (MessageActive || IsValidating) return;
-  account::click();
+  gui::click();
   if (ui::Main) ui::Main->showMainMenu(true);
   eng::destroy(&gameObject());
 }

@@ -1,12 +1,10 @@
 #pragma once
 #include "screens/account/uiBandNameDialog.h"
+#include "ui/uiPanel.h"
 
 // The first band-name dialog of the welcome: the same checks, in its own order; nothing in the game opens it.
-class uiEnterBandName : public uiBandNameDialog {
+class uiEnterBandName : public uiPanel<uiEnterBandName, uiBandNameDialog> {
  public:
-  static inline eng::Ref<uiEnterBandName> Instance;
-
-  static eng::Ref<uiEnterBandName> activate();
   void init();
   void btn_ok();
   void btn_back();

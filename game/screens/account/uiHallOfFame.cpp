@@ -7,15 +7,13 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
-#include "screens/account/AccountScreens.h"
 #include "services/GameAPI.h"
 #include "stage/uiLoad.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiHallOfFame::Instance = {}; }, "game.uiHallOfFame"), true);
-
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -36,20 +34,15 @@ void uiPlayerListElement::init(int _pos, const std::string& _bandName, const std
   txtBandName = getText("txtBandName");
   txtFameLevel = getText("txtFameLevel");
   txtTotalPoints = getText("txtTotalPoints");
-  account::setText(txtPosition, eng::num::formatInt(_pos));
-  account::setText(txtBandName, GameAPI::NameDecode(_bandName));
-  account::setText(txtFameLevel, _fame);
-  account::setText(txtTotalPoints, _totPoints);
+  gui::setText(txtPosition, eng::num::formatInt(_pos));
+  gui::setText(txtBandName, GameAPI::NameDecode(_bandName));
+  gui::setText(txtFameLevel, _fame);
+  gui::setText(txtTotalPoints, _totPoints);
 }
 
 void uiPlayerListElement::destroy() { eng::destroy(&gameObject()); }
 
 // ---- the screen ----
-
-eng::Ref<uiHallOfFame> uiHallOfFame::activate() {
-  Instance = GameGUI::loadAs<uiHallOfFame>("uiHallOfFame");
-  return Instance;
-}
 
 void uiHallOfFame::init(bool _sowMainMenu) {
   playerPosIsSet = playersListIsSet = false;
@@ -113,10 +106,10 @@ void uiHallOfFame::replyPlayerRanking(const std::vector<std::string>* reply) {
   eng::Log::write(" replyPlayerRanking reply.count " + eng::num::formatInt(static_cast<int>(reply->size())));
   for (const auto& field : *reply) eng::Log::write(" replyPlayerRanking reply " + field);
   PlayerData* p = GameAPI::player();
-  account::setText(txtPosition, (*reply)[1]);
-  account::setText(txtBandName, p ? GameAPI::NameDecode(p->BandTitle) : "");
-  account::setText(txtFameLevel, p ? eng::num::formatInt(p->FameLevel) : "");
-  account::setText(txtTotalPoints, (*reply)[2]);
+  gui::setText(txtPosition, (*reply)[1]);
+  gui::setText(txtBandName, p ? GameAPI::NameDecode(p->BandTitle) : "");
+  gui::setText(txtFameLevel, p ? eng::num::formatInt(p->FameLevel) : "");
+  gui::setText(txtTotalPoints, (*reply)[2]);
   playerPosIsSet = true;
   if (playersListIsSet) startUi();
 }
@@ -147,9 +140,9 @@ void uiHallOfFame::replyTopPlayers(const std::vector<std::string>* reply) {
 
 void uiHallOfFame::startUi() {
   uiLoad::hide();
-  account::setActive(panelError, false);
-  account::setActive(playerPos, true);
-  account::setActive(playersList, true);
+  gui::setActive(panelError, false);
+  gui::setActive(playerPos, true);
+  gui::setActive(playersList, true);
   showPage();
   show();
   popIn();
@@ -159,11 +152,11 @@ void uiHallOfFame::startUi() {
 void uiHallOfFame::fail() {
   failed_ = true;
   uiLoad::hide();
-  account::setActive(panelError, true);
-  account::setActive(playerPos, false);
-  account::setActive(playersList, false);
-  account::setActive(btnPrevPage, false);
-  account::setActive(btnNextPage, false);
+  gui::setActive(panelError, true);
+  gui::setActive(playerPos, false);
+  gui::setActive(playersList, false);
+  gui::setActive(btnPrevPage, false);
+  gui::setActive(btnNextPage, false);
   if (txtPage) txtPage->gameObject().setActive(false);
   show();
   popIn();
@@ -178,8 +171,8 @@ void uiHallOfFame::showPage() {
   Page = std::clamp(Page, 0, pages() - 1);
   for (size_t i = 0; i < Players.size(); ++i)
     if (Players[i]) Players[i]->gameObject().setActive(static_cast<int>(i) / kRowsPerPage == Page);
-  account::setActive(btnPrevPage, Page > 0);
-  account::setActive(btnNextPage, Page < pages() - 1);
+  gui::setActive(btnPrevPage, Page > 0);
+  gui::setActive(btnNextPage, Page < pages() - 1);
   if (txtPage) {
     txtPage->gameObject().setActive(pages() > 1);
     txtPage->text = eng::num::formatInt(Page + 1) + " / " + eng::num::formatInt(pages());
@@ -190,19 +183,19 @@ void uiHallOfFame::show() { gameObject().setActive(true); }
 void uiHallOfFame::hide() { gameObject().setActive(false); }
 
 void uiHallOfFame::btnPrev() {
-  account::click();
+  gui::click();
   --Page;
   showPage();
 }
 
 void uiHallOfFame::btnNext() {
-  account::click();
+  gui::click();
   ++Page;
   showPage();
 }
 
 void uiHallOfFame::btnClose() {
-  account::click();
+  gui::click();
   if (ui::Main) {
     if (ShowMainMenu)
       ui::Main->showMainMenu(false);

@@ -5,7 +5,7 @@
 
 #include "engine/scene/Resources.h"
 #include "engine/ui/Text.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // One row of the hall of fame: place, band title, fame and total points, as the service sent them.
 class uiPlayerListElement : public uiWidget {
@@ -19,9 +19,8 @@ class uiPlayerListElement : public uiWidget {
 // The leaderboard: the player's own place on top, the top players below, a page of rows at a time. It asks
 // the account service for both and shows itself once both answers are in; a failed or short answer takes
 // the loading overlay down and says so, with the way back.
-class uiHallOfFame : public uiWidget {
+class uiHallOfFame : public uiPanel<uiHallOfFame> {
  public:
-  static inline eng::Ref<uiHallOfFame> Instance;
   static constexpr int kRowsPerPage = 8;
 
   std::shared_ptr<const eng::Template> PlayerElementAsset;
@@ -36,7 +35,6 @@ class uiHallOfFame : public uiWidget {
   eng::Ref<eng::Object> btnPrevPage, btnNextPage, playerPos, playersList, panelError;
   eng::Ref<eng::Text> txtPage;
 
-  static eng::Ref<uiHallOfFame> activate();
   void init(bool _sowMainMenu);
   void setPlayerPos();
   void setPlayersList();

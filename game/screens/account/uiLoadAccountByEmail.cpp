@@ -11,9 +11,6 @@
 #include "ui/GameGUI.h"
 
 namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiLoadAccountByEmail::Instance = {}; }, "game.uiLoadAccountByEmail"), true);
-
 const uiEmailSteps::Texts kTexts = {
     {"You are not connected to the internet", "Please connect to continue"},
     {"Email was not found", "try another one"},
@@ -24,11 +21,6 @@ const uiEmailSteps::Texts kTexts = {
     true,
 };
 }  // namespace
-
-eng::Ref<uiLoadAccountByEmail> uiLoadAccountByEmail::activate() {
-  Instance = GameGUI::loadAs<uiLoadAccountByEmail>("uiLoadAccountByEmail");
-  return Instance;
-}
 
 void uiLoadAccountByEmail::init(eng::Ref<uiWelcomeNewPlayer> _welcomeUi) {
   WelcomeUI = _welcomeUi;

@@ -1,17 +1,16 @@
 #pragma once
 #include "screens/account/uiEmailSteps.h"
+#include "ui/uiPanel.h"
 
 class uiWelcomeNewPlayer;
 
 // The account-recovery dialog: loads an account by the e-mail address linked to it. The service mails a code
 // to the address; once the code checks, its answer has replaced the profile. Opened from the first-run
 // question or from the profile screen, to which it returns.
-class uiLoadAccountByEmail : public uiEmailSteps {
+class uiLoadAccountByEmail : public uiPanel<uiLoadAccountByEmail, uiEmailSteps> {
  public:
-  static inline eng::Ref<uiLoadAccountByEmail> Instance;
   eng::Ref<uiWelcomeNewPlayer> WelcomeUI;
 
-  static eng::Ref<uiLoadAccountByEmail> activate();
   void init(eng::Ref<uiWelcomeNewPlayer> _welcomeUi);
   void init2(eng::Ref<uiConfig> _configUi);
   void initVariables();

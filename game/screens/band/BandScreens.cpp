@@ -8,30 +8,18 @@
 #include "engine/ui/Image.h"
 #include "gameplay/SceneObjects.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace band {
-
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
 
 eng::Ref<eng::Text> textOf(const eng::Ref<eng::Object>& o) {
   return o ? o->getComponent<eng::Text>() : eng::Ref<eng::Text>();
 }
 
 void showCash(const eng::Ref<eng::Text>& label) {
-  if (PlayerData* p = GameAPI::player()) setText(label, eng::num::formatInt(p->Cash));
+  if (PlayerData* p = GameAPI::player()) gui::setText(label, eng::num::formatInt(p->Cash));
 }
 
 void fillOffers(const eng::Ref<eng::Object>& panel, const std::array<int, 5>& prices,
@@ -41,21 +29,21 @@ void fillOffers(const eng::Ref<eng::Object>& panel, const std::array<int, 5>& pr
     auto button = panel->find(kOfferButtons[kind]);
     if (!button) continue;
     if (!labels[kind]) labels[kind] = textOf(button->find("txtMoney"));
-    setText(labels[kind], eng::num::formatInt(prices[kind]));
+    gui::setText(labels[kind], eng::num::formatInt(prices[kind]));
     button->setActive(offered(prices[kind]));
   }
 }
 
 void showTimeLeft(const eng::Ref<eng::Text>& label, const eng::Ref<eng::Image>& icon, const RentContract& c,
                   const std::string& sprite) {
-  setText(label, c.getDescriptionTimeLeft());
+  gui::setText(label, c.getDescriptionTimeLeft());
   if (icon) icon->sprite = sprite;
 }
 
 void showUpgrade(const eng::Ref<eng::Object>& button, int level) {
   if (!button) return;
   bool more = level < kMaxLevel;
-  setText(textOf(button), more ? "UPGRADE TO LV " + eng::num::formatInt(level + 1) : "MAX LEVEL");
+  gui::setText(textOf(button), more ? "UPGRADE TO LV " + eng::num::formatInt(level + 1) : "MAX LEVEL");
   if (auto b = button->getComponent<eng::Button>()) b->interactable = more;
   if (auto img = button->getComponent<eng::Image>())
     img->color = more ? eng::Color{1, 1, 1, 1} : eng::Color{0.55f, 0.55f, 0.6f, 1};

@@ -23,9 +23,6 @@ constexpr const char* kOfferButtons[5] = {"btn5x", "btnDay", "btn10x", "btn20x",
 // A contract for nothing is no offer: the catalogue leaves some prices at 0.
 constexpr bool offered(int price) { return price > 0; }
 
-void click();
-void setActive(const eng::Ref<eng::Object>& o, bool on);
-void setText(const eng::Ref<eng::Text>& t, const std::string& s);
 eng::Ref<eng::Text> textOf(const eng::Ref<eng::Object>& o);
 // The player's cash as a plain number.
 void showCash(const eng::Ref<eng::Text>& label);

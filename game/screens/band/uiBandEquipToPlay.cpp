@@ -11,10 +11,9 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiBandEquipToPlay::Instance = {}; }, "game.uiBandEquipToPlay"), true);
-
 const char* const kMemberSlots[4] = {"uiBandMembers/member1/", "uiBandMembers/member2/", "uiBandMembers/member3/",
                                      "uiBandMembers/member4/"};
 const char* const kEquipSlots[3] = {"uiEquipment/guitar/", "uiEquipment/bass/", "uiEquipment/drums/"};
@@ -30,17 +29,9 @@ constexpr int kBaseNeed = 50;
 constexpr int kMemberNeed[4] = {100, 50, 40, 30};
 constexpr int kEquipNeed[3] = {50, 30, 20};
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::click;
+using gui::setActive;
+using gui::setText;
 
 const std::string& spriteAt(const std::vector<std::string>& list, int id) {
   static const std::string none;
@@ -60,11 +51,6 @@ void fillSlot(const Row& row, const std::vector<std::string>& sprites, const eng
   setText(left, row->CurContract.getDescriptionTimeLeft());
 }
 }  // namespace
-
-eng::Ref<uiBandEquipToPlay> uiBandEquipToPlay::activate() {
-  Instance = GameGUI::loadAs<uiBandEquipToPlay>("uiBandEquipToPlay");
-  return Instance;
-}
 
 void uiBandEquipToPlay::findChildren() {
   txtBandName = getText("txtBandName");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class BandMemberData;
 class EquipmentData;
@@ -14,9 +14,8 @@ class EquipmentData;
 // would be played of each type, each with its bonus and what is left of its contract. Continue puts the shown
 // line-up on stage and opens the world map; a gap is named in a box, then the screen comes back when the cash
 // covers the gaps, or the rewarded-video line-up offer opens.
-class uiBandEquipToPlay : public uiWidget, public uiMsgCaller {
+class uiBandEquipToPlay : public uiPanel<uiBandEquipToPlay>, public uiMsgCaller {
  public:
-  static inline eng::Ref<uiBandEquipToPlay> Instance;
   // Pictures by member id and by instrument id of each type, set in the template.
   std::vector<std::string> BandMembersIconSpriteList, GuitarIconSpriteList, BassIconSpriteList, DrumIconSpriteList;
 
@@ -36,7 +35,6 @@ class uiBandEquipToPlay : public uiWidget, public uiMsgCaller {
   eng::Ref<uiWidget> MsgRentHire;
   eng::Ref<uiWidget> SpecialOffer;
 
-  static eng::Ref<uiBandEquipToPlay> activate();
   void init();
   void setInfo();
   void show() override;

@@ -7,6 +7,7 @@
 #include "screens/band/uiBandMembers.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 #include "ui/uiContractIcon.h"
 
 eng::Ref<uiBandMembers> uiBandMemberCard::screen() {
@@ -37,75 +38,75 @@ void uiBandMemberCard::init(std::shared_ptr<BandMemberData> data) {
   find();
   Data = std::move(data);
   if (!Data) return;
-  band::setText(txtName, Data->Name);
-  band::setText(txtBonus, Data->Bonus ? Data->Bonus->Description : std::string());
-  band::setText(txtDescription, Data->Description);
-  band::setActive(qImgHire, false);
-  band::setActive(hiredPanel, false);
-  band::setActive(toHirePanel, false);
+  gui::setText(txtName, Data->Name);
+  gui::setText(txtBonus, Data->Bonus ? Data->Bonus->Description : std::string());
+  gui::setText(txtDescription, Data->Description);
+  gui::setActive(qImgHire, false);
+  gui::setActive(hiredPanel, false);
+  gui::setActive(toHirePanel, false);
   showBonus(true);
   std::array<eng::Ref<eng::Text>, 5> labels{txt5X, txtDay, txt10X, txt20X, txtWeek};
   band::fillOffers(toHirePanel, Data->ToHireCosts, labels);
   txt5X = labels[0], txtDay = labels[1], txt10X = labels[2], txt20X = labels[3], txtWeek = labels[4];
   PlayerData* p = GameAPI::player();
   if (p && p->hasBandMember(Data->Id)) {
-    band::setActive(btnHire, false);
+    gui::setActive(btnHire, false);
     showHired();
   } else {
-    band::setActive(btnHire, true);
+    gui::setActive(btnHire, true);
   }
 }
 
 void uiBandMemberCard::showHired() {
   PlayerData* p = GameAPI::player();
   bool onStage = p && p->isMemberOnStage(Data->Type, Data->Id);
-  band::setActive(txtOnStage, onStage);
-  band::setActive(btnPutOnStage, !onStage);
-  band::setActive(hiredPanel, true);
+  gui::setActive(txtOnStage, onStage);
+  gui::setActive(btnPutOnStage, !onStage);
+  gui::setActive(hiredPanel, true);
   band::showTimeLeft(txtContractTimeLeft, imgTimeLeft, Data->CurContract,
                      uiContractIcon::ofMember(Data->CurContract, Data->Type));
   band::showUpgrade(btnUpgrade, Data->Level);
 }
 
 void uiBandMemberCard::btnHireBandMember() {
-  band::click();
-  band::setActive(qImgHire, false);
-  band::setActive(toHirePanel, true);
+  gui::click();
+  gui::setActive(qImgHire, false);
+  gui::setActive(toHirePanel, true);
   showBonus(false);
-  band::setActive(btnHire, false);
+  gui::setActive(btnHire, false);
 }
 
 void uiBandMemberCard::btnBackTryToHire() {
-  band::setActive(toHirePanel, false);
+  gui::setActive(toHirePanel, false);
   showBonus(true);
-  band::setActive(btnHire, true);
+  gui::setActive(btnHire, true);
 }
 
 // The click sounds whether or not the screen takes the hire.
 void uiBandMemberCard::tryToHireBandMember(int contractInd) {
   auto s = screen();
   bool hired = s && Data && s->tryHireMember(*Data, contractInd);
-  band::click();
-  band::setActive(qImgHire, false);
+  gui::click();
+  gui::setActive(qImgHire, false);
   if (!hired) return;
-  band::setActive(toHirePanel, false);
-  band::setActive(btnHire, false);
+  gui::setActive(toHirePanel, false);
+  gui::setActive(btnHire, false);
   showBonus(true);
   showHired();
 }
 
 void uiBandMemberCard::btnDoPutOnStage() {
   if (auto s = screen(); s && Data) s->putOnStage(*Data);
-  band::click();
+  gui::click();
 }
 
 void uiBandMemberCard::btnTryUpgrade() {
   if (auto s = screen()) s->shoxMsgUpgrade(Data);
-  band::click();
+  gui::click();
 }
 
 void uiBandMemberCard::setQuestImgOn(int questType) {
-  if (questType == 7) band::setActive(qImgHire, true);
+  if (questType == 7) gui::setActive(qImgHire, true);
 }
 
 void uiBandMemberCard::destroy() { eng::destroy(&gameObject()); }

@@ -3,10 +3,10 @@
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "screens/band/BandScreens.h"
 #include "screens/band/uiBandMembers.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 #include "ui/uiIcons.h"
 
 void uiBandMemberListCard::init(std::shared_ptr<BandMemberData> data) {
@@ -17,9 +17,9 @@ void uiBandMemberListCard::init(std::shared_ptr<BandMemberData> data) {
   qImg = getObj("imgQ");
   if (auto o = getObj("uiBandMemberIcons")) BandMemberIcon = o->getComponent<uiIcons>();
   if (!Data) return;
-  band::setText(txtName, Data->Name);
+  gui::setText(txtName, Data->Name);
   if (BandMemberIcon) BandMemberIcon->init(Data->Id);
-  band::setActive(qImg, false);
+  gui::setActive(qImg, false);
   refresh();
 }
 
@@ -27,19 +27,19 @@ void uiBandMemberListCard::refresh() {
   PlayerData* p = GameAPI::player();
   if (!p || !Data) return;
   bool hired = p->hasBandMember(Data->Id);
-  band::setActive(txtHired, hired);
-  band::setActive(txtOnStage, hired && p->isMemberOnStage(Data->Type, Data->Id));
+  gui::setActive(txtHired, hired);
+  gui::setActive(txtOnStage, hired && p->isMemberOnStage(Data->Type, Data->Id));
 }
 
 // The click sounds also while a box is open; the screen then ignores the selection.
 void uiBandMemberListCard::showMember() {
-  band::click();
+  gui::click();
   if (auto s = ui::Main ? ui::Main->BandMembers.as<uiBandMembers>() : eng::Ref<uiBandMembers>())
     s->selectBandMember(Data);
-  band::setActive(qImg, false);
+  gui::setActive(qImg, false);
 }
 
-void uiBandMemberListCard::showImgQ() { band::setActive(qImg, true); }
+void uiBandMemberListCard::showImgQ() { gui::setActive(qImg, true); }
 
 void uiBandMemberListCard::destroy() { eng::destroy(&gameObject()); }
 

@@ -10,10 +10,9 @@
 #include "services/GameAPI.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiBandMembers::Instance = {}; }, "game.uiBandMembers"), true);
-
 // The role tabs, by role 1 to 4.
 constexpr const char* kRoleTabs[4] = {"tabVocals", "tabGuitarrists", "tabBassists", "tabDrummers"};
 
@@ -24,12 +23,7 @@ eng::Ref<uiTab> tabAt(uiWidget& w, const std::string& path) {
 }  // namespace
 
 // The boxes' codes: success 5, too little cash to hire 5 or to upgrade 6, upgrade 1, quest progress 2.
-uiBandMembers::uiBandMembers() : uiContractScreen({5, 5, 6, 1, 2, uiMainScreens::kBandBg}) {}
-
-eng::Ref<uiBandMembers> uiBandMembers::activate() {
-  Instance = GameGUI::loadAs<uiBandMembers>("uiBandMembers");
-  return Instance;
-}
+uiBandMembers::uiBandMembers() : uiPanel({5, 5, 6, 1, 2, uiMainScreens::kBandBg}) {}
 
 void uiBandMembers::init(bool fromPlayUi, int typeToShow) {
   setFullScreen();
@@ -70,7 +64,7 @@ void uiBandMembers::init(bool fromPlayUi, int typeToShow) {
 
 void uiBandMembers::roleTab(int role) {
   if (MessageActive) return;
-  band::click();
+  gui::click();
   if (role == tabCurSelected) return;
   tabCurSelected = role;
   for (int r = 1; r <= 4; ++r)
@@ -88,7 +82,7 @@ void uiBandMembers::selectBandMember(std::shared_ptr<BandMemberData> member) {
   if (MessageActive || !member) return;
   CurrentMember = member;
   if (BandMemberCard) BandMemberCard->init(member);
-  band::setText(txtTitle, member->Name);
+  gui::setText(txtTitle, member->Name);
   if (CurrentBandMemberIcon && member->Id >= 0 && member->Id < static_cast<int>(AllMembersIconSprites.size()))
     CurrentBandMemberIcon->sprite = AllMembersIconSprites[member->Id];
   verifyIfQuestCanBeAttained();
@@ -100,7 +94,7 @@ void uiBandMembers::setMembersList(const std::vector<std::shared_ptr<BandMemberD
 
 void uiBandMembers::verifyIfQuestCanBeAttained() {
   for (const auto& m : {tabSingersQImg, tabGuitarristsQImg, tabBassistsQImg, tabDrummersQImg, membersListQImg})
-    band::setActive(m, false);
+    gui::setActive(m, false);
   PlayerData* p = GameAPI::player();
   if (!p) return;
   std::array<int, 3> a = p->getBandMembersDataToCompleteQuest();
@@ -111,7 +105,7 @@ void uiBandMembers::verifyIfQuestCanBeAttained() {
   int role = MemberToCompleteQuest->Type;
   if (role != tabCurSelected) {
     const eng::Ref<eng::Object> marks[4] = {tabSingersQImg, tabGuitarristsQImg, tabBassistsQImg, tabDrummersQImg};
-    if (role >= 1 && role <= 4) band::setActive(marks[role - 1], true);
+    if (role >= 1 && role <= 4) gui::setActive(marks[role - 1], true);
     return;
   }
   if (BandMemberCard && BandMemberCard->Data == MemberToCompleteQuest) {
@@ -119,7 +113,7 @@ void uiBandMembers::verifyIfQuestCanBeAttained() {
     BandMemberCard->setQuestImgOn(QuestType);
     return;
   }
-  band::setActive(membersListQImg, true);
+  gui::setActive(membersListQImg, true);
   for (const auto& e : BandMemberListCards)
     if (e && e->Data == MemberToCompleteQuest) e->showImgQ();
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/band/uiContractScreen.h"
+#include "ui/uiPanel.h"
 
 class uiBandMemberCard;
 class uiBandMemberListCard;
@@ -15,10 +16,9 @@ class uiBandMemberListCard;
 // The band members screen: singers, guitarists, bassists and drummers hired on contracts, the one of each
 // role on stage, and upgrades paid with game cash. Four role tabs, the list of the role's members, the
 // selected member's picture, name and card, the cash and the quest markers.
-class uiBandMembers : public uiContractScreen {
+class uiBandMembers : public uiPanel<uiBandMembers, uiContractScreen> {
  public:
   uiBandMembers();
-  static inline eng::Ref<uiBandMembers> Instance;
   std::vector<std::string> AllMembersIconSprites;
   eng::Ref<uiTab> tabVocals, tabGuitarrists, tabBassists, tabDrummers;
   int tabCurSelected = -1;
@@ -33,7 +33,6 @@ class uiBandMembers : public uiContractScreen {
   int QuestType = 0;
   eng::Ref<eng::Object> tabSingersQImg, tabGuitarristsQImg, tabBassistsQImg, tabDrummersQImg, membersListQImg;
 
-  static eng::Ref<uiBandMembers> activate();
   void init(bool fromPlayUi, int typeToShow);
 
   void tabVocalsSelected() { roleTab(1); }

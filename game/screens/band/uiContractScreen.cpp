@@ -8,6 +8,7 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
+#include "ui/Widgets.h"
 
 bool uiContractScreen::buy(const std::array<int, 5>& prices, int kind, const std::string& name, const Take& take) {
   if (MessageActive || kind < 0 || kind > 4) return false;
@@ -80,7 +81,7 @@ void uiContractScreen::backFromReward() {
 }
 
 void uiContractScreen::close() {
-  band::click();
+  gui::click();
   band::drop(NotEnoughCashMsgBox);
   band::drop(SuccessMsgBox);
   band::drop(UpgradeMsgBox);

@@ -10,10 +10,9 @@
 #include "services/GameAPI.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiEquipment::Instance = {}; }, "game.uiEquipment"), true);
-
 // The captions of the two sub-tabs and the large picture of each type tab.
 struct TypeTab {
   const char* myEquip;
@@ -38,12 +37,7 @@ void select(const eng::Ref<uiTab>& tab, bool on) {
 }  // namespace
 
 // The boxes' codes: success 2, too little cash to rent 2 or to upgrade 7, upgrade 2, quest progress 1.
-uiEquipment::uiEquipment() : uiContractScreen({2, 2, 7, 2, 1, uiMainScreens::kEquipmentBg}) {}
-
-eng::Ref<uiEquipment> uiEquipment::activate() {
-  Instance = GameGUI::loadAs<uiEquipment>("uiEquipment");
-  return Instance;
-}
+uiEquipment::uiEquipment() : uiPanel({2, 2, 7, 2, 1, uiMainScreens::kEquipmentBg}) {}
 
 void uiEquipment::init(bool fromPlayUi, int typeToShow) {
   FromPlayUi = fromPlayUi;
@@ -109,7 +103,7 @@ void uiEquipment::typeTab(int type) {
     if (l) l->text = t.toRent;
   for (int k = 1; k <= 3; ++k)
     if (auto img = largeIcon(k)) img->gameObject().setActive(k == type);
-  band::click();
+  gui::click();
   tabEquipmentTypeSelected = type;
   select(tabGuitars, type == 1);
   select(tabBasses, type == 2);
@@ -119,7 +113,7 @@ void uiEquipment::typeTab(int type) {
 
 void uiEquipment::tabMyEquipSelected() {
   if (MessageActive) return;
-  band::click();
+  gui::click();
   select(MyEquipTab, true);
   select(ToRentEquipTab, false);
   CurrentEquipmentList = GameEquipment::getMyEquipByType(tabEquipmentTypeSelected);
@@ -134,7 +128,7 @@ void uiEquipment::tabMyEquipSelected() {
 
 void uiEquipment::tabToRentEquipSelected() {
   if (MessageActive) return;
-  band::click();
+  gui::click();
   select(ToRentEquipTab, true);
   select(MyEquipTab, false);
   CurrentEquipmentList = GameEquipment::getEquipToRentByType(tabEquipmentTypeSelected);
@@ -146,7 +140,7 @@ void uiEquipment::tabToRentEquipSelected() {
 void uiEquipment::tabRankSelected(int rankId) {
   if (MessageActive) return;
   tabRankSel = rankId;
-  band::click();
+  gui::click();
   for (const auto& t : LevelInstrumentsTabs) select(t, false);
   if (rankId >= 1 && rankId <= static_cast<int>(LevelInstrumentsTabs.size()))
     select(LevelInstrumentsTabs[rankId - 1], true);
@@ -165,7 +159,7 @@ void uiEquipment::selectEquipment(std::shared_ptr<EquipmentData> equip) {
   if (MessageActive || !equip) return;
   CurrentEquipment = equip;
   if (EquipmentCard) EquipmentCard->init(*equip);
-  band::setText(txtTitle, equip->Name);
+  gui::setText(txtTitle, equip->Name);
   const auto& sprites = largeSprites(equip->Type);
   if (auto img = largeIcon(equip->Type); img && equip->Id >= 0 && equip->Id < static_cast<int>(sprites.size()))
     img->sprite = sprites[equip->Id];
@@ -177,7 +171,7 @@ void uiEquipment::setEquipmentList(const std::vector<std::shared_ptr<EquipmentDa
 }
 
 void uiEquipment::verifyIfQuestCanBeAttained() {
-  for (const auto& m : {tabGuitarsQImg, tabBassesQImg, tabDrumsQImg, equimentListQImg}) band::setActive(m, false);
+  for (const auto& m : {tabGuitarsQImg, tabBassesQImg, tabDrumsQImg, equimentListQImg}) gui::setActive(m, false);
   PlayerData* p = GameAPI::player();
   if (!p) return;
   std::array<int, 4> a = p->getEquipDataToCompleteQuest();
@@ -187,9 +181,9 @@ void uiEquipment::verifyIfQuestCanBeAttained() {
   if (!EquipToCompleteQuest) return;
   int type = EquipToCompleteQuest->Type;
   if (type == tabEquipmentTypeSelected)
-    band::setActive(equimentListQImg, true);
+    gui::setActive(equimentListQImg, true);
   else
-    band::setActive(type == 1 ? tabGuitarsQImg : type == 2 ? tabBassesQImg : tabDrumsQImg, true);
+    gui::setActive(type == 1 ? tabGuitarsQImg : type == 2 ? tabBassesQImg : tabDrumsQImg, true);
 }
 
 void uiEquipment::refresh() {

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/band/uiContractScreen.h"
+#include "ui/uiPanel.h"
 
 class uiInstrumentCard;
 class uiEquipmentListCard;
@@ -15,10 +16,9 @@ class uiEquipmentListCard;
 // The equipment screen: guitars, basses and drum sets rented on contracts, the one of each type that is
 // equipped, and upgrades paid with game cash. Three type tabs, the owned and to-rent lists, rank tabs, the
 // list of entries, the selected instrument's picture, name and card, the cash and the quest markers.
-class uiEquipment : public uiContractScreen {
+class uiEquipment : public uiPanel<uiEquipment, uiContractScreen> {
  public:
   uiEquipment();
-  static inline eng::Ref<uiEquipment> Instance;
   std::vector<std::string> AllGuitarsIconSprites, AllBassesIconSprites, AllDrumsIconSprites;
   std::vector<eng::Ref<uiTab>> LevelInstrumentsTabs;
   int tabRankSel = 0;
@@ -39,7 +39,6 @@ class uiEquipment : public uiContractScreen {
   eng::Ref<eng::RichText> txtTabMyEquipUnselected, txtTabMyEquipSelected, txtTabToRentEquipUnselected,
       txtTabToRentEquipSelected;
 
-  static eng::Ref<uiEquipment> activate();
   void init(bool fromPlayUi, int typeToShow);
 
   void tabGuitarsSelected();

@@ -3,10 +3,10 @@
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "screens/band/BandScreens.h"
 #include "screens/band/uiEquipment.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 
 namespace {
 eng::Ref<eng::Image> imageAt(eng::Component& c, const char* name) {
@@ -45,28 +45,28 @@ void uiEquipmentListCard::init(std::shared_ptr<EquipmentData> data) {
   qImg = getObj("imgQ");
   if (auto o = getObj("uiEquipmentIcons")) EquipmentIcon = o->getComponent<uiEquipmentIcons>();
   if (!Data) return;
-  band::setText(txtName, Data->Name);
+  gui::setText(txtName, Data->Name);
   refresh();
   if (EquipmentIcon) EquipmentIcon->init(Data->Type, Data->Id);
-  band::setActive(qImg, false);
+  gui::setActive(qImg, false);
 }
 
 void uiEquipmentListCard::refresh() {
   PlayerData* p = GameAPI::player();
   if (!p || !Data) return;
   bool owned = p->hasEquipment(Data->Type, Data->Id);
-  band::setActive(txtOwned, owned);
-  band::setActive(txtEquiped, owned && p->isEquipmentEquiped(Data->Type, Data->Id));
+  gui::setActive(txtOwned, owned);
+  gui::setActive(txtEquiped, owned && p->isEquipmentEquiped(Data->Type, Data->Id));
 }
 
 // The click sounds also while a box is open; the screen then ignores the selection.
 void uiEquipmentListCard::showEquipment() {
-  band::click();
+  gui::click();
   if (auto s = ui::Main ? ui::Main->Equipment.as<uiEquipment>() : eng::Ref<uiEquipment>()) s->selectEquipment(Data);
-  band::setActive(qImg, false);
+  gui::setActive(qImg, false);
 }
 
-void uiEquipmentListCard::showImgQ() { band::setActive(qImg, true); }
+void uiEquipmentListCard::showImgQ() { gui::setActive(qImg, true); }
 
 void uiEquipmentListCard::destroy() { eng::destroy(&gameObject()); }
 

@@ -8,6 +8,7 @@
 #include "screens/band/uiEquipment.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 #include "ui/uiContractIcon.h"
 
 eng::Ref<uiEquipment> uiInstrumentCard::screen() {
@@ -32,11 +33,11 @@ void uiInstrumentCard::init(const EquipmentData& data) {
   find();
   Data = GameEquipment::getEquipment(data.Type, data.Id);
   if (!Data) return;
-  band::setText(txtName, Data->Name);
-  band::setText(txtBonus, Data->Bonus ? Data->Bonus->Description : std::string());
-  band::setActive(qImgRent, false);
-  band::setActive(rentedPanel, false);
-  band::setActive(toRentPanel, false);
+  gui::setText(txtName, Data->Name);
+  gui::setText(txtBonus, Data->Bonus ? Data->Bonus->Description : std::string());
+  gui::setActive(qImgRent, false);
+  gui::setActive(rentedPanel, false);
+  gui::setActive(toRentPanel, false);
   if (txtBonus) txtBonus->gameObject().setActive(true);
   std::array<eng::Ref<eng::Text>, 5> labels{txt5X, txtDay, txt10X, txt20X, txtWeek};
   band::fillOffers(toRentPanel, Data->ToRentCosts, labels);
@@ -45,30 +46,30 @@ void uiInstrumentCard::init(const EquipmentData& data) {
   if (p && p->hasEquipment(Data->Type, Data->Id)) {
     showOwned();
   } else {
-    band::setActive(toRentPanel, true);
+    gui::setActive(toRentPanel, true);
   }
 }
 
 void uiInstrumentCard::showOwned() {
   PlayerData* p = GameAPI::player();
   bool equipped = p && p->isEquipmentEquiped(Data->Type, Data->Id);
-  band::setActive(txtEquiped, equipped);
-  band::setActive(btnEquip, !equipped);
-  band::setActive(rentedPanel, true);
+  gui::setActive(txtEquiped, equipped);
+  gui::setActive(btnEquip, !equipped);
+  gui::setActive(rentedPanel, true);
   band::showTimeLeft(txtContractTimeLeft, imgTimeLeft, Data->CurContract,
                      uiContractIcon::ofInstrument(Data->CurContract, Data->Type));
   band::showUpgrade(btnUpgrade, Data->Level);
 }
 
 void uiInstrumentCard::btnRentEquip() {
-  band::click();
-  band::setActive(qImgRent, false);
-  band::setActive(toRentPanel, true);
+  gui::click();
+  gui::setActive(qImgRent, false);
+  gui::setActive(toRentPanel, true);
   if (txtBonus) txtBonus->gameObject().setActive(false);
 }
 
 void uiInstrumentCard::btnBackTryToRent() {
-  band::setActive(toRentPanel, false);
+  gui::setActive(toRentPanel, false);
   if (txtBonus) txtBonus->gameObject().setActive(true);
 }
 
@@ -76,10 +77,10 @@ void uiInstrumentCard::tryToRentEquip(int contractInd) {
   auto s = screen();
   if (!s || s->MessageActive || !Data) return;
   bool rented = s->tryRentEquipment(*Data, contractInd);
-  band::click();
-  band::setActive(qImgRent, false);
+  gui::click();
+  gui::setActive(qImgRent, false);
   if (!rented) return;
-  band::setActive(toRentPanel, false);
+  gui::setActive(toRentPanel, false);
   if (txtBonus) txtBonus->gameObject().setActive(true);
   showOwned();
 }
@@ -87,19 +88,19 @@ void uiInstrumentCard::tryToRentEquip(int contractInd) {
 void uiInstrumentCard::btnDoEquip() {
   auto s = screen();
   if (!s || s->MessageActive || !Data) return;
-  band::click();
+  gui::click();
   s->equip(*Data);
 }
 
 void uiInstrumentCard::btnTryUpgrade() {
   auto s = screen();
   if (!s || s->MessageActive) return;
-  band::click();
+  gui::click();
   s->shoxMsgUpgrade(Data);
 }
 
 void uiInstrumentCard::setQuestImgOn(int questType) {
-  if (questType == 9) band::setActive(qImgRent, true);
+  if (questType == 9) gui::setActive(qImgRent, true);
 }
 
 void uiInstrumentCard::destroy() { eng::destroy(&gameObject()); }

@@ -6,9 +6,9 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
-#include "screens/band/BandScreens.h"
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 #include "ui/uiIcons.h"
 
 namespace {
@@ -37,11 +37,11 @@ void uiLuckyCharmCard::init(std::shared_ptr<LuckyCharmData> _data, int _typeUi) 
   btnWear = getObj("btnWear");
   if (auto o = getObj("uiLuckyCharmIcons")) LuckyCharmIcon = o->getComponent<uiIcons>();
   if (!Data) return;
-  band::setText(txtName, Data->Name);
-  band::setText(txtDescription, Data->Bonus ? Data->Bonus->Description : std::string());
-  band::setText(txtPrice, eng::num::formatInt(Data->Cost));
+  gui::setText(txtName, Data->Name);
+  gui::setText(txtDescription, Data->Bonus ? Data->Bonus->Description : std::string());
+  gui::setText(txtPrice, eng::num::formatInt(Data->Cost));
   int stock = stockOf(*Data);
-  band::setText(txtInStock, "In stock : " + eng::num::formatInt(stock));
+  gui::setText(txtInStock, "In stock : " + eng::num::formatInt(stock));
   if (txtInStock) txtInStock->gameObject().setActive(true);
   showButtons(stock);
   if (LuckyCharmIcon) LuckyCharmIcon->init(Data->Id);
@@ -49,27 +49,27 @@ void uiLuckyCharmCard::init(std::shared_ptr<LuckyCharmData> _data, int _typeUi) 
 
 void uiLuckyCharmCard::showButtons(int stock) {
   bool buy = TypeUI == 1 || stock < 1;
-  band::setActive(btnBuy, buy);
-  band::setActive(btnWear, !buy);
+  gui::setActive(btnBuy, buy);
+  gui::setActive(btnWear, !buy);
   if (txtPrice) txtPrice->gameObject().setActive(buy);
-  band::setActive(cashImg, buy);
+  gui::setActive(cashImg, buy);
 }
 
 void uiLuckyCharmCard::refresh() {
   if (!Data) return;
   int stock = stockOf(*Data);
-  band::setText(txtInStock, "In stock : " + eng::num::formatInt(stock));
+  gui::setText(txtInStock, "In stock : " + eng::num::formatInt(stock));
   if (TypeUI != 1) showButtons(stock);
 }
 
 void uiLuckyCharmCard::btnBuyLuckyCharm() {
-  band::click();
+  gui::click();
   auto* screen = buyer(TypeUI == 1 ? &uiMain::Shop : &uiMain::WearCharm);
   if (screen && Data) screen->tryBuyLuckyCharm(Data);
 }
 
 void uiLuckyCharmCard::btnWearLuckyCharm() {
-  band::click();
+  gui::click();
   auto* screen = buyer(&uiMain::WearCharm);
   if (screen && Data) screen->wearLuckyCharm(Data);
 }
@@ -146,12 +146,12 @@ int uiLuckyCharmPanel::pageCount() const {
 }
 
 void uiLuckyCharmPanel::btnPrevPage() {
-  band::click();
+  gui::click();
   showPage(Page - 1);
 }
 
 void uiLuckyCharmPanel::btnNextPage() {
-  band::click();
+  gui::click();
   showPage(Page + 1);
 }
 
@@ -163,10 +163,10 @@ void uiLuckyCharmPanel::showPage(int page) {
     bool on = RowsPerPage <= 0 || static_cast<int>(i) / RowsPerPage == Page;
     if (r) r->gameObject().setActive(on);
   }
-  band::setActive(getObj("btnPrevPage"), Page > 0);
-  band::setActive(getObj("btnNextPage"), Page + 1 < pages);
-  band::setText(getText("txtPage"),
-                pages > 1 ? eng::num::formatInt(Page + 1) + " / " + eng::num::formatInt(pages) : std::string());
+  gui::setActive(getObj("btnPrevPage"), Page > 0);
+  gui::setActive(getObj("btnNextPage"), Page + 1 < pages);
+  gui::setText(getText("txtPage"),
+               pages > 1 ? eng::num::formatInt(Page + 1) + " / " + eng::num::formatInt(pages) : std::string());
 }
 
 namespace {

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "engine/sys/Numbers.h"
+#include "ui/Widgets.h"
 #include "ui/uiWidget.h"
 
 namespace career {
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
 
 const char* questDifficultyName(int _diff) {
   switch (_diff) {
@@ -36,8 +33,8 @@ void ListPages::show(int page, const std::vector<eng::Object*>& rows, uiWidget& 
     if (rows[i]) rows[i]->setActive(RowsPerPage <= 0 || static_cast<int>(i) / RowsPerPage == Page);
   if (auto prev = panel.getObj(list + "/btnPrevPage")) prev->setActive(Page > 0);
   if (auto next = panel.getObj(list + "/btnNextPage")) next->setActive(Page + 1 < pages);
-  setText(panel.getText(list + "/txtPage"),
-          pages > 1 ? eng::num::formatInt(Page + 1) + " / " + eng::num::formatInt(pages) : std::string());
+  gui::setText(panel.getText(list + "/txtPage"),
+               pages > 1 ? eng::num::formatInt(Page + 1) + " / " + eng::num::formatInt(pages) : std::string());
 }
 
 }  // namespace career

@@ -10,12 +10,6 @@ class uiWidget;
 // Small pieces the career screens share.
 namespace career {
 
-void setText(const eng::Ref<eng::Text>& t, const std::string& s);
-// Shows or hides the object that carries the component.
-template <class T>
-void show(const eng::Ref<T>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
 // The text a difficulty 1 to 4 goes by on the quest screens (any other value reads as the last).
 const char* questDifficultyName(int _diff);
 

@@ -68,18 +68,6 @@ const std::string& spriteAt(const std::vector<std::string>& list, int id) {
   return id >= 0 && id < static_cast<int>(list.size()) ? list[static_cast<size_t>(id)] : none;
 }
 
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
-
-void setSprite(const eng::Ref<eng::Image>& i, const std::string& sprite) {
-  if (i) i->sprite = sprite;
-}
-
 std::string points(float v) { return eng::num::formatGeneral(v, 9); }
 
 }  // namespace postsong

@@ -37,9 +37,6 @@ void logVideo(eng::store::ShowResult r);
 
 // The picture of an id in one of a template's lists; "" for an id the list does not hold.
 const std::string& spriteAt(const std::vector<std::string>& list, int id);
-void setActive(const eng::Ref<eng::Object>& o, bool on);
-void setText(const eng::Ref<eng::Text>& t, const std::string& s);
-void setSprite(const eng::Ref<eng::Image>& i, const std::string& sprite);
 // A whole number of points held in a float, as its plain decimal text (1250).
 std::string points(float v);
 

@@ -1,8 +1,7 @@
 #include "screens/career/TourParts.h"
 
-#include "core/Game.h"
 #include "engine/sys/Numbers.h"
-#include "stage/uiMain.h"
+#include "ui/Widgets.h"
 
 namespace tour {
 namespace {
@@ -15,19 +14,7 @@ int indexOf(int nbPlayers) {
 }
 }  // namespace
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
-
-void setNumber(const eng::Ref<eng::Text>& t, int n) { setText(t, eng::num::formatInt(n)); }
+void setNumber(const eng::Ref<eng::Text>& t, int n) { gui::setText(t, eng::num::formatInt(n)); }
 
 int maxLockedSongs(int nbPlayers) {
   int i = indexOf(nbPlayers);

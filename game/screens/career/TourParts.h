@@ -6,9 +6,6 @@
 
 // Small steps the tournament screens share.
 namespace tour {
-void click();
-void setActive(const eng::Ref<eng::Object>& o, bool on);
-void setText(const eng::Ref<eng::Text>& t, const std::string& s);
 void setNumber(const eng::Ref<eng::Text>& t, int n);
 // The size rule: a field of `nbPlayers` bands is open while at most this many of the location's songs are
 // locked (3 for 4 bands, 2 for 8, 1 for 16, 0 for 32; -1 for any other size, which is never open).

@@ -21,10 +21,9 @@
 #include "services/mmAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiBattle::Instance = {}; }, "game.uiBattle"), true);
-
 constexpr float kCountdown = 5.0f;
 constexpr float kStartDelay = 0.5f;
 // By round 1 to 5.
@@ -36,23 +35,12 @@ constexpr int kDotsSteps[3] = {0, 30, 60};
 const char* const kDots[3] = {".", "..", "..."};
 constexpr int kDotsCycle = 90;
 
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-template <class C>
-void setActive(const eng::Ref<C>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
+using gui::setActive;
 }  // namespace
 
 const std::string& uiBattle::spriteAt(const std::vector<std::string>& list, int id) {
   static const std::string none;
   return id >= 0 && id < static_cast<int>(list.size()) ? list[static_cast<size_t>(id)] : none;
-}
-
-eng::Ref<uiBattle> uiBattle::activate() {
-  Instance = GameGUI::loadAs<uiBattle>("uiBattle");
-  return Instance;
 }
 
 void uiBattle::init(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent,

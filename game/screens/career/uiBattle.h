@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class MusicData;
 class OpponentAi;
@@ -14,9 +14,8 @@ class uiBattleCard;
 // The versus screen between the charm choice and the song: where and what is played, the two bands side by
 // side and a five-second countdown, after which the screen vanishes and the song starts half a second later.
 // Opened without an opponent (online play only), it waits for the matchmaking or battle service instead.
-class uiBattle : public uiWidget {
+class uiBattle : public uiPanel<uiBattle> {
  public:
-  static inline eng::Ref<uiBattle> Instance;
   // Pictures by member, charm and instrument id, set in the template.
   std::vector<std::string> BandMembersIconSpriteList, LuckyCharmsIconSpriteList, GuitarIconSpriteList,
       BassIconSpriteList, DrumIconSpriteList;
@@ -31,7 +30,6 @@ class uiBattle : public uiWidget {
   eng::Ref<eng::Text> WaitingComasTxt;
   int WaitingComasCount = 0;
 
-  static eng::Ref<uiBattle> activate();
   void init(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent,
             std::shared_ptr<GameOpponentInfo> _oppInfo, float _delayToStartBattle);
   void Update() override;

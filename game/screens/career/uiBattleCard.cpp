@@ -11,6 +11,7 @@
 #include "screens/career/uiBattle.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
+#include "ui/Widgets.h"
 
 namespace {
 const char* const kMembers[4] = {"uiBandMembersBattleCard/member1/", "uiBandMembersBattleCard/member2/",
@@ -18,16 +19,8 @@ const char* const kMembers[4] = {"uiBandMembersBattleCard/member1/", "uiBandMemb
 const char* const kEquipment[3] = {"uiEquipmentBattleCard/guitar/", "uiEquipmentBattleCard/bass/",
                                    "uiEquipmentBattleCard/drums/"};
 
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-template <class C>
-void setActive(const eng::Ref<C>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
+using gui::setActive;
+using gui::setText;
 // A picture, or none when the id has no entry.
 void setIcon(const eng::Ref<eng::Image>& icon, const std::string& sprite) {
   if (!icon) return;

@@ -3,20 +3,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "gameplay/MusicData.h"
-#include "screens/career/CareerParts.h"
 #include "screens/career/uiPractice.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
-
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiChangeSongDifficulty::Instance = {}; }, "game.uiChangeSongDifficulty"), true);
-}  // namespace
-
-eng::Ref<uiChangeSongDifficulty> uiChangeSongDifficulty::activate() {
-  Instance = GameGUI::loadAs<uiChangeSongDifficulty>("uiChangeSongDifficulty");
-  return Instance;
-}
 
 void uiChangeSongDifficulty::init(eng::Ref<uiPractice> _uiPrac, std::shared_ptr<MusicData> _songToPLay) {
   UIPractice = _uiPrac;
@@ -33,7 +23,7 @@ void uiChangeSongDifficulty::initTour(eng::Ref<uiTourCard> _card) {
 
 void uiChangeSongDifficulty::open(const std::string& title) {
   txtSongTitle = getText("txtSongTitle");
-  career::setText(txtSongTitle, title);
+  gui::setText(txtSongTitle, title);
   txtNormalExtraPts = getText("btnMedium/txtPts");
   txtHardExtraPts = getText("btnHard/txtPts");
   txtExpertExtraPts = getText("btnExpert/txtPts");
@@ -45,7 +35,7 @@ void uiChangeSongDifficulty::open(const std::string& title) {
 void uiChangeSongDifficulty::report(int diff) {
   auto card = UITourCard;
   if (UIPractice) UIPractice->songDifficulty(diff);
-  msgbox::clickSound();
+  gui::click();
   eng::destroy(&gameObject());
   // The card enters the tournament, which opens the screens after it: the picker has gone first.
   if (card) card->songDifficulty(diff);
@@ -57,7 +47,7 @@ void uiChangeSongDifficulty::btnHard() { report(3); }
 void uiChangeSongDifficulty::btnExpert() { report(4); }
 
 void uiChangeSongDifficulty::btn_back() {
-  msgbox::clickSound();
+  gui::click();
   if (UITourCard) UITourCard->pickerBack();
   if (UIPractice) {
     UIPractice->MsgActive = false;

@@ -2,23 +2,21 @@
 #include <memory>
 
 #include "screens/career/uiTourCard.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class MusicData;
 class uiPractice;
 
 // The difficulty picker of a practice song: Easy, Medium, Hard or Expert starts the song at that level; Back
 // returns to the list. A tournament's entry card fills it too, and gets the chosen level back.
-class uiChangeSongDifficulty : public uiWidget, public uiTourDifficultyPicker {
+class uiChangeSongDifficulty : public uiPanel<uiChangeSongDifficulty>, public uiTourDifficultyPicker {
  public:
-  static inline eng::Ref<uiChangeSongDifficulty> Instance;
   eng::Ref<uiPractice> UIPractice;
   eng::Ref<uiTourCard> UITourCard;
   eng::Ref<eng::Text> txtSongTitle;
   // The captions of the three harder levels; they keep the template's texts.
   eng::Ref<eng::Text> txtNormalExtraPts, txtHardExtraPts, txtExpertExtraPts;
 
-  static eng::Ref<uiChangeSongDifficulty> activate();
   void init(eng::Ref<uiPractice> _uiPrac, std::shared_ptr<MusicData> _songToPLay);
   void initTour(eng::Ref<uiTourCard> _card) override;
   void btnEasy();

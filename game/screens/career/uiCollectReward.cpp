@@ -8,17 +8,15 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/SceneObjects.h"
-#include "screens/career/CareerParts.h"
 #include "screens/career/uiQuests.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiCollectReward::Instance = {}; }, "game.uiCollectReward"), true);
-
 // The screens that open the box by ParentId: 1 the equipment screen, 2 the band members screen.
 constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
 
@@ -27,16 +25,11 @@ constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMem
 bool done(const QuestData& q) { return q.ReadyToCollect || (q.Type == 5 && GameSongs::isSongUnlocked(q.SongId)); }
 }  // namespace
 
-eng::Ref<uiCollectReward> uiCollectReward::activate() {
-  Instance = GameGUI::loadAs<uiCollectReward>("uiCollectReward");
-  return Instance;
-}
-
 void uiCollectReward::fill(std::shared_ptr<QuestData> qd) {
   Data = std::move(qd);
   closed_ = false;
   txtTotalCash = getText("txtTotalCash");
-  career::setText(txtTotalCash, "+" + eng::num::formatInt(Data ? Data->CashReward : 0));
+  gui::setText(txtTotalCash, "+" + eng::num::formatInt(Data ? Data->CashReward : 0));
   if (Game::sceneObjects) Game::sceneObjects->reward();
   gameObject().setActive(true);
   popIn();
@@ -57,7 +50,7 @@ void uiCollectReward::init2(std::shared_ptr<QuestData> _qd, int _parentId) {
 void uiCollectReward::btnClose() {
   if (closed_) return;
   closed_ = true;
-  msgbox::clickSound();
+  gui::click();
   PlayerData* p = GameAPI::player();
   if (p && Data && done(*Data) && p->findQuest(*Data)) {
     p->addCash(Data->CashReward);

@@ -8,26 +8,19 @@
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
 #include "gameplay/SceneObjects.h"
-#include "screens/career/CareerParts.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiIcons.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiDailyGift::Instance = {}; }, "game.uiDailyGift"), true);
-
 constexpr int kCashGift = 1, kCharmGift = 2;
 // Below this much cash the gift is always cash, and more of it.
 constexpr int kLittleCash = 200;
 }  // namespace
-
-eng::Ref<uiDailyGift> uiDailyGift::activate() {
-  Instance = GameGUI::loadAs<uiDailyGift>("uiDailyGift");
-  return Instance;
-}
 
 void uiDailyGift::setAGift() {
   const PlayerData* p = GameAPI::player();
@@ -51,21 +44,21 @@ void uiDailyGift::init() {
   setAGift();
   cashObjs = getObj("cash");
   luckyCharmObjs = getObj("luckyCharm");
-  msgbox::setActive(cashObjs, false);
-  msgbox::setActive(luckyCharmObjs, false);
+  gui::setActive(cashObjs, false);
+  gui::setActive(luckyCharmObjs, false);
   txtTotalCash = getText("cash/txtTotalCash");
   txtLuckyCharmName = getText("luckyCharm/txtName");
   txtQuantity = getText("luckyCharm/txtQuantity");
   txtDescription = getText("luckyCharm/txtDescription");
   if (DailyGift->GiftType == kCashGift) {
-    career::setText(txtTotalCash, "+" + eng::num::formatInt(DailyGift->CashAmount));
-    msgbox::setActive(cashObjs, true);
+    gui::setText(txtTotalCash, "+" + eng::num::formatInt(DailyGift->CashAmount));
+    gui::setActive(cashObjs, true);
   } else if (const auto& charm = DailyGift->LuckyCharm) {
-    career::setText(txtLuckyCharmName, charm->Name);
-    career::setText(txtDescription, charm->Bonus ? charm->Bonus->Description : std::string());
-    career::setText(txtQuantity, "x " + eng::num::formatInt(DailyGift->LuckyCharmQty));
+    gui::setText(txtLuckyCharmName, charm->Name);
+    gui::setText(txtDescription, charm->Bonus ? charm->Bonus->Description : std::string());
+    gui::setText(txtQuantity, "x " + eng::num::formatInt(DailyGift->LuckyCharmQty));
     if (LuchyCharmsIcons) LuchyCharmsIcons->init(charm->Id);
-    msgbox::setActive(luckyCharmObjs, true);
+    gui::setActive(luckyCharmObjs, true);
   }
   if (Game::sceneObjects) Game::sceneObjects->reward();
   gameObject().setActive(true);
@@ -75,7 +68,7 @@ void uiDailyGift::init() {
 void uiDailyGift::btnClose() {
   if (granted_) return;
   granted_ = true;
-  msgbox::clickSound();
+  gui::click();
   if (PlayerData* p = GameAPI::player(); p && DailyGift) {
     if (DailyGift->GiftType == kCashGift)
       p->addCash(DailyGift->CashAmount);

@@ -2,22 +2,20 @@
 #include <memory>
 
 #include "catalogues/SmallRecords.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiIcons;
 
 // The gift of the day, drawn when the box opens and granted when it closes: a sum of cash, or one lucky
 // charm. Players with little cash always get cash.
-class uiDailyGift : public uiWidget {
+class uiDailyGift : public uiPanel<uiDailyGift> {
  public:
   // The charm picture component, set on the panel template.
   eng::Ref<uiIcons> LuchyCharmsIcons;
-  static inline eng::Ref<uiDailyGift> Instance;
   eng::Ref<eng::Text> txtTotalCash, txtLuckyCharmName, txtQuantity, txtDescription;
   eng::Ref<eng::Object> cashObjs, luckyCharmObjs;
   std::shared_ptr<DailyGiftData> DailyGift;
 
-  static eng::Ref<uiDailyGift> activate();
   void init();
   void setAGift();
   void btnClose();

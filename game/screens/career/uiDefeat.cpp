@@ -11,29 +11,17 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setText;
+using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiDefeat::Instance = {};
-                            uiHint::Instance = {};
-                          },
-                          "game.uiDefeat"),
-                      true);
-
 constexpr float kNextStep = 1.0f;
 constexpr int kConsolationCash = 100;
 // By the draw 1 to 3; the last comes only on an exact draw of 3.
 const char* const kTips[3] = {"Look at your Stats to get instruments that better fit your abilities.",
                               "Rent better instruments.", "Wear a Lucky Charm."};
 }  // namespace
-
-eng::Ref<uiDefeat> uiDefeat::activate() {
-  Instance = GameGUI::loadAs<uiDefeat>("uiDefeat");
-  return Instance;
-}
 
 void uiDefeat::init(float _myPts, std::string _oppDandTitle, float _oppPts, std::vector<BattleResult> _tour_Results) {
   setFullScreen();
@@ -94,11 +82,6 @@ void uiDefeat::done() {
 
 void uiDefeat::show() { gameObject().setActive(true); }
 void uiDefeat::hide() { gameObject().setActive(false); }
-
-eng::Ref<uiHint> uiHint::activate() {
-  Instance = GameGUI::loadAs<uiHint>("uiHint");
-  return Instance;
-}
 
 void uiHint::init(eng::Ref<uiDefeat> _uiDefeat) {
   UiDefeat = _uiDefeat;

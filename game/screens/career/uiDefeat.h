@@ -4,23 +4,20 @@
 
 #include "engine/audio/AudioSource.h"
 #include "services/BattleResult.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiHint;
 
 // The screen after a lost duel or tournament round: both bands and their points over a booing crowd, OK and a
 // hint. Leaving it goes on a second later to the consolation offer, or to the end of a tournament whose final
 // place still pays.
-class uiDefeat : public uiWidget {
+class uiDefeat : public uiPanel<uiDefeat> {
  public:
-  static inline eng::Ref<uiDefeat> Instance;
-
   eng::Ref<eng::Text> titleGigrum, titleOppBand, titleMyPoints, titleOppPoints;
   eng::Ref<eng::AudioSource> BooingSound;
   std::vector<BattleResult> TourResults;
   eng::Ref<uiHint> Hint;
 
-  static eng::Ref<uiDefeat> activate();
   void init(float _myPts, std::string _oppDandTitle, float _oppPts, std::vector<BattleResult> _tour_Results);
   void btnOk();
   void btnShowHint();
@@ -34,14 +31,11 @@ class uiDefeat : public uiWidget {
 };
 
 // The small box of one tip that the defeat screen's hint button opens.
-class uiHint : public uiWidget {
+class uiHint : public uiPanel<uiHint> {
  public:
-  static inline eng::Ref<uiHint> Instance;
-
   eng::Ref<eng::Text> txtMsg;
   eng::Ref<uiDefeat> UiDefeat;
 
-  static eng::Ref<uiHint> activate();
   void init(eng::Ref<uiDefeat> _uiDefeat);
   void btn_Ok();
 };

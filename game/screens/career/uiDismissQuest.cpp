@@ -3,37 +3,28 @@
 #include "catalogues/QuestData.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "screens/career/CareerParts.h"
 #include "screens/career/uiQuests.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
-
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiDismissQuest::Instance = {}; }, "game.uiDismissQuest"), true);
-}  // namespace
-
-eng::Ref<uiDismissQuest> uiDismissQuest::activate() {
-  Instance = GameGUI::loadAs<uiDismissQuest>("uiDismissQuest");
-  return Instance;
-}
 
 void uiDismissQuest::init(std::shared_ptr<QuestData> _qd, eng::Ref<uiQuests> _uiQuests) {
   quest = std::move(_qd);
   UIQuests = _uiQuests;
   txtQuestDesc = getText("panelQuestion/txtQuestDesc");
-  career::setText(txtQuestDesc, quest ? quest->Description : std::string());
+  gui::setText(txtQuestDesc, quest ? quest->Description : std::string());
   gameObject().setActive(true);
   popIn();
 }
 
 void uiDismissQuest::btn_Yes() {
-  msgbox::clickSound();
+  gui::click();
   if (UIQuests) UIQuests->doDismissQuest(quest);
   eng::destroy(&gameObject());
 }
 
 void uiDismissQuest::btn_No() {
-  msgbox::clickSound();
+  gui::click();
   if (UIQuests) UIQuests->show();
   eng::destroy(&gameObject());
 }

@@ -10,18 +10,15 @@
 #include "gameplay/SongManager.h"
 #include "screens/career/uiLocationDuelTour.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 
 namespace {
 // The stop control shows this long after the tap, whatever the load takes; the load starts a moment after.
 constexpr float kShowStopAfter = 3.0f;
 constexpr float kLoadAfter = 0.1f;
 
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
+using gui::click;
+using gui::setActive;
 }  // namespace
 
 void uiLocSong::init(std::shared_ptr<MusicData> _data, eng::Ref<uiWidget> _uiLoc, bool isLocked) {

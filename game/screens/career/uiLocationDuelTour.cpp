@@ -22,28 +22,17 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiLocationDuelTour::Instance = {}; }, "game.uiLocationDuelTour"), true);
-
 const char* const kTourButtons[4] = {"chooseNbPlayers/btnTour4Players", "chooseNbPlayers/btnTour8Players",
                                      "chooseNbPlayers/btnTour16Players", "chooseNbPlayers/btnTour32Players"};
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::click;
+using gui::setActive;
 
 PlayerData* player() { return GameAPI::player(); }
 }  // namespace
-
-eng::Ref<uiLocationDuelTour> uiLocationDuelTour::activate() {
-  Instance = GameGUI::loadAs<uiLocationDuelTour>("uiLocationDuelTour");
-  return Instance;
-}
 
 void uiLocationDuelTour::init(int _locId, eng::Ref<uiWidget> _map) {
   Map = _map;

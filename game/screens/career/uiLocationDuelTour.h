@@ -7,7 +7,7 @@
 #include "engine/scene/Resources.h"
 #include "screens/career/uiTutorial.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class GameLocationData;
 class GameTournamentData;
@@ -18,9 +18,8 @@ class uiLocSong;
 // tournament sizes or the location's five songs (open songs first). A song opens its information box; its
 // go-play pays the price here, then the how-to-play popup shows the first time, then the lucky-charm choice.
 // Every way out destroys the screen.
-class uiLocationDuelTour : public uiWidget, public uiMsgCaller, public uiTutorialCaller {
+class uiLocationDuelTour : public uiPanel<uiLocationDuelTour>, public uiMsgCaller, public uiTutorialCaller {
  public:
-  static inline eng::Ref<uiLocationDuelTour> Instance;
   static constexpr int kSizes[4] = {4, 8, 16, 32};
   std::array<eng::Ref<eng::Object>, 4> TourButtons;  // by size: 4, 8, 16, 32 bands
   std::shared_ptr<const eng::Template> SongElementAsset;
@@ -36,7 +35,6 @@ class uiLocationDuelTour : public uiWidget, public uiMsgCaller, public uiTutoria
   std::shared_ptr<GameTournamentData> TourData;
   eng::Ref<eng::Object> chooseNbPlayers, songsForDuel;
 
-  static eng::Ref<uiLocationDuelTour> activate();
   void init(int _locId, eng::Ref<uiWidget> _map);
   int getNbSongsLocked() const;
   void btn_duel();

@@ -7,11 +7,10 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 
 namespace {
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::setActive;
 }  // namespace
 
 void uiMapPin::init(std::shared_ptr<GameLocationData> _locationData, int _type) {

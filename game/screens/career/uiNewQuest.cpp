@@ -12,17 +12,12 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiNewQuest::Instance = {}; }, "game.uiNewQuest"), true);
 constexpr int kPrecisionQuest = 11;
 }  // namespace
-
-eng::Ref<uiNewQuest> uiNewQuest::activate() {
-  Instance = GameGUI::loadAs<uiNewQuest>("uiNewQuest");
-  return Instance;
-}
 
 void uiNewQuest::init(std::shared_ptr<QuestData> _qd) {
   Quest = std::move(_qd);
@@ -32,26 +27,26 @@ void uiNewQuest::init(std::shared_ptr<QuestData> _qd) {
   txtPrecision = getText("precision/txtPrecision");
   txtSong = getText("precision/txtSong");
   txtDifficulty = getText("precision/txtDifficulty");
-  career::show(txtDescription, true);
-  msgbox::setActive(Precision, false);
+  gui::setActive(txtDescription, true);
+  gui::setActive(Precision, false);
   if (Quest) {
     if (Quest->Type == kPrecisionQuest) {
-      career::setText(txtPrecision, eng::num::formatInt(Quest->Precision) + "%");
+      gui::setText(txtPrecision, eng::num::formatInt(Quest->Precision) + "%");
       auto song = Quest->SongId >= 0 ? GameSongs::getMusicData(Quest->SongId) : nullptr;
-      career::setText(txtSong, song ? song->MusicTitle : "Any");
-      career::setText(txtDifficulty, career::questDifficultyName(Quest->Difficulty));
-      msgbox::setActive(Precision, true);
-      career::show(txtDescription, false);
+      gui::setText(txtSong, song ? song->MusicTitle : "Any");
+      gui::setText(txtDifficulty, career::questDifficultyName(Quest->Difficulty));
+      gui::setActive(Precision, true);
+      gui::setActive(txtDescription, false);
     }
-    career::setText(txtDescription, Quest->Description);
-    career::setText(txtRewardCash, eng::num::formatInt(Quest->CashReward));
+    gui::setText(txtDescription, Quest->Description);
+    gui::setText(txtRewardCash, eng::num::formatInt(Quest->CashReward));
   }
   gameObject().setActive(true);
   popIn();
 }
 
 void uiNewQuest::btnAccept() {
-  msgbox::clickSound();
+  gui::click();
   if (PlayerData* p = GameAPI::player(); p && Quest) p->addQuest(Quest);
   if (ui::Main) ui::Main->refreshMainMenu();
   eng::destroy(&gameObject());
@@ -59,7 +54,7 @@ void uiNewQuest::btnAccept() {
 
 // A refused quest is simply dropped.
 void uiNewQuest::btnRefuse() {
-  msgbox::clickSound();
+  gui::click();
   if (ui::Main) ui::Main->refreshMainMenu();
   eng::destroy(&gameObject());
 }

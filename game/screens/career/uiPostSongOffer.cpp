@@ -18,19 +18,12 @@
 #include "services/RemoteAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
-using postsong::setText;
+using gui::setActive;
+using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiVictoryOffer::Instance = {};
-                            uiConsolationOffer::Instance = {};
-                          },
-                          "game.uiPostSongOffer"),
-                      true);
-
 constexpr float kRatedGrantDelay = 1.0f;
 // The store's listing address; the path and the app's id follow.
 constexpr const char* kStoreListing = "https://play.google.com";
@@ -74,7 +67,7 @@ void uiPostSongOffer::init(int _cash) {
   if (ChosenEquipment) {
     setText(txtNameEquipment, t.prefix + ChosenEquipment->Name);
     setText(txtBonusEquipment, ChosenEquipment->Bonus ? ChosenEquipment->Bonus->Description : "");
-    postsong::setSprite(IconEquipment, postsong::spriteAt(*lists[EquipType - 1], ChosenEquipment->Id));
+    gui::setSprite(IconEquipment, postsong::spriteAt(*lists[EquipType - 1], ChosenEquipment->Id));
   }
   setActive(getObj(group), true);
 
@@ -84,7 +77,7 @@ void uiPostSongOffer::init(int _cash) {
   if (LuckyCharm) {
     setText(txtNameLuckyCharm, LuckyCharm->Name);
     setText(txtBonusLuckyCharm, LuckyCharm->Bonus ? LuckyCharm->Bonus->Description : "");
-    postsong::setSprite(IconLuckyCharm, postsong::spriteAt(LuckyCharmsSpriteList, LuckyCharm->Id));
+    gui::setSprite(IconLuckyCharm, postsong::spriteAt(LuckyCharmsSpriteList, LuckyCharm->Id));
   }
 
   btnNo = getObj("btnNo");
@@ -180,18 +173,8 @@ void uiPostSongOffer::done() {
   eng::destroy(&gameObject());
 }
 
-eng::Ref<uiVictoryOffer> uiVictoryOffer::activate() {
-  Instance = GameGUI::loadAs<uiVictoryOffer>("uiVictoryOffer");
-  return Instance;
-}
-
 std::shared_ptr<EquipmentData> uiVictoryOffer::drawEquipment(int type) const {
   return GameEquipment::getEquipmentForVictoryOffer(type);
-}
-
-eng::Ref<uiConsolationOffer> uiConsolationOffer::activate() {
-  Instance = GameGUI::loadAs<uiConsolationOffer>("uiConsolationOffer");
-  return Instance;
 }
 
 std::shared_ptr<EquipmentData> uiConsolationOffer::drawEquipment(int type) const {

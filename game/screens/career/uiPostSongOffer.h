@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/store/RewardedVideo.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class EquipmentData;
 class LuckyCharmData;
@@ -45,20 +45,12 @@ class uiPostSongOffer : public uiWidget {
   bool leaving_ = false;
 };
 
-class uiVictoryOffer : public uiPostSongOffer {
- public:
-  static inline eng::Ref<uiVictoryOffer> Instance;
-  static eng::Ref<uiVictoryOffer> activate();
-
+class uiVictoryOffer : public uiPanel<uiVictoryOffer, uiPostSongOffer> {
  protected:
   std::shared_ptr<EquipmentData> drawEquipment(int type) const override;
 };
 
-class uiConsolationOffer : public uiPostSongOffer {
- public:
-  static inline eng::Ref<uiConsolationOffer> Instance;
-  static eng::Ref<uiConsolationOffer> activate();
-
+class uiConsolationOffer : public uiPanel<uiConsolationOffer, uiPostSongOffer> {
  protected:
   std::shared_ptr<EquipmentData> drawEquipment(int type) const override;
 };

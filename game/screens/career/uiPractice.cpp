@@ -14,22 +14,17 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiPractice::Instance = {}; }, "game.uiPractice"), true);
 const char* const kList = "songsList";
 }  // namespace
-
-eng::Ref<uiPractice> uiPractice::activate() {
-  Instance = GameGUI::loadAs<uiPractice>("uiPractice");
-  return Instance;
-}
 
 void uiPractice::init() {
   SongElementAsset = eng::Resources::load("GUI/uiSongListElement");
   GridWithInstruments = getObj(std::string(kList) + "/gridWithElements");
   txtPlayerFame = getText("playerStatus/txtTotalFame");
-  if (const PlayerData* p = GameAPI::player()) career::setText(txtPlayerFame, eng::num::formatInt(p->FameLevel));
+  if (const PlayerData* p = GameAPI::player()) gui::setText(txtPlayerFame, eng::num::formatInt(p->FameLevel));
   StoppedMainLoop = false;
   MsgActive = false;
   Pages.Page = 0;
@@ -79,13 +74,13 @@ void uiPractice::showPage(int page) {
 
 void uiPractice::btnPrevPage() {
   if (MsgActive) return;
-  msgbox::clickSound();
+  gui::click();
   showPage(Pages.Page - 1);
 }
 
 void uiPractice::btnNextPage() {
   if (MsgActive) return;
-  msgbox::clickSound();
+  gui::click();
   showPage(Pages.Page + 1);
 }
 
@@ -167,7 +162,7 @@ void uiPractice::playMainLoop() {
 
 void uiPractice::btnClose() {
   if (MsgActive) return;
-  msgbox::clickSound();
+  gui::click();
   stopCurrentPlaying();
   destroyRows();
   if (StoppedMainLoop) playMainLoop();

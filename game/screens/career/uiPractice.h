@@ -6,7 +6,7 @@
 #include "screens/career/CareerParts.h"
 #include "screens/career/uiTutorial.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class MusicData;
 class uiSongListElement;
@@ -16,9 +16,8 @@ class uiMsgSongLocked;
 // Every song of the catalogue, playable ones first, each in location order: a preview to hear, and practice
 // at the song's difficulty or at one chosen in the picker, without an opponent, a price or a reward. Open also
 // while offline. While a box or the picker is up (MsgActive) the screen and its rows ignore every tap.
-class uiPractice : public uiWidget, public uiMsgCaller, public uiTutorialCaller {
+class uiPractice : public uiPanel<uiPractice>, public uiMsgCaller, public uiTutorialCaller {
  public:
-  static inline eng::Ref<uiPractice> Instance;
   bool ListSet = false;
   std::shared_ptr<const eng::Template> SongElementAsset;
   eng::Ref<eng::Object> GridWithInstruments;
@@ -32,7 +31,6 @@ class uiPractice : public uiWidget, public uiMsgCaller, public uiTutorialCaller 
   eng::Ref<uiWidget> Tutorial;
   career::ListPages Pages;
 
-  static eng::Ref<uiPractice> activate();
   void init();
   void setSongsList();
   void show() override;

@@ -8,17 +8,15 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
-#include "screens/career/CareerParts.h"
 #include "screens/career/uiCollectReward.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiQuestProgress::Instance = {}; }, "game.uiQuestProgress"), true);
-
 constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
 const char* const kAction = "lockObjects/actionNeededObjs/";
 const char* const kFame = "lockObjects/fameNeededObjs/";
@@ -39,11 +37,6 @@ void place(const eng::Ref<eng::Object>& o, float x, float y) {
   if (o->transform.isRect) o->transform.anchoredPosition = {x, y};
 }
 }  // namespace
-
-eng::Ref<uiQuestProgress> uiQuestProgress::activate() {
-  Instance = GameGUI::loadAs<uiQuestProgress>("uiQuestProgress");
-  return Instance;
-}
 
 void uiQuestProgress::findChildren() {
   const std::string a = kAction, f = kFame;
@@ -66,9 +59,9 @@ void uiQuestProgress::init(std::shared_ptr<QuestData> _quest, int _parentId) {
   ParentId = _parentId;
   Quest = std::move(_quest);
   findChildren();
-  msgbox::setActive(collectBtn, false);
-  msgbox::setActive(lockObjs, false);
-  career::setText(txtQuestDescription, Quest ? Quest->Description : std::string());
+  gui::setActive(collectBtn, false);
+  gui::setActive(lockObjs, false);
+  gui::setText(txtQuestDescription, Quest ? Quest->Description : std::string());
   bool ready = false;
   if (Quest) {
     switch (Quest->Type) {
@@ -76,7 +69,7 @@ void uiQuestProgress::init(std::shared_ptr<QuestData> _quest, int _parentId) {
         ready = GameSongs::isSongUnlocked(Quest->SongId);
         if (!ready) {
           setFields(Quest->SongId);
-          career::setText(txtQuestState, "Almost completed !!");
+          gui::setText(txtQuestState, "Almost completed !!");
         }
         break;
       case 7:
@@ -90,10 +83,10 @@ void uiQuestProgress::init(std::shared_ptr<QuestData> _quest, int _parentId) {
     }
   }
   if (ready) {
-    msgbox::setActive(collectBtn, true);
-    career::setText(txtQuestState, "Completed !!");
+    gui::setActive(collectBtn, true);
+    gui::setText(txtQuestState, "Completed !!");
   } else {
-    msgbox::setActive(lockObjs, true);
+    gui::setActive(lockObjs, true);
   }
   gameObject().setActive(true);
   popIn();
@@ -104,11 +97,11 @@ void uiQuestProgress::setFields(int _songId) {
   if (!song) return;
   const MusicData& s = *song;
   const PlayerData* p = GameAPI::player();
-  career::show(txtActionTitle, false);
-  career::show(txtAction, false);
-  career::show(txtBandMemberName, false);
-  career::show(bandMemberNeededImg, false);
-  msgbox::setActive(checkAction, false);
+  gui::setActive(txtActionTitle, false);
+  gui::setActive(txtAction, false);
+  gui::setActive(txtBandMemberName, false);
+  gui::setActive(bandMemberNeededImg, false);
+  gui::setActive(checkAction, false);
 
   bool instrumentMet =
       s.EquipmentTypeNeeded < 1 ||
@@ -120,49 +113,49 @@ void uiQuestProgress::setFields(int _songId) {
                                         : p->hasBandMember(s.BandMemberIdNeeded)));
   if (instrumentMet && memberMet) {
     place(fameNeededObjs, kFameAloneX, kNeedsY);
-    msgbox::setActive(actionNeededObjs, false);
+    gui::setActive(actionNeededObjs, false);
   } else {
     place(fameNeededObjs, kFameBesideX, kNeedsY);
-    msgbox::setActive(actionNeededObjs, true);
+    gui::setActive(actionNeededObjs, true);
   }
-  career::setText(txtFameNeeded, eng::num::formatInt(s.FameLvlNeeded));
-  msgbox::setActive(checkFame, (p ? p->FameLevel : 0) >= s.FameLvlNeeded);
+  gui::setText(txtFameNeeded, eng::num::formatInt(s.FameLvlNeeded));
+  gui::setActive(checkFame, (p ? p->FameLevel : 0) >= s.FameLvlNeeded);
 
   if (int type = s.EquipmentTypeNeeded; type >= 1 && type <= 3) {
     if (s.EquipmentRankNeeded >= 1) {
-      career::setText(txtAction, "Rank " + eng::num::formatInt(s.EquipmentRankNeeded) + kRankInstrument[type - 1]);
-      career::setText(txtActionTitle, "Buy");
+      gui::setText(txtAction, "Rank " + eng::num::formatInt(s.EquipmentRankNeeded) + kRankInstrument[type - 1]);
+      gui::setText(txtActionTitle, "Buy");
     } else {
-      career::setText(txtAction, kInstrumentLevel[type - 1] + eng::num::formatInt(s.EquipementLevelNeeded));
-      career::setText(txtActionTitle, "Upgrade");
+      gui::setText(txtAction, kInstrumentLevel[type - 1] + eng::num::formatInt(s.EquipementLevelNeeded));
+      gui::setText(txtActionTitle, "Upgrade");
     }
-    career::show(txtAction, true);
-    career::show(txtActionTitle, true);
-    msgbox::setActive(checkAction, instrumentMet);
+    gui::setActive(txtAction, true);
+    gui::setActive(txtActionTitle, true);
+    gui::setActive(checkAction, instrumentMet);
   }
 
   if (int role = s.BandMemberTypeNeeded; role >= 1 && role <= 4) {
     if (s.BandMemberLvlNeeded < 1) {
       if (auto m = GameBandMembers::getMember(s.BandMemberIdNeeded)) {
-        career::setText(txtBandMemberName, m->Name);
+        gui::setText(txtBandMemberName, m->Name);
         if (bandMemberNeededImg) bandMemberNeededImg->sprite = "Sprites/Members/" + eng::num::formatInt(m->Id);
       }
-      career::show(txtAction, false);
-      career::show(txtBandMemberName, true);
-      career::show(bandMemberNeededImg, true);
-      career::setText(txtActionTitle, "Hire");
+      gui::setActive(txtAction, false);
+      gui::setActive(txtBandMemberName, true);
+      gui::setActive(bandMemberNeededImg, true);
+      gui::setText(txtActionTitle, "Hire");
     } else {
-      career::setText(txtAction, kRoleLevel[role - 1] + eng::num::formatInt(s.BandMemberLvlNeeded));
-      career::setText(txtActionTitle, "Upgrade");
-      career::show(txtAction, true);
+      gui::setText(txtAction, kRoleLevel[role - 1] + eng::num::formatInt(s.BandMemberLvlNeeded));
+      gui::setText(txtActionTitle, "Upgrade");
+      gui::setActive(txtAction, true);
     }
-    career::show(txtActionTitle, true);
-    msgbox::setActive(checkAction, memberMet);
+    gui::setActive(txtActionTitle, true);
+    gui::setActive(checkAction, memberMet);
   }
 }
 
 void uiQuestProgress::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   if (uiMsgCaller* screen = msgbox::mainScreenByParent(ParentId, kParents)) {
     screen->deactivateMsg();
     screen->show();

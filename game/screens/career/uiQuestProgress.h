@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 struct QuestData;
 class uiCollectReward;
@@ -11,9 +11,8 @@ class uiCollectReward;
 // collected at once, or, for a quest to unlock a song, what the song still needs (fame, an instrument, a
 // member), each need with a check mark once met. Opened by the equipment (ParentId 1) and band members (2)
 // screens, which wait until it hands them back.
-class uiQuestProgress : public uiWidget, public uiQuestProgressBox {
+class uiQuestProgress : public uiPanel<uiQuestProgress>, public uiQuestProgressBox {
  public:
-  static inline eng::Ref<uiQuestProgress> Instance;
   std::shared_ptr<QuestData> Quest;
   eng::Ref<eng::Text> txtQuestDescription, txtQuestState, txtActionTitle, txtAction, txtBandMemberName, txtFameNeeded;
   eng::Ref<eng::Image> bandMemberNeededImg;
@@ -21,7 +20,6 @@ class uiQuestProgress : public uiWidget, public uiQuestProgressBox {
   int ParentId = 0;
   eng::Ref<uiCollectReward> CollectReward;
 
-  static eng::Ref<uiQuestProgress> activate();
   void init(std::shared_ptr<QuestData> _quest, int _parentId) override;
   void setFields(int _songId);
   void btnClose();

@@ -16,10 +16,10 @@
 #include "stage/uiMain.h"
 #include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiQuests::Instance = {}; }, "game.uiQuests"), true);
 const char* const kList = "questsList";
 
 // What a counting quest has done so far, not capped by its goal; nothing for the kinds that show no count.
@@ -50,36 +50,31 @@ void uiQuestListElement::init(std::shared_ptr<QuestData> _data, eng::Ref<uiQuest
   btnCollect = getObj("btnCollect");
   btnDismiss = getObj("btnDismiss");
   if (!Data) return;
-  career::setText(txtDescription, Data->Description);
-  career::setText(txtReward, eng::num::formatInt(Data->CashReward));
-  career::show(txtQty, false);
+  gui::setText(txtDescription, Data->Description);
+  gui::setText(txtReward, eng::num::formatInt(Data->CashReward));
+  gui::setActive(txtQty, false);
   const PlayerData* p = GameAPI::player();
   if (auto done = p ? questDone(*Data, *p) : std::nullopt) {
-    career::setText(txtQty, eng::num::formatInt(*done) + "/" + eng::num::formatInt(Data->QtyX));
-    career::show(txtQty, true);
+    gui::setText(txtQty, eng::num::formatInt(*done) + "/" + eng::num::formatInt(Data->QtyX));
+    gui::setActive(txtQty, true);
   }
-  msgbox::setActive(btnCollect, Data->ReadyToCollect);
-  msgbox::setActive(btnDismiss, !Data->ReadyToCollect);
+  gui::setActive(btnCollect, Data->ReadyToCollect);
+  gui::setActive(btnDismiss, !Data->ReadyToCollect);
 }
 
 void uiQuestListElement::btn_Collect() {
-  msgbox::clickSound();
+  gui::click();
   if (UIQuests) UIQuests->collectReward(Data);
 }
 
 void uiQuestListElement::btn_Dismiss() {
-  msgbox::clickSound();
+  gui::click();
   if (UIQuests) UIQuests->dismissQuest(Data);
 }
 
 void uiQuestListElement::destroy() { eng::destroy(&gameObject()); }
 
 // ---- the list ----
-
-eng::Ref<uiQuests> uiQuests::activate() {
-  Instance = GameGUI::loadAs<uiQuests>("uiQuests");
-  return Instance;
-}
 
 void uiQuests::init() {
   QuestListElementAsset = eng::Resources::load("GUI/uiQuestListElement");
@@ -122,12 +117,12 @@ void uiQuests::showPage(int page) {
 }
 
 void uiQuests::btnPrevPage() {
-  msgbox::clickSound();
+  gui::click();
   showPage(Pages.Page - 1);
 }
 
 void uiQuests::btnNextPage() {
-  msgbox::clickSound();
+  gui::click();
   showPage(Pages.Page + 1);
 }
 
@@ -165,7 +160,7 @@ void uiQuests::show() { gameObject().setActive(true); }
 void uiQuests::hide() { gameObject().setActive(false); }
 
 void uiQuests::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   if (ui::Main) ui::Main->refreshMainMenu();
   eng::destroy(&gameObject());
 }

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Resources.h"
 #include "screens/career/CareerParts.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 struct QuestData;
 class uiQuests;
@@ -29,9 +29,8 @@ class uiQuestListElement : public uiWidget {
 // The open quests, one row each in the profile's order. A row's Collect or Dismiss opens its box and hides
 // the list until the box closes; the list is never left empty on screen: with no quest left the main menu
 // comes back.
-class uiQuests : public uiWidget {
+class uiQuests : public uiPanel<uiQuests> {
  public:
-  static inline eng::Ref<uiQuests> Instance;
   std::shared_ptr<const eng::Template> QuestListElementAsset;
   eng::Ref<eng::Object> GridWithInstruments;
   std::vector<eng::Ref<uiQuestListElement>> QuestListItems;
@@ -39,7 +38,6 @@ class uiQuests : public uiWidget {
   eng::Ref<uiDismissQuest> DismissQuestUi;
   career::ListPages Pages;
 
-  static eng::Ref<uiQuests> activate();
   void init();
   void setQuestsList();
   void collectReward(std::shared_ptr<QuestData> _qd);

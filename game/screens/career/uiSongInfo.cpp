@@ -1,18 +1,15 @@
 #include "screens/career/uiSongInfo.h"
 
 #include "catalogues/GameSongs.h"
-#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/uiLocationDuelTour.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiSongInfo::Instance = {}; }, "game.uiSongInfo"), true);
-
 // By difficulty 1 to 4: the label, and the shares of the song's cash and fame added to them.
 struct Step {
   const char* label;
@@ -28,9 +25,7 @@ constexpr Step kSteps[4] = {{"Easy", "easySelected", "btnEasy", 0.0f, 0.0f},
 // The share in single precision, rounded half to even.
 int share(int v, float f) { return eng::num::roundToInt(static_cast<float>(v) * f); }
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
+using gui::click;
 }  // namespace
 
 uiSongInfo::Reward uiSongInfo::rewardFor(int _songId, int _difficulty) {
@@ -38,11 +33,6 @@ uiSongInfo::Reward uiSongInfo::rewardFor(int _songId, int _difficulty) {
   if (_difficulty < 1 || _difficulty > 4) return {c, f};
   const Step& s = kSteps[_difficulty - 1];
   return {c + share(c, s.cash), f + share(f, s.fame)};
-}
-
-eng::Ref<uiSongInfo> uiSongInfo::activate() {
-  Instance = GameGUI::loadAs<uiSongInfo>("uiSongInfo");
-  return Instance;
 }
 
 void uiSongInfo::init(std::shared_ptr<MusicData> _song, eng::Ref<uiWidget> _locDuelTour) {

@@ -2,16 +2,15 @@
 #include <array>
 #include <memory>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class MusicData;
 
 // A song's price, its difficulty and the cash and fame a won duel at that difficulty pays. The difficulty
 // buttons set the difficulty on the shared song; go-play writes the shown reward into the song for the end
 // of the duel to pay and hands over to the location screen's payment.
-class uiSongInfo : public uiWidget {
+class uiSongInfo : public uiPanel<uiSongInfo> {
  public:
-  static inline eng::Ref<uiSongInfo> Instance;
   std::shared_ptr<MusicData> Song;
   eng::Ref<uiWidget> UILocDuelTour;
   eng::Ref<eng::Text> txtSongTitle, txtRewardCash, txtRewardFame, txtCost, txtDiffSelected;
@@ -25,7 +24,6 @@ class uiSongInfo : public uiWidget {
   };
   static Reward rewardFor(int _songId, int _difficulty);
 
-  static eng::Ref<uiSongInfo> activate();
   void init(std::shared_ptr<MusicData> _song, eng::Ref<uiWidget> _locDuelTour);
   void btnEasyDiff() { chooseDifficulty(1); }
   void btnMediumDiff() { chooseDifficulty(2); }

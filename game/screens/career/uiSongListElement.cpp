@@ -10,9 +10,9 @@
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
-#include "screens/career/CareerParts.h"
 #include "screens/career/uiPractice.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 constexpr float kShowStopAfter = 3.0f;
 constexpr float kLoadAfter = 0.1f;
 
-using msgbox::setActive;
+using gui::setActive;
 }  // namespace
 
 void uiSongListElement::init(std::shared_ptr<MusicData> _data, eng::Ref<uiPractice> _uiPractice, bool isLocked) {
@@ -31,10 +31,10 @@ void uiSongListElement::init(std::shared_ptr<MusicData> _data, eng::Ref<uiPracti
   txtSongLocation = getText("txtSongLocation");
   txtSongArtist = getText("txtSongArtist");
   if (Data) {
-    career::setText(txtSongTitle, Data->MusicTitle);
-    career::setText(txtSongArtist, Data->MusicArtist);
+    gui::setText(txtSongTitle, Data->MusicTitle);
+    gui::setText(txtSongArtist, Data->MusicArtist);
     auto loc = GameLocations::getLocationForSong(Data->Id);
-    career::setText(txtSongLocation, loc ? loc->LocName : std::string());
+    gui::setText(txtSongLocation, loc ? loc->LocName : std::string());
   }
   txtLocked = getObj("txtLocked");
   btnPlay = getObj("btnPlay");
@@ -66,13 +66,13 @@ bool uiSongListElement::screenBusy() const { return !UIPractice || UIPractice->M
 
 void uiSongListElement::btnGoPlay() {
   if (screenBusy()) return;
-  msgbox::clickSound();
+  gui::click();
   UIPractice->goPlayPractice(Data);
 }
 
 void uiSongListElement::btnDoPlaySong() {
   if (screenBusy()) return;
-  msgbox::clickSound();
+  gui::click();
   if (SongIsPlaying) return;
   SongIsPlaying = true;
   setActive(btnPlaySong, false);
@@ -169,7 +169,7 @@ void uiSongListElement::afterLoadingShowStopBtn() {
 
 void uiSongListElement::btnDoStopSong() {
   if (screenBusy()) return;
-  msgbox::clickSound();
+  gui::click();
   if (!SongIsPlaying) return;
   if (Source) {
     Source->Stop();
@@ -186,13 +186,13 @@ void uiSongListElement::btnDoStopSong() {
 
 void uiSongListElement::btnQuestionMark() {
   if (screenBusy()) return;
-  msgbox::clickSound();
+  gui::click();
   if (Data) UIPractice->showLockedMsg(Data->Id);
 }
 
 void uiSongListElement::btnChangeDifficulty() {
   if (screenBusy()) return;
-  msgbox::clickSound();
+  gui::click();
   UIPractice->shoxMsgChangeSongDiff(self<uiSongListElement>());
 }
 

@@ -6,15 +6,13 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/NoteGrades.h"
-#include "screens/career/CareerParts.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiStats::Instance = {}; }, "game.uiStats"), true);
-
 // The groups of the box by difficulty 1 to 4.
 const char* const kGroups[] = {"rookie", "pro", "rockstar", "legend"};
 
@@ -23,11 +21,6 @@ std::string songsCovered(int n) {
   return "(last " + eng::num::formatInt(n) + (n == 1 ? " battle)" : " battles)");
 }
 }  // namespace
-
-eng::Ref<uiStats> uiStats::activate() {
-  Instance = GameGUI::loadAs<uiStats>("uiStats");
-  return Instance;
-}
 
 void uiStats::init(eng::Ref<uiWidget> _configUi) {
   ConfigUI = _configUi;
@@ -41,18 +34,18 @@ void uiStats::init(eng::Ref<uiWidget> _configUi) {
     txtPerfectNotes[i] = getText(g + "txtPerfect");
     txtNbBattles[i] = getText(g + "txtNbBattles");
     if (!p) continue;
-    career::setText(txtFairNotes[i], p->getNotesStat(d, StatsGrade::Fair));
-    career::setText(txtGoodNotes[i], p->getNotesStat(d, StatsGrade::Good));
-    career::setText(txtGreatNotes[i], p->getNotesStat(d, StatsGrade::Great));
-    career::setText(txtPerfectNotes[i], p->getNotesStat(d, StatsGrade::Perfect));
-    career::setText(txtNbBattles[i], songsCovered(p->getNbBattlesForStats(d)));
+    gui::setText(txtFairNotes[i], p->getNotesStat(d, StatsGrade::Fair));
+    gui::setText(txtGoodNotes[i], p->getNotesStat(d, StatsGrade::Good));
+    gui::setText(txtGreatNotes[i], p->getNotesStat(d, StatsGrade::Great));
+    gui::setText(txtPerfectNotes[i], p->getNotesStat(d, StatsGrade::Perfect));
+    gui::setText(txtNbBattles[i], songsCovered(p->getNbBattlesForStats(d)));
   }
   gameObject().setActive(true);
   popIn();
 }
 
 void uiStats::btn_Ok() {
-  msgbox::clickSound();
+  gui::click();
   if (auto* caller = dynamic_cast<uiStatsCaller*>(ConfigUI.get())) caller->doneStats();
   eng::destroy(&gameObject());
 }

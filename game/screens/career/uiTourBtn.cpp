@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "screens/career/TourParts.h"
 #include "screens/career/uiLocationDuelTour.h"
+#include "ui/Widgets.h"
 
 void uiTourBtn::init(int _nbPlayers, int _songsLocked, eng::Ref<uiLocationDuelTour> _locDuelTour) {
   NbPlayers = _nbPlayers;
@@ -10,12 +11,12 @@ void uiTourBtn::init(int _nbPlayers, int _songsLocked, eng::Ref<uiLocationDuelTo
   LocDuelTour = _locDuelTour;
   IsLocked = tour::isSizeLocked(_nbPlayers, _songsLocked);
   LockImg = gameObject().find("lockImg");
-  tour::setActive(LockImg, IsLocked);
+  gui::setActive(LockImg, IsLocked);
 }
 
 // The button does not look at the screen's message flag; the screen's own handlers decide.
 void uiTourBtn::btnTour() {
-  tour::click();
+  gui::click();
   if (!LocDuelTour) return;
   if (IsLocked)
     LocDuelTour->showTournamentLockedMsg(NbPlayers);

@@ -13,6 +13,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 // Paying places by size, and the reward background each size uses.
@@ -67,10 +68,10 @@ void uiTourCard::init(int _nbPlayers, std::shared_ptr<GameTournamentData> _tourD
   for (int i = 1; i < 8; ++i) {
     for (const auto& t : {txtRewardCash[i], txtRewardFame[i], txtPosition[i]})
       if (t) t->gameObject().setActive(false);
-    tour::setActive(cashImgReward[i], false);
-    tour::setActive(starImg[i], false);
+    gui::setActive(cashImgReward[i], false);
+    gui::setActive(starImg[i], false);
   }
-  for (const auto& b : bgReward) tour::setActive(b, false);
+  for (const auto& b : bgReward) gui::setActive(b, false);
   const Size* s = sizeOf(NbPlayers);
   if (s && TourData) {
     tour::setNumber(txtCost, TourData->Cost);
@@ -81,19 +82,19 @@ void uiTourCard::init(int _nbPlayers, std::shared_ptr<GameTournamentData> _tourD
       if (i == 0) continue;
       for (const auto& t : {txtRewardCash[i], txtRewardFame[i], txtPosition[i]})
         if (t) t->gameObject().setActive(true);
-      tour::setActive(cashImgReward[i], true);
-      tour::setActive(starImg[i], true);
+      gui::setActive(cashImgReward[i], true);
+      gui::setActive(starImg[i], true);
     }
-    tour::setActive(bgReward[s->background], true);
+    gui::setActive(bgReward[s->background], true);
     CostToPLay = TourData->Cost;
   }
   if (_isLocked) {
-    tour::setText(txtSongsNeeded, std::string(s ? s->songsNeeded : "") + _locName);
-    tour::setActive(unlockObjs, false);
-    tour::setActive(lockObjs, true);
+    gui::setText(txtSongsNeeded, std::string(s ? s->songsNeeded : "") + _locName);
+    gui::setActive(unlockObjs, false);
+    gui::setActive(lockObjs, true);
   } else {
-    tour::setActive(unlockObjs, true);
-    tour::setActive(lockObjs, false);
+    gui::setActive(unlockObjs, true);
+    gui::setActive(lockObjs, false);
   }
 }
 
@@ -101,7 +102,7 @@ bool uiTourCard::blocked() const { return TourLocationUI && TourLocationUI->Mess
 
 void uiTourCard::btnEnterTour() {
   if (blocked()) return;
-  tour::click();
+  gui::click();
   shoxMsgChangeSongDiff();
 }
 

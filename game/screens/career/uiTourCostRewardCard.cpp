@@ -13,11 +13,9 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiTourCostRewardCard::Instance = {}; }, "game.uiTourCostRewardCard"), true);
-
 const char* const kDifficultyNames[4] = {"Easy", "Medium", "Hard", "Expert"};
 
 // The rows of the card after the winner's, by the field sizes that show them, and the place each row stands
@@ -31,11 +29,6 @@ constexpr Row kRows[3] = {{8, 2}, {16, 3}, {32, 5}};
 bool isSize(int n) { return n == 4 || n == 8 || n == 16 || n == 32; }
 }  // namespace
 
-eng::Ref<uiTourCostRewardCard> uiTourCostRewardCard::activate() {
-  Instance = GameGUI::loadAs<uiTourCostRewardCard>("uiTourCostRewardCard");
-  return Instance;
-}
-
 void uiTourCostRewardCard::init(int _nbPlayers, std::shared_ptr<GameTournamentData> _tourData,
                                 const std::string& _locName, eng::Ref<uiLocationDuelTour> _tourLocDuelTour) {
   TourLocDuelTour = _tourLocDuelTour;
@@ -44,9 +37,9 @@ void uiTourCostRewardCard::init(int _nbPlayers, std::shared_ptr<GameTournamentDa
   txtTotalCash = getText("playerStatus/txtTotalCash");
   if (const PlayerData* p = GameAPI::player()) tour::setNumber(txtTotalCash, p->Cash);
   txtTourLoc = getText("txtTourLoc");
-  tour::setText(txtTourLoc, "Tournament in " + _locName);
+  gui::setText(txtTourLoc, "Tournament in " + _locName);
   txtNbPlayers = getText("txtNbPlayers");
-  tour::setText(txtNbPlayers, std::to_string(_nbPlayers) + " players");
+  gui::setText(txtNbPlayers, std::to_string(_nbPlayers) + " players");
   txtCost = getText("cost/txtCost");
   txtDiffSelected = getText("difficulty/txtDiffSelected");
   txtRewardCashWinner = getText("rewards/txtRewardCashWinner");
@@ -85,8 +78,8 @@ void uiTourCostRewardCard::init(int _nbPlayers, std::shared_ptr<GameTournamentDa
     bool on = isSize(NbPlayers) && NbPlayers >= kRows[i].fromSize;
     for (const auto& t : {cash[i], fame[i], label[i]})
       if (t) t->gameObject().setActive(on);
-    tour::setActive(cashImg[i], on);
-    tour::setActive(star[i], on);
+    gui::setActive(cashImg[i], on);
+    gui::setActive(star[i], on);
   }
   if (isSize(NbPlayers) && TourData) {
     tour::setNumber(txtCost, TourData->Cost);
@@ -116,14 +109,14 @@ void uiTourCostRewardCard::markDifficulty(int _diff) {
   const eng::Ref<eng::Object> buttons[4] = {btnEasy, btnMedium, btnHard, btnExpert};
   const eng::Ref<eng::Object> marks[4] = {easySelected, mediumSelected, hardSelected, expertSelected};
   for (int i = 0; i < 4; ++i) {
-    tour::setActive(buttons[i], i + 1 != _diff);
-    tour::setActive(marks[i], i + 1 == _diff);
+    gui::setActive(buttons[i], i + 1 != _diff);
+    gui::setActive(marks[i], i + 1 == _diff);
   }
-  if (_diff >= 1 && _diff <= 4) tour::setText(txtDiffSelected, kDifficultyNames[_diff - 1]);
+  if (_diff >= 1 && _diff <= 4) gui::setText(txtDiffSelected, kDifficultyNames[_diff - 1]);
 }
 
 void uiTourCostRewardCard::chooseDifficulty(int _diff) {
-  tour::click();
+  gui::click();
   if (TourData) TourData->DifficultyLevel = _diff;
   setRewardTexts();
   markDifficulty(_diff);
@@ -135,7 +128,7 @@ void uiTourCostRewardCard::btnHardDiff() { chooseDifficulty(3); }
 void uiTourCostRewardCard::btnExpertDiff() { chooseDifficulty(4); }
 
 void uiTourCostRewardCard::btnEnterTour() {
-  tour::click();
+  gui::click();
   PlayerData* p = GameAPI::player();
   if (!p || !TourData) return;
   if (p->Cash < CostToPLay) {
@@ -155,7 +148,7 @@ void uiTourCostRewardCard::destroy() {
 }
 
 void uiTourCostRewardCard::btnClose() {
-  tour::click();
+  gui::click();
   if (TourLocDuelTour) {
     TourLocDuelTour->show();
     TourLocDuelTour->deactivateMsg();

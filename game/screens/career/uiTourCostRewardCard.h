@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class GameTournamentData;
 class uiLocationDuelTour;
@@ -10,9 +10,8 @@ class uiLocationDuelTour;
 // The tournament cost and reward card of the duel location screen: the entry cost of one field size, a
 // difficulty chooser, and what each paying place earns at that difficulty. Enter pays and hands the
 // tournament to the stage controller.
-class uiTourCostRewardCard : public uiWidget {
+class uiTourCostRewardCard : public uiPanel<uiTourCostRewardCard> {
  public:
-  static inline eng::Ref<uiTourCostRewardCard> Instance;
   eng::Ref<uiLocationDuelTour> TourLocDuelTour;
   int NbPlayers = 0;
   std::shared_ptr<GameTournamentData> TourData;
@@ -27,7 +26,6 @@ class uiTourCostRewardCard : public uiWidget {
   eng::Ref<eng::Object> btnEasy, btnMedium, btnHard, btnExpert;
   int CostToPLay = 0;
 
-  static eng::Ref<uiTourCostRewardCard> activate();
   void init(int _nbPlayers, std::shared_ptr<GameTournamentData> _tourData, const std::string& _locName,
             eng::Ref<uiLocationDuelTour> _tourLocDuelTour);
   void setRewardTexts();

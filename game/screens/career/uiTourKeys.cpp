@@ -12,10 +12,9 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiTourKeys::Instance = {}; }, "game.uiTourKeys"), true);
-
 constexpr float kCountdown = 10.0f;
 const char* const kBattles[5] = {"First battle", "Second battle", "Third battle", "Fourth battle", "Fifth battle"};
 const char* const kRounds[5] = {"firstRound", "secondRound", "thirdRound", "fourthRound", "fifthRound"};
@@ -30,8 +29,8 @@ void writeSlot(const eng::Ref<eng::Object>& round, int slot, const tour::Slot& b
   if (!round) return;
   auto p = round->find("p" + std::to_string(slot));
   if (!p) return;
-  if (auto t = p->find("txtBandTitle")) tour::setText(t->getComponent<eng::Text>(), band.title);
-  if (auto t = p->find("txtTotalFame")) tour::setText(t->getComponent<eng::Text>(), band.fame);
+  if (auto t = p->find("txtBandTitle")) gui::setText(t->getComponent<eng::Text>(), band.title);
+  if (auto t = p->find("txtTotalFame")) gui::setText(t->getComponent<eng::Text>(), band.fame);
 }
 
 std::optional<tour::Slot> slotOf(const std::shared_ptr<OpponentAi>& band) {
@@ -41,6 +40,9 @@ std::optional<tour::Slot> slotOf(const std::shared_ptr<OpponentAi>& band) {
 }  // namespace
 
 namespace tour {
+using gui::setActive;
+using gui::setText;
+
 std::string fillBracketHeader(uiWidget& screen, const TournamentBracket& bracket, float timeLeft) {
   const auto& loc = bracket.CurrentTourLocData;
   setText(screen.getText("txtTitle"), "Tournament in " + (loc ? loc->LocName : std::string()));
@@ -83,11 +85,6 @@ void drawBracket(uiWidget& screen, const std::string& drawing, const TournamentB
   }
 }
 }  // namespace tour
-
-eng::Ref<uiTourKeys> uiTourKeys::activate() {
-  Instance = GameGUI::loadAs<uiTourKeys>("uiTourKeys");
-  return Instance;
-}
 
 void uiTourKeys::init(std::shared_ptr<Tournament> _tour) {
   Tour = std::move(_tour);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screens/career/uiTourKeysBase.h"
+#include "ui/uiPanel.h"
 
 class Tournament;
 class TournamentBracket;
@@ -27,12 +28,10 @@ void drawBracket(uiWidget& screen, const std::string& drawing, const TournamentB
 
 // The bracket of a tournament against roster bands before a round: the draw so far and a ten-second
 // countdown, then the round's versus screen.
-class uiTourKeys : public uiTourKeysBase {
+class uiTourKeys : public uiPanel<uiTourKeys, uiTourKeysBase> {
  public:
-  static inline eng::Ref<uiTourKeys> Instance;
   std::shared_ptr<Tournament> Tour;
 
-  static eng::Ref<uiTourKeys> activate();
   void init(std::shared_ptr<Tournament> _tour);
   void setTexts(const std::string& _tourPlayersGo);
   void Update() override;

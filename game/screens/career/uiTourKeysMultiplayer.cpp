@@ -18,20 +18,13 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiTourKeysMultiplayer::Instance = {}; }, "game.uiTourKeysMultiplayer"), true);
-
 constexpr float kCountdown = 2.0f;
 // The battle service's item list: the ids sit at the even entries (instruments, members, charm).
 constexpr size_t kItems = 15;
 }  // namespace
-
-eng::Ref<uiTourKeysMultiplayer> uiTourKeysMultiplayer::activate() {
-  Instance = GameGUI::loadAs<uiTourKeysMultiplayer>("uiTourKeysMultiplayer");
-  return Instance;
-}
 
 void uiTourKeysMultiplayer::init(std::shared_ptr<TournamentMultiplayer> _tour) {
   GoToBattle = false;
@@ -131,8 +124,8 @@ void uiTourKeysMultiplayer::setTexts(const std::string& _tourPlayersGo) {
 }
 
 void uiTourKeysMultiplayer::showTimer(bool on) {
-  tour::setActive(getObj("timerBack"), on);
-  tour::setActive(getObj("iconTime"), on);
+  gui::setActive(getObj("timerBack"), on);
+  gui::setActive(getObj("iconTime"), on);
   if (txtTimer) txtTimer->gameObject().setActive(on);
 }
 

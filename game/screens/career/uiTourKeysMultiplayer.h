@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screens/career/uiTourKeysBase.h"
+#include "ui/uiPanel.h"
 
 class TournamentMultiplayer;
 class GameOpponentInfo;
@@ -11,9 +12,8 @@ class GameOpponentInfo;
 // The bracket of an online tournament before a round: it registers the player for the tournament (first
 // round) or joins the next battle, waits for the battle service to name the opponent, then counts two
 // seconds down to the round's versus screen.
-class uiTourKeysMultiplayer : public uiTourKeysBase {
+class uiTourKeysMultiplayer : public uiPanel<uiTourKeysMultiplayer, uiTourKeysBase> {
  public:
-  static inline eng::Ref<uiTourKeysMultiplayer> Instance;
   std::shared_ptr<TournamentMultiplayer> Tour;
   std::string TourPlayersString;
   std::shared_ptr<GameOpponentInfo> CurOppInfo;
@@ -22,7 +22,6 @@ class uiTourKeysMultiplayer : public uiTourKeysBase {
   // The match score the registration carries: the tap precision at the tournament's difficulty.
   int MatchScore = 0;
 
-  static eng::Ref<uiTourKeysMultiplayer> activate();
   void init(std::shared_ptr<TournamentMultiplayer> _tour);
   // Draws the bands the matchmaking service has named so far (titles decoded).
   void setTexts(const std::string& _tourPlayersGo);

@@ -14,6 +14,7 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 
 namespace {
 int placesOf(int nbPlayers) {
@@ -59,19 +60,19 @@ void uiTourNbPlayersCard::init(int _nbPlayers, std::shared_ptr<GameTournamentDat
       tour::setNumber(txtRewardFame[i], prize.fame);
     }
   }
-  tour::setActive(lockImg, _isLocked);
-  tour::setActive(btn_QuestionMark, _isLocked);
-  tour::setActive(btnEnter, !_isLocked);
+  gui::setActive(lockImg, _isLocked);
+  gui::setActive(btn_QuestionMark, _isLocked);
+  gui::setActive(btnEnter, !_isLocked);
 }
 
 void uiTourNbPlayersCard::btnQuestionMark() {
   if (TourLocationUI && TourLocationUI->MessageActive) return;
-  tour::click();
+  gui::click();
   if (TourLocationUI) TourLocationUI->showTournamentLockedMsg(NbPlayers);
 }
 
 void uiTourNbPlayersCard::btnEnterTour() {
-  tour::click();
+  gui::click();
   PlayerData* p = GameAPI::player();
   if (!p || !TourData) return;
   if (p->Cash < TourData->Cost) {

@@ -6,32 +6,26 @@
 #include "engine/scene/World.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/Tournament.h"
-#include "screens/career/TourParts.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiTourPos::Instance = {}; }, "game.uiTourPos"), true);
 constexpr float kRewardDelay = 1.0f;
 }  // namespace
-
-eng::Ref<uiTourPos> uiTourPos::activate() {
-  Instance = GameGUI::loadAs<uiTourPos>("uiTourPos");
-  return Instance;
-}
 
 void uiTourPos::init(std::shared_ptr<Tournament> _tour) {
   setFullScreen();
   Tour = std::move(_tour);
   txtMyPosition = getText("card/txtMyPosition");
-  tour::setText(txtMyPosition, Tour ? Tour->getPlayerPositionString() : "");
+  gui::setText(txtMyPosition, Tour ? Tour->getPlayerPositionString() : "");
   gameObject().setActive(true);
   popIn();
   if (Game::sceneObjects) Game::sceneObjects->tourPos();
 }
 
 void uiTourPos::btnOk() {
-  tour::click();
+  gui::click();
   eng::Ref<uiTourPos> me = self<uiTourPos>();
   Clock::evt(
       [me] {

@@ -6,11 +6,11 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "gameplay/MusicData.h"
-#include "screens/career/TourParts.h"
 #include "screens/career/legacy/LegacyParts.h"
 #include "screens/career/uiTournamentLocation.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
+#include "ui/Widgets.h"
 
 bool uiTourSongElement::isLocked(const MusicData& s) {
   const PlayerData* p = GameAPI::player();
@@ -44,14 +44,14 @@ void uiTourSongElement::init(int _songId, eng::Ref<uiTournamentLocation> _tourLo
   btnStopSong = o.find("btnStopSong");
   btn_QuestionMark = o.find("btnQuestionMark");
   const eng::Ref<eng::Object> marks[4] = {txtSongDiffEasy, txtSongDiffMedium, txtSongDiffHard, txtSongDiffExpert};
-  for (int i = 0; i < 4; ++i) tour::setActive(marks[i], Song && Song->DifficultyLevel == i + 1);
-  tour::setText(songTitle, Song ? Song->MusicTitle : "");
+  for (int i = 0; i < 4; ++i) gui::setActive(marks[i], Song && Song->DifficultyLevel == i + 1);
+  gui::setText(songTitle, Song ? Song->MusicTitle : "");
   SongIsLocked = !Song || isLocked(*Song);
-  tour::setActive(checkImg, !SongIsLocked);
-  tour::setActive(lockImg, SongIsLocked);
-  tour::setActive(btn_QuestionMark, SongIsLocked);
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
+  gui::setActive(checkImg, !SongIsLocked);
+  gui::setActive(lockImg, SongIsLocked);
+  gui::setActive(btn_QuestionMark, SongIsLocked);
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
 }
 
 bool uiTourSongElement::blocked() const { return TourLocationUI && TourLocationUI->MessageActive; }
@@ -75,23 +75,23 @@ void uiTourSongElement::btnDoPlaySong() {
       if (me->Source && me->btnStopSong && me->btnStopSong->activeSelf()) me->Source->Play();
     });
   }
-  tour::setActive(btnPlaySong, false);
-  tour::setActive(btnStopSong, true);
-  tour::click();
+  gui::setActive(btnPlaySong, false);
+  gui::setActive(btnStopSong, true);
+  gui::click();
 }
 
 void uiTourSongElement::btnDoStopSong() {
   if (blocked()) return;
   if (Source) Source->Stop();
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
-  tour::click();
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
+  gui::click();
 }
 
 void uiTourSongElement::btnQuestionMark() {
   if (blocked() || !Song) return;
   if (TourLocationUI) TourLocationUI->showLockedMsg(Song->Id);
-  tour::click();
+  gui::click();
 }
 
 void uiTourSongElement::destroy() {

@@ -12,17 +12,12 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiTournament::Instance = {}; }, "game.uiTournament"), true);
 // The tournament map's pins.
 constexpr int kPinType = 2;
 }  // namespace
-
-eng::Ref<uiTournament> uiTournament::activate() {
-  Instance = GameGUI::loadAs<uiTournament>("uiTournament");
-  return Instance;
-}
 
 void uiTournament::init() {
   setFullScreen();
@@ -65,7 +60,7 @@ void uiTournament::showMsgLocationLocked(std::shared_ptr<GameLocationData> _locD
 void uiTournament::deactivateMsg() { MessageActive = false; }
 
 void uiTournament::btnClose() {
-  tour::click();
+  gui::click();
   close();
 }
 

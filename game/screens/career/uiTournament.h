@@ -4,22 +4,20 @@
 
 #include "screens/career/uiMapPin.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiTournamentLocation;
 
 // The tournament map: one pin per location and the player's cash and fame. An open pin opens the tournament
 // location panel and hides the map; a locked pin says how much fame the location needs.
-class uiTournament : public uiWidget, public uiMsgCaller, public uiPinMap {
+class uiTournament : public uiPanel<uiTournament>, public uiMsgCaller, public uiPinMap {
  public:
-  static inline eng::Ref<uiTournament> Instance;
   // By location index, set in the template.
   std::vector<eng::Ref<uiMapPin>> MapPins;
   eng::Ref<uiTournamentLocation> TourLocationPanel;
   eng::Ref<uiWidget> MsgBoxLocationLocked;
   eng::Ref<eng::Text> txtPlayerCash, txtPlayerFame;
 
-  static eng::Ref<uiTournament> activate();
   void init();
   void selectedLocation(int _locId) override;
   void showMsgLocationLocked(std::shared_ptr<GameLocationData> _locData) override;

@@ -18,16 +18,7 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "ui/GameGUI.h"
-
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiTournamentLocation::Instance = {}; }, "game.uiTournamentLocation"), true);
-}  // namespace
-
-eng::Ref<uiTournamentLocation> uiTournamentLocation::activate() {
-  Instance = GameGUI::loadAs<uiTournamentLocation>("uiTournamentLocation");
-  return Instance;
-}
+#include "ui/Widgets.h"
 
 void uiTournamentLocation::init(int _locId, eng::Ref<uiTournament> _tour) {
   gameObject().setActive(true);
@@ -36,7 +27,7 @@ void uiTournamentLocation::init(int _locId, eng::Ref<uiTournament> _tour) {
   LocationData = GameLocations::getLocation(_locId);
   TournamentData = GameTournaments::getTournament(_locId);
   locationName = getText("txt_locationTitle");
-  tour::setText(locationName, LocationData ? LocationData->LocName : "");
+  gui::setText(locationName, LocationData ? LocationData->LocName : "");
   // The city's own picture behind its tournament.
   if (auto pic = getImage("locationCard/locationPicture"); pic && LocationData)
     pic->sprite = "Sprites/Locations/" + std::to_string(LocationData->LocIndex);
@@ -86,13 +77,13 @@ void uiTournamentLocation::showSize(int _nbPlayers) {
 
 void uiTournamentLocation::btnNextSong() {
   if (MessageActive) return;
-  tour::click();
+  gui::click();
   if (int n = tour::nextSize(CurNbPlayers)) showSize(n);
 }
 
 void uiTournamentLocation::btnPrevSong() {
   if (MessageActive) return;
-  tour::click();
+  gui::click();
   if (int n = tour::prevSize(CurNbPlayers)) showSize(n);
 }
 
@@ -141,7 +132,7 @@ void uiTournamentLocation::doneLockedMsg() { MessageActive = false; }
 void uiTournamentLocation::deactivateMsg() { MessageActive = false; }
 
 void uiTournamentLocation::close() {
-  tour::click();
+  gui::click();
   if (NotEnoughCashMsgBox) eng::destroy(&NotEnoughCashMsgBox->gameObject());
   NotEnoughCashMsgBox = {};
   stopCurrentPlaying();

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class GameLocationData;
 class GameTournamentData;
@@ -13,9 +13,8 @@ class uiTourSongElement;
 
 // The tournament location panel of the tournament map: the location's title, the player's cash and fame,
 // and one entry card whose field size the arrows cycle through 4, 8, 16 and 32.
-class uiTournamentLocation : public uiWidget, public uiMsgCaller {
+class uiTournamentLocation : public uiPanel<uiTournamentLocation>, public uiMsgCaller {
  public:
-  static inline eng::Ref<uiTournamentLocation> Instance;
   // Cards of another layout of the panel; nothing fills or reads them.
   eng::Ref<uiTourNbPlayersCard> TourCard4P, TourCard8P, TourCard16P, TourCard32P;
   // Set in the template.
@@ -30,7 +29,6 @@ class uiTournamentLocation : public uiWidget, public uiMsgCaller {
   int CurNbPlayers = 4;
   bool Tour4pIsLocked = true, Tour8pIsLocked = true, Tour16pIsLocked = true, Tour32pIsLocked = true;
 
-  static eng::Ref<uiTournamentLocation> activate();
   void init(int _locId, eng::Ref<uiTournament> _tour);
   int getNbSongsLocked() const;
   void btnNextSong();

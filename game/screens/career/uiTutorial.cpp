@@ -5,15 +5,8 @@
 #include "ui/GameGUI.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiTutorial::Instance = {}; }, "game.uiTutorial"), true);
-
 uiTutorialCaller* caller(const eng::Ref<uiWidget>& w) { return dynamic_cast<uiTutorialCaller*>(w.get()); }
 }  // namespace
-
-eng::Ref<uiTutorial> uiTutorial::activate() {
-  Instance = GameGUI::loadAs<uiTutorial>("uiTutorial");
-  return Instance;
-}
 
 void uiTutorial::init(std::shared_ptr<MusicData> _data, eng::Ref<uiWidget> _prac, eng::Ref<uiWidget> _locAllSongs) {
   Data = std::move(_data);

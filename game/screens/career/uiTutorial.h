@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class MusicData;
 
@@ -16,13 +16,11 @@ class uiTutorialCaller {
 
 // The controls, explained once per profile before the first duel or the first practice song. The opener sets
 // and saves the shown flag; closing resumes the opener where it stopped.
-class uiTutorial : public uiWidget {
+class uiTutorial : public uiPanel<uiTutorial> {
  public:
-  static inline eng::Ref<uiTutorial> Instance;
   std::shared_ptr<MusicData> Data;
   eng::Ref<uiWidget> Practice, LocAllSongs, LocDuelTour;
 
-  static eng::Ref<uiTutorial> activate();
   void init(std::shared_ptr<MusicData> _data, eng::Ref<uiWidget> _prac, eng::Ref<uiWidget> _locAllSongs);
   void init2(eng::Ref<uiWidget> _locDuelTour);
   void btnClose();

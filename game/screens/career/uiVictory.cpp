@@ -16,13 +16,12 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
-using postsong::setText;
+using gui::setActive;
+using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiVictory::Instance = {}; }, "game.uiVictory"), true);
-
 constexpr float kCountdown = 5.0f;
 constexpr float kPracticeEnd = 1.0f;
 
@@ -40,17 +39,7 @@ void endPractice() {
   if (Game::sceneObjects) Game::sceneObjects->doneVictory();
   if (ui::Main) ui::Main->showMainMenu(true);
 }
-
-template <class C>
-void setActive(const eng::Ref<C>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
 }  // namespace
-
-eng::Ref<uiVictory> uiVictory::activate() {
-  Instance = GameGUI::loadAs<uiVictory>("uiVictory");
-  return Instance;
-}
 
 void uiVictory::init(float _myPts, std::string _oppDandTitle, float _oppPts, bool _isPractice, float, float _precision,
                      int _perfectHits, int _greatHits, int _goodHits, int _fairHits, int _missedHits,

@@ -2,15 +2,13 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // The screen after a won duel or tournament round: both bands and their points, the precision, the notes of
 // each grade and what each instrument and the worn charm added, over the cheering crowd. OK hands back to the
 // in-song screen; a tournament round that is not the last goes on by itself after five seconds.
-class uiVictory : public uiWidget {
+class uiVictory : public uiPanel<uiVictory> {
  public:
-  static inline eng::Ref<uiVictory> Instance;
-
   eng::Ref<eng::Text> titleGigrum, titleOppBand, titleMyPoints, titleOppPoints;
   eng::Ref<eng::Text> txtMyPrecision, txtPerfect, txtGreat, txtGood, txtFair, txtMissed;
   eng::Ref<eng::AudioSource> CheersSound;
@@ -23,7 +21,6 @@ class uiVictory : public uiWidget {
       txtLuckyPts;
   eng::Ref<eng::Object> luckyCharmBonus;
 
-  static eng::Ref<uiVictory> activate();
   void init(float _myPts, std::string _oppDandTitle, float _oppPts, bool _isPractice, float _totalBonusPts,
             float _precision, int _perfectHits, int _greatHits, int _goodHits, int _fairHits, int _missedHits,
             float _guitarTotBonus, float _bassTotBonus, float _drumTotBonus, float _luckyTotBonus, int _luckyCharmId);

@@ -14,17 +14,10 @@
 #include "ui/GameGUI.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiWearLuckyCharm::Instance = {}; }, "game.uiWearLuckyCharm"), true);
-
 // The screen's return code for the boxes it opens and the cash store.
 constexpr int kParentId = 4;
 constexpr float kNextStepDelay = 0.5f;
 }  // namespace
-
-eng::Ref<uiWearLuckyCharm> uiWearLuckyCharm::activate() {
-  Instance = GameGUI::loadAs<uiWearLuckyCharm>("uiWearLuckyCharm");
-  return Instance;
-}
 
 void uiWearLuckyCharm::init(std::shared_ptr<MusicData> _song) {
   setFullScreen();

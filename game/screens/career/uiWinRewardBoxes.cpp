@@ -13,36 +13,20 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
-using postsong::setText;
+using gui::setActive;
+using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiWinFameMsgBox::Instance = {};
-                            uiWinCashMsgBox::Instance = {};
-                          },
-                          "game.uiWinRewardBoxes"),
-                      true);
-
 constexpr float kNextStep = 1.0f;
 constexpr double kVideoCoolDown = 5 * 60;
 constexpr int kTournamentVideoCap = 700;
 
-template <class C>
-void setActive(const eng::Ref<C>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
 std::string cash(int v) { return std::to_string(v) + "$"; }
 }  // namespace
 
 // ---- fame ----
-
-eng::Ref<uiWinFameMsgBox> uiWinFameMsgBox::activate() {
-  Instance = GameGUI::loadAs<uiWinFameMsgBox>("uiWinFameMsgBox");
-  return Instance;
-}
 
 void uiWinFameMsgBox::init(int _fameReward, int _bonusFameReward) {
   txtTotalFame = getText("txtTotalFame");
@@ -68,11 +52,6 @@ void uiWinFameMsgBox::btnClose() {
 }
 
 // ---- cash ----
-
-eng::Ref<uiWinCashMsgBox> uiWinCashMsgBox::activate() {
-  Instance = GameGUI::loadAs<uiWinCashMsgBox>("uiWinCashMsgBox");
-  return Instance;
-}
 
 bool uiWinCashMsgBox::videoAllowed() {
   const PlayerData* p = GameAPI::player();

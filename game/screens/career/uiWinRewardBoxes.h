@@ -1,32 +1,26 @@
 #pragma once
 #include "engine/store/RewardedVideo.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // The fame a win earned: the reward, the band members' bonus when there is one, and the total.
-class uiWinFameMsgBox : public uiWidget {
+class uiWinFameMsgBox : public uiPanel<uiWinFameMsgBox> {
  public:
-  static inline eng::Ref<uiWinFameMsgBox> Instance;
-
   eng::Ref<eng::Text> txtTotalFame, txtBonusFame, txtBonus, txtVictoryTitle, txtVictoryPts;
 
-  static eng::Ref<uiWinFameMsgBox> activate();
   void init(int _fameReward, int _bonusFameReward);
   void btnClose();
 };
 
 // The cash a win earned, with the same rows, and a rewarded video that pays it once more (at most 700 in a
 // tournament). Closing it leads to the victory offer of the same amount.
-class uiWinCashMsgBox : public uiWidget {
+class uiWinCashMsgBox : public uiPanel<uiWinCashMsgBox> {
  public:
-  static inline eng::Ref<uiWinCashMsgBox> Instance;
-
   eng::Ref<eng::Text> txtBonus, txtBonusCash, txtTotalCash, txtVictoryTitle, txtVictoryCash;
   int CashReward = 0;
   int CashBonus = 0;
   eng::Ref<eng::Object> btnOk;
   eng::Ref<eng::Text> txtDoubleBtn2x, txtBonusBtn2x;
 
-  static eng::Ref<uiWinCashMsgBox> activate();
   void init(int _cashReward, int _bonusCashReward);
   void btnClose();
   void btn2XCashWatchVideo();

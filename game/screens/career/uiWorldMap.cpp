@@ -13,15 +13,6 @@
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiWorldMap::Instance = {}; }, "game.uiWorldMap"), true);
-}  // namespace
-
-eng::Ref<uiWorldMap> uiWorldMap::activate() {
-  Instance = GameGUI::loadAs<uiWorldMap>("uiWorldMap");
-  return Instance;
-}
-
 void uiWorldMap::init() {
   setFullScreen();
   for (size_t i = 0; i < MapPins.size(); ++i)

@@ -4,7 +4,7 @@
 
 #include "screens/career/uiMapPin.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // A legacy location screen opened over the world map: it becomes the map's LocationPanel, which the boxes
 // with ParentId 1 call back and which goes with the map when the map closes.
@@ -17,9 +17,8 @@ class uiMapLocationPanel {
 // The first screen of the duel career: one pin per location, the player's cash and fame. An open pin opens
 // its location's screen and hides the map; a locked pin says how much fame the location needs. The map stays
 // alive, hidden, through the location, the charm choice and the song; only its close button destroys it.
-class uiWorldMap : public uiWidget, public uiMsgCaller, public uiPinMap {
+class uiWorldMap : public uiPanel<uiWorldMap>, public uiMsgCaller, public uiPinMap {
  public:
-  static inline eng::Ref<uiWorldMap> Instance;
   // By location index, set in the template.
   std::vector<eng::Ref<uiMapPin>> MapPins;
   // The legacy location screen opened over this map, which sets itself here; empty while there is none.
@@ -28,7 +27,6 @@ class uiWorldMap : public uiWidget, public uiMsgCaller, public uiPinMap {
   eng::Ref<uiWidget> MsgBoxLocationLocked;
   eng::Ref<eng::Text> txtPlayerCash, txtPlayerFame;
 
-  static eng::Ref<uiWorldMap> activate();
   void init();
   void refresh() override;
   void selectedLocation(int _locId) override;

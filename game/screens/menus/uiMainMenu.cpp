@@ -20,18 +20,11 @@
 #include "stage/uiMain.h"
 #include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMainMenu::Instance = {}; }, "game.uiMainMenu"), true);
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
-template <class T>
-void setActive(const eng::Ref<T>& c, bool on) {
-  if (c) c->gameObject().setActive(on);
-}
+using gui::click;
+using gui::setActive;
 
 // The component of a marker button on the menu's child of that name.
 template <class T>
@@ -47,10 +40,6 @@ struct Span {
 Span spanSince(eng::DateTime since) {
   auto secs = static_cast<long long>(std::trunc(eng::UtcClock::now().secondsSince(since)));
   return {secs / 86400, (secs / 3600) % 24, (secs / 60) % 60};
-}
-
-void click() {
-  if (ui::Main) ui::Main->clickSound();
 }
 
 // Tests of a quest's completion by type; types 7 to 13 are flagged ready by the profile and the song's end.
@@ -77,11 +66,6 @@ bool questMet(const QuestData& q, const PlayerData& p) {
   }
 }
 }  // namespace
-
-eng::Ref<uiMainMenu> uiMainMenu::activate() {
-  Instance = GameGUI::loadAs<uiMainMenu>("uiMainMenu");
-  return Instance;
-}
 
 void uiMainMenu::init() {
   setFullScreen();

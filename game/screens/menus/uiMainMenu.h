@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiQuestsBtn;
 class uiEquipmentBtn;
@@ -9,9 +9,8 @@ class uiBandBtn;
 
 // The home screen: the band's status, the buttons to every other screen, the download gate for the music
 // packs the player's fame has reached, and the daily-gift, special-offer and new-quest tests.
-class uiMainMenu : public uiWidget {
+class uiMainMenu : public uiPanel<uiMainMenu> {
  public:
-  static inline eng::Ref<uiMainMenu> Instance;
   eng::Ref<eng::Object> btnDailyGift, btnSpecialOffer;
   // The quests, equipment and band buttons with their marks.
   eng::Ref<uiQuestsBtn> btnQuests;
@@ -23,7 +22,6 @@ class uiMainMenu : public uiWidget {
   bool doneDownload = true;
   int CurLocMusicLoading = 0;
 
-  static eng::Ref<uiMainMenu> activate();
   void init();
   void show();
   void hide();

@@ -8,19 +8,11 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiNewVersion::Instance = {}; }, "game.uiNewVersion"), true);
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::setActive;
 }  // namespace
-
-eng::Ref<uiNewVersion> uiNewVersion::activate() {
-  Instance = GameGUI::loadAs<uiNewVersion>("uiNewVersion");
-  return Instance;
-}
 
 void uiNewVersion::init(bool _mandatory, std::string _urlToUpdateGame) {
   txtOption = getObj("txtOption");

@@ -7,19 +7,11 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiOffline::Instance = {}; }, "game.uiOffline"), true);
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::setActive;
 }  // namespace
-
-eng::Ref<uiOffline> uiOffline::activate() {
-  Instance = GameGUI::loadAs<uiOffline>("uiOffline");
-  return Instance;
-}
 
 void uiOffline::init() {
   LoginTxt = getObj("txtLogin");

@@ -7,19 +7,11 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiOfflineFirstTime::Instance = {}; }, "game.uiOfflineFirstTime"), true);
-
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::setActive;
 }  // namespace
-
-eng::Ref<uiOfflineFirstTime> uiOfflineFirstTime::activate() {
-  Instance = GameGUI::loadAs<uiOfflineFirstTime>("uiOfflineFirstTime");
-  return Instance;
-}
 
 void uiOfflineFirstTime::init() {
   txtTryingToConnect = getObj("txtTryingToConnect");

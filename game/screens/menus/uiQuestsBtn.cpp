@@ -5,16 +5,13 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 #include "ui/uiPulse.h"
 
 namespace {
 eng::Ref<eng::Image> childImage(eng::Object& o, const char* name) {
   auto child = o.find(name);
   return child ? child->getComponent<eng::Image>() : eng::Ref<eng::Image>();
-}
-
-void setShown(const eng::Ref<eng::Image>& img, bool on) {
-  if (img) img->gameObject().setActive(on);
 }
 }  // namespace
 
@@ -31,23 +28,23 @@ void uiQuestsBtn::init() {
 
 void uiQuestsBtn::showCheck() {
   checkOn = true;
-  setShown(CheckImg, true);
+  gui::setActive(CheckImg, true);
 }
 
 void uiQuestsBtn::hideCheck() {
   checkOn = false;
-  setShown(CheckImg, false);
+  gui::setActive(CheckImg, false);
 }
 
 void uiQuestsBtn::showPlus(std::shared_ptr<QuestData> _newQuest) {
   plusOn = true;
   NewQuest = std::move(_newQuest);
-  setShown(PlusImg, true);
+  gui::setActive(PlusImg, true);
 }
 
 void uiQuestsBtn::hidePlus() {
   plusOn = false;
-  setShown(PlusImg, false);
+  gui::setActive(PlusImg, false);
 }
 
 // One step a frame, so a whole breath takes 40 frames; with both marks on, the plus breathes.

@@ -9,19 +9,12 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiWelcome::Instance = {};
-                            uiWelcome::AccountRequested = false;
-                          },
-                          "game.uiWelcome"),
-                      true);
+const bool kHooked = (eng::Engine::onReset([] { uiWelcome::AccountRequested = false; }, "game.uiWelcome"), true);
 
-void click() {
-  if (ui::Main) ui::Main->clickSound();
-}
+using gui::click;
 
 void reportScreen(int screen) {
   if (Game::API && Game::API->Remote) Game::API->Remote->firstInstallScreenX(screen);
@@ -36,11 +29,6 @@ constexpr Hire kStarterInstruments[] = {{1, 0}, {2, 2}, {3, 2}};
 constexpr int kFirstSong = 10;
 constexpr float kDownloaderDelay = 10;
 }  // namespace
-
-eng::Ref<uiWelcome> uiWelcome::activate() {
-  Instance = GameGUI::loadAs<uiWelcome>("uiWelcome");
-  return Instance;
-}
 
 void uiWelcome::init() {
   CurrentPanelInd = 0;

@@ -2,19 +2,17 @@
 #include <array>
 #include <vector>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // The welcome panels of a new player: account creation, a short tour, then the starter band and a first duel.
-class uiWelcome : public uiWidget {
+class uiWelcome : public uiPanel<uiWelcome> {
  public:
-  static inline eng::Ref<uiWelcome> Instance;
   // The account is created once per first run, however often the player goes back to the first panel.
   static inline bool AccountRequested = false;
   int CurrentPanelInd = 0;
   eng::Ref<eng::Object> Panel1, Panel2, Panel3, Panel4, Panel5, Panel6, Panel7;
   std::vector<eng::Ref<eng::Object>> AllPanels;
 
-  static eng::Ref<uiWelcome> activate();
   void init();
   void showCurPanel();
   void show();

@@ -7,15 +7,6 @@
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiWelcomeBack::Instance = {}; }, "game.uiWelcomeBack"), true);
-}  // namespace
-
-eng::Ref<uiWelcomeBack> uiWelcomeBack::activate() {
-  Instance = GameGUI::loadAs<uiWelcomeBack>("uiWelcomeBack");
-  return Instance;
-}
-
 void uiWelcomeBack::init() {
   txtWelcomeBandTitle = getText("txtWelcome");
   PlayerData* p = GameAPI::player();

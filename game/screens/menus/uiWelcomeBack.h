@@ -1,13 +1,11 @@
 #pragma once
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // The greeting of a returning player, leading to the main menu.
-class uiWelcomeBack : public uiWidget {
+class uiWelcomeBack : public uiPanel<uiWelcomeBack> {
  public:
-  static inline eng::Ref<uiWelcomeBack> Instance;
   eng::Ref<eng::Text> txtWelcomeBandTitle;
 
-  static eng::Ref<uiWelcomeBack> activate();
   void init();
   void btnLetsRock();
 };

@@ -8,15 +8,6 @@
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiWelcomeNewPlayer::Instance = {}; }, "game.uiWelcomeNewPlayer"), true);
-}  // namespace
-
-eng::Ref<uiWelcomeNewPlayer> uiWelcomeNewPlayer::activate() {
-  Instance = GameGUI::loadAs<uiWelcomeNewPlayer>("uiWelcomeNewPlayer");
-  return Instance;
-}
-
 void uiWelcomeNewPlayer::init() { popIn(); }
 
 void uiWelcomeNewPlayer::btnNewPlayer() {

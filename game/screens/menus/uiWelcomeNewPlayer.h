@@ -1,16 +1,14 @@
 #pragma once
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiLoadAccountByEmail;
 
 // The first-start question: a new player, or one who recovers an account by e-mail.
-class uiWelcomeNewPlayer : public uiWidget {
+class uiWelcomeNewPlayer : public uiPanel<uiWelcomeNewPlayer> {
  public:
-  static inline eng::Ref<uiWelcomeNewPlayer> Instance;
   // The account-recovery dialog this question opened.
   eng::Ref<uiLoadAccountByEmail> LoadAccountByEmail;
 
-  static eng::Ref<uiWelcomeNewPlayer> activate();
   void init();
   void btnNewPlayer();
   void btnTryLoadAccount();

@@ -3,17 +3,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
-
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiMsgBoxBandNameInvalid::Instance = {}; }, "game.uiMsgBoxBandNameInvalid"), true);
-}  // namespace
-
-eng::Ref<uiMsgBoxBandNameInvalid> uiMsgBoxBandNameInvalid::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxBandNameInvalid>("uiMsgBoxBandNameInvalid");
-  return Instance;
-}
 
 void uiMsgBoxBandNameInvalid::show(const std::string& _error, const std::string& _exp) {
   txtError = getText("txtError");
@@ -51,7 +42,7 @@ void uiMsgBoxBandNameInvalid::init4(eng::Ref<uiWidget> _uILoadAccountByEmail, co
 }
 
 void uiMsgBoxBandNameInvalid::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   eng::Ref<uiWidget> dialog = UIChangeBandName       ? UIChangeBandName
                               : UIBandName           ? UIBandName
                               : UILoadAccountByEmail ? UILoadAccountByEmail

@@ -6,17 +6,8 @@
 #include "engine/sys/Numbers.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
-
-namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiMsgBoxLocationLocked::Instance = {}; }, "game.uiMsgBoxLocationLocked"), true);
-}  // namespace
-
-eng::Ref<uiMsgBoxLocationLocked> uiMsgBoxLocationLocked::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxLocationLocked>("uiMsgBoxLocationLocked");
-  return Instance;
-}
 
 void uiMsgBoxLocationLocked::init(std::shared_ptr<GameLocationData> _locData, int _type) {
   txtLocationLocked = getText("txtLocationLocked");
@@ -30,7 +21,7 @@ void uiMsgBoxLocationLocked::init(std::shared_ptr<GameLocationData> _locData, in
 }
 
 void uiMsgBoxLocationLocked::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen = msgbox::mainScreen(Type == 1 ? &uiMain::Map : &uiMain::Tournament);
   if (screen) screen->deactivateMsg();
   eng::destroy(&gameObject());

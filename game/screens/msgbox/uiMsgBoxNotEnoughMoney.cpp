@@ -5,12 +5,10 @@
 #include "engine/sys/Log.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked =
-    (eng::Engine::onReset([] { uiMsgBoxNotEnoughMoney::Instance = {}; }, "game.uiMsgBoxNotEnoughMoney"), true);
-
 const char* const kSong = "Not enough money to play this song";
 const char* const kCharm = "Not enough money to buy this lucky charm";
 
@@ -39,11 +37,6 @@ const msgbox::ScreenField kScreens[] = {nullptr,
 
 bool open(const eng::Ref<uiWidget>& p) { return p && p->gameObject().activeInHierarchy(); }
 }  // namespace
-
-eng::Ref<uiMsgBoxNotEnoughMoney> uiMsgBoxNotEnoughMoney::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxNotEnoughMoney>("uiMsgBoxNotEnoughMoney");
-  return Instance;
-}
 
 void uiMsgBoxNotEnoughMoney::show(const std::string& _text) {
   txtNotEnoughCash = getText("txtNotEnoughCash");
@@ -95,13 +88,13 @@ uiMsgCaller* uiMsgBoxNotEnoughMoney::callBack() {
 }
 
 void uiMsgBoxNotEnoughMoney::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   callBack();
   popOut();
 }
 
 void uiMsgBoxNotEnoughMoney::btnGetMoreMoney() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen = callBack();
   if (screen) screen->hide();
   // No store to go to: the screen comes back at once, as the store's close would bring it.

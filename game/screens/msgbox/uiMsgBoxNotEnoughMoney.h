@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiMsgCaller;
 
@@ -9,9 +9,8 @@ class uiMsgCaller;
 // location panel, 2 and 7 the equipment, 3 the shop, 4 the lucky-charm choice, 5 and 6 the band members, 8 a
 // location's all-songs list (LocAllSongs), 9 a duel location (LocDuelTour). Getting more money hides that
 // screen and opens the cash store instead.
-class uiMsgBoxNotEnoughMoney : public uiWidget {
+class uiMsgBoxNotEnoughMoney : public uiPanel<uiMsgBoxNotEnoughMoney> {
  public:
-  static inline eng::Ref<uiMsgBoxNotEnoughMoney> Instance;
   int ParentId = 0;
   eng::Ref<uiWidget> LocAllSongs, LocDuelTour;
   eng::Ref<eng::Text> txtNotEnoughCash;
@@ -20,7 +19,6 @@ class uiMsgBoxNotEnoughMoney : public uiWidget {
   // the box with 1 as well, so the world map's is not always the one waiting.
   eng::Ref<uiWidget> Opener;
 
-  static eng::Ref<uiMsgBoxNotEnoughMoney> activate();
   void init(int _parentId, const std::string& _name);
   void init2(eng::Ref<uiWidget> _locAllSongs);
   void init3(eng::Ref<uiWidget> _locDuelTour);

@@ -5,11 +5,10 @@
 #include "engine/sys/Numbers.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgBoxTourLocked::Instance = {}; }, "game.uiMsgBoxTourLocked"), true);
-
 // Unlocked songs of the location that a tournament of that many bands asks for.
 int songsToUnlock(int _nbPlayers) {
   switch (_nbPlayers) {
@@ -27,11 +26,6 @@ int songsToUnlock(int _nbPlayers) {
 }
 }  // namespace
 
-eng::Ref<uiMsgBoxTourLocked> uiMsgBoxTourLocked::activate() {
-  Instance = GameGUI::loadAs<uiMsgBoxTourLocked>("uiMsgBoxTourLocked");
-  return Instance;
-}
-
 void uiMsgBoxTourLocked::init(int _nbPlayers, const std::string& _locName, eng::Ref<uiWidget> _locDuelTour) {
   LocDuelTour = _locDuelTour;
   txtToUnlock = getText("txtSongsToUnlock");
@@ -41,7 +35,7 @@ void uiMsgBoxTourLocked::init(int _nbPlayers, const std::string& _locName, eng::
 }
 
 void uiMsgBoxTourLocked::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen =
       LocDuelTour ? msgbox::caller(LocDuelTour) : msgbox::caller(msgbox::mainSubPanel(&uiMain::Tournament));
   if (screen) screen->deactivateMsg();

@@ -1,17 +1,15 @@
 #pragma once
 #include <string>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // A tournament size that asks for more unlocked songs of the location than the player has.
-class uiMsgBoxTourLocked : public uiWidget {
+class uiMsgBoxTourLocked : public uiPanel<uiMsgBoxTourLocked> {
  public:
-  static inline eng::Ref<uiMsgBoxTourLocked> Instance;
   eng::Ref<eng::Text> txtToUnlock;
   // The duel location screen that opened the box; empty when the tournament location screen did.
   eng::Ref<uiWidget> LocDuelTour;
 
-  static eng::Ref<uiMsgBoxTourLocked> activate();
   void init(int _nbPlayers, const std::string& _locName, eng::Ref<uiWidget> _locDuelTour);
   void btnClose();
   void hide();

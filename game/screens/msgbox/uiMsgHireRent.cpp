@@ -5,15 +5,6 @@
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 
-namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgHireRent::Instance = {}; }, "game.uiMsgHireRent"), true);
-}  // namespace
-
-eng::Ref<uiMsgHireRent> uiMsgHireRent::activate() {
-  Instance = GameGUI::loadAs<uiMsgHireRent>("uiMsgHireRent");
-  return Instance;
-}
-
 void uiMsgHireRent::init(const std::string& _desc, eng::Ref<uiWidget> _bandEquipPlayUi) {
   txtDescription = getText("txtDescription");
   if (txtDescription) txtDescription->text = _desc;

@@ -3,11 +3,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgOnlineFailed::Instance = {}; }, "game.uiMsgOnlineFailed"), true);
-
 // By reason.
 const char* const kWhy[] = {
     "The matchmaking service could not find you a match.",
@@ -18,10 +17,8 @@ constexpr const char* kNothingLost = " Nothing of your band was lost.";
 }  // namespace
 
 eng::Ref<uiMsgOnlineFailed> uiMsgOnlineFailed::activate() {
-  // One box at a time: a second failure replaces the first box.
   if (Instance) eng::destroy(&Instance->gameObject());
-  Instance = GameGUI::loadAs<uiMsgOnlineFailed>("uiMsgOnlineFailed");
-  return Instance;
+  return uiPanel::activate();
 }
 
 void uiMsgOnlineFailed::init(int _why) {
@@ -32,7 +29,7 @@ void uiMsgOnlineFailed::init(int _why) {
 }
 
 void uiMsgOnlineFailed::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   eng::destroy(&gameObject());
 }
 

@@ -3,17 +3,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
-
-namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiMsgPurchaseFailed::Instance = {};
-                            uiMsgSuccessPurchase::Instance = {};
-                          },
-                          "game.uiMsgPurchase"),
-                      true);
-}  // namespace
 
 void uiMsgStoreReply::show(const std::string& _text) {
   label() = getText(labelName());
@@ -42,7 +33,7 @@ void uiMsgStoreReply::initSpecialPack1(const std::string& _text, eng::Ref<uiWidg
 // Hands back to the store screen that is set: the cash store and the special pack are called back, the
 // shop's flag is cleared directly.
 void uiMsgStoreReply::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   if (UICash) {
     if (uiMsgCaller* c = msgbox::caller(UICash)) c->deactivateMsg();
   } else if (UIShop) {
@@ -54,16 +45,6 @@ void uiMsgStoreReply::btnClose() {
 }
 
 void uiMsgStoreReply::hide() { gameObject().setActive(false); }
-
-eng::Ref<uiMsgPurchaseFailed> uiMsgPurchaseFailed::activate() {
-  Instance = GameGUI::loadAs<uiMsgPurchaseFailed>("uiMsgPurchaseFailed");
-  return Instance;
-}
-
-eng::Ref<uiMsgSuccessPurchase> uiMsgSuccessPurchase::activate() {
-  Instance = GameGUI::loadAs<uiMsgSuccessPurchase>("uiMsgSuccessPurchase");
-  return Instance;
-}
 
 namespace {
 eng::Class<uiMsgPurchaseFailed> regFailed("uiMsgPurchaseFailed", [](eng::Class<uiMsgPurchaseFailed>& c) {

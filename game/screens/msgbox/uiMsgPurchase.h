@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // What the two boxes of a store purchase's result share: the store screen that asked (the cash store, the
 // shop or the special pack; exactly one is set), the init variants that name it, and the hand-back on close.
@@ -24,22 +24,18 @@ class uiMsgStoreReply : public uiWidget {
   void show(const std::string& _text);
 };
 
-class uiMsgPurchaseFailed : public uiMsgStoreReply {
+class uiMsgPurchaseFailed : public uiPanel<uiMsgPurchaseFailed, uiMsgStoreReply> {
  public:
-  static inline eng::Ref<uiMsgPurchaseFailed> Instance;
   eng::Ref<eng::Text> txtError;
-  static eng::Ref<uiMsgPurchaseFailed> activate();
 
  protected:
   eng::Ref<eng::Text>& label() override { return txtError; }
   const char* labelName() const override { return "txtError"; }
 };
 
-class uiMsgSuccessPurchase : public uiMsgStoreReply {
+class uiMsgSuccessPurchase : public uiPanel<uiMsgSuccessPurchase, uiMsgStoreReply> {
  public:
-  static inline eng::Ref<uiMsgSuccessPurchase> Instance;
   eng::Ref<eng::Text> txtProduct;
-  static eng::Ref<uiMsgSuccessPurchase> activate();
 
  protected:
   eng::Ref<eng::Text>& label() override { return txtProduct; }

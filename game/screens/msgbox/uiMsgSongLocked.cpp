@@ -11,11 +11,10 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgSongLocked::Instance = {}; }, "game.uiMsgSongLocked"), true);
-
 const char* const kAction = "lockObjects/actionNeededObjs/";
 const char* const kFame = "lockObjects/fameNeededObjs/";
 
@@ -25,17 +24,7 @@ const char* const kRankInstrument[] = {" guitar", " bass", " drums set"};
 // By role 1 to 4, before the level.
 const char* const kRoleLevel[] = {"Singer level ", "guitarrist Level ", "bassist Level ", "drummer Level "};
 
-eng::Object* objectOf(const eng::Ref<eng::Text>& t) { return t ? t->owner() : nullptr; }
-eng::Object* objectOf(const eng::Ref<eng::Image>& i) { return i ? i->owner() : nullptr; }
-
-template <class R>
-void show(const R& r, bool on) {
-  if (eng::Object* o = objectOf(r)) o->setActive(on);
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t) t->text = s;
-}
+using gui::setText;
 
 const std::string& spriteAt(const std::vector<std::string>& list, int id) {
   static const std::string none;
@@ -49,11 +38,6 @@ void place(const eng::Ref<eng::Object>& o, float x, float y) {
   if (o->transform.isRect) o->transform.anchoredPosition = {x, y};
 }
 }  // namespace
-
-eng::Ref<uiMsgSongLocked> uiMsgSongLocked::activate() {
-  Instance = GameGUI::loadAs<uiMsgSongLocked>("uiMsgSongLocked");
-  return Instance;
-}
 
 void uiMsgSongLocked::init(int _songId, eng::Ref<uiWidget> _uiPractice, eng::Ref<uiWidget> _uiTourLoc) {
   UIPractice = _uiPractice;
@@ -99,11 +83,12 @@ void uiMsgSongLocked::setFields(int _songId) {
   const MusicData& s = *Song;
   const PlayerData* p = GameAPI::player();
   setText(songTitle, s.MusicTitle);
-  show(txtActionTitle, false);
-  show(txtAction, false);
-  msgbox::setActive(checkAction, false);
-  show(txtBandMemberEquipName, false);
-  for (const auto* img : {&bandMemberNeededImg, &guitarNeededImg, &bassNeededImg, &drumNeededImg}) show(*img, false);
+  gui::setActive(txtActionTitle, false);
+  gui::setActive(txtAction, false);
+  gui::setActive(checkAction, false);
+  gui::setActive(txtBandMemberEquipName, false);
+  for (const auto* img : {&bandMemberNeededImg, &guitarNeededImg, &bassNeededImg, &drumNeededImg})
+    gui::setActive(*img, false);
 
   bool instrumentMet =
       s.EquipmentTypeNeeded < 1 ||
@@ -115,14 +100,14 @@ void uiMsgSongLocked::setFields(int _songId) {
                                        : p->hasBandMemberLevel(s.BandMemberTypeNeeded, s.BandMemberLvlNeeded)));
   if (instrumentMet && memberMet) {
     place(fameNeededObjs, 0, -145);
-    msgbox::setActive(actionNeededObjs, false);
+    gui::setActive(actionNeededObjs, false);
   } else {
     place(fameNeededObjs, -250, -145);
-    msgbox::setActive(actionNeededObjs, true);
+    gui::setActive(actionNeededObjs, true);
   }
 
   setText(txtFameNeeded, eng::num::formatInt(s.FameLvlNeeded));
-  msgbox::setActive(checkFame, (p ? p->FameLevel : 0) >= s.FameLvlNeeded);
+  gui::setActive(checkFame, (p ? p->FameLevel : 0) >= s.FameLvlNeeded);
 
   if (s.EquipmentTypeNeeded > 0) {
     int type = s.EquipmentTypeNeeded;
@@ -133,26 +118,26 @@ void uiMsgSongLocked::setFields(int _songId) {
         const eng::Ref<eng::Image>* images[] = {&guitarNeededImg, &bassNeededImg, &drumNeededImg};
         setText(txtBandMemberEquipName, e->Name + kNamedInstrument[type - 1]);
         if (const eng::Ref<eng::Image>& img = *images[type - 1]) img->sprite = spriteAt(*lists[type - 1], e->Id);
-        show(*images[type - 1], true);
-        show(txtBandMemberEquipName, true);
+        gui::setActive(*images[type - 1], true);
+        gui::setActive(txtBandMemberEquipName, true);
       }
     } else {
       setText(txtAction,
               "Rank " + eng::num::formatInt(s.EquipmentRankNeeded) + (known ? kRankInstrument[type - 1] : ""));
-      show(txtAction, true);
+      gui::setActive(txtAction, true);
     }
     setText(txtActionTitle, "Rent");
-    show(txtActionTitle, true);
-    msgbox::setActive(checkAction, instrumentMet);
+    gui::setActive(txtActionTitle, true);
+    gui::setActive(checkAction, instrumentMet);
   }
 
   if (s.BandMemberTypeNeeded >= 1) {
     if (s.BandMemberLvlNeeded < 1) {
       if (BandMemberRow m = GameBandMembers::getMember(s.BandMemberIdNeeded)) {
         setText(txtBandMemberEquipName, m->Name);
-        show(txtBandMemberEquipName, true);
+        gui::setActive(txtBandMemberEquipName, true);
         if (bandMemberNeededImg) bandMemberNeededImg->sprite = spriteAt(BandMembersIconSpriteList, m->Id);
-        show(bandMemberNeededImg, true);
+        gui::setActive(bandMemberNeededImg, true);
       }
       setText(txtActionTitle, "Hire");
     } else {
@@ -160,16 +145,16 @@ void uiMsgSongLocked::setFields(int _songId) {
       setText(txtAction,
               std::string(role <= 4 ? kRoleLevel[role - 1] : "") + eng::num::formatInt(s.BandMemberLvlNeeded));
       setText(txtActionTitle, "Upgrade");
-      show(txtAction, true);
+      gui::setActive(txtAction, true);
     }
-    show(txtActionTitle, true);
-    msgbox::setActive(checkAction, memberMet);
+    gui::setActive(txtActionTitle, true);
+    gui::setActive(checkAction, memberMet);
   }
 }
 
 void uiMsgSongLocked::btnClose() {
   eng::Log::write("tryClose");
-  msgbox::clickSound();
+  gui::click();
   if (UILocAllSongs) {
     if (uiMsgCaller* c = msgbox::caller(UILocAllSongs)) c->doneLockedMsg();
   } else if (UIPractice) {

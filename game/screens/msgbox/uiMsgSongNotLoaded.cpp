@@ -3,11 +3,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgSongNotLoaded::Instance = {}; }, "game.uiMsgSongNotLoaded"), true);
-
 constexpr const char* kPackMissing =
     "Its music pack is still on its way to this device. Try again once the download has finished.";
 constexpr const char* kDamaged = "Its music pack on this device is damaged, so its music cannot be played.";
@@ -15,10 +14,8 @@ constexpr const char* kNothingSpent = " Nothing was spent.";
 }  // namespace
 
 eng::Ref<uiMsgSongNotLoaded> uiMsgSongNotLoaded::activate() {
-  // One box at a time: a second failure replaces the first box.
   if (Instance) eng::destroy(&Instance->gameObject());
-  Instance = GameGUI::loadAs<uiMsgSongNotLoaded>("uiMsgSongNotLoaded");
-  return Instance;
+  return uiPanel::activate();
 }
 
 void uiMsgSongNotLoaded::init(bool _packMissing) {
@@ -28,7 +25,7 @@ void uiMsgSongNotLoaded::init(bool _packMissing) {
 }
 
 void uiMsgSongNotLoaded::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   eng::destroy(&gameObject());
 }
 

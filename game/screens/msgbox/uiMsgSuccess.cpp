@@ -4,19 +4,14 @@
 #include "engine/scene/World.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgSuccess::Instance = {}; }, "game.uiMsgSuccess"), true);
 // The screens called back by ParentId; 1 is the world map's location panel.
 const msgbox::ScreenField kScreens[] = {nullptr, &uiMain::Equipment, &uiMain::Shop, &uiMain::WearCharm,
                                         &uiMain::BandMembers};
 }  // namespace
-
-eng::Ref<uiMsgSuccess> uiMsgSuccess::activate() {
-  Instance = GameGUI::loadAs<uiMsgSuccess>("uiMsgSuccess");
-  return Instance;
-}
 
 void uiMsgSuccess::init(int _parentId) {
   ParentId = _parentId;
@@ -24,7 +19,7 @@ void uiMsgSuccess::init(int _parentId) {
 }
 
 void uiMsgSuccess::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   uiMsgCaller* screen = ParentId == 1 ? msgbox::caller(msgbox::mainSubPanel(&uiMain::Map))
                                       : msgbox::mainScreenByParent(ParentId, kScreens);
   msgbox::handBack(screen, ParentId);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 // A purchase, hire or upgrade paid with game cash went through. ParentId names the screen to hand back to:
 // 1 the world map's location panel, 2 the equipment, 3 the shop, 4 the lucky-charm choice, 5 the band members.
 // Its text is the template's own.
-class uiMsgSuccess : public uiWidget {
+class uiMsgSuccess : public uiPanel<uiMsgSuccess> {
  public:
-  static inline eng::Ref<uiMsgSuccess> Instance;
   int ParentId = 0;
 
-  static eng::Ref<uiMsgSuccess> activate();
   void init(int _parentId);
   void btnClose();
   void hide();

@@ -5,22 +5,16 @@
 #include "engine/sys/Numbers.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiMsgUpgrade::Instance = {}; }, "game.uiMsgUpgrade"), true);
-
 uiMsgCaller* parentScreen(int _parentId) {
   if (_parentId == 2) return msgbox::mainScreen(&uiMain::Equipment);
   if (_parentId == 1) return msgbox::mainScreen(&uiMain::BandMembers);
   return nullptr;
 }
 }  // namespace
-
-eng::Ref<uiMsgUpgrade> uiMsgUpgrade::activate() {
-  Instance = GameGUI::loadAs<uiMsgUpgrade>("uiMsgUpgrade");
-  return Instance;
-}
 
 void uiMsgUpgrade::init(int _parentId, int _nextLevel, const std::string& _bonusDescription, int _cost) {
   ParentId = _parentId;
@@ -34,14 +28,14 @@ void uiMsgUpgrade::init(int _parentId, int _nextLevel, const std::string& _bonus
 }
 
 void uiMsgUpgrade::btnClose() {
-  msgbox::clickSound();
+  gui::click();
   if (uiMsgCaller* screen = parentScreen(ParentId)) screen->deactivateMsg();
   popOut();
 }
 
 // The screen pays or opens the not-enough-money box, then the success box, while this one pops out.
 void uiMsgUpgrade::btnTryToUpgrade() {
-  msgbox::clickSound();
+  gui::click();
   if (uiMsgCaller* screen = parentScreen(ParentId)) screen->tryToUpgrade();
   popOut();
 }

@@ -9,10 +9,9 @@
 #include "screens/shop/uiCashPanel.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiCash::Instance = {}; }, "game.uiCash"), true);
-
 // What Close brings back, by return code 1 to 9: a screen the controller keeps, or one the store was given;
 // whether the world map's labels are refreshed first.
 enum class Kept { None, LocPanel, LocAllSongs, LocDuelTour };
@@ -33,11 +32,6 @@ const Return kReturns[9] = {
     {nullptr, Kept::LocDuelTour, true},         // 9 a duel location, a song's price or a tournament
 };
 }  // namespace
-
-eng::Ref<uiCash> uiCash::activate() {
-  Instance = GameGUI::loadAs<uiCash>("uiCash");
-  return Instance;
-}
 
 void uiCash::init(int _parentId, eng::Ref<uiWidget> _locAllSongs) {
   // Code 1 comes with the location panel that ran short, the others with none.
@@ -83,7 +77,7 @@ void uiCash::shoxMsgSuccess() {
 }
 
 void uiCash::btnClose() {
-  band::click();
+  gui::click();
   band::drop(SuccessMsgBox);
   SuccessMsgBox = {};
   handBack();

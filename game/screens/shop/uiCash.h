@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiCashPanel;
 class uiMsgSuccess;
@@ -15,9 +15,8 @@ class uiMsgPurchaseFailed;
 //   1 the location panel that opened the box (after the world map's labels), 2 and 7 the equipment,
 //   3 the shop, 4 the lucky-charm choice, 5 and 6 the band members, 8 the song-list location panel and
 //   9 the duel/tournament location screen (each after the world map's labels).
-class uiCash : public uiWidget, public uiMsgCaller, public uiCashStore {
+class uiCash : public uiPanel<uiCash>, public uiMsgCaller, public uiCashStore {
  public:
-  static inline eng::Ref<uiCash> Instance;
   eng::Ref<uiCashPanel> CashPanel;
   eng::Ref<eng::Text> txtTotalCash;
   eng::Ref<eng::Text> txtTitleTab;  // not used
@@ -29,7 +28,6 @@ class uiCash : public uiWidget, public uiMsgCaller, public uiCashStore {
   // The screen to bring back for codes 1 (the location panel that ran short), 8 and 9.
   eng::Ref<uiWidget> LocPanel, LocAllSongs, LocDuelTour;
 
-  static eng::Ref<uiCash> activate();
   void init(int _parentId, eng::Ref<uiWidget> _locAllSongs) override;
   void init2(int _parentId, eng::Ref<uiWidget> _locDuelTour) override;
   void refreshCash();

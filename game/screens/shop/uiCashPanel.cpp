@@ -8,11 +8,11 @@
 #include "engine/sys/DateTime.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
-#include "screens/band/BandScreens.h"
 #include "screens/shop/uiCash.h"
 #include "screens/shop/uiShop.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
+#include "ui/Widgets.h"
 #include "ui/uiIcons.h"
 
 namespace {
@@ -42,24 +42,24 @@ void uiBuyCashCard::init(std::shared_ptr<CashData> _data) {
   btnWatchVideo = getObj("btnWatchVideo");
   if (auto o = getObj("uiCashIcons")) CashIcon = o->getComponent<uiIcons>();
   if (!Data) return;
-  band::setText(txtName, Data->Name);
-  band::setText(txtCash, eng::num::formatInt(Data->TotalCash));
+  gui::setText(txtName, Data->Name);
+  gui::setText(txtCash, eng::num::formatInt(Data->TotalCash));
   if (txtWatchVideo) txtWatchVideo->gameObject().setActive(false);
   if (Data->Cost != 0) {
-    band::setText(txtPrice, purchaser() ? purchaser()->getPriceString(Data->ProductId) : std::string());
-    band::setActive(btnBuy, true);
-    band::setActive(btnWatchVideo, false);
+    gui::setText(txtPrice, purchaser() ? purchaser()->getPriceString(Data->ProductId) : std::string());
+    gui::setActive(btnBuy, true);
+    gui::setActive(btnWatchVideo, false);
   } else {
-    band::setText(txtPrice, "free");
-    band::setActive(btnBuy, false);
+    gui::setText(txtPrice, "free");
+    gui::setActive(btnBuy, false);
     PlayerData* p = GameAPI::player();
     Span s = p ? sinceLastVideo(*p) : Span{1, 0, 0};
     bool waiting = s.days <= 0 && s.hours <= 0 && s.minutes <= 4;
     if (waiting) {
-      band::setText(txtWatchVideo, "watch a video in " + eng::num::formatInt(5 - s.minutes) + " minutes");
+      gui::setText(txtWatchVideo, "watch a video in " + eng::num::formatInt(5 - s.minutes) + " minutes");
       if (txtWatchVideo) txtWatchVideo->gameObject().setActive(true);
     }
-    band::setActive(btnWatchVideo, !waiting);
+    gui::setActive(btnWatchVideo, !waiting);
   }
   if (CashIcon) CashIcon->init(Data->Id);
 }
@@ -79,7 +79,7 @@ void uiBuyCashCard::initFromUiCash(std::shared_ptr<CashData> _data, eng::Ref<uiC
 void uiBuyCashCard::destroy() { eng::destroy(&gameObject()); }
 
 void uiBuyCashCard::btnBuyCash() {
-  band::click();
+  gui::click();
   Purchaser* store = purchaser();
   if (!store || !Data) return;
   if (UICash)
@@ -89,7 +89,7 @@ void uiBuyCashCard::btnBuyCash() {
 }
 
 void uiBuyCashCard::btn_watchVideo() {
-  band::click();
+  gui::click();
   if (!eng::store::RewardedVideo::IsReady(kPlacement)) return;
   // The cash of a video watched to its end is the player's even if the card is gone by then.
   auto self = this->self<uiBuyCashCard>();
@@ -140,11 +140,11 @@ void uiCashPanel::init() {
   Purchaser* store = purchaser();
   std::string state = store ? store->State : "idle";
   if (state == "initialized") {
-    band::setActive(ErrorStoreObj, false);
+    gui::setActive(ErrorStoreObj, false);
   } else {
-    band::setText(txtErrorStore, state == "failed" ? "Initializing Store Failed. Error: " + store->InitError
-                                                   : std::string("Initializing Store"));
-    band::setActive(ErrorStoreObj, true);
+    gui::setText(txtErrorStore, state == "failed" ? "Initializing Store Failed. Error: " + store->InitError
+                                                  : std::string("Initializing Store"));
+    gui::setActive(ErrorStoreObj, true);
   }
 
   if (CashCards.empty() && CardAsset && GridWithElements) {

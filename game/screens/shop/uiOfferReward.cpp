@@ -9,13 +9,12 @@
 #include "screens/career/PostSong.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
-using postsong::setText;
+using gui::setActive;
+using gui::setText;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiOfferReward::Instance = {}; }, "game.uiOfferReward"), true);
-
 // By type 1 to 3: the panel of the instrument and the words before its name.
 struct TypeRow {
   const char* panel;
@@ -24,11 +23,6 @@ struct TypeRow {
 constexpr TypeRow kTypes[3] = {
     {"equipment/guitar", "Guitar: "}, {"equipment/bass", "Bass: "}, {"equipment/drum", "Drum set: "}};
 }  // namespace
-
-eng::Ref<uiOfferReward> uiOfferReward::activate() {
-  Instance = GameGUI::loadAs<uiOfferReward>("uiOfferReward");
-  return Instance;
-}
 
 void uiOfferReward::init(int _cash, std::shared_ptr<LuckyCharmData> _luckyCharm, int _equipType,
                          std::shared_ptr<EquipmentData> _chosenEquipment) {
@@ -52,7 +46,7 @@ void uiOfferReward::init(int _cash, std::shared_ptr<LuckyCharmData> _luckyCharm,
     if (ChosenEquipment) {
       setText(txtNameEquipment, t.prefix + ChosenEquipment->Name);
       setText(txtBonusEquipment, ChosenEquipment->Bonus ? ChosenEquipment->Bonus->Description : "");
-      postsong::setSprite(IconEquipment, postsong::spriteAt(*lists[_equipType - 1], ChosenEquipment->Id));
+      gui::setSprite(IconEquipment, postsong::spriteAt(*lists[_equipType - 1], ChosenEquipment->Id));
     }
     setActive(getObj(panel), true);
   }
@@ -63,7 +57,7 @@ void uiOfferReward::init(int _cash, std::shared_ptr<LuckyCharmData> _luckyCharm,
   if (LuckyCharm) {
     setText(txtNameLuckyCharm, LuckyCharm->Name);
     setText(txtBonusLuckyCharm, LuckyCharm->Bonus ? LuckyCharm->Bonus->Description : "");
-    postsong::setSprite(IconLuckyCharm, postsong::spriteAt(LuckyCharmsSpriteList, LuckyCharm->Id));
+    gui::setSprite(IconLuckyCharm, postsong::spriteAt(LuckyCharmsSpriteList, LuckyCharm->Id));
   }
   btnOk = getObj("btnOk");
   gameObject().setActive(true);

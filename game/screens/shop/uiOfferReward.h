@@ -3,17 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class EquipmentData;
 class LuckyCharmData;
 
 // What a taken post-song offer gave: the cash, the instrument and the lucky charm, with names, bonuses and
 // pictures. It grants nothing itself; OK ends the road after the song.
-class uiOfferReward : public uiWidget {
+class uiOfferReward : public uiPanel<uiOfferReward> {
  public:
-  static inline eng::Ref<uiOfferReward> Instance;
-
   std::vector<std::string> GuitarIconSpriteList, BassIconSpriteList, DrumIconSpriteList, LuckyCharmsSpriteList;
   eng::Ref<eng::Object> btnOk;
   eng::Ref<eng::Text> txtCash, txtNameEquipment, txtBonusEquipment, txtNameLuckyCharm, txtBonusLuckyCharm;
@@ -23,7 +21,6 @@ class uiOfferReward : public uiWidget {
   eng::Ref<eng::Object> guitar_obj, bass_obj, drum_obj;
   int CashToWin = 0;
 
-  static eng::Ref<uiOfferReward> activate();
   void init(int _cash, std::shared_ptr<LuckyCharmData> _luckyCharm, int _equipType,
             std::shared_ptr<EquipmentData> _chosenEquipment);
   void btn_Ok();

@@ -11,10 +11,9 @@
 #include "services/GameAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiShop::Instance = {}; }, "game.uiShop"), true);
-
 // The return code of the boxes the shop opens.
 constexpr int kParentId = 3;
 
@@ -28,11 +27,6 @@ void select(const eng::Ref<uiTab>& tab, bool on) {
   if (tab) tab->setSelected(on);
 }
 }  // namespace
-
-eng::Ref<uiShop> uiShop::activate() {
-  Instance = GameGUI::loadAs<uiShop>("uiShop");
-  return Instance;
-}
 
 void uiShop::init() {
   setFullScreen();
@@ -49,9 +43,9 @@ void uiShop::init() {
 }
 
 void uiShop::tabCashSelected() {
-  band::click();
+  gui::click();
   tabCurSelected = 2;
-  band::setText(txtTitleTab, "Cash");
+  gui::setText(txtTitleTab, "Cash");
   select(tabLuckyCharms, false);
   select(tabCash, true);
   if (CashPanel) CashPanel->initFromUiShop(self<uiShop>());
@@ -59,9 +53,9 @@ void uiShop::tabCashSelected() {
 }
 
 void uiShop::tabLuckyCharmsSelected() {
-  band::click();
+  gui::click();
   tabCurSelected = 1;
-  band::setText(txtTitleTab, "Lucky charms");
+  gui::setText(txtTitleTab, "Lucky charms");
   select(tabLuckyCharms, true);
   select(tabCash, false);
   if (LuckyCharmsPanel) LuckyCharmsPanel->init(1);
@@ -117,7 +111,7 @@ void uiShop::deactivateMsg() { MessageActive = false; }
 
 // Not held back by an open box; a store purchase's box stays for the player to close.
 void uiShop::btnClose() {
-  band::click();
+  gui::click();
   band::drop(NotEnoughCashMsgBox);
   NotEnoughCashMsgBox = {};
   band::drop(SuccessMsgBox);

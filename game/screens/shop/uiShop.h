@@ -4,7 +4,7 @@
 
 #include "screens/band/uiLuckyCharmPanel.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiCashPanel;
 class uiMsgBoxNotEnoughMoney;
@@ -15,9 +15,8 @@ class uiMsgPurchaseFailed;
 // The shop: a cash tab with the cash packs (bought in the store, or the free one for a video) and a lucky
 // charms tab where charms are bought with game cash. A charm the player cannot pay opens the not-enough-money
 // box, which leads to the cash store with return code 3.
-class uiShop : public uiWidget, public uiMsgCaller, public uiLuckyCharmBuyer {
+class uiShop : public uiPanel<uiShop>, public uiMsgCaller, public uiLuckyCharmBuyer {
  public:
-  static inline eng::Ref<uiShop> Instance;
   eng::Ref<uiTab> tabLuckyCharms, tabCash;
   int tabCurSelected = 0;  // 1 lucky charms, 2 cash
   eng::Ref<uiLuckyCharmPanel> LuckyCharmsPanel;
@@ -28,7 +27,6 @@ class uiShop : public uiWidget, public uiMsgCaller, public uiLuckyCharmBuyer {
   eng::Ref<uiMsgSuccessPurchase> PurchaseSuccessMsgBox;
   eng::Ref<uiMsgPurchaseFailed> PurchaseFailedMsgBox;
 
-  static eng::Ref<uiShop> activate();
   void init();
   void tabCashSelected();
   void tabLuckyCharmsSelected();

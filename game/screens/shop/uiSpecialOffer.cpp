@@ -11,21 +11,15 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
-using postsong::setActive;
+using gui::setActive;
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiSpecialOffer::Instance = {}; }, "game.uiSpecialOffer"), true);
-
 constexpr int kCash = 50;
 constexpr int kMembers[] = {0, 1, 2, 3};
 constexpr int kInstrumentTypes[] = {1, 2, 3};
 }  // namespace
-
-eng::Ref<uiSpecialOffer> uiSpecialOffer::activate() {
-  Instance = GameGUI::loadAs<uiSpecialOffer>("uiSpecialOffer");
-  return Instance;
-}
 
 void uiSpecialOffer::init(eng::Ref<uiWidget> _bandEquip) {
   BandEquipUi = _bandEquip;

@@ -12,10 +12,9 @@
 #include "services/Purchaser.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiSpecialPack1::Instance = {}; }, "game.uiSpecialPack1"), true);
-
 const char* const kBoughtText = "Special Offer 10 battles";
 
 std::string bonusOf(const std::shared_ptr<BonusData>& b) { return b ? b->Description : std::string(); }
@@ -27,11 +26,6 @@ void showPicture(const eng::Ref<eng::Image>& img, const std::vector<std::string>
   img->gameObject().setActive(known);
 }
 }  // namespace
-
-eng::Ref<uiSpecialPack1> uiSpecialPack1::activate() {
-  Instance = GameGUI::loadAs<uiSpecialPack1>("uiSpecialPack1");
-  return Instance;
-}
 
 void uiSpecialPack1::init() {
   Singer = GameBandMembers::getMemberForPack(1);
@@ -57,8 +51,8 @@ void uiSpecialPack1::init() {
     m.name = getText(at + "/txtName");
     m.bonus = getText(at + "/txtBonus");
     m.icon = getImage(at + "/icon");
-    band::setText(m.name, m.data ? m.data->Name : std::string());
-    band::setText(m.bonus, m.data ? bonusOf(m.data->Bonus) : std::string());
+    gui::setText(m.name, m.data ? m.data->Name : std::string());
+    gui::setText(m.bonus, m.data ? bonusOf(m.data->Bonus) : std::string());
     showPicture(m.icon, BandMembersIconSpriteList, m.data ? m.data->Id : -1);
   }
   struct InstrumentSlot {
@@ -76,24 +70,24 @@ void uiSpecialPack1::init() {
     e.name = getText(at + "/txtName");
     e.bonus = getText(at + "/txtBonus");
     e.icon = getImage(at + "/icon");
-    band::setText(e.name, e.data ? e.data->Name : std::string());
-    band::setText(e.bonus, e.data ? bonusOf(e.data->Bonus) : std::string());
+    gui::setText(e.name, e.data ? e.data->Name : std::string());
+    gui::setText(e.bonus, e.data ? bonusOf(e.data->Bonus) : std::string());
     showPicture(e.icon, e.sprites, e.data ? e.data->Id : -1);
   }
   txtNameLuckyCharm = getText("luckyCharm/txtName");
   txtBonusLuckyCharm = getText("luckyCharm/txtBonus");
   IconLuckyCharm = getImage("luckyCharm/icon");
-  band::setText(txtNameLuckyCharm, LuckyCharm ? LuckyCharm->Name : std::string());
-  band::setText(txtBonusLuckyCharm, LuckyCharm ? bonusOf(LuckyCharm->Bonus) : std::string());
+  gui::setText(txtNameLuckyCharm, LuckyCharm ? LuckyCharm->Name : std::string());
+  gui::setText(txtBonusLuckyCharm, LuckyCharm ? bonusOf(LuckyCharm->Bonus) : std::string());
   showPicture(IconLuckyCharm, LuckyCharmsSpriteList, LuckyCharm ? LuckyCharm->Id : -1);
 
   btnBuyPack = getObj("btnBuyPack");
   btnClose = getObj("btnNo");
   SpecialPack = GameSpecialPacks::getSpecialPack(0);
   txtCost = getText("btnBuyPack/txtCost");
-  band::setText(getText("cashPlate/txtCash"), SpecialPack ? eng::num::formatInt(SpecialPack->TotalCash) : "0");
+  gui::setText(getText("cashPlate/txtCash"), SpecialPack ? eng::num::formatInt(SpecialPack->TotalCash) : "0");
   Purchaser* store = Game::GamePurchaser.get();
-  band::setText(txtCost, store && SpecialPack ? store->getPriceString(SpecialPack->ProductId) : std::string());
+  gui::setText(txtCost, store && SpecialPack ? store->getPriceString(SpecialPack->ProductId) : std::string());
   MessageActive = false;
   popIn();
 }
@@ -109,7 +103,7 @@ SpecialPackContents uiSpecialPack1::contents() const {
 }
 
 void uiSpecialPack1::btn_BuyPack() {
-  band::click();
+  gui::click();
   Purchaser* store = Game::GamePurchaser.get();
   if (!store || !SpecialPack) return;
   store->BuyProductFromUISpecialPack1(SpecialPack->ProductId, self<uiSpecialPack1>(), contents());

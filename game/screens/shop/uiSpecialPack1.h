@@ -9,7 +9,7 @@
 #include "catalogues/GameLuckyCharms.h"
 #include "services/SpecialPackContents.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiMsgSuccessPurchase;
 class uiMsgPurchaseFailed;
@@ -18,9 +18,8 @@ class uiMsgPurchaseFailed;
 // opening, with the pack's cash, for the store's price. The purchase controller keeps what was drawn when the
 // purchase starts and grants it with the store's answer; closing the screen, or the box after a purchase,
 // stamps the offer's time.
-class uiSpecialPack1 : public uiWidget, public uiMsgCaller {
+class uiSpecialPack1 : public uiPanel<uiSpecialPack1>, public uiMsgCaller {
  public:
-  static inline eng::Ref<uiSpecialPack1> Instance;
   std::vector<std::string> BandMembersIconSpriteList, GuitarIconSpriteList, BassIconSpriteList, DrumIconSpriteList,
       LuckyCharmsSpriteList;
   eng::Ref<eng::Object> btnClose, btnBuyPack;
@@ -38,7 +37,6 @@ class uiSpecialPack1 : public uiWidget, public uiMsgCaller {
   eng::Ref<uiMsgSuccessPurchase> PurchaseSuccessMsgBox;
   eng::Ref<uiMsgPurchaseFailed> PurchaseFailedMsgBox;
 
-  static eng::Ref<uiSpecialPack1> activate();
   void init();
   void btn_BuyPack();
   void btn_Close();

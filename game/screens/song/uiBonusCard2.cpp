@@ -5,12 +5,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/sys/Numbers.h"
-
-namespace {
-void show(const eng::Ref<eng::Image>& i, bool on) {
-  if (i) i->gameObject().setActive(on);
-}
-}  // namespace
+#include "ui/Widgets.h"
 
 std::string uiBonusCard2::spriteAt(const std::vector<std::string>& list, int id, const std::string& fallbackPrefix) {
   if (id >= 0 && static_cast<size_t>(id) < list.size() && !list[static_cast<size_t>(id)].empty())
@@ -22,7 +17,7 @@ void uiBonusCard2::init(std::shared_ptr<BonusData> _bd) {
   BonusD = std::move(_bd);
   if (!BonusD) return;
   if (BonusD->BonusIconType == 1) {
-    for (auto* i : {&IconGuitar, &IconBass, &IconDrum, &Icon2}) show(*i, false);
+    for (auto* i : {&IconGuitar, &IconBass, &IconDrum, &Icon2}) gui::setActive(*i, false);
     struct Kind {
       eng::Ref<eng::Image>* icon;
       const std::vector<std::string>* list;
@@ -35,15 +30,15 @@ void uiBonusCard2::init(std::shared_ptr<BonusData> _bd) {
       const Kind& k = kinds[t - 1];
       if (*k.icon) {
         (*k.icon)->sprite = spriteAt(*k.list, BonusD->BonusIconId, k.prefix);
-        show(*k.icon, true);
+        gui::setActive(*k.icon, true);
       }
     }
   } else if (BonusD->BonusIconType == 2) {
     if (Icon2) {
       Icon2->sprite = spriteAt(ObjectsIconSpriteList, BonusD->BonusIconId, "Sprites/Charms/");
-      show(Icon2, true);
+      gui::setActive(Icon2, true);
     }
-    for (auto* i : {&IconGuitar, &IconBass, &IconDrum}) show(*i, false);
+    for (auto* i : {&IconGuitar, &IconBass, &IconDrum}) gui::setActive(*i, false);
   }
   if (txtBonus) txtBonus->text = "+ 0";
   Points = 0;

@@ -6,11 +6,9 @@
 #include "engine/scene/Registry.h"
 #include "engine/sys/Numbers.h"
 #include "screens/song/uiBonusCard2.h"
+#include "ui/Widgets.h"
 
 namespace {
-void show(const eng::Ref<eng::Image>& i, bool on) {
-  if (i) i->gameObject().setActive(on);
-}
 
 eng::Ref<eng::Image> imageOf(eng::Object& root, const char* child) {
   eng::Ref<eng::Object> o = root.find(child);
@@ -28,12 +26,12 @@ void uiBonusCard2Multiplayer::init(int _type, int _index) {
   Icon2 = imageOf(gameObject(), "icon2");
   if (_type == 1) {
     if (Icon) Icon->sprite = uiBonusCard2::spriteAt(EquipmentIconSpriteList, _index, "Sprites/Instruments/1_");
-    show(Icon, true);
-    show(Icon2, false);
+    gui::setActive(Icon, true);
+    gui::setActive(Icon2, false);
   } else if (_type == 2) {
     if (Icon2) Icon2->sprite = uiBonusCard2::spriteAt(ObjectsIconSpriteList, _index, "Sprites/Charms/");
-    show(Icon2, true);
-    show(Icon, false);
+    gui::setActive(Icon2, true);
+    gui::setActive(Icon, false);
   }
   txtBonus = textOf(gameObject(), "txtBonus");
   if (txtBonus) txtBonus->text = "+ 0";

@@ -5,17 +5,12 @@
 #include "engine/scene/Registry.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
+#include "ui/Widgets.h"
 
 namespace {
 const char* const kLabels[] = {"txtComboTimes", "txtSuperTimes", "txtMegaTimes", "txtFrenzyTimes"};
 const char* const kBars[] = {"bar1", "bar2", "bar3", "bar4"};
 
-void show(const eng::Ref<eng::Text>& t, bool on) {
-  if (t) t->gameObject().setActive(on);
-}
-void show(const eng::Ref<eng::Image>& i, bool on) {
-  if (i) i->gameObject().setActive(on);
-}
 }  // namespace
 
 void uiComboBar::findChildren() {
@@ -51,13 +46,13 @@ void uiComboBar::init() {
   progress = 0;
   totNbOfNotes = stepLength(1);
   auto l = labels();
-  for (size_t i = 0; i < 4; ++i) show(*l[i], i == 0);
+  for (size_t i = 0; i < 4; ++i) gui::setActive(*l[i], i == 0);
   ProgressBarActive = ProgressBar1;
   if (ProgressBar1) {
     ProgressBar1->setFillAmount(0);
-    show(ProgressBar1, true);
+    gui::setActive(ProgressBar1, true);
   }
-  for (auto* b : {&ProgressBar2, &ProgressBar3, &ProgressBar4}) show(*b, false);
+  for (auto* b : {&ProgressBar2, &ProgressBar3, &ProgressBar4}) gui::setActive(*b, false);
 }
 
 void uiComboBar::successfullNote() {
@@ -69,14 +64,14 @@ void uiComboBar::successfullNote() {
       curNbSuccessNotes = totNbOfNotes;
     } else {
       curNbSuccessNotes = 0;
-      show(ProgressBarActive, false);
+      gui::setActive(ProgressBarActive, false);
       multiplier += 1;
       totNbOfNotes = stepLength(multiplier);
       auto l = labels();
-      show(*l[static_cast<size_t>(multiplier - 2)], false);
-      show(*l[static_cast<size_t>(multiplier - 1)], true);
+      gui::setActive(*l[static_cast<size_t>(multiplier - 2)], false);
+      gui::setActive(*l[static_cast<size_t>(multiplier - 1)], true);
       ProgressBarActive = *bars()[static_cast<size_t>(multiplier - 1)];
-      show(ProgressBarActive, true);
+      gui::setActive(ProgressBarActive, true);
     }
   }
   progress = totNbOfNotes > 0 ? curNbSuccessNotes / totNbOfNotes : 1;
@@ -89,14 +84,14 @@ void uiComboBar::missedNote() {
   progress = 0;
   totNbOfNotes = stepLength(1);
   if (txtComboTimes) txtComboTimes->text = "x1";
-  show(ProgressBarActive, false);
+  gui::setActive(ProgressBarActive, false);
   ProgressBarActive = ProgressBar1;
   if (ProgressBar1) {
     ProgressBar1->setFillAmount(0);
-    show(ProgressBar1, true);
+    gui::setActive(ProgressBar1, true);
   }
   auto l = labels();
-  for (size_t i = 0; i < 4; ++i) show(*l[i], i == 0);
+  for (size_t i = 0; i < 4; ++i) gui::setActive(*l[i], i == 0);
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiInGame::Instance = {}; }, "game.uiInGame"), true);
@@ -62,13 +63,8 @@ std::shared_ptr<const eng::Template> templateOf(const char* path) {
   return t;
 }
 
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t && t->text != s) t->text = s;
-}
+using gui::setActive;
+using gui::setText;
 
 // Places a widget at a point of its parent's rectangle.
 void placeAt(eng::Object& o, eng::Vec2 p) {

@@ -22,6 +22,7 @@
 #include "services/battleAPI.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 const bool kHooked =
@@ -32,9 +33,7 @@ constexpr uiInGame::Table kTable{{"Easy mode", "Normal mode", "Hard mode", "Expe
 constexpr float kBoxGap = 0.75f;
 constexpr int kFameBonus = 5, kCashBonus = 6;
 
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-  if (t && t->text != s) t->text = s;
-}
+using gui::setText;
 std::string num(int v) { return eng::num::formatInt(v); }
 }  // namespace
 

@@ -1,27 +1,14 @@
 #include "screens/song/uiPauseGame.h"
 
-#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/song/uiInGame.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset([] { uiPauseGame::Instance = {}; }, "game.uiPauseGame"), true);
-
-void clickSound() {
-  if (ui::Main) ui::Main->clickSound();
-}
-void setActive(const eng::Ref<eng::Object>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using gui::setActive;
 }  // namespace
-
-eng::Ref<uiPauseGame> uiPauseGame::activate() {
-  Instance = GameGUI::loadAs<uiPauseGame>("uiPauseGame");
-  return Instance;
-}
 
 void uiPauseGame::init(eng::Ref<uiInGame> _uiInGame) {
   UIInGame = std::move(_uiInGame);
@@ -39,23 +26,23 @@ void uiPauseGame::askToQuit(bool ask) {
 }
 
 void uiPauseGame::btn_Continue() {
-  clickSound();
+  gui::click();
   if (UIInGame) UIInGame->continueGame();
   eng::destroy(&gameObject());
 }
 
 void uiPauseGame::btn_Quit() {
-  clickSound();
+  gui::click();
   askToQuit(true);
 }
 
 void uiPauseGame::btn_No() {
-  clickSound();
+  gui::click();
   askToQuit(false);
 }
 
 void uiPauseGame::btn_Yes() {
-  clickSound();
+  gui::click();
   if (UIInGame) UIInGame->quitGame();
   eng::destroy(&gameObject());
 }

@@ -1,17 +1,15 @@
 #pragma once
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class uiInGame;
 
 // The pause box over a paused song: Continue, or Quit with a Yes/No question first. Continue and Yes remove
 // the box; the next pause loads a new one.
-class uiPauseGame : public uiWidget {
+class uiPauseGame : public uiPanel<uiPauseGame> {
  public:
-  static inline eng::Ref<uiPauseGame> Instance;
   eng::Ref<uiInGame> UIInGame;
   eng::Ref<eng::Object> panelQuestionQuit, btnContinue, btnQuit;
 
-  static eng::Ref<uiPauseGame> activate();
   void init(eng::Ref<uiInGame> _uiInGame);
   void btn_Continue();
   void btn_Quit();

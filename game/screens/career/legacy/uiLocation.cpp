@@ -8,29 +8,17 @@
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Time.h"
 #include "gameplay/MusicData.h"
-#include "screens/career/TourParts.h"
 #include "screens/career/legacy/uiSongCard.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiLocation::Instance = {};
-                            uiLookingForOpponent::Instance = {};
-                          },
-                          "game.uiLocation"),
-                      true);
 constexpr int kSongs = 5;
 constexpr float kSearchTime = 2.0f;
 }  // namespace
-
-eng::Ref<uiLocation> uiLocation::activate() {
-  Instance = GameGUI::loadAs<uiLocation>("uiLocation");
-  return Instance;
-}
 
 void uiLocation::init(int _locId, eng::Ref<uiWorldMap> _map) {
   gameObject().setActive(true);
@@ -39,7 +27,7 @@ void uiLocation::init(int _locId, eng::Ref<uiWorldMap> _map) {
   if (Map) Map->LocationPanel = self<uiWidget>();
   LocationData = GameLocations::getLocation(_locId);
   locationName = getText("txt_locationTitle");
-  tour::setText(locationName, LocationData ? LocationData->LocName : "");
+  gui::setText(locationName, LocationData ? LocationData->LocName : "");
   if (LocationData)
     for (size_t i = 0; i < SongPanels.size() && i < LocationData->MusicIds.size(); ++i)
       if (SongPanels[i]) SongPanels[i]->init(LocationData->MusicIds[i], self<uiLocation>());
@@ -55,13 +43,13 @@ void uiLocation::showSong(int index) {
 }
 
 void uiLocation::btnNextSong() {
-  tour::click();
+  gui::click();
   showSong((CurSongIndex + 1) % kSongs);
   playMainLoop();
 }
 
 void uiLocation::btnPrevSong() {
-  tour::click();
+  gui::click();
   showSong((CurSongIndex + kSongs - 1) % kSongs);
   playMainLoop();
 }
@@ -127,7 +115,7 @@ void uiLocation::close() {
 }
 
 void uiLocation::btn_close() {
-  tour::click();
+  gui::click();
   close();
   if (Map) Map->show();
 }
@@ -141,22 +129,17 @@ void uiLocation::hide() {
 
 // ---- the search bar ----
 
-eng::Ref<uiLookingForOpponent> uiLookingForOpponent::activate() {
-  Instance = GameGUI::loadAs<uiLookingForOpponent>("uiLookingForOpponent");
-  return Instance;
-}
-
 void uiLookingForOpponent::init(std::shared_ptr<MusicData> _song, int _nbOpponents) {
   Song = std::move(_song);
   Bar = getImage("bar");
   txtTitle = getText("txtTitle");
   txtPct = getText("txtPct");
   if (_nbOpponents == 1)
-    tour::setText(txtTitle, "Syncronizing with opponent...");
+    gui::setText(txtTitle, "Syncronizing with opponent...");
   else if (_nbOpponents > 1)
-    tour::setText(txtTitle, "Looking for opponents...");
+    gui::setText(txtTitle, "Looking for opponents...");
   TimeLeft = TotalTime = kSearchTime;
-  tour::setText(txtPct, "0%");
+  gui::setText(txtPct, "0%");
   if (Bar) Bar->fillAmount = 0;
   findOpponent();
   Active = true;
@@ -168,7 +151,7 @@ void uiLookingForOpponent::Update() {
   TimeLeft -= eng::Time::deltaTime();
   if (TimeLeft <= 0) {
     if (Bar) Bar->fillAmount = 1;
-    tour::setText(txtPct, "100%");
+    gui::setText(txtPct, "100%");
     gameObject().setActive(false);
     Active = false;
     if (ui::Main) ui::Main->showBattleUi(Song, Opponent, nullptr, 0);
@@ -176,7 +159,7 @@ void uiLookingForOpponent::Update() {
   }
   float fill = (TotalTime - TimeLeft) / TotalTime;
   if (Bar) Bar->fillAmount = fill;
-  tour::setText(txtPct, eng::num::formatFixed(fill * 100, 1) + "%");
+  gui::setText(txtPct, eng::num::formatFixed(fill * 100, 1) + "%");
 }
 
 void uiLookingForOpponent::hide() {

@@ -4,16 +4,15 @@
 
 #include "screens/career/uiWorldMap.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class GameLocationData;
 class uiSongCard;
 class uiSongPanel;
 
 // The older form of a location: five small song panels and one large card that steps through the songs.
-class uiLocation : public uiWidget, public uiMsgCaller, public uiMapLocationPanel {
+class uiLocation : public uiPanel<uiLocation>, public uiMsgCaller, public uiMapLocationPanel {
  public:
-  static inline eng::Ref<uiLocation> Instance;
   std::shared_ptr<GameLocationData> LocationData;
   // Set in the template.
   std::vector<eng::Ref<uiSongPanel>> SongPanels;
@@ -26,7 +25,6 @@ class uiLocation : public uiWidget, public uiMsgCaller, public uiMapLocationPane
   eng::Ref<uiWorldMap> Map;
   bool StoppedMainLoop = false;
 
-  static eng::Ref<uiLocation> activate();
   void init(int _locId, eng::Ref<uiWorldMap> _map);
   void btnNextSong();
   void btnPrevSong();
@@ -50,16 +48,14 @@ class uiLocation : public uiWidget, public uiMsgCaller, public uiMapLocationPane
 };
 
 // A two-second bar of a search for an opponent, then the versus screen.
-class uiLookingForOpponent : public uiWidget {
+class uiLookingForOpponent : public uiPanel<uiLookingForOpponent> {
  public:
   float TimeLeft = 0, TotalTime = 0;
-  static inline eng::Ref<uiLookingForOpponent> Instance;
   eng::Ref<eng::Image> Bar;
   eng::Ref<eng::Text> txtTitle, txtPct;
   std::shared_ptr<class OpponentAi> Opponent;
   std::shared_ptr<class MusicData> Song;
 
-  static eng::Ref<uiLookingForOpponent> activate();
   void init(std::shared_ptr<MusicData> _song, int _nbOpponents);
   void findOpponent() {}
   void Update() override;

@@ -17,16 +17,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
 #include "ui/GameGUI.h"
-
-namespace {
-const bool kHooked = (eng::Engine::onReset(
-                          [] {
-                            uiLocationAllSongs::Instance = {};
-                            uiChangeSongDifficulty2::Instance = {};
-                          },
-                          "game.uiLocationAllSongs"),
-                      true);
-}  // namespace
+#include "ui/Widgets.h"
 
 // ---- a row ----
 
@@ -41,23 +32,23 @@ void uiLocSongListElement::init(std::shared_ptr<MusicData> _data, eng::Ref<uiLoc
   btnStopSong = getObj("btnStopSong");
   unlockObjs = getObj("unlockObjs");
   lockObjs = getObj("lockObjs");
-  tour::setText(txtSongTitle, Data ? Data->MusicTitle : "");
-  tour::setActive(unlockObjs, !isLocked);
-  tour::setActive(lockObjs, isLocked);
+  gui::setText(txtSongTitle, Data ? Data->MusicTitle : "");
+  gui::setActive(unlockObjs, !isLocked);
+  gui::setActive(lockObjs, isLocked);
   if (!isLocked && Data) {
     tour::setNumber(txtCost, Data->CostToPlay);
     tour::setNumber(txtRewardCash, Data->RewardCash);
     tour::setNumber(txtRewardFame, Data->RewardFame);
   }
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
 }
 
 bool uiLocSongListElement::blocked() const { return !UILocAllSongs || UILocAllSongs->MsgActive; }
 
 void uiLocSongListElement::btnGoPlay() {
   if (blocked()) return;
-  tour::click();
+  gui::click();
   PlayerData* p = GameAPI::player();
   if (!p || !Data) return;
   if (p->Cash < Data->CostToPlay) {
@@ -73,7 +64,7 @@ void uiLocSongListElement::btnGoPlay() {
 // The copy of the song's audio is made once and kept with the row; a song without audio stays silent.
 void uiLocSongListElement::btnDoPlaySong() {
   if (blocked() || !Data) return;
-  tour::click();
+  gui::click();
   if (Source) {
     startPreview();
     return;
@@ -99,22 +90,22 @@ void uiLocSongListElement::startPreview() {
   UILocAllSongs->isCurrentPlaying(self<uiLocSongListElement>());
   UILocAllSongs->stopMainLoop();
   if (Source) Source->Play();
-  tour::setActive(btnPlaySong, false);
-  tour::setActive(btnStopSong, true);
+  gui::setActive(btnPlaySong, false);
+  gui::setActive(btnStopSong, true);
 }
 
 void uiLocSongListElement::btnDoStopSong() {
   if (blocked()) return;
-  tour::click();
+  gui::click();
   UILocAllSongs->playMainLoop();
   if (Source) Source->Stop();
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
 }
 
 void uiLocSongListElement::btnQuestionMark() {
   if (blocked() || !Data) return;
-  tour::click();
+  gui::click();
   UILocAllSongs->showLockedMsg(Data->Id);
 }
 
@@ -126,11 +117,6 @@ void uiLocSongListElement::destroy() {
 }
 
 // ---- the list ----
-
-eng::Ref<uiLocationAllSongs> uiLocationAllSongs::activate() {
-  Instance = GameGUI::loadAs<uiLocationAllSongs>("uiLocationAllSongs");
-  return Instance;
-}
 
 void uiLocationAllSongs::init(int _locId, eng::Ref<uiWorldMap> _map) {
   Map = _map;
@@ -144,7 +130,7 @@ void uiLocationAllSongs::init(int _locId, eng::Ref<uiWorldMap> _map) {
     tour::setNumber(txtPlayerFame, p->FameLevel);
     tour::setNumber(txtPlayerCash, p->Cash);
   }
-  tour::setText(getText("txtTitle"), LocationData ? LocationData->LocName : "");
+  gui::setText(getText("txtTitle"), LocationData ? LocationData->LocName : "");
   StoppedMainLoop = false;
   MsgActive = false;
   setFullScreen();
@@ -301,7 +287,7 @@ void uiLocationAllSongs::leave(bool showMap) {
 }
 
 void uiLocationAllSongs::btn_close() {
-  tour::click();
+  gui::click();
   leave(true);
 }
 
@@ -309,15 +295,10 @@ void uiLocationAllSongs::close() { leave(false); }
 
 // ---- the picker ----
 
-eng::Ref<uiChangeSongDifficulty2> uiChangeSongDifficulty2::activate() {
-  Instance = GameGUI::loadAs<uiChangeSongDifficulty2>("uiChangeSongDifficulty2");
-  return Instance;
-}
-
 void uiChangeSongDifficulty2::init(eng::Ref<uiLocationAllSongs> _uiLocAllSongs, std::shared_ptr<MusicData> _song) {
   UILocAllSongs = _uiLocAllSongs;
   txtSongTitle = getText("txtSongTitle");
-  tour::setText(txtSongTitle, _song ? _song->MusicTitle : "");
+  gui::setText(txtSongTitle, _song ? _song->MusicTitle : "");
   const char* levels[4] = {"easy", "medium", "hard", "expert"};
   eng::Ref<eng::Text>* fame[4] = {&txtRewardFameEasy, &txtRewardFameMedium, &txtRewardFameHard, &txtRewardFameExpert};
   eng::Ref<eng::Text>* cash[4] = {&txtRewardCashEasy, &txtRewardCashMedium, &txtRewardCashHard, &txtRewardCashExpert};
@@ -336,7 +317,7 @@ void uiChangeSongDifficulty2::init(eng::Ref<uiLocationAllSongs> _uiLocAllSongs, 
 
 void uiChangeSongDifficulty2::choose(int _diff) {
   if (UILocAllSongs) UILocAllSongs->songDifficulty(_diff);
-  tour::click();
+  gui::click();
   eng::destroy(&gameObject());
 }
 
@@ -348,7 +329,7 @@ void uiChangeSongDifficulty2::btnExpert() { choose(4); }
 // The price stays paid.
 void uiChangeSongDifficulty2::btn_back() {
   if (UILocAllSongs) UILocAllSongs->show();
-  tour::click();
+  gui::click();
   eng::destroy(&gameObject());
 }
 

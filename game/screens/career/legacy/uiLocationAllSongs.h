@@ -7,7 +7,7 @@
 #include "screens/career/uiTutorial.h"
 #include "screens/career/uiWorldMap.h"
 #include "ui/uiMsgCaller.h"
-#include "ui/uiWidget.h"
+#include "ui/uiPanel.h"
 
 class GameLocationData;
 class MusicData;
@@ -40,9 +40,11 @@ class uiLocSongListElement : public uiWidget {
 
 // The older form of a location: all its songs as a list with price and rewards. A song is paid first, then
 // its difficulty chosen, then the how-to-play shows the first time, then the lucky-charm choice.
-class uiLocationAllSongs : public uiWidget, public uiMsgCaller, public uiTutorialCaller, public uiMapLocationPanel {
+class uiLocationAllSongs : public uiPanel<uiLocationAllSongs>,
+                           public uiMsgCaller,
+                           public uiTutorialCaller,
+                           public uiMapLocationPanel {
  public:
-  static inline eng::Ref<uiLocationAllSongs> Instance;
   bool ListSet = false;
   std::shared_ptr<const eng::Template> SongElementAsset;
   eng::Ref<eng::Object> GridWithInstruments;
@@ -58,7 +60,6 @@ class uiLocationAllSongs : public uiWidget, public uiMsgCaller, public uiTutoria
   std::shared_ptr<MusicData> SongToPLay;
   eng::Ref<uiWidget> Tutorial;
 
-  static eng::Ref<uiLocationAllSongs> activate();
   void init(int _locId, eng::Ref<uiWorldMap> _map);
   void setSongsList();
   void refresh() override;
@@ -85,16 +86,14 @@ class uiLocationAllSongs : public uiWidget, public uiMsgCaller, public uiTutoria
 };
 
 // The difficulty picker of the all-songs list: the fame and cash each difficulty would earn.
-class uiChangeSongDifficulty2 : public uiWidget {
+class uiChangeSongDifficulty2 : public uiPanel<uiChangeSongDifficulty2> {
  public:
-  static inline eng::Ref<uiChangeSongDifficulty2> Instance;
   eng::Ref<uiLocationAllSongs> UILocAllSongs;
   eng::Ref<eng::Text> txtSongTitle;
   eng::Ref<eng::Text> txtRewardFameEasy, txtRewardCashEasy, txtRewardFameMedium, txtRewardCashMedium, txtRewardFameHard,
       txtRewardCashHard, txtRewardFameExpert, txtRewardCashExpert;
   eng::Ref<eng::Object> btnBack;
 
-  static eng::Ref<uiChangeSongDifficulty2> activate();
   void init(eng::Ref<uiLocationAllSongs> _uiLocAllSongs, std::shared_ptr<MusicData> _songToPLay);
   void btnEasy();
   void btnMedium();

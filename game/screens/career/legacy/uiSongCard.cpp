@@ -13,6 +13,7 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiMain.h"
+#include "ui/Widgets.h"
 
 namespace {
 const char* const kMemberLevelWords[4] = {"Singer level ", "guitarrist Level ", "bassist Level ", "drummer Level "};
@@ -41,41 +42,41 @@ template <class P>
 void fillLockPart(P& panel, const MusicData& s) {
   legacy::Needs met = legacy::needsMet(s);
   tour::setNumber(panel.txtFameNeeded, s.FameLvlNeeded);
-  tour::setActive(panel.checkFame, met.fame);
+  gui::setActive(panel.checkFame, met.fame);
   for (const auto& t : {panel.txtLvlEquipNeeded, panel.txtEquipNeededTitle, panel.txtBuy, panel.txtUpgrade})
     if (t) t->gameObject().setActive(false);
   if (panel.equipNeededImg) panel.equipNeededImg->gameObject().setActive(false);
-  tour::setActive(panel.checkEquip, false);
+  gui::setActive(panel.checkEquip, false);
   if (s.EquipmentTypeNeeded >= 1) {
     std::string word = legacy::instrumentWord(s.EquipmentTypeNeeded);
     if (s.EquipmentRankNeeded < 1) {
-      tour::setText(panel.txtLvlEquipNeeded, word + " to level " + std::to_string(s.EquipementLevelNeeded));
+      gui::setText(panel.txtLvlEquipNeeded, word + " to level " + std::to_string(s.EquipementLevelNeeded));
       if (panel.txtUpgrade) panel.txtUpgrade->gameObject().setActive(true);
     } else {
-      tour::setText(panel.txtLvlEquipNeeded, "Rank " + std::to_string(s.EquipmentRankNeeded) + " " + word);
+      gui::setText(panel.txtLvlEquipNeeded, "Rank " + std::to_string(s.EquipmentRankNeeded) + " " + word);
       if (panel.txtBuy) panel.txtBuy->gameObject().setActive(true);
     }
     if (panel.txtLvlEquipNeeded) panel.txtLvlEquipNeeded->gameObject().setActive(true);
-    tour::setActive(panel.checkEquip, met.equipment);
+    gui::setActive(panel.checkEquip, met.equipment);
   }
   for (const auto& t : {panel.txtLvlBandMemberNeeded, panel.txtBandMemberName, panel.txtHire, panel.txtUpgrade2})
     if (t) t->gameObject().setActive(false);
   if (panel.bandMemberNeededImg) panel.bandMemberNeededImg->gameObject().setActive(false);
-  tour::setActive(panel.checkBandMember, false);
+  gui::setActive(panel.checkBandMember, false);
   if (s.BandMemberTypeNeeded >= 1) {
     if (s.BandMemberLvlNeeded < 1) {
       auto m = GameBandMembers::getMember(s.BandMemberIdNeeded);
-      tour::setText(panel.txtBandMemberName, m ? m->Name : "");
+      gui::setText(panel.txtBandMemberName, m ? m->Name : "");
       if (panel.txtBandMemberName) panel.txtBandMemberName->gameObject().setActive(true);
       if (panel.bandMemberNeededImg) panel.bandMemberNeededImg->gameObject().setActive(true);
       if (panel.txtHire) panel.txtHire->gameObject().setActive(true);
     } else {
-      tour::setText(panel.txtLvlBandMemberNeeded, "Level " + std::to_string(s.BandMemberLvlNeeded) +
-                                                      memberWord(kMemberWords, s.BandMemberTypeNeeded));
+      gui::setText(panel.txtLvlBandMemberNeeded,
+                   "Level " + std::to_string(s.BandMemberLvlNeeded) + memberWord(kMemberWords, s.BandMemberTypeNeeded));
       if (panel.txtLvlBandMemberNeeded) panel.txtLvlBandMemberNeeded->gameObject().setActive(true);
       if (panel.txtUpgrade2) panel.txtUpgrade2->gameObject().setActive(true);
     }
-    tour::setActive(panel.checkBandMember, met.member);
+    gui::setActive(panel.checkBandMember, met.member);
   }
 }
 
@@ -161,57 +162,57 @@ void uiSongCard::init(int _songId, eng::Ref<uiLocation> _uiLocation) {
   checkAction = getObj("lockObjects/actionNeededObjs/checkAction");
   btnPlaySong = getObj("btnPlaySong");
   btnStopSong = getObj("btnStopSong");
-  tour::setText(songTitle, Song ? Song->MusicTitle : "");
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
+  gui::setText(songTitle, Song ? Song->MusicTitle : "");
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
   for (const auto& t : {txtActionTitle, txtAction, txtBandMemberName})
     if (t) t->gameObject().setActive(false);
-  tour::setActive(checkAction, false);
+  gui::setActive(checkAction, false);
   if (bandMemberNeededImg) bandMemberNeededImg->gameObject().setActive(false);
   if (!Song) return;
   legacy::Needs met = legacy::needsMet(*Song);
   if (met.all()) {
-    tour::setActive(unlockObjs, true);
-    tour::setActive(lockObjs, false);
+    gui::setActive(unlockObjs, true);
+    gui::setActive(lockObjs, false);
     songDifficulty(Song->DifficultyLevel);
     tour::setNumber(txtCost, Song->CostToPlay);
   } else {
-    tour::setActive(unlockObjs, false);
-    tour::setActive(lockObjs, true);
+    gui::setActive(unlockObjs, false);
+    gui::setActive(lockObjs, true);
     bool onlyFame = met.equipment && met.member;
     if (fameNeededObjs) fameNeededObjs->transform.localPosition = {onlyFame ? 0.0f : -250.0f, -185, 0};
-    tour::setActive(actionNeededObjs, !onlyFame);
+    gui::setActive(actionNeededObjs, !onlyFame);
     tour::setNumber(txtFameNeeded, Song->FameLvlNeeded);
-    tour::setActive(checkFame, met.fame);
+    gui::setActive(checkFame, met.fame);
     const MusicData& s = *Song;
     if (s.EquipmentTypeNeeded > 0) {
       std::string word = legacy::instrumentWord(s.EquipmentTypeNeeded);
       if (s.EquipmentRankNeeded < 1) {
-        tour::setText(txtAction, word + " level " + std::to_string(s.EquipementLevelNeeded));
-        tour::setText(txtActionTitle, "Upgrade");
+        gui::setText(txtAction, word + " level " + std::to_string(s.EquipementLevelNeeded));
+        gui::setText(txtActionTitle, "Upgrade");
       } else {
-        tour::setText(txtAction, "Rank " + std::to_string(s.EquipmentRankNeeded) + " " + word);
-        tour::setText(txtActionTitle, "Buy");
+        gui::setText(txtAction, "Rank " + std::to_string(s.EquipmentRankNeeded) + " " + word);
+        gui::setText(txtActionTitle, "Buy");
       }
       for (const auto& t : {txtAction, txtActionTitle})
         if (t) t->gameObject().setActive(true);
-      tour::setActive(checkAction, met.equipment);
+      gui::setActive(checkAction, met.equipment);
     }
     if (s.BandMemberTypeNeeded > 0) {
       if (s.BandMemberLvlNeeded < 1) {
         auto m = GameBandMembers::getMember(s.BandMemberIdNeeded);
-        tour::setText(txtBandMemberName, m ? m->Name : "");
+        gui::setText(txtBandMemberName, m ? m->Name : "");
         if (txtBandMemberName) txtBandMemberName->gameObject().setActive(true);
         if (bandMemberNeededImg) bandMemberNeededImg->gameObject().setActive(true);
-        tour::setText(txtActionTitle, "Hire");
+        gui::setText(txtActionTitle, "Hire");
       } else {
-        tour::setText(txtAction,
-                      memberWord(kMemberLevelWords, s.BandMemberTypeNeeded) + std::to_string(s.BandMemberLvlNeeded));
+        gui::setText(txtAction,
+                     memberWord(kMemberLevelWords, s.BandMemberTypeNeeded) + std::to_string(s.BandMemberLvlNeeded));
         if (txtAction) txtAction->gameObject().setActive(true);
-        tour::setText(txtActionTitle, "Upgrade");
+        gui::setText(txtActionTitle, "Upgrade");
       }
       if (txtActionTitle) txtActionTitle->gameObject().setActive(true);
-      tour::setActive(checkAction, met.member);
+      gui::setActive(checkAction, met.member);
     }
   }
   loadAudio(false);
@@ -224,11 +225,11 @@ void uiSongCard::songDifficulty(int _diff) {
   const eng::Ref<eng::Object> buttons[4] = {btnEasy, btnNormal, btnHard, btnExpert};
   for (int i = 0; i < 4; ++i) {
     if (labels[i]) labels[i]->gameObject().setActive(false);
-    tour::setActive(buttons[i], true);
+    gui::setActive(buttons[i], true);
   }
   if (_diff >= 1 && _diff <= 4 && Song) {
     if (labels[_diff - 1]) labels[_diff - 1]->gameObject().setActive(true);
-    tour::setActive(buttons[_diff - 1], false);
+    gui::setActive(buttons[_diff - 1], false);
     legacy::Reward r = legacy::rewardAt(*Song, _diff);
     RewardCash = r.cash;
     RewardFame = r.fame;
@@ -238,26 +239,26 @@ void uiSongCard::songDifficulty(int _diff) {
 }
 
 void uiSongCard::btnSetEasy() {
-  tour::click();
+  gui::click();
   songDifficulty(1);
 }
 void uiSongCard::btnSetNormal() {
-  tour::click();
+  gui::click();
   songDifficulty(2);
 }
 void uiSongCard::btnSetHard() {
-  tour::click();
+  gui::click();
   songDifficulty(3);
 }
 void uiSongCard::btnSetExpert() {
-  tour::click();
+  gui::click();
   songDifficulty(4);
 }
 
 // The chosen difficulty's rewards go into the shared song, which the payout after the song reads.
 void uiSongCard::btnPlay() {
   if (blocked() || !Song) return;
-  tour::click();
+  gui::click();
   if (!pay(*Song, UILocation)) return;
   auto song = Song;
   int cash = RewardCash, fame = RewardFame;
@@ -269,7 +270,7 @@ void uiSongCard::btnPlay() {
 
 void uiSongCard::btnDoPlaySong() {
   if (blocked()) return;
-  tour::click();
+  gui::click();
   if (UILocation) {
     UILocation->isCurrentPlayingCard(self<uiSongCard>());
     UILocation->stopMainLoop();
@@ -278,17 +279,17 @@ void uiSongCard::btnDoPlaySong() {
     Source->Play();
   else
     loadAudio(true);
-  tour::setActive(btnPlaySong, false);
-  tour::setActive(btnStopSong, true);
+  gui::setActive(btnPlaySong, false);
+  gui::setActive(btnStopSong, true);
 }
 
 void uiSongCard::btnDoStopSong() {
   if (blocked()) return;
-  tour::click();
+  gui::click();
   if (UILocation) UILocation->playMainLoop();
   if (Source) Source->Stop();
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
 }
 
 void uiSongCard::destroy() { dropAudio(); }
@@ -313,20 +314,20 @@ void uiSongPanel::init(int _songId, eng::Ref<uiLocation> _uiLocation) {
   txtRewardFame = getText("unlockObjects/txtRewardFame");
   txtRewardCash = getText("unlockObjects/txtRewardCash");
   findLockPart(*this, *this, "lockObjects/");
-  tour::setText(songTitle, Song ? Song->MusicTitle : "");
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
+  gui::setText(songTitle, Song ? Song->MusicTitle : "");
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
   if (!Song) return;
   if (legacy::needsMet(*Song).all()) {
-    tour::setActive(unlockObjs, true);
-    tour::setActive(lockObjs, false);
+    gui::setActive(unlockObjs, true);
+    gui::setActive(lockObjs, false);
     songDifficulty(Song->DifficultyLevel);
     tour::setNumber(txtCost, Song->CostToPlay);
     tour::setNumber(txtRewardFame, Song->RewardFame);
     tour::setNumber(txtRewardCash, Song->RewardCash);
   } else {
-    tour::setActive(unlockObjs, false);
-    tour::setActive(lockObjs, true);
+    gui::setActive(unlockObjs, false);
+    gui::setActive(lockObjs, true);
     fillLockPart(*this, *Song);
   }
 }
@@ -368,15 +369,15 @@ void uiSongPanel::btnDoPlaySong() {
       if (me->Source && me->btnStopSong && me->btnStopSong->activeSelf()) me->Source->Play();
     });
   }
-  tour::setActive(btnPlaySong, false);
-  tour::setActive(btnStopSong, true);
+  gui::setActive(btnPlaySong, false);
+  gui::setActive(btnStopSong, true);
 }
 
 void uiSongPanel::btnDoStopSong() {
   if (blocked()) return;
   if (Source) Source->Stop();
-  tour::setActive(btnPlaySong, true);
-  tour::setActive(btnStopSong, false);
+  gui::setActive(btnPlaySong, true);
+  gui::setActive(btnStopSong, false);
 }
 
 void uiSongPanel::destroy() {
@@ -390,10 +391,10 @@ void uiSongPanel::destroy() {
 void uiSongPanelLocked::init(int _songId) {
   Song = GameSongs::getMusicData(_songId);
   songTitle = getText("txtSongTitle");
-  tour::setText(songTitle, Song ? Song->MusicTitle : "");
+  gui::setText(songTitle, Song ? Song->MusicTitle : "");
   lockObjs = getObj("lockObjects");
   if (!Song || legacy::needsMet(*Song).all()) return;
-  tour::setActive(lockObjs, true);
+  gui::setActive(lockObjs, true);
   findLockPart(*this, *this, "lockObjects/");
   fillLockPart(*this, *Song);
 }
