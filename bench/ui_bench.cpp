@@ -12,7 +12,7 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
 #include "screens/menus/uiOffline.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiWidget.h"
 

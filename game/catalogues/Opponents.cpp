@@ -11,7 +11,7 @@
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 // A float drawn between a and b, both included, truncated toward zero.

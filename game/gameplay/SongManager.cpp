@@ -23,7 +23,7 @@
 #include "services/GameAPI.h"
 #include "services/RemoteAPI.h"
 #include "stage/uiLoad.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 constexpr std::array<int, 5> kBuiltInSongs = {4, 5, 8, 10, 12};

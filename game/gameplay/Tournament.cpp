@@ -7,7 +7,7 @@
 #include "engine/sys/Random.h"
 #include "gameplay/OpponentAi.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 

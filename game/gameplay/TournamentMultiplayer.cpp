@@ -5,7 +5,7 @@
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 using eng::Log;

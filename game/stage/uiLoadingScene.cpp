@@ -5,7 +5,7 @@
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
 #include "engine/sys/Time.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 const char* const kHints[] = {

@@ -1,7 +1,7 @@
 #include "ui/uiMsgCaller.h"
 
 #include "core/Game.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace msgbox {
 

@@ -3,7 +3,7 @@
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 

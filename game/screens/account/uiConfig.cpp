@@ -11,8 +11,8 @@
 #include "screens/account/uiChangeEmail.h"
 #include "screens/account/uiLoadAccountByEmail.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 #include "ui/GameGUI.h"
 #include "ui/uiContractIcon.h"
 

@@ -6,7 +6,7 @@
 #include "screens/account/AccountScreens.h"
 #include "screens/msgbox/uiMsgBoxBandNameInvalid.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

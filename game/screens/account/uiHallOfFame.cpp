@@ -10,7 +10,7 @@
 #include "screens/account/AccountScreens.h"
 #include "services/GameAPI.h"
 #include "stage/uiLoad.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

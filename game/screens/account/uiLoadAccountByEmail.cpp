@@ -7,7 +7,7 @@
 #include "screens/menus/uiWelcomeNewPlayer.h"
 #include "screens/msgbox/uiMsgBoxBandNameInvalid.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "gameplay/SceneObjects.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 

@@ -6,7 +6,7 @@
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiBandMembers.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/uiContractIcon.h"
 
 eng::Ref<uiBandMembers> uiBandMemberCard::screen() {

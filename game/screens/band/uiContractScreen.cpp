@@ -6,8 +6,8 @@
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/msgbox/uiMsgUpgrade.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 
 bool uiContractScreen::buy(const std::array<int, 5>& prices, int kind, const std::string& name, const Take& take) {
   if (MessageActive || kind < 0 || kind > 4) return false;

@@ -4,11 +4,11 @@
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
+#include "flow/uiMainScreens.h"
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiEquipmentListCard.h"
 #include "screens/band/uiInstrumentCard.h"
 #include "services/GameAPI.h"
-#include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiEquipment.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 eng::Ref<eng::Image> imageAt(eng::Component& c, const char* name) {

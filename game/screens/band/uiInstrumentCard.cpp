@@ -7,7 +7,7 @@
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiEquipment.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/uiContractIcon.h"
 
 eng::Ref<uiEquipment> uiInstrumentCard::screen() {

@@ -8,7 +8,7 @@
 #include "engine/sys/Numbers.h"
 #include "screens/band/BandScreens.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/uiIcons.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
 #include "screens/song/uiInGame.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace postsong {
 namespace {

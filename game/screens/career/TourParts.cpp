@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "engine/sys/Numbers.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace tour {
 namespace {

@@ -19,7 +19,7 @@
 #include "services/PlayerData.h"
 #include "services/battleAPI.h"
 #include "services/mmAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

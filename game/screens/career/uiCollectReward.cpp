@@ -12,7 +12,7 @@
 #include "screens/career/uiQuests.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 

@@ -11,7 +11,7 @@
 #include "screens/career/CareerParts.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiIcons.h"
 #include "ui/uiMsgCaller.h"

@@ -9,7 +9,7 @@
 #include "screens/career/PostSong.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 using postsong::setText;

@@ -9,7 +9,7 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
 #include "screens/career/uiLocationDuelTour.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 // The stop control shows this long after the tap, whatever the load takes; the load starts a moment after.

@@ -20,7 +20,7 @@
 #include "screens/msgbox/uiMsgSongLocked.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 void setActive(const eng::Ref<eng::Object>& o, bool on) {

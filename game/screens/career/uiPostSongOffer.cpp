@@ -16,7 +16,7 @@
 #include "services/LocalAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 using postsong::setActive;

@@ -13,8 +13,8 @@
 #include "screens/career/uiDismissQuest.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 

@@ -7,7 +7,7 @@
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/uiLocationDuelTour.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

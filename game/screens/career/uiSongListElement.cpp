@@ -12,7 +12,7 @@
 #include "gameplay/SongManager.h"
 #include "screens/career/CareerParts.h"
 #include "screens/career/uiPractice.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {

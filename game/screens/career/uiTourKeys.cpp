@@ -14,7 +14,7 @@
 #include "screens/career/TourParts.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "screens/msgbox/uiMsgOnlineFailed.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "screens/career/uiTournamentLocation.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 int placesOf(int nbPlayers) {

@@ -7,7 +7,7 @@
 #include "gameplay/SceneObjects.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/TourParts.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "screens/menus/uiQuestsBtn.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 

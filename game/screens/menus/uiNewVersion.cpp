@@ -6,7 +6,7 @@
 #include "engine/sys/Application.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

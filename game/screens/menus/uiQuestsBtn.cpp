@@ -4,7 +4,7 @@
 #include "core/Game.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/uiPulse.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 

@@ -7,7 +7,7 @@
 #include "screens/msgbox/uiMsgPurchase.h"
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/shop/uiCashPanel.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "gameplay/SceneObjects.h"
 #include "screens/career/PostSong.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 using postsong::setActive;

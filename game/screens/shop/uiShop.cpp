@@ -9,7 +9,7 @@
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/shop/uiCashPanel.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

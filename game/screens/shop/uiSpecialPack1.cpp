@@ -10,7 +10,7 @@
 #include "screens/msgbox/uiMsgPurchase.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

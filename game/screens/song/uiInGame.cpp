@@ -19,7 +19,7 @@
 #include "screens/song/uiPauseGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 
 namespace {
 // The precision record of difficulty 1 to 4: songs settled, hit precision, weighted precision.

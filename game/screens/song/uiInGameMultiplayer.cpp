@@ -20,7 +20,7 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/battleAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "gameplay/SongManager.h"
 #include "screens/song/uiInGame.h"
 #include "screens/song/uiPauseGame.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 constexpr float kSampleSeconds = 0.5f;

@@ -14,7 +14,7 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PanelFixture.h"
 

@@ -20,7 +20,7 @@
 #include "services/PlayerData.h"
 #include "stage/uiLoad.h"
 #include "stage/uiLoadingScene.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "tests/support/PanelFixture.h"
 #include "ui/GameGUI.h"
 

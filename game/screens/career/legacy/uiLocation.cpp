@@ -12,7 +12,7 @@
 #include "screens/career/legacy/uiSongCard.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

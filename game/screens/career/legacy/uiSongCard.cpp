@@ -12,7 +12,7 @@
 #include "screens/career/legacy/uiLocation.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 namespace {
 const char* const kMemberLevelWords[4] = {"Singer level ", "guitarrist Level ", "bassist Level ", "drummer Level "};

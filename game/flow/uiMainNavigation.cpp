@@ -28,8 +28,8 @@
 #include "screens/shop/uiShop.h"
 #include "screens/shop/uiSpecialPack1.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 

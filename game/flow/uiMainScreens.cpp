@@ -1,4 +1,4 @@
-#include "stage/uiMainScreens.h"
+#include "flow/uiMainScreens.h"
 
 #include <string>
 

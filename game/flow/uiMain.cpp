@@ -1,4 +1,4 @@
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameBonus.h"

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Text.h"
-#include "stage/uiMainScreens.h"
+#include "flow/uiMainScreens.h"
 #include "ui/uiWidget.h"
 
 class GameAPI;
