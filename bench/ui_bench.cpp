@@ -11,8 +11,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
-#include "screens/menus/uiOffline.h"
 #include "flow/uiMain.h"
+#include "screens/menus/uiOffline.h"
 #include "ui/GameGUI.h"
 #include "ui/uiWidget.h"
 

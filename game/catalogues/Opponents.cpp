@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "catalogues/GameBandMembers.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
@@ -11,7 +12,6 @@
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 
 namespace {
 // A float drawn between a and b, both included, truncated toward zero.
@@ -100,9 +100,9 @@ void Opponents::okFindBattle(const std::vector<std::string>& reply) {
 
 void Opponents::errFindBattle(const std::string&, const std::string&) {
   eng::Log::write("Set opponent from AI");
-  uiMain* main = ui::Main.get();
-  if (main && main->OnTournament && main->CurTournament)
-    handOver(main->CurTournament->getPlayerOpponent());
+  Flow* main = ui::Main.get();
+  if (::Tournament* tour = main ? main->runningTournament() : nullptr)
+    handOver(tour->getPlayerOpponent());
   else
     setOppFromAI();
 }

@@ -48,6 +48,11 @@ eng::Ref<eng::AudioSource> soundUnderMusicLayer(const std::string& path) {
 
 void uiMainBase::step(const char* name) { BootOrder.emplace_back(name); }
 
+// The rooms below stop reaching a controller that has gone.
+void uiMainBase::OnDestroy() {
+  if (ui::Main == self<Flow>()) ui::Main = {};
+}
+
 // ---- boot (creation hook) ----
 
 void uiMain::Awake() {
@@ -247,6 +252,11 @@ void uiMainBase::stopLoop() {
 }
 
 void uiMainBase::playLoop() {
+  OnMenu = true;
+  nextLoop();
+}
+
+void uiMainBase::backToMenuLoop() {
   OnMenu = true;
   nextLoop();
 }

@@ -1,7 +1,7 @@
 #include "screens/account/AccountScreens.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
-#include "flow/uiMain.h"
 
 namespace account {
 

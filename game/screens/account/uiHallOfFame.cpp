@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -10,7 +11,6 @@
 #include "screens/account/AccountScreens.h"
 #include "services/GameAPI.h"
 #include "stage/uiLoad.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

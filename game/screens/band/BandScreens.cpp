@@ -1,5 +1,6 @@
 #include "screens/band/BandScreens.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "gameplay/SceneObjects.h"
 #include "services/GameAPI.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 

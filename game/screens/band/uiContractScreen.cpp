@@ -1,13 +1,13 @@
 #include "screens/band/uiContractScreen.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/World.h"
+#include "flow/uiMainScreens.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/msgbox/uiMsgUpgrade.h"
 #include "services/GameAPI.h"
-#include "flow/uiMain.h"
-#include "flow/uiMainScreens.h"
 
 bool uiContractScreen::buy(const std::array<int, 5>& prices, int kind, const std::string& name, const Take& take) {
   if (MessageActive || kind < 0 || kind > 4) return false;

@@ -1,8 +1,8 @@
 #include "screens/career/TourParts.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Numbers.h"
-#include "flow/uiMain.h"
 
 namespace tour {
 namespace {

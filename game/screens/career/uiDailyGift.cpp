@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -11,7 +12,6 @@
 #include "screens/career/CareerParts.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiIcons.h"
 #include "ui/uiMsgCaller.h"

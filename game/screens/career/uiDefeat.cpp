@@ -1,6 +1,7 @@
 #include "screens/career/uiDefeat.h"
 
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -9,7 +10,6 @@
 #include "screens/career/PostSong.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 using postsong::setText;
@@ -83,7 +83,7 @@ void uiDefeat::goOnLater() {
 
 // Every defeat loads a panel of its own, so this one goes once it has led on: hidden panels would pile up.
 void uiDefeat::done() {
-  if (uiMain* m = ui::Main.get()) {
+  if (Flow* m = ui::Main.get()) {
     if (m->lostRoundPays())
       m->tournamentRoundOver(false);
     else

@@ -3,6 +3,7 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLuckyCharms.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -16,7 +17,6 @@
 #include "services/LocalAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 using postsong::setActive;
@@ -170,8 +170,8 @@ void uiPostSongOffer::done() {
     if (auto box = uiOfferReward::activate()) box->init(CashToWin, LuckyCharm, EquipType, ChosenEquipment);
   } else {
     if (Game::sceneObjects) Game::sceneObjects->doneUI();
-    if (uiMain* m = ui::Main.get()) {
-      if (m->OnTournament)
+    if (Flow* m = ui::Main.get()) {
+      if (m->onTournament())
         m->endTournament();
       else
         m->showMainMenu(true);

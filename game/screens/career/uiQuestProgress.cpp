@@ -3,23 +3,23 @@
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameSongs.h"
 #include "catalogues/QuestData.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
+#include "flow/uiMainScreens.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/CareerParts.h"
 #include "screens/career/uiCollectReward.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
-#include "flow/uiMainScreens.h"
 #include "ui/GameGUI.h"
 
 namespace {
 const bool kHooked = (eng::Engine::onReset([] { uiQuestProgress::Instance = {}; }, "game.uiQuestProgress"), true);
 
-constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
+constexpr msgbox::ScreenField kParents[] = {FlowScreen::Equipment, FlowScreen::BandMembers};
 const char* const kAction = "lockObjects/actionNeededObjs/";
 const char* const kFame = "lockObjects/fameNeededObjs/";
 

@@ -1,13 +1,13 @@
 #include "screens/career/uiSongInfo.h"
 
 #include "catalogues/GameSongs.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/uiLocationDuelTour.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

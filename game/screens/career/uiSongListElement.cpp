@@ -3,6 +3,7 @@
 #include "catalogues/GameLocations.h"
 #include "core/AssetLoaders.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -12,7 +13,6 @@
 #include "gameplay/SongManager.h"
 #include "screens/career/CareerParts.h"
 #include "screens/career/uiPractice.h"
-#include "flow/uiMain.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "catalogues/GameLocations.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
@@ -14,7 +15,6 @@
 #include "screens/career/TourParts.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -18,7 +19,6 @@
 #include "screens/msgbox/uiMsgOnlineFailed.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "catalogues/GameLuckyCharms.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -10,7 +11,6 @@
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {
@@ -78,9 +78,9 @@ void uiWearLuckyCharm::goOn() {
 }
 
 void uiWearLuckyCharm::nextStep() {
-  uiMain* m = ui::Main.get();
+  Flow* m = ui::Main.get();
   if (!m) return;
-  if (m->OnTournament)
+  if (m->onTournament())
     m->startTournament();
   else
     m->showBattleUi(Song, nullptr, nullptr, 0);

@@ -1,6 +1,7 @@
 #include "screens/career/uiWorldMap.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -10,7 +11,6 @@
 #include "screens/msgbox/uiMsgBoxLocationLocked.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

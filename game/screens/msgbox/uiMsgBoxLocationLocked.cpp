@@ -1,10 +1,10 @@
 #include "screens/msgbox/uiMsgBoxLocationLocked.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 
@@ -31,7 +31,7 @@ void uiMsgBoxLocationLocked::init(std::shared_ptr<GameLocationData> _locData, in
 
 void uiMsgBoxLocationLocked::btnClose() {
   msgbox::clickSound();
-  uiMsgCaller* screen = msgbox::mainScreen(Type == 1 ? &uiMain::Map : &uiMain::Tournament);
+  uiMsgCaller* screen = msgbox::mainScreen(Type == 1 ? FlowScreen::Map : FlowScreen::Tournament);
   if (screen) screen->deactivateMsg();
   eng::destroy(&gameObject());
 }

@@ -2,6 +2,7 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -9,7 +10,6 @@
 #include "screens/shop/OnePlayGrant.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "flow/uiMain.h"
 #include "ui/GameGUI.h"
 
 using postsong::setActive;

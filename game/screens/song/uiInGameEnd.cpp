@@ -3,9 +3,11 @@
 // victory or at the end of a tournament.
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/QuestData.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
+#include "flow/uiMainScreens.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/SceneObjects.h"
@@ -17,8 +19,6 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "flow/uiMain.h"
-#include "flow/uiMainScreens.h"
 
 namespace {
 // The precision record of difficulty 1 to 4: songs settled, hit precision, weighted precision.
