@@ -27,8 +27,6 @@ class Flow : public eng::Component {
   virtual void clickSound() = 0;
   virtual void playLoop() = 0;
   virtual void stopLoop() = 0;
-  // The menu music comes back after a screen stopped it for its own.
-  virtual void backToMenuLoop() = 0;
 
   // The boot and the first screens.
   virtual void loadingCompleted() = 0;
@@ -93,7 +91,7 @@ class Flow : public eng::Component {
   virtual void endTournament() = 0;
   virtual bool lostRoundPays() = 0;
 
-  // The music-pack downloader, once started (else null), and its answers.
+  // The music-pack downloader, once started (else null), and its answers; the frame rate.
   virtual BackgroundLoader* musicLoader() const = 0;
   virtual bool isDoneLoading(int _assetBundleId) const = 0;
   virtual void tryAgainLoading(int _assetBundleId) = 0;

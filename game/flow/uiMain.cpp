@@ -256,11 +256,6 @@ void uiMainBase::playLoop() {
   nextLoop();
 }
 
-void uiMainBase::backToMenuLoop() {
-  OnMenu = true;
-  nextLoop();
-}
-
 void uiMainBase::clickSound() {
   if (ClickSound) ClickSound->Play();
 }

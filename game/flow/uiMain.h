@@ -11,15 +11,6 @@
 #include "ui/uiWidget.h"
 
 class GameAPI;
-class BackgroundLoader;
-class MusicData;
-class OpponentAi;
-class GameOpponentInfo;
-struct QuestData;
-class GameTournamentData;
-class GameLocationData;
-class Tournament;
-class TournamentBracket;
 
 // What the two stage controllers share: the boot, the frame loop's steps, the menu music and the click sound,
 // and the navigation to the screens that both open the same way.
@@ -53,7 +44,6 @@ class uiMainBase : public Flow {
   void playLoop() override;
   void nextLoop();
   void stopLoop() override;
-  void backToMenuLoop() override;
   eng::Ref<uiWidget> screen(FlowScreen _which) const override;
   bool onTournament() const override { return OnTournament; }
   float frameRate() const override { return FPS; }

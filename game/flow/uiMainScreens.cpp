@@ -30,10 +30,6 @@ void hideScreen(eng::Ref<uiWidget>& field) {
   if (field) field->gameObject().setActive(false);
 }
 
-void setBackdrop(int id) {
-  if (Game::sceneBgs) Game::sceneBgs->setBg(id);
-}
-
 bool openTournamentRewards(int fameReward, int cashReward) {
   uiInGame* inGame = Game::songManager ? Game::songManager->InGameUi.get() : nullptr;
   if (!inGame) {

@@ -21,6 +21,10 @@ void setActive(const eng::Ref<eng::SpriteRenderer>& r, bool on) {
 
 }  // namespace
 
+void sceneBg::setBackdrop(int id) {
+  if (Game::sceneBgs) Game::sceneBgs->setBg(id);
+}
+
 void uiSceneBg::Awake() {
   Game::sceneBgs = self<uiSceneBg>();
   RendererBg = gameObject().getComponent<eng::SpriteRenderer>();

@@ -7,7 +7,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
-#include "flow/uiMainScreens.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/account/uiChangeBandName.h"
 #include "screens/account/uiChangeEmail.h"

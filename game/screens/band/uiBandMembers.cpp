@@ -4,11 +4,11 @@
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "flow/uiMainScreens.h"
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiBandMemberCard.h"
 #include "screens/band/uiBandMemberListCard.h"
 #include "services/GameAPI.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 
 namespace {
@@ -24,7 +24,7 @@ eng::Ref<uiTab> tabAt(uiWidget& w, const std::string& path) {
 }  // namespace
 
 // The boxes' codes: success 5, too little cash to hire 5 or to upgrade 6, upgrade 1, quest progress 2.
-uiBandMembers::uiBandMembers() : uiContractScreen({5, 5, 6, 1, 2, uiMainScreens::kBandBg}) {}
+uiBandMembers::uiBandMembers() : uiContractScreen({5, 5, 6, 1, 2, sceneBg::kBandBg}) {}
 
 eng::Ref<uiBandMembers> uiBandMembers::activate() {
   Instance = GameGUI::loadAs<uiBandMembers>("uiBandMembers");

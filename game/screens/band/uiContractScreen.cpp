@@ -3,11 +3,11 @@
 #include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/World.h"
-#include "flow/uiMainScreens.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/msgbox/uiMsgUpgrade.h"
 #include "services/GameAPI.h"
+#include "stage/uiSceneBg.h"
 
 bool uiContractScreen::buy(const std::array<int, 5>& prices, int kind, const std::string& name, const Take& take) {
   if (MessageActive || kind < 0 || kind > 4) return false;
@@ -74,7 +74,7 @@ void uiContractScreen::deactivateMsg() { MessageActive = false; }
 
 void uiContractScreen::backFromReward() {
   MessageActive = false;
-  uiMainScreens::setBackdrop(codes_.backdrop);
+  sceneBg::setBackdrop(codes_.backdrop);
   band::presentation(true);
   band::showCash(txtTotalCash);
 }

@@ -4,11 +4,11 @@
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "flow/uiMainScreens.h"
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiEquipmentListCard.h"
 #include "screens/band/uiInstrumentCard.h"
 #include "services/GameAPI.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 
 namespace {
@@ -38,7 +38,7 @@ void select(const eng::Ref<uiTab>& tab, bool on) {
 }  // namespace
 
 // The boxes' codes: success 2, too little cash to rent 2 or to upgrade 7, upgrade 2, quest progress 1.
-uiEquipment::uiEquipment() : uiContractScreen({2, 2, 7, 2, 1, uiMainScreens::kEquipmentBg}) {}
+uiEquipment::uiEquipment() : uiContractScreen({2, 2, 7, 2, 1, sceneBg::kEquipmentBg}) {}
 
 eng::Ref<uiEquipment> uiEquipment::activate() {
   Instance = GameGUI::loadAs<uiEquipment>("uiEquipment");

@@ -161,7 +161,7 @@ void uiPractice::stopMainLoop() {
 void uiPractice::playMainLoop() {
   StoppedMainLoop = false;
   if (!ui::Main) return;
-  ui::Main->backToMenuLoop();
+  ui::Main->playLoop();
 }
 
 void uiPractice::btnClose() {

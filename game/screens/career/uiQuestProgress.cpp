@@ -8,12 +8,12 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
-#include "flow/uiMainScreens.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/CareerParts.h"
 #include "screens/career/uiCollectReward.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 
 namespace {
@@ -174,7 +174,7 @@ void uiQuestProgress::btnClose() {
 void uiQuestProgress::btnCollect() {
   if (!CollectReward) CollectReward = uiCollectReward::activate();
   if (uiMsgCaller* screen = msgbox::mainScreenByParent(ParentId, kParents)) screen->hide();
-  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  sceneBg::setBackdrop(sceneBg::kScreenBg);
   if (CollectReward) CollectReward->init2(Quest, ParentId);
   eng::destroy(&gameObject());
 }

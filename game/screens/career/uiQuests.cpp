@@ -10,11 +10,11 @@
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
-#include "flow/uiMainScreens.h"
 #include "screens/career/uiCollectReward.h"
 #include "screens/career/uiDismissQuest.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 
@@ -133,14 +133,14 @@ void uiQuests::btnNextPage() {
 
 void uiQuests::collectReward(std::shared_ptr<QuestData> _qd) {
   if (!CollectReward) CollectReward = uiCollectReward::activate();
-  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  sceneBg::setBackdrop(sceneBg::kScreenBg);
   if (CollectReward) CollectReward->init(std::move(_qd), self<uiQuests>());
   hide();
 }
 
 void uiQuests::dismissQuest(std::shared_ptr<QuestData> _qd) {
   if (!DismissQuestUi) DismissQuestUi = uiDismissQuest::activate();
-  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  sceneBg::setBackdrop(sceneBg::kScreenBg);
   if (DismissQuestUi) DismissQuestUi->init(std::move(_qd), self<uiQuests>());
   hide();
 }

@@ -7,7 +7,6 @@
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
-#include "flow/uiMainScreens.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/SceneObjects.h"
