@@ -30,13 +30,13 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
 #include "engine/sys/Time.h"
+#include "flow/uiMain.h"
 #include "gameplay/GameCam.h"
 #include "gameplay/InGameReports.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/NoteData.h"
 #include "gameplay/SongManager.h"
 #include "screens/song/uiInGame.h"
-#include "stage/uiMain.h"
 #ifdef RD_HAVE_SDL
 #include "engine/backend/sdl/SdlApp.h"
 #endif

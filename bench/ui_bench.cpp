@@ -11,8 +11,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
+#include "flow/uiMain.h"
 #include "screens/menus/uiOffline.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/uiWidget.h"
 
@@ -64,10 +64,11 @@ void BM_OpenScreenFromMainMenu(benchmark::State& state) {
   eng::Headless::boot();
   eng::SceneManager::loadScene("SceneStage");
   eng::Headless::step();
-  ui::Main->showMainMenu(false);
+  auto main = ui::Main.as<uiMain>();
+  main->showMainMenu(false);
   eng::Headless::step();
   for (auto _ : state) {
-    ui::Main->showOfflineUi();
+    main->showOfflineUi();
     state.PauseTiming();
     if (uiOffline::Instance) eng::destroy(&uiOffline::Instance->gameObject());
     eng::Headless::step();

@@ -1,7 +1,7 @@
 #include "catalogues/BandMemberData.h"
 
+#include "catalogues/CatalogueHooks.h"
 #include "catalogues/GameBonus.h"
-#include "services/GameAPI.h"
 
 BandMemberData::BandMemberData(int _id, int _type, int _rank, int _level, std::string _name, std::string _desc,
                                int /*_cost*/, std::array<int, 5> _bonusId, std::array<int, 5> _upgradeCosts,
@@ -38,5 +38,5 @@ int BandMemberData::getNextUpgradeCost() const { return Level >= 5 ? 0 : Upgrade
 
 void BandMemberData::addContract(int _contractInd) {
   CurContract.applyKind(_contractInd);
-  GameAPI::saveIfRunning(&GameAPI::saveBandMember);
+  CatalogueHooks::tell(CatalogueTable::BandMembers);
 }

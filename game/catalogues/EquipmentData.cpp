@@ -1,7 +1,7 @@
 #include "catalogues/EquipmentData.h"
 
+#include "catalogues/CatalogueHooks.h"
 #include "catalogues/GameBonus.h"
-#include "services/GameAPI.h"
 
 EquipmentData::EquipmentData(int _id, int _type, int _rank, int _level, std::string _name, std::string _description,
                              int /*_cost*/, std::array<int, 5> _bonusId, std::array<int, 5> _upgradeCosts,
@@ -48,5 +48,5 @@ int EquipmentData::getNextUpgradeCost() const { return Level >= 5 ? 0 : UpgradeC
 
 void EquipmentData::addContract(int _contractInd) {
   CurContract.applyKind(_contractInd);
-  GameAPI::saveIfRunning(&GameAPI::saveEquipment);
+  CatalogueHooks::tell(CatalogueTable::Equipment);
 }

@@ -1,8 +1,8 @@
 #include "catalogues/GameBandMembers.h"
 
+#include "catalogues/CatalogueHooks.h"
+#include "catalogues/PlayerFacts.h"
 #include "engine/sys/Random.h"
-#include "services/GameAPI.h"
-#include "services/PlayerData.h"
 
 namespace {
 struct MemberRow {
@@ -106,12 +106,12 @@ std::vector<BandMemberRow> GameBandMembers::getMembersByType(int _type) {
 
 BandMemberRow GameBandMembers::getBestMembersByType(int _type) {
   if (_type < 1 || _type > 4) return nullptr;
-  PlayerData* player = GameAPI::player();
+  PlayerFacts* player = CatalogueHooks::player();
   BandMemberRow firstDated, firstPlays;
   for (const BandMemberRow& m : Members) {
     if (m->Type != _type) continue;
     if (m->isContractValid()) {
-      if (player && player->CurrentlyOnBand[_type - 1] == m->Id) return m;
+      if (player && player->onBandId(_type) == m->Id) return m;
       if (m->CurContract.Type == 1) {
         if (!firstDated) firstDated = m;
       } else if (!firstPlays) {
@@ -133,18 +133,18 @@ BandMemberRow GameBandMembers::getMemberForPack(int _type) {
 }
 
 void GameBandMembers::play() {
-  if (PlayerData* player = GameAPI::player()) {
+  if (PlayerFacts* player = CatalogueHooks::player()) {
     for (int slot = 0; slot < 4; ++slot) {
-      int id = player->CurrentlyOnBand[slot];
+      int id = player->onBandId(slot + 1);
       if (id < 0 || id >= static_cast<int>(Members.size())) continue;  // no member on stage in that role
       Members[id]->play();
     }
   }
-  GameAPI::saveIfRunning(&GameAPI::saveBandMember);
+  CatalogueHooks::tell(CatalogueTable::BandMembers);
 }
 
 void GameBandMembers::refreshContractStatus() {
-  PlayerData* player = GameAPI::player();
+  PlayerFacts* player = CatalogueHooks::player();
   for (const BandMemberRow& m : Members)
     if (!m->isContractValid() && player) player->setBandMemberNotAvailable(m->Type, m->Id);
 }

@@ -1,8 +1,8 @@
 #include "catalogues/GameEquipment.h"
 
+#include "catalogues/CatalogueHooks.h"
+#include "catalogues/PlayerFacts.h"
 #include "engine/sys/Random.h"
-#include "services/GameAPI.h"
-#include "services/PlayerData.h"
 
 namespace {
 // One instrument of each type per id: name, five-play price and level-1 bonus id.
@@ -159,11 +159,11 @@ std::vector<EquipmentRow> GameEquipment::getEquipToRentByType(int _equipmentType
 
 EquipmentRow GameEquipment::getBestEquipmentByType(int _equipmentType) {
   if (_equipmentType < 1 || _equipmentType > 3) return nullptr;
-  PlayerData* player = GameAPI::player();
+  PlayerFacts* player = CatalogueHooks::player();
   EquipmentRow firstDated, firstPlays;
   for (const EquipmentRow& e : listOf(_equipmentType)) {
     if (e->isContractValid()) {
-      if (player && player->CurrentlyEquiped[_equipmentType - 1] == e->Id) return e;
+      if (player && player->equippedId(_equipmentType) == e->Id) return e;
       if (e->CurContract.Type == 1) {
         if (!firstDated) firstDated = e;
       } else if (!firstPlays) {
@@ -191,20 +191,20 @@ EquipmentRow GameEquipment::getEquipmentForConsolationOffer(int _equipmentType) 
 }
 
 void GameEquipment::play() {
-  if (PlayerData* player = GameAPI::player()) {
+  if (PlayerFacts* player = CatalogueHooks::player()) {
     for (int slot = 0; slot < 3; ++slot) {
       const auto& list = listOf(slot + 1);
-      int id = player->CurrentlyEquiped[slot];
+      int id = player->equippedId(slot + 1);
       if (id < 0 || id >= static_cast<int>(list.size())) continue;  // nothing equipped of that type
       RentContract& c = list[id]->CurContract;
       if (c.Type == 2) --c.TimesLeft;
     }
   }
-  GameAPI::saveIfRunning(&GameAPI::saveEquipment);
+  CatalogueHooks::tell(CatalogueTable::Equipment);
 }
 
 void GameEquipment::refreshContractStatus() {
-  PlayerData* player = GameAPI::player();
+  PlayerFacts* player = CatalogueHooks::player();
   for (int type = 1; type <= 3; ++type)
     for (const EquipmentRow& e : listOf(type))
       if (!e->isContractValid() && player) player->setEquipmentNotAvailable(type, e->Id);

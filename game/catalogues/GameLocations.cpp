@@ -1,8 +1,8 @@
 #include "catalogues/GameLocations.h"
 
+#include "catalogues/CatalogueHooks.h"
 #include "catalogues/GameSongs.h"
-#include "services/GameAPI.h"
-#include "services/PlayerData.h"
+#include "catalogues/PlayerFacts.h"
 
 namespace {
 struct LocationTableRow {
@@ -21,8 +21,8 @@ constexpr LocationTableRow kLocations[10] = {
 };
 
 int playerFame() {
-  PlayerData* p = GameAPI::player();
-  return p ? p->FameLevel : 0;
+  PlayerFacts* p = CatalogueHooks::player();
+  return p ? p->fameLevel() : 0;
 }
 }  // namespace
 

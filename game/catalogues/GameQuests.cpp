@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/CatalogueHooks.h"
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
+#include "catalogues/PlayerFacts.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
-#include "services/GameAPI.h"
-#include "services/PlayerData.h"
 
 using eng::num::formatInt;
 
@@ -34,14 +34,14 @@ int pickIndex(int n) {
   return i == n ? n - 1 : i;
 }
 
-bool hasOpen(const PlayerData& p, int type) {
-  for (const auto& q : p.CurQuests)
+bool hasOpen(const PlayerFacts& p, int type) {
+  for (const auto& q : p.openQuests())
     if (q->Type == type) return true;
   return false;
 }
 
-int precisionOf(const PlayerData& p, int difficulty) {
-  const float means[] = {p.TapPrecision_Easy, p.TapPrecision_Normal, p.TapPrecision_Hard, p.TapPrecision_Extreme};
+int precisionOf(const PlayerFacts& p, int difficulty) {
+  const std::array<float, 4> means = p.tapPrecisions();
   return eng::num::roundToInt(means[difficulty - 1]);
 }
 
@@ -106,14 +106,14 @@ std::shared_ptr<QuestData> GameQuests::createNewQuest() {
 }
 
 std::shared_ptr<QuestData> GameQuests::createNewQuestScore() {
-  PlayerData* p = GameAPI::player();
+  PlayerFacts* p = CatalogueHooks::player();
   if (!p || hasOpen(*p, 12)) return nullptr;
   auto song = pickUnlockedSong();
   if (!song) return nullptr;
   int a = t(1, 4), b = t(-10, 0);
   int precision = std::min(precisionOf(*p, a) + b, 99);
   int pct = scoreShare(precision, a);
-  float f = fameFactor(p->FameLevel);
+  float f = fameFactor(p->fameLevel());
   int s = static_cast<int>(std::floor(f * static_cast<float>(pct * notesOf(*song, a))));
   int wanted = s / 100 * 100;
   auto q = makeQuest(12,
@@ -127,7 +127,7 @@ std::shared_ptr<QuestData> GameQuests::createNewQuestScore() {
 }
 
 std::shared_ptr<QuestData> GameQuests::createNewQuestPrecision() {
-  PlayerData* p = GameAPI::player();
+  PlayerFacts* p = CatalogueHooks::player();
   if (!p || hasOpen(*p, 11)) return nullptr;
   int a = t(1, 4);
   int precision = precisionOf(*p, a);
@@ -158,7 +158,7 @@ std::shared_ptr<QuestData> GameQuests::createNewQuestPrecision() {
 }
 
 std::shared_ptr<QuestData> GameQuests::createNewQuestPerfectNotes() {
-  PlayerData* p = GameAPI::player();
+  PlayerFacts* p = CatalogueHooks::player();
   if (!p || hasOpen(*p, 13)) return nullptr;
   auto song = pickUnlockedSong();
   if (!song) return nullptr;
@@ -179,7 +179,7 @@ std::shared_ptr<QuestData> GameQuests::createNewQuestPerfectNotes() {
 }
 
 std::shared_ptr<QuestData> GameQuests::createNewQuestBattleSongLocs() {
-  PlayerData* p = GameAPI::player();
+  PlayerFacts* p = CatalogueHooks::player();
   if (!p) return nullptr;
   bool allLocations = GameLocations::getNumberOfUnlockedLocs() == GameLocations::getAllLocationsCount();
   bool noSongToUnlock = GameSongs::getNumberOfUnlockedSongs() == GameSongs::getAllSongsCount() ||
@@ -199,11 +199,11 @@ std::shared_ptr<QuestData> GameQuests::createNewQuestBattleSongLocs() {
       int n = t(2, 10);
       auto q = makeQuest(1, "Win " + formatInt(n) + " duels.", 100 * n);
       q->QtyX = n;
-      q->InitialQtyX = p->NbWonBattles;
+      q->InitialQtyX = p->wonBattles();
       return q;
     }
     case 2: {
-      const auto& won = p->NbWonTour;
+      const auto& won = p->wonTournaments();
       int c = won[2] > 0 || won[3] > 0 ? 3 : won[1] >= 1 ? 2 : won[0] >= 1 ? 1 : 0;
       int k = t(0, c);
       auto q =
@@ -236,7 +236,7 @@ std::shared_ptr<QuestData> GameQuests::createNewQuestBattleSongLocs() {
     }
     default: {
       int n = t(2, 10);
-      const auto& w = p->NbWinBattlesOnMode;
+      const auto& w = p->wonBattlesOnMode();
       // The difficulty above the highest one with a win; the first time Legend is asked it pays more.
       int difficulty, perDuel, initial;
       if (w[3] >= 1)
@@ -259,7 +259,7 @@ std::shared_ptr<QuestData> GameQuests::createNewQuestBattleSongLocs() {
 }
 
 std::shared_ptr<QuestData> GameQuests::createNewQuestEquipment() {
-  PlayerData* p = GameAPI::player();
+  PlayerFacts* p = CatalogueHooks::player();
   if (!p || hasOpen(*p, 9)) return nullptr;
   std::vector<int> types;
   for (int type = 1; type <= 3; ++type)
@@ -272,7 +272,7 @@ std::shared_ptr<QuestData> GameQuests::createNewQuestEquipment() {
 }
 
 std::shared_ptr<QuestData> GameQuests::createNewQuestBandMember() {
-  PlayerData* p = GameAPI::player();
+  PlayerFacts* p = CatalogueHooks::player();
   if (!p || hasOpen(*p, 7)) return nullptr;
   std::vector<int> roles;
   for (int role = 1; role <= 4; ++role)

@@ -1,10 +1,10 @@
 #include "catalogues/GameSongs.h"
 
+#include "catalogues/CatalogueHooks.h"
 #include "catalogues/GameLocations.h"
+#include "catalogues/PlayerFacts.h"
 #include "charts/Charts.h"
 #include "engine/sys/Random.h"
-#include "services/GameAPI.h"
-#include "services/PlayerData.h"
 
 namespace {
 template <class... Song>
@@ -49,8 +49,8 @@ bool GameSongs::isSongUnlocked(int _songId) {
   auto s = getMusicData(_songId);
   if (!s) return false;
   // Without a profile there is no fame and nothing held.
-  const PlayerData* p = GameAPI::player();
-  bool fame = (p ? p->FameLevel : 0) >= s->FameLvlNeeded;
+  const PlayerFacts* p = CatalogueHooks::player();
+  bool fame = (p ? p->fameLevel() : 0) >= s->FameLvlNeeded;
   bool instrument =
       s->EquipmentTypeNeeded < 1 ||
       (p && (s->EquipmentRankNeeded >= 1 ? p->hasEquipmentRank(s->EquipmentTypeNeeded, s->EquipmentRankNeeded)

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "catalogues/CatalogueHooks.h"
 #include "catalogues/GameBandMembers.h"
+#include "catalogues/PlayerFacts.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
 #include "gameplay/Tournament.h"
-#include "services/GameAPI.h"
-#include "services/PlayerData.h"
-#include "stage/uiMain.h"
 
 namespace {
 // A float drawn between a and b, both included, truncated toward zero.
@@ -73,13 +73,7 @@ void Opponents::handOver(std::shared_ptr<OpponentAi> opp) {
 }
 
 void Opponents::getOpponent(const MusicData& _song) {
-  if (!Game::API) return;
-  Game::API->getBattle(
-      _song,
-      [](const std::vector<std::string>* reply) {
-        if (reply) okFindBattle(*reply);
-      },
-      [](const std::string& c, const std::string& m) { errFindBattle(c, m); });
+  if (FindBattle) FindBattle(_song);
 }
 
 void Opponents::okFindBattle(const std::vector<std::string>& reply) {
@@ -92,24 +86,25 @@ void Opponents::okFindBattle(const std::vector<std::string>& reply) {
   int total = eng::num::parseInt(f[8]).value_or(0);
   auto opp = std::make_shared<OpponentAi>(f[0], f[1], f[3], fame, f[6], f[5], charm, f[7], total);
   handOver(opp);
-  if (Game::API) {
-    Game::API->Data->addToLastBattleIds(f[0]);
-    Game::API->Data->addToLastPlayerIds(f[1]);
+  if (PlayerFacts* p = CatalogueHooks::player()) {
+    p->addToLastBattleIds(f[0]);
+    p->addToLastPlayerIds(f[1]);
   }
 }
 
 void Opponents::errFindBattle(const std::string&, const std::string&) {
   eng::Log::write("Set opponent from AI");
-  uiMain* main = ui::Main.get();
-  if (main && main->OnTournament && main->CurTournament)
-    handOver(main->CurTournament->getPlayerOpponent());
+  Flow* main = ui::Main.get();
+  if (::Tournament* tour = main ? main->runningTournament() : nullptr)
+    handOver(tour->getPlayerOpponent());
   else
     setOppFromAI();
 }
 
 void Opponents::setOppFromAI() {
   auto m = roles();
-  int fame = Game::API ? Game::API->Data->FameLevel : 0;
+  PlayerFacts* p = CatalogueHooks::player();
+  int fame = p ? p->fameLevel() : 0;
   std::vector<std::shared_ptr<OpponentAi>> candidates;
   for (const auto& o : AllOpponents)
     if (o->OppInfo->FameLevel >= fame - 30 && o->OppInfo->FameLevel <= fame + 30) candidates.push_back(o);

@@ -28,6 +28,9 @@ class Opponents {
 
   // Where the chosen opponent goes: the stage controller's opponentSet.
   static inline std::function<void(std::shared_ptr<OpponentAi>)> OpponentSet;
+  // The battle search for a song's opponent, installed by the facade; its reply comes to okFindBattle or
+  // errFindBattle. Without it no opponent is searched for.
+  static inline std::function<void(const MusicData&)> FindBattle;
 
  private:
   static void dress(OpponentAi& b);

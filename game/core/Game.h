@@ -15,7 +15,7 @@ class GameMaterials;
 class SceneObjects;
 class uiSceneBg;
 class Purchaser;
-class uiMain;
+class Flow;
 
 // The process-wide registry of singletons. Each field is set once by its owner while the stage scene starts
 // (the music packs when each has downloaded) and read from everywhere; nothing clears them but a reset.
@@ -43,8 +43,8 @@ struct Game {
   static void reset();
 };
 
-// The holder of the stage controller, through which every screen reaches the navigation.
+// The holder of the stage controller, through which every screen reaches the navigation (core/Flow.h).
 struct ui {
   static inline eng::Ref<eng::Object> LoadCanvas;
-  static inline eng::Ref<uiMain> Main;
+  static inline eng::Ref<Flow> Main;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/AssetLoaders.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/input/Input.h"
 #include "engine/render/Space.h"
@@ -23,7 +24,6 @@
 #include "services/GameAPI.h"
 #include "services/RemoteAPI.h"
 #include "stage/uiLoad.h"
-#include "stage/uiMain.h"
 
 namespace {
 constexpr std::array<int, 5> kBuiltInSongs = {4, 5, 8, 10, 12};

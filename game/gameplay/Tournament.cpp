@@ -2,12 +2,12 @@
 
 #include "catalogues/GameTournaments.h"
 #include "catalogues/Opponents.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Random.h"
 #include "gameplay/OpponentAi.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ std::shared_ptr<OpponentAi> Tournament::getPlayerOpponentForStep(int _step) cons
 void Tournament::roundOver(bool _victory) {
   // A won bracket is over: a repeated report must not count the tournament twice.
   if (CurrentStep > TotalSteps) return;
-  uiMain* main = ui::Main.get();
+  Flow* main = ui::Main.get();
   if (_victory) {
     CurrentStep += 1;
     if (CurrentStep > TotalSteps) {

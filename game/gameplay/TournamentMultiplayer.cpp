@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ int TournamentMultiplayer::placeAfterLoss(const std::vector<BattleResult>& resul
 }
 
 void TournamentMultiplayer::roundOver(bool _victory, const std::vector<BattleResult>& _tour_Results) {
-  uiMain* main = ui::Main.get();
+  Flow* main = ui::Main.get();
   if (!_victory) {
     tournamentOver(placeAfterLoss(_tour_Results));
     if (main) main->showTournamentPosition();

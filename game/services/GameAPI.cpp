@@ -1,11 +1,26 @@
 #include "services/GameAPI.h"
 
+#include "catalogues/CatalogueHooks.h"
+#include "catalogues/Opponents.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 
 std::shared_ptr<GameAPI> GameAPI::create() {
   std::shared_ptr<GameAPI> api(new GameAPI());
   Game::API = api;
+  CatalogueHooks::Changed = [](CatalogueTable table) {
+    saveIfRunning(table == CatalogueTable::Equipment ? &GameAPI::saveEquipment : &GameAPI::saveBandMember);
+  };
+  CatalogueHooks::Player = []() -> PlayerFacts* { return player(); };
+  Opponents::FindBattle = [](const MusicData& song) {
+    if (!Game::API) return;
+    Game::API->getBattle(
+        song,
+        [](const std::vector<std::string>* reply) {
+          if (reply) Opponents::okFindBattle(*reply);
+        },
+        [](const std::string& c, const std::string& m) { Opponents::errFindBattle(c, m); });
+  };
   api->Data = std::make_shared<PlayerData>();
   api->Local = std::make_shared<LocalAPI>();
   api->Remote = RemoteAPI::create(api->Data);

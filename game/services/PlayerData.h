@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/PlayerFacts.h"
 #include "catalogues/QuestData.h"
 #include "engine/sys/DateTime.h"
 #include "gameplay/NoteGrades.h"
@@ -16,7 +17,7 @@ struct BonusData;
 
 // The one player profile of a run. The level and the contract of an instrument or a band member live in the
 // shared catalogue row, not here: the readers of the text forms write them into the rows, the writers read them.
-class PlayerData {
+class PlayerData : public PlayerFacts {
  public:
   std::string Unid;
   bool social = false;
@@ -119,8 +120,8 @@ class PlayerData {
   std::string getSerializedItems() const;
   std::string getLastBattleIds() const;  // joined by ","
   std::string getLastPlayerIds() const;
-  void addToLastBattleIds(const std::string& _battleId);
-  void addToLastPlayerIds(const std::string& _playerId);
+  void addToLastBattleIds(const std::string& _battleId) override;
+  void addToLastPlayerIds(const std::string& _playerId) override;
 
   // --- Money, fame and points; every change is saved at once.
   void addCash(int qty);
@@ -150,18 +151,28 @@ class PlayerData {
   void viewedVideo();
 
   // --- Queries; rows are the shared catalogue rows.
-  bool hasEquipment(int _equipType, int _equipId) const;
+  int fameLevel() const override { return FameLevel; }
+  const std::vector<std::shared_ptr<QuestData>>& openQuests() const override { return CurQuests; }
+  std::array<float, 4> tapPrecisions() const override {
+    return {TapPrecision_Easy, TapPrecision_Normal, TapPrecision_Hard, TapPrecision_Extreme};
+  }
+  int wonBattles() const override { return NbWonBattles; }
+  const std::array<int, 4>& wonTournaments() const override { return NbWonTour; }
+  const std::array<int, 4>& wonBattlesOnMode() const override { return NbWinBattlesOnMode; }
+  int equippedId(int _equipType) const override { return CurrentlyEquiped[static_cast<size_t>(_equipType - 1)]; }
+  int onBandId(int _memberType) const override { return CurrentlyOnBand[static_cast<size_t>(_memberType - 1)]; }
+  bool hasEquipment(int _equipType, int _equipId) const override;
   bool isEquipmentEquiped(int _equipType, int _equipId) const;
-  bool hasBandMember(int _memberId) const;
+  bool hasBandMember(int _memberId) const override;
   bool isMemberOnStage(int _memberType, int _memberId) const;
-  bool hasEquipmentRank(int _equipType, int _equipRank) const;
+  bool hasEquipmentRank(int _equipType, int _equipRank) const override;
   bool hasEquipmentLevel(int _equipType, int _equipLevel) const;
-  bool hasEquipmentToBuy(int _equipType) const;
+  bool hasEquipmentToBuy(int _equipType) const override;
   std::shared_ptr<EquipmentData> getEquipRankToBuy(int _equipType, int _equipRank) const;
   std::shared_ptr<EquipmentData> getEquipToUpgrade(int _equipType, int _equipLevel) const;
   int getEquipmentMaxLevel(int _equipType) const;
-  bool hasBandMemberLevel(int _memberType, int _memberLevel) const;
-  bool hasBandMemberToHire(int _memberType) const;
+  bool hasBandMemberLevel(int _memberType, int _memberLevel) const override;
+  bool hasBandMemberToHire(int _memberType) const override;
   bool hasBandMemberToUpgrade(int _memberType, int _memberLevel) const;
   std::shared_ptr<BandMemberData> getBandMemberToUpgrade(int _memberType, int _memberLevel) const;
   int getBandMemberMaxLevel(int _memberType) const;
@@ -188,8 +199,8 @@ class PlayerData {
   bool canQuestBandConditionsBeMet() const;
   std::array<int, 4> getEquipDataToCompleteQuest() const;
   std::array<int, 3> getBandMembersDataToCompleteQuest() const;
-  void setEquipmentNotAvailable(int _type, int _index);
-  void setBandMemberNotAvailable(int _type, int _index);
+  void setEquipmentNotAvailable(int _type, int _index) override;
+  void setBandMemberNotAvailable(int _type, int _index) override;
 
   // --- Note statistics and precision.
   void addNotesStats(int _nbFairNotes, int _nbGoodNotes, int _nbGreatNotes, int _nbPerfectNotes, int _diff);
@@ -197,7 +208,7 @@ class PlayerData {
   std::string getNotesStat(int _diff, int _noteType) const;
   std::string getNotesStat(int _diff, StatsGrade _grade) const { return getNotesStat(_diff, static_cast<int>(_grade)); }
   int getNbBattlesForStats(int _diff) const;
-  float getPerfectNotePrecision(int _diff) const;
+  float getPerfectNotePrecision(int _diff) const override;
   int getPlayerPrecision(int _diffLevel) const;
   void saveConsecutiveBattleResults(bool _win);
 

@@ -6,6 +6,7 @@
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
@@ -14,7 +15,6 @@
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 
 namespace {
 using eng::Log;
@@ -693,6 +693,6 @@ void RemoteAPI::increaseAdSuccess() { report("set_total_adsuccess/", "", "", " o
 void RemoteAPI::increaseAdFailure() { report("set_total_adfailure/", "", "", " okAdFailure", "errAdFailure"); }
 
 int RemoteAPI::tournamentRound() {
-  uiMain* main = ui::Main.get();
-  return main && main->OnTournament && main->CurTournament ? main->CurTournament->CurrentStep : 0;
+  ::Tournament* tour = ui::Main ? ui::Main->runningTournament() : nullptr;
+  return tour ? tour->CurrentStep : 0;
 }

@@ -1,11 +1,11 @@
 #include "stage/uiLoadingScene.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
 #include "engine/sys/Time.h"
-#include "stage/uiMain.h"
 
 namespace {
 const char* const kHints[] = {

@@ -19,6 +19,10 @@ eng::Ref<eng::SpriteRenderer> childRenderer(eng::Object& o, const char* name) {
 using gui::setActive;
 }  // namespace
 
+void sceneBg::setBackdrop(int id) {
+  if (Game::sceneBgs) Game::sceneBgs->setBg(id);
+}
+
 void uiSceneBg::Awake() {
   Game::sceneBgs = self<uiSceneBg>();
   RendererBg = gameObject().getComponent<eng::SpriteRenderer>();

@@ -6,6 +6,13 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
+// The backdrop ids: the main menu's, the band screen's, the equipment screen's, and that of every other screen.
+namespace sceneBg {
+constexpr int kMenuBg = 0, kBandBg = 1, kEquipmentBg = 2, kScreenBg = 3;
+// Shows that backdrop behind the screens, once the stage scene has its backdrop.
+void setBackdrop(int id);
+}  // namespace sceneBg
+
 // The stage scene's backdrop behind the screens. The main menu's backdrop (0) also shows the four band
 // members of the line-up on stage with the hands animation in front; every other backdrop hides them.
 class uiSceneBg : public eng::Component {

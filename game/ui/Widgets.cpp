@@ -1,7 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
-#include "stage/uiMain.h"
 
 namespace gui {
 

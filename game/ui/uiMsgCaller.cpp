@@ -1,18 +1,18 @@
 #include "ui/uiMsgCaller.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
-#include "stage/uiMain.h"
 
 namespace msgbox {
 
 uiMsgCaller* caller(const eng::Ref<uiWidget>& panel) { return dynamic_cast<uiMsgCaller*>(panel.get()); }
 
-uiMsgCaller* mainScreen(eng::Ref<uiWidget> uiMain::*field) {
-  uiMain* m = ui::Main.get();
-  return m ? caller(m->*field) : nullptr;
+uiMsgCaller* mainScreen(FlowScreen field) {
+  Flow* m = ui::Main.get();
+  return m ? caller(m->screen(field)) : nullptr;
 }
 
-eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field) {
+eng::Ref<uiWidget> mainSubPanel(FlowScreen field) {
   uiMsgCaller* s = mainScreen(field);
   return s ? s->locationPanel() : eng::Ref<uiWidget>();
 }

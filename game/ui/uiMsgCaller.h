@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "core/Flow.h"
 #include "ui/uiWidget.h"
 
-class uiMain;
 struct QuestData;
 
 // What a message box calls on the screen that opened it. A screen that opens boxes derives from this next to
@@ -60,18 +60,18 @@ class uiQuestProgressBox {
 namespace msgbox {
 // The panel as a box's caller; null when it is gone or does not answer boxes.
 uiMsgCaller* caller(const eng::Ref<uiWidget>& panel);
-// A screen the controller keeps (uiMain::Map and its like) as a box's caller.
-uiMsgCaller* mainScreen(eng::Ref<uiWidget> uiMain::*field);
+// A screen the controller keeps (the map and its like) as a box's caller.
+uiMsgCaller* mainScreen(FlowScreen field);
 // The controller's screen that a ParentId names in a box's table (ids from 1; a null entry or an id past the
 // table names nobody).
-using ScreenField = eng::Ref<uiWidget> uiMain::*;
+using ScreenField = FlowScreen;
 template <size_t N>
 uiMsgCaller* mainScreenByParent(int parentId, const ScreenField (&table)[N]) {
-  if (parentId < 1 || parentId > static_cast<int>(N) || !table[parentId - 1]) return nullptr;
+  if (parentId < 1 || parentId > static_cast<int>(N) || table[parentId - 1] == FlowScreen::None) return nullptr;
   return mainScreen(table[parentId - 1]);
 }
 // Hands back to the screen: the shop (ParentId 3) has its flag cleared directly, any other screen is called.
 void handBack(uiMsgCaller* screen, int parentId);
 // The location panel that a screen the controller keeps has open, or nothing.
-eng::Ref<uiWidget> mainSubPanel(eng::Ref<uiWidget> uiMain::*field);
+eng::Ref<uiWidget> mainSubPanel(FlowScreen field);
 }  // namespace msgbox

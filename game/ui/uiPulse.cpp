@@ -1,9 +1,9 @@
 #include "ui/uiPulse.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
-#include "stage/uiMain.h"
 
 namespace {
 

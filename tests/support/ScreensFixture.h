@@ -14,11 +14,11 @@
 #include "engine/sys/DateTime.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Prefs.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainMultiplayer.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainMultiplayer.h"
 #include "stage/uiSceneBg.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Services.h"
@@ -47,7 +47,7 @@ class ScreensTest : public EngineTest {
   eng::Ref<uiMain> boot() {
     EXPECT_TRUE(eng::SceneManager::loadScene("SceneStage"));
     eng::Headless::step(1.0f / 60);
-    return ui::Main;
+    return ui::Main.as<uiMain>();
   }
   // A fresh install booted until the first connection has answered: the new-player question is up and the
   // loading overlay down.

@@ -37,6 +37,7 @@
 #include "engine/sys/Log.h"
 #include "engine/sys/Paths.h"
 #include "engine/sys/Random.h"
+#include "flow/uiMain.h"
 #include "gameplay/GameCam.h"
 #include "gameplay/InGameReports.h"
 #include "gameplay/MusicData.h"
@@ -46,7 +47,6 @@
 #include "screens/song/uiInGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 
 namespace {
 const char* kUsage =

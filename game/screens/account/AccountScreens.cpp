@@ -1,5 +1,8 @@
 #include "screens/account/AccountScreens.h"
 
+#include "core/Flow.h"
+#include "core/Game.h"
+
 namespace account {
 
 char validateInput(const std::string&, int, char _added) {

@@ -2,6 +2,7 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -10,8 +11,6 @@
 #include "screens/account/uiChangeEmail.h"
 #include "screens/account/uiLoadAccountByEmail.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiContractIcon.h"

@@ -1,12 +1,12 @@
 #include "screens/account/uiEnterBandName.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/msgbox/uiMsgBoxBandNameInvalid.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -9,7 +10,6 @@
 #include "engine/sys/Numbers.h"
 #include "services/GameAPI.h"
 #include "stage/uiLoad.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

@@ -1,5 +1,6 @@
 #include "screens/account/uiLoadAccountByEmail.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -7,7 +8,6 @@
 #include "screens/menus/uiWelcomeNewPlayer.h"
 #include "screens/msgbox/uiMsgBoxBandNameInvalid.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "screens/band/BandScreens.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"

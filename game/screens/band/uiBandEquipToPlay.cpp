@@ -2,6 +2,7 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -9,7 +10,6 @@
 #include "screens/msgbox/uiMsgHireRent.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -115,14 +115,14 @@ void uiBandEquipToPlay::btnShowBandMember(int _index) {
   click();
   if (!ui::Main) return;
   ui::Main->showBandMembers(true, _index);
-  if (ui::Main->BandMembers) hide();
+  if (ui::Main->screen(FlowScreen::BandMembers)) hide();
 }
 
 void uiBandEquipToPlay::btnShowEquipment(int _index) {
   click();
   if (!ui::Main) return;
   ui::Main->showEquipment(true, _index);
-  if (ui::Main->Equipment) hide();
+  if (ui::Main->screen(FlowScreen::Equipment)) hide();
 }
 
 // The line-up is read again first: a contract may have lapsed while the screen stood open, and what goes on

@@ -1,17 +1,17 @@
 #include "screens/band/uiBandMemberCard.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiBandMembers.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 #include "ui/uiContractIcon.h"
 
 eng::Ref<uiBandMembers> uiBandMemberCard::screen() {
-  return ui::Main ? ui::Main->BandMembers.as<uiBandMembers>() : eng::Ref<uiBandMembers>();
+  return ui::Main ? ui::Main->screen(FlowScreen::BandMembers).as<uiBandMembers>() : eng::Ref<uiBandMembers>();
 }
 
 void uiBandMemberCard::find() {

@@ -1,11 +1,11 @@
 #include "screens/band/uiBandMemberListCard.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/band/uiBandMembers.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 #include "ui/uiIcons.h"
 
@@ -34,7 +34,7 @@ void uiBandMemberListCard::refresh() {
 // The click sounds also while a box is open; the screen then ignores the selection.
 void uiBandMemberListCard::showMember() {
   gui::click();
-  if (auto s = ui::Main ? ui::Main->BandMembers.as<uiBandMembers>() : eng::Ref<uiBandMembers>())
+  if (auto s = ui::Main ? ui::Main->screen(FlowScreen::BandMembers).as<uiBandMembers>() : eng::Ref<uiBandMembers>())
     s->selectBandMember(Data);
   gui::setActive(qImg, false);
 }

@@ -8,7 +8,7 @@
 #include "screens/band/uiBandMemberCard.h"
 #include "screens/band/uiBandMemberListCard.h"
 #include "services/GameAPI.h"
-#include "stage/uiMainScreens.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -23,7 +23,7 @@ eng::Ref<uiTab> tabAt(uiWidget& w, const std::string& path) {
 }  // namespace
 
 // The boxes' codes: success 5, too little cash to hire 5 or to upgrade 6, upgrade 1, quest progress 2.
-uiBandMembers::uiBandMembers() : uiPanel({5, 5, 6, 1, 2, uiMainScreens::kBandBg}) {}
+uiBandMembers::uiBandMembers() : uiPanel({5, 5, 6, 1, 2, sceneBg::kBandBg}) {}
 
 void uiBandMembers::init(bool fromPlayUi, int typeToShow) {
   setFullScreen();

@@ -1,13 +1,13 @@
 #include "screens/band/uiContractScreen.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/msgbox/uiMsgUpgrade.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "stage/uiSceneBg.h"
 #include "ui/Widgets.h"
 
 bool uiContractScreen::buy(const std::array<int, 5>& prices, int kind, const std::string& name, const Take& take) {
@@ -75,7 +75,7 @@ void uiContractScreen::deactivateMsg() { MessageActive = false; }
 
 void uiContractScreen::backFromReward() {
   MessageActive = false;
-  uiMainScreens::setBackdrop(codes_.backdrop);
+  sceneBg::setBackdrop(codes_.backdrop);
   band::presentation(true);
   band::showCash(txtTotalCash);
 }

@@ -8,7 +8,7 @@
 #include "screens/band/uiEquipmentListCard.h"
 #include "screens/band/uiInstrumentCard.h"
 #include "services/GameAPI.h"
-#include "stage/uiMainScreens.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -37,7 +37,7 @@ void select(const eng::Ref<uiTab>& tab, bool on) {
 }  // namespace
 
 // The boxes' codes: success 2, too little cash to rent 2 or to upgrade 7, upgrade 2, quest progress 1.
-uiEquipment::uiEquipment() : uiPanel({2, 2, 7, 2, 1, uiMainScreens::kEquipmentBg}) {}
+uiEquipment::uiEquipment() : uiPanel({2, 2, 7, 2, 1, sceneBg::kEquipmentBg}) {}
 
 void uiEquipment::init(bool fromPlayUi, int typeToShow) {
   FromPlayUi = fromPlayUi;

@@ -1,11 +1,11 @@
 #include "screens/band/uiEquipmentListCard.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/band/uiEquipment.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -62,7 +62,8 @@ void uiEquipmentListCard::refresh() {
 // The click sounds also while a box is open; the screen then ignores the selection.
 void uiEquipmentListCard::showEquipment() {
   gui::click();
-  if (auto s = ui::Main ? ui::Main->Equipment.as<uiEquipment>() : eng::Ref<uiEquipment>()) s->selectEquipment(Data);
+  if (auto s = ui::Main ? ui::Main->screen(FlowScreen::Equipment).as<uiEquipment>() : eng::Ref<uiEquipment>())
+    s->selectEquipment(Data);
   gui::setActive(qImg, false);
 }
 

@@ -1,18 +1,18 @@
 #include "screens/band/uiInstrumentCard.h"
 
 #include "catalogues/GameEquipment.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/band/BandScreens.h"
 #include "screens/band/uiEquipment.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 #include "ui/uiContractIcon.h"
 
 eng::Ref<uiEquipment> uiInstrumentCard::screen() {
-  return ui::Main ? ui::Main->Equipment.as<uiEquipment>() : eng::Ref<uiEquipment>();
+  return ui::Main ? ui::Main->screen(FlowScreen::Equipment).as<uiEquipment>() : eng::Ref<uiEquipment>();
 }
 
 void uiInstrumentCard::find() {

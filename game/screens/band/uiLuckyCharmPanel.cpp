@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 #include "ui/uiIcons.h"
 
@@ -17,9 +17,9 @@ int stockOf(const LuckyCharmData& c) {
   return p ? p->getLuckyCharmQty(c.Id) : 0;
 }
 
-uiLuckyCharmBuyer* buyer(eng::Ref<uiWidget> uiMain::*field) {
-  uiMain* m = ui::Main.get();
-  return m ? dynamic_cast<uiLuckyCharmBuyer*>((m->*field).get()) : nullptr;
+uiLuckyCharmBuyer* buyer(FlowScreen field) {
+  Flow* m = ui::Main.get();
+  return m ? dynamic_cast<uiLuckyCharmBuyer*>(m->screen(field).get()) : nullptr;
 }
 }  // namespace
 
@@ -64,13 +64,13 @@ void uiLuckyCharmCard::refresh() {
 
 void uiLuckyCharmCard::btnBuyLuckyCharm() {
   gui::click();
-  auto* screen = buyer(TypeUI == 1 ? &uiMain::Shop : &uiMain::WearCharm);
+  auto* screen = buyer(TypeUI == 1 ? FlowScreen::Shop : FlowScreen::WearCharm);
   if (screen && Data) screen->tryBuyLuckyCharm(Data);
 }
 
 void uiLuckyCharmCard::btnWearLuckyCharm() {
   gui::click();
-  auto* screen = buyer(&uiMain::WearCharm);
+  auto* screen = buyer(FlowScreen::WearCharm);
   if (screen && Data) screen->wearLuckyCharm(Data);
 }
 

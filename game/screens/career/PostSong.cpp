@@ -1,5 +1,6 @@
 #include "screens/career/PostSong.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/World.h"
@@ -8,7 +9,6 @@
 #include "gameplay/SongManager.h"
 #include "gameplay/Tournament.h"
 #include "screens/song/uiInGame.h"
-#include "stage/uiMain.h"
 
 namespace postsong {
 namespace {
@@ -24,7 +24,7 @@ uiInGame* inSong(const char* step) {
 
 TournamentBracket* runningTournament() { return ui::Main ? ui::Main->bracket() : nullptr; }
 
-bool onTournament() { return ui::Main && ui::Main->OnTournament; }
+bool onTournament() { return ui::Main && ui::Main->onTournament(); }
 
 eng::Ref<eng::AudioSource> playSound(const std::string& path) {
   auto t = eng::Resources::load(path);

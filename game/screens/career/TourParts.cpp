@@ -1,5 +1,7 @@
 #include "screens/career/TourParts.h"
 
+#include "core/Flow.h"
+#include "core/Game.h"
 #include "engine/sys/Numbers.h"
 #include "ui/Widgets.h"
 

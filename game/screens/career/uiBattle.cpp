@@ -4,6 +4,7 @@
 
 #include "catalogues/GameLocations.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -19,7 +20,6 @@
 #include "services/PlayerData.h"
 #include "services/battleAPI.h"
 #include "services/mmAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -57,7 +57,7 @@ void uiBattle::init(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi
   setActive(LookingForOpp, true);
   WaitingComasCount = 0;
 
-  uiMain* m = ui::Main.get();
+  Flow* m = ui::Main.get();
   std::string title;
   if (TournamentBracket* tour = m ? m->bracket() : nullptr) {
     int step = tour->CurrentStep;
@@ -84,7 +84,7 @@ void uiBattle::init(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi
   } else {
     FoundOpponnent = false;
     setActive(opponentCard, false);
-    if (m && m->OnTournament)
+    if (m && m->onTournament())
       startTourBattle(std::move(_oppInfo), _delayToStartBattle);
     else
       registerOnMMServer();

@@ -2,6 +2,7 @@
 
 #include "catalogues/GameSongs.h"
 #include "catalogues/QuestData.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -11,14 +12,13 @@
 #include "screens/career/uiQuests.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
 // The screens that open the box by ParentId: 1 the equipment screen, 2 the band members screen.
-constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
+constexpr msgbox::ScreenField kParents[] = {FlowScreen::Equipment, FlowScreen::BandMembers};
 
 // Ready to collect, or for a quest to unlock a song, with the song unlocked (the quest progress box offers
 // it then without the flag).

@@ -1,6 +1,7 @@
 #include "screens/career/uiDefeat.h"
 
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -9,7 +10,6 @@
 #include "screens/career/PostSong.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -42,13 +42,13 @@ void uiDefeat::init(float _myPts, std::string _oppDandTitle, float _oppPts, std:
 }
 
 void uiDefeat::btnOk() {
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   postsong::destroySound(BooingSound);
   goOnLater();
 }
 
 void uiDefeat::btnShowHint() {
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   postsong::destroySound(BooingSound);
   if (!Hint) Hint = uiHint::activate();
   if (Hint) Hint->init(self<uiDefeat>());
@@ -71,7 +71,7 @@ void uiDefeat::goOnLater() {
 
 // Every defeat loads a panel of its own, so this one goes once it has led on: hidden panels would pile up.
 void uiDefeat::done() {
-  if (uiMain* m = ui::Main.get()) {
+  if (Flow* m = ui::Main.get()) {
     if (m->lostRoundPays())
       m->tournamentRoundOver(false);
     else

@@ -2,6 +2,7 @@
 
 #include "core/AssetLoaders.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -9,7 +10,6 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
 #include "screens/career/uiLocationDuelTour.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 
 namespace {

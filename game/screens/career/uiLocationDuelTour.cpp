@@ -3,6 +3,7 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
 #include "catalogues/GameTournaments.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -20,7 +21,6 @@
 #include "screens/msgbox/uiMsgSongLocked.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

@@ -1,13 +1,14 @@
 #include "screens/career/uiMapPin.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
+#include "ui/uiWidget.h"
 
 namespace {
 using gui::setActive;
@@ -37,7 +38,7 @@ void uiMapPin::btnSelect() {
   if (!ui::Main) return;
   ui::Main->clickSound();
   if (!LocationData) return;
-  auto* map = dynamic_cast<uiPinMap*>((Type == 1 ? ui::Main->Map : ui::Main->Tournament).get());
+  auto* map = dynamic_cast<uiPinMap*>(ui::Main->screen(Type == 1 ? FlowScreen::Map : FlowScreen::Tournament).get());
   if (!map) return;
   if (IsLocked)
     map->showMsgLocationLocked(LocationData);

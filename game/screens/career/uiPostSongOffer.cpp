@@ -3,6 +3,7 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLuckyCharms.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -16,7 +17,6 @@
 #include "services/LocalAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -108,7 +108,7 @@ void uiPostSongOffer::btn_NoThanks() {
 // With no video ready the buttons stay, so the player can try again or refuse.
 void uiPostSongOffer::btn_Video() {
   if (leaving_) return;
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   eng::Ref<uiPostSongOffer> me = self<uiPostSongOffer>();
   bool shown = postsong::showVideo([me](eng::store::ShowResult r) {
     if (me) me->HandleShowResult(r);
@@ -137,7 +137,7 @@ void uiPostSongOffer::HandleShowResult(eng::store::ShowResult result) {
 void uiPostSongOffer::btn_RateGame() {
   if (leaving_) return;
   leaving_ = true;
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   eng::Application::openURL(storePageUrl());
   if (RemoteAPI* r = remote()) r->setRatedGame();
   eng::Ref<uiPostSongOffer> me = self<uiPostSongOffer>();
@@ -163,8 +163,8 @@ void uiPostSongOffer::done() {
     if (auto box = uiOfferReward::activate()) box->init(CashToWin, LuckyCharm, EquipType, ChosenEquipment);
   } else {
     if (Game::sceneObjects) Game::sceneObjects->doneUI();
-    if (uiMain* m = ui::Main.get()) {
-      if (m->OnTournament)
+    if (Flow* m = ui::Main.get()) {
+      if (m->onTournament())
         m->endTournament();
       else
         m->showMainMenu(true);

@@ -1,6 +1,7 @@
 #include "screens/career/uiPractice.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -12,7 +13,6 @@
 #include "screens/msgbox/uiMsgSongLocked.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -156,8 +156,7 @@ void uiPractice::stopMainLoop() {
 void uiPractice::playMainLoop() {
   StoppedMainLoop = false;
   if (!ui::Main) return;
-  ui::Main->OnMenu = true;
-  ui::Main->nextLoop();
+  ui::Main->playLoop();
 }
 
 void uiPractice::btnClose() {

@@ -3,6 +3,7 @@
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameSongs.h"
 #include "catalogues/QuestData.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -11,13 +12,12 @@
 #include "screens/career/uiCollectReward.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
 namespace {
-constexpr msgbox::ScreenField kParents[] = {&uiMain::Equipment, &uiMain::BandMembers};
+constexpr msgbox::ScreenField kParents[] = {FlowScreen::Equipment, FlowScreen::BandMembers};
 const char* const kAction = "lockObjects/actionNeededObjs/";
 const char* const kFame = "lockObjects/fameNeededObjs/";
 
@@ -167,7 +167,7 @@ void uiQuestProgress::btnClose() {
 void uiQuestProgress::btnCollect() {
   if (!CollectReward) CollectReward = uiCollectReward::activate();
   if (uiMsgCaller* screen = msgbox::mainScreenByParent(ParentId, kParents)) screen->hide();
-  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  sceneBg::setBackdrop(sceneBg::kScreenBg);
   if (CollectReward) CollectReward->init2(Quest, ParentId);
   eng::destroy(&gameObject());
 }

@@ -4,6 +4,7 @@
 
 #include "catalogues/GameLocations.h"
 #include "catalogues/QuestData.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -13,8 +14,7 @@
 #include "screens/career/uiDismissQuest.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
+#include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
@@ -128,14 +128,14 @@ void uiQuests::btnNextPage() {
 
 void uiQuests::collectReward(std::shared_ptr<QuestData> _qd) {
   if (!CollectReward) CollectReward = uiCollectReward::activate();
-  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  sceneBg::setBackdrop(sceneBg::kScreenBg);
   if (CollectReward) CollectReward->init(std::move(_qd), self<uiQuests>());
   hide();
 }
 
 void uiQuests::dismissQuest(std::shared_ptr<QuestData> _qd) {
   if (!DismissQuestUi) DismissQuestUi = uiDismissQuest::activate();
-  uiMainScreens::setBackdrop(uiMainScreens::kScreenBg);
+  sceneBg::setBackdrop(sceneBg::kScreenBg);
   if (DismissQuestUi) DismissQuestUi->init(std::move(_qd), self<uiQuests>());
   hide();
 }

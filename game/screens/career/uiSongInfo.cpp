@@ -1,6 +1,8 @@
 #include "screens/career/uiSongInfo.h"
 
 #include "catalogues/GameSongs.h"
+#include "core/Flow.h"
+#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"

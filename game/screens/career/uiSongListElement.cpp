@@ -3,6 +3,7 @@
 #include "catalogues/GameLocations.h"
 #include "core/AssetLoaders.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -11,7 +12,6 @@
 #include "gameplay/MusicData.h"
 #include "gameplay/SongManager.h"
 #include "screens/career/uiPractice.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 

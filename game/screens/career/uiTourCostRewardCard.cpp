@@ -3,6 +3,7 @@
 
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
@@ -11,7 +12,6 @@
 #include "screens/career/uiLocationDuelTour.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

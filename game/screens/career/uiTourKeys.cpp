@@ -2,6 +2,8 @@
 #include "core/Game.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Clock.h"
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
@@ -10,7 +12,6 @@
 #include "screens/career/TourParts.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

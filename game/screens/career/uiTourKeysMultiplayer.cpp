@@ -4,6 +4,8 @@
 
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
+#include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -16,7 +18,6 @@
 #include "screens/msgbox/uiMsgOnlineFailed.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

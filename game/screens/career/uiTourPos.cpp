@@ -1,12 +1,13 @@
 #include "screens/career/uiTourPos.h"
 
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/Tournament.h"
-#include "stage/uiMain.h"
+#include "screens/career/TourParts.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

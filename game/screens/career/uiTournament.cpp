@@ -2,6 +2,7 @@
 #include "core/Game.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
@@ -10,7 +11,6 @@
 #include "screens/msgbox/uiMsgBoxLocationLocked.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

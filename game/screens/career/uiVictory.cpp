@@ -3,6 +3,7 @@
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameLuckyCharms.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -14,7 +15,6 @@
 #include "screens/song/uiInGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -137,7 +137,7 @@ void uiVictory::btnOk() {
     // The panel is gone when the practice run ends.
     Clock::evt(Handlers::Simple([] { endPractice(); }), kPracticeEnd, true, true, "");
   }
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   eng::destroy(&gameObject());
 }
 

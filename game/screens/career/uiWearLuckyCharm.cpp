@@ -2,6 +2,7 @@
 
 #include "catalogues/GameLuckyCharms.h"
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -10,8 +11,8 @@
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 namespace {
 // The screen's return code for the boxes it opens and the cash store.
@@ -55,7 +56,7 @@ void uiWearLuckyCharm::btnNotNow() {
   if (MessageActive) return;
   if (NotEnoughCashMsgBox) NotEnoughCashMsgBox->popOut();
   if (SuccessMsgBox) SuccessMsgBox->popOut();
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   goOn();
 }
 
@@ -71,9 +72,9 @@ void uiWearLuckyCharm::goOn() {
 }
 
 void uiWearLuckyCharm::nextStep() {
-  uiMain* m = ui::Main.get();
+  Flow* m = ui::Main.get();
   if (!m) return;
-  if (m->OnTournament)
+  if (m->onTournament())
     m->startTournament();
   else
     m->showBattleUi(Song, nullptr, nullptr, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Clock.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -11,7 +12,6 @@
 #include "screens/song/uiInGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -46,7 +46,7 @@ void uiWinFameMsgBox::init(int _fameReward, int _bonusFameReward) {
 }
 
 void uiWinFameMsgBox::btnClose() {
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   if (uiInGame* s = postsong::inSong("msgFameUiDone")) s->msgFameUiDone();
   popOut(false);
 }
@@ -97,7 +97,7 @@ void uiWinCashMsgBox::init(int _cashReward, int _bonusCashReward) {
 
 void uiWinCashMsgBox::btnClose() {
   if (videoRunning_) return;
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   postsong::destroySound(postsong::cheer());
   eng::Ref<uiWinCashMsgBox> me = self<uiWinCashMsgBox>();
   Clock::evt(Handlers::Simple([me] {
@@ -110,7 +110,7 @@ void uiWinCashMsgBox::btnClose() {
 // With no video ready nothing changes, and OK still closes the box.
 void uiWinCashMsgBox::btn2XCashWatchVideo() {
   if (videoRunning_) return;
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   eng::Ref<uiWinCashMsgBox> me = self<uiWinCashMsgBox>();
   bool shown = postsong::showVideo([me](eng::store::ShowResult r) {
     if (me) me->HandleShowResult(r);

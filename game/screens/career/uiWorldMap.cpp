@@ -1,6 +1,7 @@
 #include "screens/career/uiWorldMap.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -10,8 +11,8 @@
 #include "screens/msgbox/uiMsgBoxLocationLocked.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
+#include "ui/Widgets.h"
 
 void uiWorldMap::init() {
   setFullScreen();
@@ -59,7 +60,7 @@ void uiWorldMap::showMsgLocationLocked(std::shared_ptr<GameLocationData> _locDat
 void uiWorldMap::deactivateMsg() { MessageActive = false; }
 
 void uiWorldMap::btnClose() {
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   close();
 }
 

@@ -6,6 +6,7 @@
 #include "catalogues/GameQuests.h"
 #include "catalogues/GameSongs.h"
 #include "core/BackgroundLoader.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -17,7 +18,6 @@
 #include "screens/menus/uiQuestsBtn.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
-#include "stage/uiMain.h"
 #include "stage/uiSceneBg.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
@@ -101,7 +101,7 @@ void uiMainMenu::needsToDownload() {
     eng::Log::write("needsToDownload loc.LocIndex " + std::to_string(loc->LocIndex));
     // The controller starts the downloader (after the login, or on the welcome road after its timer); until
     // then there is nothing to ask, and the next opening of the menu asks.
-    auto& loader = ui::Main->BG_MusicLoader;
+    BackgroundLoader* loader = ui::Main->musicLoader();
     if (loader && !loader->isLoaded(loc->LocIndex)) {
       loader->loadBundle(loc->LocIndex);
       doneDownload = false;
@@ -120,8 +120,8 @@ void uiMainMenu::setBtnsAndDownload() {
 }
 
 void uiMainMenu::Update() {
-  if (doneDownload || !gameObject().activeInHierarchy() || !ui::Main || !ui::Main->BG_MusicLoader) return;
-  auto& loader = ui::Main->BG_MusicLoader;
+  if (doneDownload || !gameObject().activeInHierarchy() || !ui::Main || !ui::Main->musicLoader()) return;
+  BackgroundLoader* loader = ui::Main->musicLoader();
   int pct = static_cast<int>(eng::num::roundHalfEven(loader->getProgress() * 100));
   if (txtDownloadMusic) txtDownloadMusic->text = "Music download progress: " + std::to_string(pct) + "%";
   doneDownload = loader->isLoaded(CurLocMusicLoading);

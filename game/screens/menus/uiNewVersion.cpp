@@ -1,12 +1,12 @@
 #include "screens/menus/uiNewVersion.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
 #include "engine/sys/Log.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

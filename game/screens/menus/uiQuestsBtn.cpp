@@ -1,10 +1,10 @@
 #include "screens/menus/uiQuestsBtn.h"
 
 #include "catalogues/QuestData.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "stage/uiMain.h"
 #include "ui/Widgets.h"
 #include "ui/uiPulse.h"
 

@@ -3,11 +3,11 @@
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
 #include "catalogues/GameSongs.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

@@ -1,10 +1,10 @@
 #include "screens/menus/uiWelcomeBack.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 
 void uiWelcomeBack::init() {

@@ -1,11 +1,11 @@
 #include "screens/menus/uiWelcomeNewPlayer.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/account/uiLoadAccountByEmail.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 
 void uiWelcomeNewPlayer::init() { popIn(); }

@@ -1,10 +1,10 @@
 #include "screens/msgbox/uiMsgBoxLocationLocked.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
@@ -22,7 +22,7 @@ void uiMsgBoxLocationLocked::init(std::shared_ptr<GameLocationData> _locData, in
 
 void uiMsgBoxLocationLocked::btnClose() {
   gui::click();
-  uiMsgCaller* screen = msgbox::mainScreen(Type == 1 ? &uiMain::Map : &uiMain::Tournament);
+  uiMsgCaller* screen = msgbox::mainScreen(Type == 1 ? FlowScreen::Map : FlowScreen::Tournament);
   if (screen) screen->deactivateMsg();
   eng::destroy(&gameObject());
 }

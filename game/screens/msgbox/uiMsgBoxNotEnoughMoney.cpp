@@ -1,9 +1,9 @@
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
 
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
@@ -27,13 +27,9 @@ const Wording kWordings[] = {{kSong, false},
 
 // The controller's screens called back by ParentId 2 to 7 (1, 8 and 9 name the location screen that opened
 // the box).
-const msgbox::ScreenField kScreens[] = {nullptr,
-                                        &uiMain::Equipment,
-                                        &uiMain::Shop,
-                                        &uiMain::WearCharm,
-                                        &uiMain::BandMembers,
-                                        &uiMain::BandMembers,
-                                        &uiMain::Equipment};
+const msgbox::ScreenField kScreens[] = {FlowScreen::None,      FlowScreen::Equipment,   FlowScreen::Shop,
+                                        FlowScreen::WearCharm, FlowScreen::BandMembers, FlowScreen::BandMembers,
+                                        FlowScreen::Equipment};
 
 bool open(const eng::Ref<uiWidget>& p) { return p && p->gameObject().activeInHierarchy(); }
 }  // namespace
@@ -48,8 +44,8 @@ void uiMsgBoxNotEnoughMoney::init(int _parentId, const std::string& _name) {
   ParentId = _parentId;
   Opener = {};
   if (ParentId == 1) {
-    eng::Ref<uiWidget> map = msgbox::mainSubPanel(&uiMain::Map);
-    eng::Ref<uiWidget> tour = msgbox::mainSubPanel(&uiMain::Tournament);
+    eng::Ref<uiWidget> map = msgbox::mainSubPanel(FlowScreen::Map);
+    eng::Ref<uiWidget> tour = msgbox::mainSubPanel(FlowScreen::Tournament);
     Opener = !open(map) && open(tour) ? tour : map;
   }
   if (ParentId < 1 || ParentId > 7) {

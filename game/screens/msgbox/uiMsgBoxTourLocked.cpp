@@ -1,9 +1,9 @@
 #include "screens/msgbox/uiMsgBoxTourLocked.h"
 
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
@@ -37,7 +37,7 @@ void uiMsgBoxTourLocked::init(int _nbPlayers, const std::string& _locName, eng::
 void uiMsgBoxTourLocked::btnClose() {
   gui::click();
   uiMsgCaller* screen =
-      LocDuelTour ? msgbox::caller(LocDuelTour) : msgbox::caller(msgbox::mainSubPanel(&uiMain::Tournament));
+      LocDuelTour ? msgbox::caller(LocDuelTour) : msgbox::caller(msgbox::mainSubPanel(FlowScreen::Tournament));
   if (screen) screen->deactivateMsg();
   eng::destroy(&gameObject());
 }

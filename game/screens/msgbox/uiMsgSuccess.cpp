@@ -1,16 +1,16 @@
 #include "screens/msgbox/uiMsgSuccess.h"
 
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
 // The screens called back by ParentId; 1 is the world map's location panel.
-const msgbox::ScreenField kScreens[] = {nullptr, &uiMain::Equipment, &uiMain::Shop, &uiMain::WearCharm,
-                                        &uiMain::BandMembers};
+const msgbox::ScreenField kScreens[] = {FlowScreen::None, FlowScreen::Equipment, FlowScreen::Shop,
+                                        FlowScreen::WearCharm, FlowScreen::BandMembers};
 }  // namespace
 
 void uiMsgSuccess::init(int _parentId) {
@@ -20,7 +20,7 @@ void uiMsgSuccess::init(int _parentId) {
 
 void uiMsgSuccess::btnClose() {
   gui::click();
-  uiMsgCaller* screen = ParentId == 1 ? msgbox::caller(msgbox::mainSubPanel(&uiMain::Map))
+  uiMsgCaller* screen = ParentId == 1 ? msgbox::caller(msgbox::mainSubPanel(FlowScreen::Map))
                                       : msgbox::mainScreenByParent(ParentId, kScreens);
   msgbox::handBack(screen, ParentId);
   popOut();

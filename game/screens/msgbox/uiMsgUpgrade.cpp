@@ -1,17 +1,17 @@
 #include "screens/msgbox/uiMsgUpgrade.h"
 
+#include "core/Flow.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Numbers.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 #include "ui/uiMsgCaller.h"
 
 namespace {
 uiMsgCaller* parentScreen(int _parentId) {
-  if (_parentId == 2) return msgbox::mainScreen(&uiMain::Equipment);
-  if (_parentId == 1) return msgbox::mainScreen(&uiMain::BandMembers);
+  if (_parentId == 2) return msgbox::mainScreen(FlowScreen::Equipment);
+  if (_parentId == 1) return msgbox::mainScreen(FlowScreen::BandMembers);
   return nullptr;
 }
 }  // namespace

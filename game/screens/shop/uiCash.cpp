@@ -1,5 +1,6 @@
 #include "screens/shop/uiCash.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -7,7 +8,6 @@
 #include "screens/msgbox/uiMsgPurchase.h"
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/shop/uiCashPanel.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -21,15 +21,15 @@ struct Return {
   bool mapFirst;
 };
 const Return kReturns[9] = {
-    {nullptr, Kept::LocPanel, true},            // 1 a location panel, a tournament entry fee
-    {&uiMain::Equipment, Kept::None, false},    // 2 the equipment, rent
-    {&uiMain::Shop, Kept::None, false},         // 3 the shop, a lucky charm
-    {&uiMain::WearCharm, Kept::None, false},    // 4 the lucky-charm choice before a song
-    {&uiMain::BandMembers, Kept::None, false},  // 5 the band members, hire
-    {&uiMain::BandMembers, Kept::None, false},  // 6 the band members, upgrade
-    {&uiMain::Equipment, Kept::None, false},    // 7 the equipment, upgrade
-    {nullptr, Kept::LocAllSongs, true},         // 8 a location's song list, a song's price
-    {nullptr, Kept::LocDuelTour, true},         // 9 a duel location, a song's price or a tournament
+    {FlowScreen::None, Kept::LocPanel, true},      // 1 a location panel, a tournament entry fee
+    {FlowScreen::Equipment, Kept::None, false},    // 2 the equipment, rent
+    {FlowScreen::Shop, Kept::None, false},         // 3 the shop, a lucky charm
+    {FlowScreen::WearCharm, Kept::None, false},    // 4 the lucky-charm choice before a song
+    {FlowScreen::BandMembers, Kept::None, false},  // 5 the band members, hire
+    {FlowScreen::BandMembers, Kept::None, false},  // 6 the band members, upgrade
+    {FlowScreen::Equipment, Kept::None, false},    // 7 the equipment, upgrade
+    {FlowScreen::None, Kept::LocAllSongs, true},   // 8 a location's song list, a song's price
+    {FlowScreen::None, Kept::LocDuelTour, true},   // 9 a duel location, a song's price or a tournament
 };
 }  // namespace
 
@@ -88,7 +88,7 @@ void uiCash::handBack() {
   if (ParentId < 1 || ParentId > 9) return;
   const Return& r = kReturns[ParentId - 1];
   if (r.mapFirst)
-    if (uiMsgCaller* map = msgbox::mainScreen(&uiMain::Map)) map->refresh();
+    if (uiMsgCaller* map = msgbox::mainScreen(FlowScreen::Map)) map->refresh();
   uiMsgCaller* screen = r.kept == Kept::LocPanel      ? msgbox::caller(LocPanel)
                         : r.kept == Kept::LocAllSongs ? msgbox::caller(LocAllSongs)
                         : r.kept == Kept::LocDuelTour ? msgbox::caller(LocDuelTour)

@@ -2,12 +2,12 @@
 
 #include "catalogues/EquipmentData.h"
 #include "catalogues/GameLuckyCharms.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "gameplay/SceneObjects.h"
 #include "screens/career/PostSong.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -70,8 +70,8 @@ void uiOfferReward::btn_Ok() { done(); }
 void uiOfferReward::done() {
   if (Game::sceneObjects) Game::sceneObjects->doneUI();
   // A tournament ends here as it does after its other offers, its charm taken off with it.
-  if (uiMain* m = ui::Main.get()) {
-    if (m->OnTournament)
+  if (Flow* m = ui::Main.get()) {
+    if (m->onTournament())
       m->endTournament();
     else
       m->showMainMenu(true);

@@ -1,5 +1,6 @@
 #include "screens/shop/uiShop.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -9,7 +10,6 @@
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/shop/uiCashPanel.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

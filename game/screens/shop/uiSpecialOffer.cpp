@@ -2,14 +2,12 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
-#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/career/PostSong.h"
 #include "screens/shop/OnePlayGrant.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -35,7 +33,7 @@ void uiSpecialOffer::init(eng::Ref<uiWidget> _bandEquip) {
 // With no video ready nothing is shown and both buttons stay.
 void uiSpecialOffer::btn_WatchVideo() {
   if (videoRunning_) return;
-  if (ui::Main) ui::Main->clickSound();
+  gui::click();
   eng::Ref<uiSpecialOffer> me = self<uiSpecialOffer>();
   bool shown = postsong::showVideo([me](eng::store::ShowResult r) {
     if (me) me->HandleShowResult(r);

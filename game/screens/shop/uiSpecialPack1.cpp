@@ -2,6 +2,7 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -10,7 +11,6 @@
 #include "screens/msgbox/uiMsgPurchase.h"
 #include "services/GameAPI.h"
 #include "services/Purchaser.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

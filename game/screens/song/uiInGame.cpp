@@ -2,6 +2,7 @@
 // combo multiplier, the active bonuses and the streak effects.
 #include "screens/song/uiInGame.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -19,7 +20,6 @@
 #include "screens/song/uiPauseGame.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -171,7 +171,7 @@ void uiInGame::init(std::shared_ptr<OpponentAi> _opponent, std::shared_ptr<Music
 
   if (auto o = getObj("uiBonus")) UIBonus = o->getComponent<uiBonus>();
   if (!isPractice()) {
-    if (player) ActiveBonus = player->getAllActiveBonus(ui::Main && ui::Main->OnTournament);
+    if (player) ActiveBonus = player->getAllActiveBonus(ui::Main && ui::Main->onTournament());
     if (UIBonus) UIBonus->init(ActiveBonus);
   }
   // The cards count while hidden: their sum reaches the victory screen.

@@ -3,6 +3,7 @@
 // victory or at the end of a tournament.
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/QuestData.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
@@ -17,8 +18,6 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
 
 namespace {
 // The precision record of difficulty 1 to 4: songs settled, hit precision, weighted precision.

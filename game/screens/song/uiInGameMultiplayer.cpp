@@ -4,6 +4,7 @@
 
 #include "screens/msgbox/uiMsgOnlineFailed.h"
 
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -20,7 +21,6 @@
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/battleAPI.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 
@@ -188,7 +188,7 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
   }
   eng::Log::write("results[0].winner " + results[0].winner);
   // The results decide a duel; a tournament's entry stays at stake until the tournament ends.
-  if (ui::Main && !ui::Main->OnTournament) ui::Main->entryDecided();
+  if (ui::Main && !ui::Main->onTournament()) ui::Main->entryDecided();
   PlayerData* player = GameAPI::player();
   const std::string me = player ? player->BandTitle : std::string();
   const BattleResult* mine = &results[0];
@@ -207,7 +207,7 @@ void uiInGameMultiplayer::endBattleStatus(const std::vector<BattleResult>& resul
   if (!me.empty() && mine->winner == me) {
     if (Game::sceneObjects) Game::sceneObjects->victory();
     openVictory();
-    if (player && !(ui::Main && ui::Main->OnTournament)) {
+    if (player && !(ui::Main && ui::Main->onTournament())) {
       int d = Song ? Song->DifficultyLevel : 0;
       player->winBattle(d);
       player->addTotalPoints(mePts);
@@ -234,7 +234,7 @@ void uiInGameMultiplayer::endBattleError(const std::string& errcode) {
 }
 
 void uiInGameMultiplayer::victoryUiDone() {
-  if (ui::Main && ui::Main->OnTournament) return;
+  if (ui::Main && ui::Main->onTournament()) return;
   Clock::evt(bind(&uiInGame::activateFameMsgBox), kBoxGap, false, true, "");
 }
 

@@ -1,5 +1,6 @@
 // The in-song screen's opponent: a computer-played band scored note by note, or a recorded run whose total
 // follows its point samples; the player's own half-second samples; and the pause button with its box.
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/sys/Numbers.h"
 #include "gameplay/NoteData.h"
@@ -7,7 +8,6 @@
 #include "gameplay/SongManager.h"
 #include "screens/song/uiInGame.h"
 #include "screens/song/uiPauseGame.h"
-#include "stage/uiMain.h"
 
 namespace {
 constexpr float kSampleSeconds = 0.5f;
@@ -24,7 +24,7 @@ float opponentProduct(const OpponentAi& o, int type, bool counts) {
   return q;
 }
 
-float frameRate() { return ui::Main ? ui::Main->FPS : 0; }
+float frameRate() { return ui::Main ? ui::Main->frameRate() : 0; }
 }  // namespace
 
 void uiInGame::opponentNoteInResult(int _tapResult, NoteData& _note) {

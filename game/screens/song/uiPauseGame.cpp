@@ -1,5 +1,7 @@
 #include "screens/song/uiPauseGame.h"
 
+#include "core/Flow.h"
+#include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
 #include "screens/song/uiInGame.h"

@@ -10,11 +10,11 @@
 #include "core/Game.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sys/Random.h"
+#include "flow/uiMain.h"
 #include "gameplay/Tournament.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PanelFixture.h"
 
@@ -29,7 +29,7 @@ class StageTournament : public rdtest::EngineTest {
     // A bare position screen, so that its opening shows.
     assets.put("GUI/uiTourPos", R"({"name":"uiTourPos","components":[{"type":"uiWidget"}]})");
     ASSERT_TRUE(eng::SceneManager::loadScene("SceneStage"));
-    main = ui::Main;
+    main = ui::Main.as<uiMain>();
     ASSERT_TRUE(main);
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
 #include "catalogues/GameTournaments.h"
+#include "flow/uiMainMultiplayer.h"
 #include "gameplay/SongManager.h"
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/band/uiBandMembers.h"
@@ -13,7 +14,6 @@
 #include "services/PlayerData.h"
 #include "services/mmAPI.h"
 #include "stage/uiLoad.h"
-#include "stage/uiMainMultiplayer.h"
 #include "tests/support/ScreensFixture.h"
 
 using namespace eng;

@@ -15,12 +15,12 @@
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Random.h"
 #include "engine/sys/Time.h"
+#include "flow/uiMain.h"
 #include "gameplay/SongManager.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "stage/uiLoad.h"
 #include "stage/uiLoadingScene.h"
-#include "stage/uiMain.h"
 #include "tests/support/PanelFixture.h"
 #include "ui/GameGUI.h"
 
@@ -46,7 +46,7 @@ class StageTest : public rdtest::EngineTest {
   // The stage scene activated at once; its controller has booted.
   Ref<uiMain> boot() {
     EXPECT_TRUE(SceneManager::loadScene("SceneStage"));
-    return ui::Main;
+    return ui::Main.as<uiMain>();
   }
   static bool opened(const char* name) { return static_cast<bool>(findObject(std::string("Canvas GUI/") + name)); }
   static std::shared_ptr<AudioClip> clip(float seconds) {
@@ -293,14 +293,14 @@ TEST_F(LoadingSceneTest, FastStageLoadStillTakesTwoSeconds) {
   EXPECT_EQ(p->Step, 2);
   Headless::step(0.1f);  // the stage scene activates in this frame
   ASSERT_TRUE(ui::Main);
-  EXPECT_FALSE(ui::Main->OnMenu);
+  EXPECT_FALSE(ui::Main.as<uiMain>()->OnMenu);
   // Step 2 counts from the frame in which it began: the load is done, the second is not.
   for (int i = 0; i < 7; ++i) Headless::step(0.1f);
   EXPECT_NEAR(bar(p), 0.2f + 0.8f * 0.9f, 1e-3f);
   EXPECT_EQ(p->txtPct->text, "92%");
-  EXPECT_FALSE(ui::Main->OnMenu);
+  EXPECT_FALSE(ui::Main.as<uiMain>()->OnMenu);
   Headless::step(0.1f);
-  EXPECT_TRUE(ui::Main->OnMenu);  // handed over: the menu music runs
+  EXPECT_TRUE(ui::Main.as<uiMain>()->OnMenu);  // handed over: the menu music runs
   EXPECT_EQ(p->txtPct->text, "100%");
   Headless::step(0.1f);
   EXPECT_FALSE(SceneManager::getScene("SceneLoad"));
@@ -320,7 +320,8 @@ TEST_F(LoadingSceneTest, SlowStageLoadHoldsTheBarToItsProgress) {
   }
   EXPECT_LT(bar(p), 0.6f);
   EXPECT_FALSE(ui::Main);
-  ASSERT_TRUE(Headless::stepUntil([&] { return static_cast<bool>(ui::Main) && ui::Main->OnMenu; }, 0.1f, 100));
+  ASSERT_TRUE(
+      Headless::stepUntil([&] { return static_cast<bool>(ui::Main) && ui::Main.as<uiMain>()->OnMenu; }, 0.1f, 100));
   EXPECT_GE(Time::time(), 6.0f - 1e-3f);
 }
 

@@ -1,6 +1,7 @@
 #include "screens/career/legacy/uiLocation.h"
 
 #include "catalogues/GameLocations.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -11,7 +12,6 @@
 #include "screens/career/legacy/uiSongCard.h"
 #include "screens/career/uiWorldMap.h"
 #include "screens/msgbox/uiMsgBoxNotEnoughMoney.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

@@ -2,6 +2,7 @@
 
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameSongs.h"
+#include "core/Flow.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/World.h"
@@ -15,7 +16,6 @@
 #include "screens/msgbox/uiMsgSongLocked.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
 

@@ -2,6 +2,7 @@
 
 #include "catalogues/GameLocations.h"
 #include "catalogues/GameTournaments.h"
+#include "flow/uiMainMultiplayer.h"
 #include "gameplay/OpponentAi.h"
 #include "gameplay/Tournament.h"
 #include "gameplay/TournamentMultiplayer.h"
@@ -9,7 +10,6 @@
 #include "screens/career/uiTourKeys.h"
 #include "screens/career/uiTourKeysMultiplayer.h"
 #include "services/mmAPI.h"
-#include "stage/uiMainMultiplayer.h"
 #include "tests/game/screens/career/RoadFixture.h"
 
 using namespace eng;

@@ -14,10 +14,10 @@
 #include "engine/sys/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "flow/uiMain.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
 #include "services/RemoteAPI.h"
-#include "stage/uiMain.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PanelFixture.h"
 #include "tests/support/Services.h"
@@ -57,7 +57,7 @@ class MsgBoxTest : public EngineTest {
     eng::Headless::step();
     ASSERT_TRUE(stepUntilReal([] { return static_cast<bool>(eng::findObject("Canvas GUI/uiOfflineFirstTime")); }));
     eng::findObject("Canvas GUI/uiOfflineFirstTime")->setActive(false);
-    m = ui::Main;
+    m = ui::Main.as<uiMain>();
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->ClickSound);
     m->ClickSound->clip = eng::AudioClip::fromSamples(std::vector<float>(4410, 0.1f), 44100, 1);

@@ -1,4 +1,4 @@
-#include "stage/uiMainScreens.h"
+#include "flow/uiMainScreens.h"
 
 #include <string>
 
@@ -28,10 +28,6 @@ bool openScreen(eng::Ref<uiWidget>& field, const char* name) {
 
 void hideScreen(eng::Ref<uiWidget>& field) {
   if (field) field->gameObject().setActive(false);
-}
-
-void setBackdrop(int id) {
-  if (Game::sceneBgs) Game::sceneBgs->setBg(id);
 }
 
 bool openTournamentRewards(int fameReward, int cashReward) {

@@ -4,26 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "core/Flow.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/scene/Component.h"
 #include "engine/ui/Text.h"
-#include "stage/uiMainScreens.h"
+#include "flow/uiMainScreens.h"
 #include "ui/uiWidget.h"
 
 class GameAPI;
-class BackgroundLoader;
-class MusicData;
-class OpponentAi;
-class GameOpponentInfo;
-struct QuestData;
-class GameTournamentData;
-class GameLocationData;
-class Tournament;
-class TournamentBracket;
 
 // What the two stage controllers share: the boot, the frame loop's steps, the menu music and the click sound,
 // and the navigation to the screens that both open the same way.
-class uiMainBase : public eng::Component {
+class uiMainBase : public Flow {
  public:
   std::shared_ptr<GameAPI> API;
   bool OfflineNotice = false, MaintenanceNotice = false;
@@ -46,32 +37,36 @@ class uiMainBase : public eng::Component {
   // The boot steps as they ran, in order (start-up checks read it).
   std::vector<std::string> BootOrder;
 
-  void loadingCompleted();
+  void loadingCompleted() override;
   void showOfflineUi();
-  void playOffline();
-  void clickSound();
-  void playLoop();
+  void playOffline() override;
+  void clickSound() override;
+  void playLoop() override;
   void nextLoop();
-  void stopLoop();
+  void stopLoop() override;
+  eng::Ref<uiWidget> screen(FlowScreen _which) const override;
+  bool onTournament() const override { return OnTournament; }
+  float frameRate() const override { return FPS; }
+  void OnDestroy() override;
 
   // Navigation between the screens (uiMainNavigation.cpp).
   void hideMainMenu();
   void hideGUI();
-  void showMap();
-  void showPractice();
-  void showTournament();
-  void showShop();
-  void showDailyGift();
-  void showNewQuest(std::shared_ptr<QuestData> _newQuest);
-  void showQuests();
-  void showWearLuckyCharm(std::shared_ptr<MusicData> _song);
+  void showMap() override;
+  void showPractice() override;
+  void showTournament() override;
+  void showShop() override;
+  void showDailyGift() override;
+  void showNewQuest(std::shared_ptr<QuestData> _newQuest) override;
+  void showQuests() override;
+  void showWearLuckyCharm(std::shared_ptr<MusicData> _song) override;
   void showEnterBandName();
-  void showWelcomeNextPanel();
+  void showWelcomeNextPanel() override;
   void backFromGUI() {}
 
   // The song start (uiMainSong.cpp).
-  void play(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent);
-  void playPractice(std::shared_ptr<MusicData> _song);
+  void play(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opponent) override;
+  void playPractice(std::shared_ptr<MusicData> _song) override;
   // What the next song start has cost so far (the plays spent for a duel or at a tournament's start), and
   // what the song being started cost: a song whose audio cannot be loaded gives it back.
   uiMainScreens::SpentPlays SongCharge, StartingCharge;
@@ -86,12 +81,12 @@ class uiMainBase : public eng::Component {
   // The cash the last duel or tournament entry took, kept until that duel or tournament is decided: online
   // play that stops before then gives it back, once.
   int EntryCash = 0;
-  void entryPaid(int _cash) {
+  void entryPaid(int _cash) override {
     EntryCash = _cash;
     SongEntry = _cash;
   }
   // The duel or tournament is decided: nothing of it is given back any more.
-  void entryDecided() {
+  void entryDecided() override {
     EntryCash = 0;
     SongCharm = StartingCharm = -1;
   }
@@ -105,7 +100,7 @@ class uiMainBase : public eng::Component {
   std::shared_ptr<GameLocationData> TourlocData;
   int TourNbPlayers = 0;
   void setTournament(std::shared_ptr<GameTournamentData> _tourData, std::shared_ptr<GameLocationData> _locData,
-                     int _nbPlayers);
+                     int _nbPlayers) override;
 
  protected:
   void step(const char* name);
@@ -157,14 +152,14 @@ class uiMain : public uiMainBase {
   void Update() override;
 
   void onFirstTimeConnection(std::string rcode, std::string msg);
-  void askIfNewPlayer();
+  void askIfNewPlayer() override;
   virtual void loginResult(std::string _rcode, std::string _urlToUpdate);
   void showNewVersionUi(bool _mandatory, std::string _urlToUpdate);
-  void continueWelcome();
-  void loadedAccountByEmail();
-  void showWelcomeNewPlayer();
+  void continueWelcome() override;
+  void loadedAccountByEmail() override;
+  void showWelcomeNewPlayer() override;
   void startBackgroundLoader();
-  void delayedStartBackgroundLoader(float _delayToStart);
+  void delayedStartBackgroundLoader(float _delayToStart) override;
 
   // Whether the first frame asks the account service for a first connection: the welcome was never shown,
   // or no account id is stored.
@@ -172,57 +167,63 @@ class uiMain : public uiMainBase {
 
   // The downloader's answers for the screens.
   bool isDoneLoadingAll() const;
-  bool isDoneLoading(int _assetBundleId) const;
+  bool isDoneLoading(int _assetBundleId) const override;
   float getMusicDownloadingProgress() const;
   // A song list found the pack of a song missing: the downloader fetches that pack next.
-  void tryAgainLoading(int _assetBundleId);
+  void tryAgainLoading(int _assetBundleId) override;
 
   // Navigation between the screens (uiMainNavigation.cpp).
-  void showMainMenu(bool _playLoop);
+  void showMainMenu(bool _playLoop) override;
   void refreshMainMenu();
-  void showEquipment(bool _fromPlayUi, int _typeToShow);
-  void showSpecialOffer();
+  void showEquipment(bool _fromPlayUi, int _typeToShow) override;
+  void showSpecialOffer() override;
   void showHallOfFame(bool _showMainMenu);
-  void showConfig();
-  void showBandEquipToPlay();
-  void showBandMembers(bool _fromPlayUi, int _typeToShow);
-  void showVictoryOffer(int _cash);
-  void showConsolationOffer(int _cash);
+  void showConfig() override;
+  void showBandEquipToPlay() override;
+  void showBandMembers(bool _fromPlayUi, int _typeToShow) override;
+  void showVictoryOffer(int _cash) override;
+  void showConsolationOffer(int _cash) override;
 
   // The way out of a song from its pause box (uiMainSong.cpp).
-  void quitGame();
+  void quitGame() override;
   // The song engine could not load the song's audio (its music pack is missing, or damaged): a tournament
   // ends without a result, what the start cost is given back, and the main menu comes back with a box that
   // says why.
-  void songLoadFailed(bool _packMissing);
+  void songLoadFailed(bool _packMissing) override;
   // Online play could not go on (no match, no battle, no results; reasons of uiMsgOnlineFailed): a tournament
   // ends without a result, an entry not yet decided is given back, and the main menu comes back with a box
   // that says why.
-  void onlineStopped(int _why);
+  void onlineStopped(int _why) override;
 
   // The duel (uiMainDuel.cpp): the song being prepared and the opponent the search found.
   std::shared_ptr<MusicData> battleCurSong;
   std::shared_ptr<OpponentAi> BattleOpponent;
-  virtual void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
-                            std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle);
+  void showBattleUi(std::shared_ptr<MusicData> _song, std::shared_ptr<OpponentAi> _opp,
+                    std::shared_ptr<GameOpponentInfo> _curOppInfo, float _delayToStartBattle) override;
   // Whether a versus screen opened without an opponent asks matchmaking for one (the online stage).
-  virtual bool matchesOnline() const { return false; }
+  bool matchesOnline() const override { return false; }
   void opponentSet(std::shared_ptr<OpponentAi> _opponent);
 
   // The tournament (uiMainTournament.cpp): the bracket while one runs.
   std::shared_ptr<::Tournament> CurTournament;
-  virtual void startTournament();
-  virtual void showTourKeys(bool _showLuckyCharm);
-  virtual void tournamentRoundOver(bool _victory);
-  virtual void showTournamentPosition();
-  virtual void showTournamentReward();
-  virtual void endTournament();
+  void startTournament() override;
+  void showTourKeys(bool _showLuckyCharm) override;
+  void tournamentRoundOver(bool _victory) override;
+  void showTournamentPosition() override;
+  void showTournamentReward() override;
+  void endTournament() override;
   // The bracket of the tournament that runs (this controller's, or the online one), or none.
-  virtual TournamentBracket* bracket() const;
+  TournamentBracket* bracket() const override;
   // Whether a lost round still goes to the bracket (a paid place) rather than to the consolation offer.
-  virtual bool lostRoundPays();
+  bool lostRoundPays() override;
   // Ends the running tournament without a screen: no bracket, and its charm taken off.
   virtual void closeTournament();
+  ::Tournament* runningTournament() const override { return OnTournament ? CurTournament.get() : nullptr; }
+  BackgroundLoader* musicLoader() const override { return BG_MusicLoader.get(); }
+
+ protected:
+  void refreshStageMenu() override { refreshMainMenu(); }
+  void showStageHallOfFame(bool _showMainMenu) override { showHallOfFame(_showMainMenu); }
 
  private:
   void askFirstConnection();

@@ -4,6 +4,8 @@
 #include "core/Game.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Log.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 #include "screens/account/uiConfig.h"
 #include "screens/account/uiEnterBandName.h"
 #include "screens/account/uiHallOfFame.h"
@@ -28,8 +30,6 @@
 #include "screens/shop/uiShop.h"
 #include "screens/shop/uiSpecialPack1.h"
 #include "services/GameAPI.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
 #include "ui/GameGUI.h"
 #include "ui/uiMsgCaller.h"
 
@@ -86,6 +86,19 @@ void uiMainBase::openMainMenu(bool music) {
 }
 
 void uiMain::showMainMenu(bool _playLoop) { openMainMenu(_playLoop); }
+
+eng::Ref<uiWidget> uiMainBase::screen(FlowScreen _which) const {
+  static constexpr std::pair<FlowScreen, eng::Ref<uiWidget> uiMainBase::*> kFields[] = {
+      {FlowScreen::Map, &uiMainBase::Map},
+      {FlowScreen::Tournament, &uiMainBase::Tournament},
+      {FlowScreen::Equipment, &uiMainBase::Equipment},
+      {FlowScreen::BandMembers, &uiMainBase::BandMembers},
+      {FlowScreen::Shop, &uiMainBase::Shop},
+      {FlowScreen::WearCharm, &uiMainBase::WearCharm}};
+  for (const auto& [which, field] : kFields)
+    if (which == _which) return this->*field;
+  return {};
+}
 
 void uiMainBase::hideMainMenu() {
   if (auto menu = typed<uiMainMenu>(MainMenu)) menu->hide();

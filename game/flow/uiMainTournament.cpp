@@ -1,13 +1,13 @@
 // The tournament steps of the controller: entry, bracket, rounds, position screen and reward.
 #include "catalogues/Opponents.h"
 #include "engine/sys/Log.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/Tournament.h"
 #include "screens/career/uiTourPos.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
 
 void uiMainBase::setTournament(std::shared_ptr<GameTournamentData> _tourData,
                                std::shared_ptr<GameLocationData> _locData, int _nbPlayers) {

@@ -1,4 +1,4 @@
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameBonus.h"
@@ -47,6 +47,11 @@ eng::Ref<eng::AudioSource> soundUnderMusicLayer(const std::string& path) {
 }  // namespace
 
 void uiMainBase::step(const char* name) { BootOrder.emplace_back(name); }
+
+// The rooms below stop reaching a controller that has gone.
+void uiMainBase::OnDestroy() {
+  if (ui::Main == self<Flow>()) ui::Main = {};
+}
 
 // ---- boot (creation hook) ----
 

@@ -2,19 +2,22 @@
 #include <utility>
 #include <vector>
 
+#include "stage/uiSceneBg.h"
 #include "ui/uiWidget.h"
 
 // What both stage controllers do to the screens they keep in fields.
 namespace uiMainScreens {
 
-// Backdrop ids: the main menu's, the band screen's, the equipment screen's, and that of every other screen.
-constexpr int kMenuBg = 0, kBandBg = 1, kEquipmentBg = 2, kScreenBg = 3;
+using sceneBg::kBandBg;
+using sceneBg::kEquipmentBg;
+using sceneBg::kMenuBg;
+using sceneBg::kScreenBg;
+using sceneBg::setBackdrop;
 
 // Loads the panel "GUI/<name>" unless the field holds a live one, then shows it and pops it in. A screen
 // whose template is not there yet logs "no screen <name>", and the caller stays where it is.
 bool openScreen(eng::Ref<uiWidget>& field, const char* name);
 void hideScreen(eng::Ref<uiWidget>& field);
-void setBackdrop(int id);
 // A tournament's final rewards go through the reward boxes of the in-song screen of its last song: the fame
 // box when it pays fame, else the cash box when it pays cash. False when it pays neither, or when there is
 // no such screen; the caller then ends the tournament.

@@ -3,12 +3,12 @@
 #include "catalogues/Opponents.h"
 #include "core/Game.h"
 #include "engine/sys/Log.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 #include "gameplay/MusicData.h"
 #include "screens/career/uiBattle.h"
 #include "services/GameAPI.h"
 #include "stage/uiLoad.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
 
 // The replies that reach the controller through static hooks of the services.
 void uiMain::wireReplies() {

@@ -1,4 +1,4 @@
-#include "stage/uiPlay.h"
+#include "screens/song/uiPlay.h"
 
 #include "engine/scene/Registry.h"
 

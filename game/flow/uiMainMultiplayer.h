@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stage/uiMain.h"
+#include "flow/uiMain.h"
 
 class TournamentMultiplayer;
 struct BattleResult;

@@ -1,9 +1,10 @@
-#include "stage/uiMainMultiplayer.h"
+#include "flow/uiMainMultiplayer.h"
 
 #include "core/BackgroundLoader.h"
 #include "core/Game.h"
 #include "engine/scene/Registry.h"
 #include "engine/sys/Log.h"
+#include "flow/uiMainScreens.h"
 #include "gameplay/SongManagerMultiplayer.h"
 #include "gameplay/TournamentMultiplayer.h"
 #include "screens/career/uiBattle.h"
@@ -13,7 +14,6 @@
 #include "screens/song/uiInGameMultiplayer.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMainScreens.h"
 
 using namespace uiMainScreens;
 

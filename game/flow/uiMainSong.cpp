@@ -5,6 +5,8 @@
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Time.h"
+#include "flow/uiMain.h"
+#include "flow/uiMainScreens.h"
 #include "gameplay/MusicData.h"
 #include "gameplay/SceneObjects.h"
 #include "gameplay/SongManager.h"
@@ -12,8 +14,6 @@
 #include "screens/msgbox/uiMsgSongNotLoaded.h"
 #include "services/GameAPI.h"
 #include "services/PlayerData.h"
-#include "stage/uiMain.h"
-#include "stage/uiMainScreens.h"
 
 namespace {
 // From the first song on the whole game asks for this rate; nothing lowers it again.
