@@ -30,7 +30,7 @@ float LabelSurvey::paddingOf(const UIRect& card, float scale) {
   return TextLayout::padding(size.x, size.y, 1 / scale);
 }
 
-bool LabelSurvey::atRest(const LabelSeen& s) { return still(s.scale); }
+bool LabelSurvey::atRest(const LabelSeen& s) { return !s.fleeting && still(s.scale); }
 
 bool LabelSurvey::overlap(const UIRect& a, const UIRect& b) {
   return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
@@ -55,6 +55,7 @@ std::vector<LabelSeen> LabelSurvey::of(const std::vector<UIDrawItem>& items, Fon
     s.rect = it.rect;
     Vec2 size = it.rect.size();
     s.scale = it.scale;
+    s.fleeting = it.text->fleeting;
     // Laid out as the label stands once its pop ends, then scaled as it is now.
     s.layout = TextLayout::of(*it.text, size.x / upp / it.scale, size.y / upp / it.scale, upp, m);
     const UIRect& k = s.layout.ink;

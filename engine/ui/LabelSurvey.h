@@ -12,10 +12,11 @@ namespace eng {
 struct LabelSeen {
   size_t item = 0;  // its index in the frame's drawables
   const Object* label = nullptr;
-  TextLayout layout;  // in pixels, in its rectangle as it stands once its pop ends
-  float scale = 1;    // how much its transforms scale it now
-  UIRect rect;        // its rectangle
-  UIRect ink;         // its letters
+  TextLayout layout;      // in pixels, in its rectangle as it stands once its pop ends
+  float scale = 1;        // how much its transforms scale it now
+  bool fleeting = false;  // its text is a fleeting word
+  UIRect rect;            // its rectangle
+  UIRect ink;             // its letters
   // The picture its letters stand on: the last one drawn before it under their centre; null on nothing.
   const Object* surface = nullptr;
   UIRect surfaceRect;
@@ -34,7 +35,8 @@ class LabelSurvey {
   // The room letters leave to the edge of a card (TextLayout::padding), in canvas units, for a card
   // scaled by `scale` in a pop.
   static float paddingOf(const UIRect& card, float scale = 1);
-  // Whether the label stands still (no pop scales it): only then is it judged against the other labels.
+  // Whether the label stands still (no pop scales it, no fleeting word): only then is it judged against the
+  // other labels and what lies behind it.
   static bool atRest(const LabelSeen& s);
   // The labels with some text and some opacity among `items` (the frame's drawables, in draw order).
   static std::vector<LabelSeen> of(const std::vector<UIDrawItem>& items, FontMetrics& m = FontMetrics::current());

@@ -13,6 +13,7 @@ Class<TextBase> regBase("TextBase", [](Class<TextBase>& c) {
   c.field("raycastTarget", &TextBase::raycastTarget);
   c.field("font", &TextBase::font);
   c.field("shadow", &TextBase::shadow);
+  c.field("fleeting", &TextBase::fleeting);
 });
 Class<Text> reg("Text", [](Class<Text>& c) { c.base<TextBase>(); });
 }  // namespace

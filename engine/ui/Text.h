@@ -21,6 +21,9 @@ class TextBase : public Component {
   std::string font;
   // A soft dark shadow under the letters, for text over pictures.
   bool shadow = false;
+  // A word that pops up over the action and shrinks or grows away (a grade, a streak): never a label at
+  // rest, whatever its size in the frame it is seen in.
+  bool fleeting = false;
 
   // The characters as they are drawn (a rich-text label drops its markup).
   virtual std::string shownText() const { return text; }

@@ -446,7 +446,7 @@ TEST_F(UiTest, ALabelIsVisibleOnlyWhenAPlayerCouldReadIt) {
 
 // The label checks measure the letters as the fonts lay them out: a text too long for its label, one that
 // leaves the card it stands on, one under a picture drawn later over part of it. A label that may shrink
-// fits; one behind a dim is no label a player reads.
+// fits; one behind a dim is no label a player reads, and a fleeting word (a grade) is never a label at rest.
 TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
   Json card = {{"name", "card"}, {"rect", rect({0, 0}, {400, 200})}, {"components", {{{"type", "Image"}}}}};
   Resources::instantiate({{"name", "Canvas GUI"}, {"components", {{{"type", "Canvas"}}}}, {"children", {card}}},
@@ -459,6 +459,17 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
   t->text = "PERFECT : 163";
   ASSERT_TRUE(Headless::untidyLabels().empty()) << Headless::untidyLabels().front();
   const std::string path = "Canvas GUI/card/txt | ";
+  // A grade word popping up over the label: a label like any other, or a fleeting word that shrinks away.
+  auto wordOver = [&](bool fleeting) {
+    auto w = Object::create("word", findObject("Canvas GUI/card").get());
+    w->transform.isRect = true;
+    w->transform.sizeDelta = {180, 40};
+    Ref<Text> wt = w->addComponent<Text>();
+    wt->fontSize = 30;
+    wt->text = "MISS";
+    wt->fleeting = fleeting;
+  };
+  auto dropWord = [&] { destroy(findObject("Canvas GUI/card/word")); };
   struct Case {
     const char* what;
     std::function<void()> spoil, mend;
@@ -524,6 +535,9 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
          label->transform.anchoredPosition = {0, 0};
        },
        path + "leaves the screen"},
+      {"a word popping up over it", [&] { wordOver(false); }, dropWord,
+       "Canvas GUI/card/word | overlaps " + path.substr(0, path.size() - 3)},
+      {"a fleeting word popping up over it", [&] { wordOver(true); }, dropWord, ""},
   };
   for (const auto& c : cases) {
     c.spoil();
