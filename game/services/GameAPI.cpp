@@ -88,48 +88,26 @@ void GameAPI::saveLastPlayersIds() { Local->saveLastPlayersIds(); }
 void GameAPI::saveNotesStats() { Local->saveNotesStats(); }
 void GameAPI::saveConsecutiveBattleResults() { Local->saveConsecutiveBattleResults(); }
 
-void GameAPI::saveDateDailyGift() {
-  Local->saveDateDailyGift();
-  if (Remote) Remote->saveDateDailyGift();
-}
-void GameAPI::saveCash() {
-  Local->saveCash();
-  if (Remote) Remote->saveCash();
-}
-void GameAPI::saveFame() {
-  Local->saveFame();
-  if (Remote) Remote->saveFame();
-}
-void GameAPI::saveTotalPoints() {
-  Local->saveTotalPoints();
-  if (Remote) Remote->saveTotalPoints();
-}
-void GameAPI::saveWonBattles() {
-  Local->saveWonBattles();
-  if (Remote) Remote->saveWonBattles();
-}
+void GameAPI::saveDateDailyGift() { saveMirrored(Mirrored::DateDailyGift, &LocalAPI::saveDateDailyGift); }
+void GameAPI::saveCash() { saveMirrored(Mirrored::Cash, &LocalAPI::saveCash); }
+void GameAPI::saveFame() { saveMirrored(Mirrored::Fame, &LocalAPI::saveFame); }
+void GameAPI::saveTotalPoints() { saveMirrored(Mirrored::TotalPoints, &LocalAPI::saveTotalPoints); }
+void GameAPI::saveWonBattles() { saveMirrored(Mirrored::WonBattles, &LocalAPI::saveWonBattles); }
 void GameAPI::saveEquipment() {
   eng::Log::write("GameAPI saveEquipment");
-  Local->saveEquipment();
-  if (Remote) Remote->saveEquipment();
+  saveMirrored(Mirrored::Equipment, &LocalAPI::saveEquipment);
 }
-void GameAPI::saveBandMember() {
-  Local->saveBandMember();
-  if (Remote) Remote->saveBandMember();
-}
-void GameAPI::saveLuckyCharms() {
-  Local->saveLuckyCharms();
-  if (Remote) Remote->saveLuckyCharms();
-}
-void GameAPI::saveQuests() {
-  Local->saveQuests();
-  if (Remote) Remote->saveQuests();
-}
-void GameAPI::saveNbWonTours() {
-  Local->saveNbWonTours();
-  if (Remote) Remote->saveNbWonTours();
-}
-void GameAPI::savePrecision() {
-  Local->savePrecision();
-  if (Remote) Remote->savePrecision();
+void GameAPI::saveBandMember() { saveMirrored(Mirrored::BandMember, &LocalAPI::saveBandMember); }
+void GameAPI::saveLuckyCharms() { saveMirrored(Mirrored::LuckyCharms, &LocalAPI::saveLuckyCharms); }
+void GameAPI::saveQuests() { saveMirrored(Mirrored::Quests, &LocalAPI::saveQuests); }
+void GameAPI::saveNbWonTours() { saveMirrored(Mirrored::NbWonTours, &LocalAPI::saveNbWonTours); }
+void GameAPI::savePrecision() { saveMirrored(Mirrored::Precision, &LocalAPI::savePrecision); }
+
+// The part is marked unsent in the same flush as its value, and stays so until the service has taken it: a
+// save that fails, or never leaves because the game quits or has no connection, is not undone by the next
+// login.
+void GameAPI::saveMirrored(Mirrored part, void (LocalAPI::*localSave)()) {
+  Local->markUnsent(part);
+  (Local.get()->*localSave)();
+  if (Remote) Remote->send(part);
 }

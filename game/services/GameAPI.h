@@ -108,6 +108,7 @@ class GameAPI {
   // The account dialogs' calls by kind, and the number of the latest call of each.
   enum Relay { kChangeBandName, kSetBandName, kChangeEmail, kSendCode, kVerifyLoad, kVerifySave, kRelays };
   std::array<unsigned, kRelays> relayCalls_{};
+  void saveMirrored(Mirrored part, void (LocalAPI::*localSave)());
   bool registering_ = false;
   std::vector<std::function<void()>> afterAccount_;
   // The callback of one call: the handler runs only while the call is the latest of its kind and its dialog is

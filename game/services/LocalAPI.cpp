@@ -87,66 +87,27 @@ void LocalAPI::saveProfile() {
 
 void LocalAPI::save() { saveProfile(); }
 
-void LocalAPI::saveDateDailyGift() {
-  put("api-date-last-gift", Data->outputDateLastGift());
-  Prefs::flush();
-}
+void LocalAPI::saveDateDailyGift() { savePart(Mirrored::DateDailyGift); }
 
 void LocalAPI::saveDateSpecialOffer() {
   put("api-date-special-offer", Data->outputDateSpecialOffer());
   Prefs::flush();
 }
 
-void LocalAPI::saveCash() {
-  putInt("api-ccc", Data->Cash);
-  Prefs::flush();
-}
+void LocalAPI::saveCash() { savePart(Mirrored::Cash); }
+void LocalAPI::saveFame() { savePart(Mirrored::Fame); }
+void LocalAPI::saveTotalPoints() { savePart(Mirrored::TotalPoints); }
+void LocalAPI::saveWonBattles() { savePart(Mirrored::WonBattles); }
+void LocalAPI::saveEquipment() { savePart(Mirrored::Equipment); }
+void LocalAPI::saveBandMember() { savePart(Mirrored::BandMember); }
+void LocalAPI::saveLuckyCharms() { savePart(Mirrored::LuckyCharms); }
+void LocalAPI::saveQuests() { savePart(Mirrored::Quests); }
+void LocalAPI::saveNbWonTours() { savePart(Mirrored::NbWonTours); }
+void LocalAPI::savePrecision() { savePart(Mirrored::Precision); }
 
-void LocalAPI::saveFame() {
-  putInt("api-fff", Data->FameLevel);
-  Prefs::flush();
-}
-
-void LocalAPI::saveTotalPoints() {
-  putInt("api-tp", Data->TotalPoints);
-  Prefs::flush();
-}
-
-void LocalAPI::saveWonBattles() {
-  putInt("api-won-battles", Data->NbWonBattles);
-  put("api-nb-won-battles-on-mode", Data->outputNbWinBattlesOnMode());
-  Prefs::flush();
-}
-
-void LocalAPI::saveEquipment() {
-  put("api-guitars", Data->outputGuitars());
-  put("api-basses", Data->outputBasses());
-  put("api-drums", Data->outputDrums());
-  Prefs::flush();
-}
-
-void LocalAPI::saveBandMember() {
-  put("api-band-members", Data->outputBandMembers());
-  Prefs::flush();
-}
-
-void LocalAPI::saveLuckyCharms() {
-  put("api-lucky-charms", Data->outputLuckyCharms());
-  Prefs::flush();
-}
-
-void LocalAPI::saveQuests() {
-  put("api-quests", Data->outputQuests());
-  Prefs::flush();
-}
-
-void LocalAPI::saveNbWonTours() {
-  put("api-nb-won-tours", Data->outputNbWonTour());
-  Prefs::flush();
-}
-
-void LocalAPI::savePrecision() {
-  put("api-precision", Data->outputPrecision());
+void LocalAPI::savePart(Mirrored part) {
+  const MirroredPart& p = mirroredPart(part);
+  for (int i = 0; i < p.textCount; ++i) put(p.texts[i].localKey, p.texts[i].read(*Data));
   Prefs::flush();
 }
 
@@ -177,3 +138,45 @@ void LocalAPI::ratedGame() {
 }
 
 bool LocalAPI::haveRatedGame() const { return Data->HaveRatedGame; }
+
+// ---- marks of the saves the account service has not taken
+
+void LocalAPI::markUnsent(Mirrored part) { put(mirroredPart(part).unsentKey, Data->Unid); }
+
+void LocalAPI::markSent(Mirrored part, const std::string& unid) {
+  const char* key = mirroredPart(part).unsentKey;
+  if (!Prefs::hasKey(key) || Prefs::getString(key) != unid) return;
+  Prefs::deleteKey(key);
+  Prefs::flush();
+}
+
+std::vector<Mirrored> LocalAPI::unsent(const std::string& unid) const {
+  std::vector<Mirrored> parts;
+  for (const MirroredPart& p : mirroredParts())
+    if (Prefs::hasKey(p.unsentKey) && Prefs::getString(p.unsentKey) == unid) parts.push_back(p.id);
+  return parts;
+}
+
+void LocalAPI::dropUnsent(const std::string& unid) {
+  auto parts = unsent(unid);
+  for (Mirrored part : parts) Prefs::deleteKey(mirroredPart(part).unsentKey);
+  if (!parts.empty()) Prefs::flush();
+}
+
+void LocalAPI::adoptUnsent(const std::string& unid) {
+  auto orphans = unsent("");
+  for (Mirrored part : orphans) put(mirroredPart(part).unsentKey, unid);
+  if (!orphans.empty()) Prefs::flush();
+}
+
+void LocalAPI::keepLocal(std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts) const {
+  for (Mirrored part : parts) {
+    const MirroredPart& p = mirroredPart(part);
+    for (int i = 0; i < p.textCount; ++i) {
+      size_t at = first + static_cast<size_t>(p.texts[i].loginField);
+      // A text never saved on the device leaves the account's own.
+      if (at < account.size() && Prefs::hasKey(p.texts[i].localKey))
+        account[at] = Prefs::getString(p.texts[i].localKey);
+    }
+  }
+}

@@ -1,5 +1,9 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "services/MirroredParts.h"
 
 class PlayerData;
 
@@ -36,6 +40,26 @@ class LocalAPI {
   void saveConsecutiveBattleResults();
   void saveNotesStats();
   void ratedGame();
+
+  // A mirrored part whose last save has not reached the account service carries a mark here, with the
+  // account it belongs to, so that the next login keeps the device's value instead of the reply's. The mark
+  // is written without a flush: the part's own save, which follows, flushes both at once.
+  void markUnsent(Mirrored part);
+  // The service took the part's save made under `unid`: the mark goes, unless another account made it.
+  void markSent(Mirrored part, const std::string& unid);
+  // The parts marked for `unid`, in the order of the mirror.
+  std::vector<Mirrored> unsent(const std::string& unid) const;
+  // Forgets the marks of `unid`: the device's texts no longer are that account's.
+  void dropUnsent(const std::string& unid);
+  // Gives the marks of saves made before there was an account to the account `unid`.
+  void adoptUnsent(const std::string& unid);
+  // Puts the device's texts of `parts` into an account layout whose band title is field `first`.
+  void keepLocal(std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts) const;
+
   bool haveRatedGame() const;
   void resetData() {}
+
+ private:
+  // Writes the part's texts and flushes once.
+  void savePart(Mirrored part);
 };

@@ -131,6 +131,20 @@ bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first)
   return true;
 }
 
+bool RemoteAPI::readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
+                                         std::vector<Mirrored>& kept) {
+  LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
+  kept = local ? local->unsent(unid) : std::vector<Mirrored>{};
+  if (!kept.empty()) {
+    std::vector<std::string> merged = reply;
+    local->keepLocal(merged, first, kept);
+    if (readAccount(merged, first)) return true;
+    Log::write("unsent parts on this device do not read; the account's are taken");
+    kept.clear();
+  }
+  return readAccount(reply, first);
+}
+
 void RemoteAPI::okLogin(const std::vector<std::string>& reply) {
   // The whole reply is checked before the profile changes: a short or malformed one fails the login.
   std::optional<float> latest, required;
@@ -140,12 +154,15 @@ void RemoteAPI::okLogin(const std::vector<std::string>& reply) {
     required = eng::num::parseFloat(reply[3]);
     accountVersion = eng::num::parseInt(reply[22]);
   }
-  if (!latest || !required || !accountVersion || !readAccount(reply, 6)) {
+  // What this device changed and the service never took stays, and is sent again.
+  std::vector<Mirrored> kept;
+  if (!latest || !required || !accountVersion || !readAccountKeepingUnsent(reply, 6, Data->Unid, kept)) {
     Log::write("okLogin: malformed reply");
     errLogin("N02", "Invalid server response format");
     return;
   }
   if (*accountVersion != GameVersion) setGameVersion();
+  sendAll(kept);
   if (cbLogin) {
     if (*required > Version) {
       cbLogin("update_required", reply[23]);
@@ -216,6 +233,11 @@ void RemoteAPI::okRegister(const std::vector<std::string>& reply) {
   Data->BandTitle = reply[5];
   if (Game::API) Game::API->saveProfile();
   Log::write("okRegister Data.BandTitle " + Data->BandTitle);
+  // Parts saved while the account was being made belong to it.
+  if (Game::API && Game::API->Local) {
+    Game::API->Local->adoptUnsent(Data->Unid);
+    sendAll(Game::API->Local->unsent(Data->Unid));
+  }
   if (cbRegister) cbRegister("ok", "");
 }
 
@@ -226,76 +248,68 @@ void RemoteAPI::errRegister(const std::string& errcode, const std::string& errms
 
 // ---------------------------------------------------------------- profile mirror
 
-void RemoteAPI::mirror(const std::string& path, const Fields& fields, const std::string& okLog,
-                       const std::string& errLog) {
-  MirrorState& state = mirrors_[path];
+RemoteAPI::Save RemoteAPI::saveOf(Mirrored part) const {
+  const MirroredPart& p = mirroredPart(part);
+  Save save{{}, Data->Unid};
+  for (int i = 0; i < p.textCount; ++i) save.fields.emplace_back(p.texts[i].field, p.texts[i].read(*Data));
+  return save;
+}
+
+void RemoteAPI::send(Mirrored part) { mirror(part, saveOf(part)); }
+
+std::vector<RemoteAPI::PartSave> RemoteAPI::unsentSaves(const std::string& unid) const {
+  std::vector<PartSave> saves;
+  if (Game::API && Game::API->Local)
+    for (Mirrored part : Game::API->Local->unsent(unid)) saves.emplace_back(part, saveOf(part));
+  return saves;
+}
+
+void RemoteAPI::sendAll(const std::vector<Mirrored>& parts) {
+  for (Mirrored part : parts) send(part);
+}
+
+void RemoteAPI::mirror(Mirrored part, Save save) {
+  MirrorState& state = mirrors_[static_cast<size_t>(part)];
+  const MirroredPart& p = mirroredPart(part);
+  if (save.unid.empty()) {
+    // No account yet: the part stays marked, and goes with the account once it is made.
+    Log::write(std::string(p.path) + " not sent: no account");
+    return;
+  }
   if (state.busy) {
-    state.waiting = Waiting{fields, okLog, errLog};
+    state.waiting = std::move(save);
     return;
   }
   std::weak_ptr<RemoteAPI> weak = weak_from_this();
-  auto req = accountRequest(
-      path,
-      [okLog, weak, path](const std::vector<std::string>*) {
-        Log::write(okLog);
-        if (auto self = weak.lock()) self->mirrored(path);
+  auto req = request(
+      p.path,
+      [&p, weak, part, unid = save.unid](const std::vector<std::string>*) {
+        Log::write(p.okLog);
+        if (auto self = weak.lock()) self->mirrored(part, unid, true);
       },
-      [errLog, weak, path](const std::string& code, const std::string& msg) {
+      [&p, weak, part, unid = save.unid](const std::string& code, const std::string& msg) {
         // The quests' line carries code and message; the others name the handler only.
-        Log::write(errLog == "errSetQuests" ? errLog + " errcode " + code + " errmsg " + msg : errLog);
-        if (auto self = weak.lock()) self->mirrored(path);
+        Log::write(part == Mirrored::Quests ? std::string(p.errLog) + " errcode " + code + " errmsg " + msg
+                                            : std::string(p.errLog));
+        if (auto self = weak.lock()) self->mirrored(part, unid, false);
       });
-  if (!req) return;
   state.busy = true;
-  for (const auto& [n, v] : fields) req->addFieldChk(n, v);
+  req->addFieldChk("unid", save.unid);
+  for (const auto& [n, v] : save.fields) req->addFieldChk(n, v);
   req->run();
 }
 
-void RemoteAPI::mirrored(const std::string& path) {
-  MirrorState& state = mirrors_[path];
+void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken) {
+  MirrorState& state = mirrors_[static_cast<size_t>(part)];
   state.busy = false;
-  if (!state.waiting) return;
-  Waiting next = std::move(*state.waiting);
-  state.waiting.reset();
-  mirror(path, next.fields, next.okLog, next.errLog);
-}
-
-void RemoteAPI::saveDateDailyGift() {
-  mirror("set_date_daily_gift/", {{"datelastgift", Data->outputDateLastGift()}}, "okSetDateDailyGift",
-         "errSetDateDailyGift");
-}
-void RemoteAPI::saveCash() { mirror("set_cash/", {{"cash", std::to_string(Data->Cash)}}, "okSetCash", "errSetCash"); }
-void RemoteAPI::saveFame() {
-  mirror("set_fame/", {{"fame", std::to_string(Data->FameLevel)}}, "okSetFame", "errSetFame");
-}
-void RemoteAPI::saveTotalPoints() {
-  mirror("set_total_points/", {{"totalpoints", std::to_string(Data->TotalPoints)}}, "okSetTotalPoints",
-         "errSetTotalPoints");
-}
-void RemoteAPI::saveEquipment() {
-  mirror("set_equipment/",
-         {{"guitars", Data->outputGuitars()}, {"basses", Data->outputBasses()}, {"drums", Data->outputDrums()}},
-         "okSetEquipment", "errSetEquipment");
-}
-void RemoteAPI::saveBandMember() {
-  mirror("set_band_member/", {{"bandmembers", Data->outputBandMembers()}}, "okSetBandMember", "errSetBandMember");
-}
-void RemoteAPI::saveLuckyCharms() {
-  mirror("set_lucky_charms/", {{"luckycharms", Data->outputLuckyCharms()}}, "okSetLuckyCharms", "errSetLuckyCharms");
-}
-void RemoteAPI::saveQuests() {
-  mirror("set_quests/", {{"quests", Data->outputQuests()}}, "okSetQuests", "errSetQuests");
-}
-void RemoteAPI::saveWonBattles() {
-  mirror("set_won_battles/",
-         {{"nbwonbattles", std::to_string(Data->NbWonBattles)}, {"nbwinsonmode", Data->outputNbWinBattlesOnMode()}},
-         "okSetWonBattles", "errSetWonBattles");
-}
-void RemoteAPI::saveNbWonTours() {
-  mirror("set_nb_won_tours/", {{"nbwontour", Data->outputNbWonTour()}}, "okSetWonTours", "errSetWonTours");
-}
-void RemoteAPI::savePrecision() {
-  mirror("set_precision/", {{"precision", Data->outputPrecision()}}, "okSetPrecision", "errSetPrecision");
+  if (state.waiting) {
+    // A newer save of the part: the mark stays until that one is taken.
+    Save next = std::move(*state.waiting);
+    state.waiting.reset();
+    mirror(part, std::move(next));
+    return;
+  }
+  if (taken && Game::API && Game::API->Local) Game::API->Local->markSent(part, unid);
 }
 
 // ---------------------------------------------------------------- band name, e-mail, recovery
@@ -384,15 +398,24 @@ void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::str
         if (!self) return;
         Log::write("okVerifyEmailCodeLoadAccount ----------------------------");
         const auto& r = *reply;
-        // The account id comes first; nothing is taken unless the whole account reads.
-        if (r.size() < 23 || r[6].empty() || !self->readAccount(r, 7)) {
+        // The account id comes first; nothing is taken unless the whole account reads. Only that account's
+        // own unsent parts stay: another account's never reach it.
+        std::vector<Mirrored> kept;
+        std::string before = self->Data->Unid;
+        auto leaving = r.size() > 6 && r[6] != before ? self->unsentSaves(before) : std::vector<PartSave>{};
+        if (r.size() < 23 || r[6].empty() || !self->readAccountKeepingUnsent(r, 7, r[6], kept)) {
           if (callback) callback("N02", "Invalid server response format");
           return;
         }
+        // The account this device leaves gets what it had not yet sent, under its own id; its marks go, as
+        // the device's texts are now another account's.
+        for (auto& [part, save] : leaving) self->mirror(part, std::move(save));
+        if (Game::API && Game::API->Local) Game::API->Local->dropUnsent(before);
         self->Data->Unid = r[6];
         self->Data->ShowedWelcome = 1;
         self->Data->ShowedTutorial = 1;
         if (Game::API) Game::API->saveProfile();
+        self->sendAll(kept);
         if (callback) callback("ok", "");
       },
       errTo(self, callback));

@@ -1,11 +1,11 @@
 #pragma once
-#include <map>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "services/RemoteSaves.h"
+#include "services/MirroredParts.h"
 #include "services/RequestQueue.h"
 #include "services/wwwRequest.h"
 
@@ -14,7 +14,7 @@ class MusicData;
 
 // The client of the account web service. Every call is one form POST to AppUrl + path, with an ok and an err
 // handler, queued as every web client's are.
-class RemoteAPI : public RemoteSaves, public RequestQueue<RemoteAPI> {
+class RemoteAPI : public RequestQueue<RemoteAPI> {
  public:
   using wwwCallback = WebCallbacks::wwwCallback;
   using errCallback = WebCallbacks::errCallback;
@@ -49,18 +49,20 @@ class RemoteAPI : public RemoteSaves, public RequestQueue<RemoteAPI> {
   void okRegister(const std::vector<std::string>& reply);
   void errRegister(const std::string& errcode, const std::string& errmsg);
 
-  // The profile mirror.
-  void saveDateDailyGift() override;
-  void saveCash() override;
-  void saveFame() override;
-  void saveTotalPoints() override;
-  void saveEquipment() override;
-  void saveBandMember() override;
-  void saveLuckyCharms() override;
-  void saveQuests() override;
-  void saveWonBattles() override;
-  void saveNbWonTours() override;
-  void savePrecision() override;
+  // The profile mirror: posts a part as the profile holds it now. The facade calls it after the local write
+  // and never waits for, or reads, the outcome; a part the service takes loses its unsent mark.
+  void send(Mirrored part);
+  void saveDateDailyGift() { send(Mirrored::DateDailyGift); }
+  void saveCash() { send(Mirrored::Cash); }
+  void saveFame() { send(Mirrored::Fame); }
+  void saveTotalPoints() { send(Mirrored::TotalPoints); }
+  void saveEquipment() { send(Mirrored::Equipment); }
+  void saveBandMember() { send(Mirrored::BandMember); }
+  void saveLuckyCharms() { send(Mirrored::LuckyCharms); }
+  void saveQuests() { send(Mirrored::Quests); }
+  void saveWonBattles() { send(Mirrored::WonBattles); }
+  void saveNbWonTours() { send(Mirrored::NbWonTours); }
+  void savePrecision() { send(Mirrored::Precision); }
 
   // Band name, e-mail and account recovery.
   void setBandName(const std::string& _bandName, apiCallback callback);
@@ -102,25 +104,35 @@ class RemoteAPI : public RemoteSaves, public RequestQueue<RemoteAPI> {
   // Reads an account of the login layout into the profile; `first` is the field of the band title (6 for a
   // login, 7 for a recovery). Every field is checked before anything is written; false leaves all unchanged.
   bool readAccount(const std::vector<std::string>& reply, size_t first);
+  // The same for the account `unid`, whose parts marked unsent on this device keep the device's texts; they
+  // are named in `kept`, to be sent again once the account is the profile's.
+  bool readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
+                                std::vector<Mirrored>& kept);
 
  private:
   RemoteAPI() = default;
   // A call that sends the account id; refused (with one log line) while the profile has none.
   std::shared_ptr<wwwRequest> accountRequest(const std::string& path, wwwCallback ok, errCallback err);
   using Fields = std::vector<std::pair<std::string, std::string>>;
-  void mirror(const std::string& path, const Fields& fields, const std::string& okLog, const std::string& errLog);
-  void mirrored(const std::string& path);
   // One save of each part on its way at a time, so that the service keeps a part's saves in the order they
-  // were made; a save made meanwhile waits for it, and only the newest waiting one is sent.
-  struct Waiting {
+  // were made; a save made meanwhile waits for it, and only the newest waiting one is sent. Each goes under
+  // the account it was made for.
+  struct Save {
     Fields fields;
-    std::string okLog, errLog;
+    std::string unid;
   };
   struct MirrorState {
     bool busy = false;
-    std::optional<Waiting> waiting;
+    std::optional<Save> waiting;
   };
-  std::map<std::string, MirrorState> mirrors_;
+  std::array<MirrorState, 11> mirrors_;
+  // The part's save as the profile holds it now, under the profile's account.
+  Save saveOf(Mirrored part) const;
+  using PartSave = std::pair<Mirrored, Save>;
+  std::vector<PartSave> unsentSaves(const std::string& unid) const;
+  void mirror(Mirrored part, Save save);
+  void mirrored(Mirrored part, const std::string& unid, bool taken);
+  void sendAll(const std::vector<Mirrored>& parts);
   void report(const std::string& path, const std::string& field, const std::string& value, const std::string& okLog,
               const std::string& errName, bool withUnid = true);
 };

@@ -38,12 +38,27 @@ LocalServices::LocalServices(rdserver::AccountRules rules, rdserver::HttpLimits 
   cfg.online = std::move(online);
   cfg.rules = std::move(rules);
   cfg.http = http;
+  cfg_ = cfg;
   host_ = std::make_unique<rdserver::ServiceHost>(cfg);
   host_->start();
   trustTestCa();
 }
 
 LocalServices::~LocalServices() { host_->stop(); }
+
+void LocalServices::away() {
+  cfg_.accountPort = host_->accountPort();
+  cfg_.packPort = host_->packPort();
+  cfg_.matchmakingPort = host_->matchmakingPort();
+  cfg_.battlePort = host_->battlePort();
+  host_->stop();
+}
+
+void LocalServices::back() {
+  host_->stop();
+  host_ = std::make_unique<rdserver::ServiceHost>(cfg_);
+  host_->start();
+}
 
 std::string LocalServices::accountUrl() const {
   return "https://127.0.0.1:" + std::to_string(host_->accountPort()) + "/";

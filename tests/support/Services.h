@@ -30,6 +30,10 @@ class LocalServices {
   explicit LocalServices(rdserver::AccountRules rules = {}, rdserver::HttpLimits http = {},
                          rdserver::OnlineRules online = {});
   ~LocalServices();
+  // The services go away, as a crash or a lost network takes them; back() brings them up again from their
+  // data folder, at the same addresses.
+  void away();
+  void back();
   std::string accountUrl() const;
   std::string packUrl() const;
   std::string matchmakingUrl() const;  // "https://127.0.0.1:<port>/"
@@ -46,6 +50,7 @@ class LocalServices {
 
  private:
   std::string dataDir_, packsDir_;
+  rdserver::ServiceConfig cfg_;
   std::unique_ptr<rdserver::ServiceHost> host_;
 };
 

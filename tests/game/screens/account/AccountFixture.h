@@ -89,6 +89,18 @@ class AccountTest : public ScreensTest {
   static bool answered(const std::string& waitingLabel) {
     return waitFor([&] { return !opened(waitingLabel); });
   }
+  // The recovery dialog's steps: a code asked for the address, up to the code step; then the code checked.
+  void askRecoveryCode(const std::string& address) {
+    ASSERT_TRUE(typeInto("uiLoadAccountByEmail/enterEmail/inputFieldEmail", address));
+    ASSERT_TRUE(press("uiLoadAccountByEmail/enterEmail/btnOk"));
+    ASSERT_TRUE(waitFor([] { return opened("uiLoadAccountByEmail/enterCode"); }));
+    EXPECT_TRUE(tidy());
+  }
+  void checkRecoveryCode(const std::string& code) {
+    ASSERT_TRUE(typeInto("uiLoadAccountByEmail/enterCode/inputFieldCode", code));
+    ASSERT_TRUE(press("uiLoadAccountByEmail/enterCode/btnOk"));
+    ASSERT_TRUE(answered("uiLoadAccountByEmail/enterCode/txtValidating"));
+  }
   // An account of the service with this title, fame and total points (another player's device saved them).
   std::string otherPlayer(const std::string& title, int fame = 0, int points = 0) {
     std::string reply = svc->accounts().call("create_account/", {{"gameversion", "122"}});

@@ -46,18 +46,6 @@ class Email : public rdtest::AccountTest {
     ASSERT_TRUE(opened("uiLoadAccountByEmail/enterEmail"));
     EXPECT_FALSE(opened("uiWelcomeNewPlayer"));
   }
-  // Asks for a code for the address and waits for the code step.
-  void askRecoveryCode(const std::string& address) {
-    ASSERT_TRUE(typeInto("uiLoadAccountByEmail/enterEmail/inputFieldEmail", address));
-    ASSERT_TRUE(press("uiLoadAccountByEmail/enterEmail/btnOk"));
-    ASSERT_TRUE(waitFor([] { return opened("uiLoadAccountByEmail/enterCode"); }));
-    EXPECT_TRUE(tidy());
-  }
-  void checkRecoveryCode(const std::string& code) {
-    ASSERT_TRUE(typeInto("uiLoadAccountByEmail/enterCode/inputFieldCode", code));
-    ASSERT_TRUE(press("uiLoadAccountByEmail/enterCode/btnOk"));
-    ASSERT_TRUE(answered("uiLoadAccountByEmail/enterCode/txtValidating"));
-  }
   // A code of six characters that is not the one mailed.
   static std::string wrong(const std::string& code) { return code == "000000" ? "111111" : "000000"; }
 };

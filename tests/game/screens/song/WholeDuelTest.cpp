@@ -12,6 +12,7 @@
 #include "screens/song/uiInGame.h"
 #include "screens/song/uiPauseGame.h"
 #include "tests/game/screens/career/RoadFixture.h"
+#include "tests/support/LaneFingers.h"
 
 using namespace eng;
 
@@ -20,9 +21,8 @@ namespace {
 // A duel as a player plays it: from the main menu down the duel road to the versus screen, then the whole
 // song on the in-song screen with a finger on each lane, a pause on the way, and the song settled at its
 // end. The song is cut short so that the run stays short; its notes are those of its chart.
-class WholeDuel : public rdtest::RoadTest {
+class WholeDuel : public rdtest::RoadTest, protected rdtest::LaneFingers {
  protected:
-  static constexpr float kDt = 1.0f / 60;
   static constexpr float kLength = 40;  // seconds of the song's audio played
 
   void SetUp() override {
@@ -38,59 +38,8 @@ class WholeDuel : public rdtest::RoadTest {
   }
   static SongManager& e() { return *Game::songManager; }
 
-  // A finger down or up on a lane at a song time.
-  struct Touch {
-    float at;
-    int lane;
-    bool down;
-  };
-  // Every note whose window closes before the cut song ends, tapped on its beat and held to its end.
-  void fingersFor(const MusicData& s) {
-    for (const auto& n : s.Notes) {
-      if (n->hittime + e().InputOffsetT >= kLength) continue;
-      float hit = e().IntroTime + n->hittime;
-      touches.push_back({hit, n->index, true});
-      touches.push_back({hit + std::max(n->holdtime + 0.03f, 0.06f), n->index, false});
-      ++notes;
-    }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.at < b.at; });
-  }
-  static Vec2 onLane(int lane) {
-    Vec3 q = Game::Cam->getScreenPosition({e().NotePosX[static_cast<size_t>(lane)], 0, 0});
-    return {q.x, q.y};
-  }
-  // Plays frame by frame up to song time `t`: each touch lands between two frames, stamped with the device
-  // moment of its song time (measured on the song clock, which stands still through a pause).
-  void playTo(float t) {
-    while (e().Active && e().songTime() < t) {
-      double base = Headless::clock() - static_cast<double>(e().songTime());
-      double frameEnd = Headless::clock() + kDt;
-      while (next < touches.size() && base + touches[next].at <= frameEnd) {
-        const Touch& k = touches[next++];
-        if (k.down)
-          Headless::touchDown(k.lane, onLane(k.lane), base + k.at);
-        else
-          Headless::touchUp(k.lane);
-      }
-      Headless::step(kDt);
-    }
-  }
-  // The song time of the start of the first gap of `gap` seconds without a note after `from`.
-  float quietAfter(float from, float gap) const {
-    float last = from;
-    for (const auto& k : touches) {
-      if (k.at < from) continue;
-      if (k.down && k.at - last >= gap) return last;
-      last = std::max(last, k.at);
-    }
-    return last;
-  }
-
   std::shared_ptr<MusicData> song;
   float fullLength = 0;
-  std::vector<Touch> touches;
-  size_t next = 0;
-  int notes = 0;
 };
 
 }  // namespace
@@ -106,7 +55,7 @@ TEST_F(WholeDuel, FromTheMenuToTheEndOfTheSongAgainstARecordedRun) {
   ASSERT_TRUE(waitFor([] { return Game::songManager->Active && uiInGame::Instance; }));
   auto screen = uiInGame::Instance;
   ASSERT_EQ(e().Data, song);
-  fingersFor(*song);
+  fingersFor(*song, kLength);
   ASSERT_GT(notes, 20);
 
   // Mid-song: both bands and their points, the song, the grades and the combo bar, all readable.

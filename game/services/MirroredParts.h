@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <string>
+
+class PlayerData;
+
+// The eleven profile parts that the account service keeps too, in the order of its calls.
+enum class Mirrored {
+  DateDailyGift,
+  Cash,
+  Fame,
+  TotalPoints,
+  Equipment,
+  BandMember,
+  LuckyCharms,
+  Quests,
+  WonBattles,
+  NbWonTours,
+  Precision
+};
+
+// One part: the call that posts it, its log lines, and its texts. Each text is the same on the device, on the
+// wire and in the login reply, so a part can travel between the three unchanged.
+struct MirroredPart {
+  Mirrored id;
+  const char* path;
+  const char* okLog;
+  const char* errLog;
+  // The local key that says the part's last save has not reached the service; it holds the account's id.
+  const char* unsentKey;
+  struct Text {
+    const char* field;     // the form field of the call
+    const char* localKey;  // where the device keeps it
+    int loginField;        // its place in the account layout, counted from the band title
+    std::string (*read)(const PlayerData&);
+  };
+  std::array<Text, 3> texts;
+  int textCount;
+};
+
+const std::array<MirroredPart, 11>& mirroredParts();
+const MirroredPart& mirroredPart(Mirrored id);

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogues/GameLuckyCharms.h"
+#include "catalogues/GameSongs.h"
+#include "gameplay/MusicData.h"
+#include "gameplay/SongManager.h"
+#include "screens/song/uiInGame.h"
+#include "server/Sql.h"
+#include "tests/game/screens/account/AccountFixture.h"
+#include "tests/support/LaneFingers.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* kAddress = "singer@example.com";
+
+// What a player has earned and bought: cash, fame and the first charm's stock.
+struct Earned {
+  int cash, fame, charms;
+  bool operator==(const Earned&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Earned& e) {
+  return o << "cash " << e.cash << ", fame " << e.fame << ", charms " << e.charms;
+}
+
+// A returning player with the starting band, whose account service goes away while the game runs (it
+// crashed, or the network went) and comes back later. Whatever the player earns or pays for meanwhile is
+// kept, on the screen and on the service.
+class ServiceAway : public rdtest::AccountTest, protected rdtest::LaneFingers {
+ protected:
+  static constexpr float kLength = 12;  // seconds of the duel's song played
+
+  void SetUp() override {
+    AccountTest::SetUp();
+    storeAccount();
+    toMenu();
+    hireStartingBand();
+    quiet();
+    song = GameSongs::getMusicData(10);
+    fullLength = song->musicTotalTime;
+    song->musicTotalTime = kLength;
+  }
+  void TearDown() override {
+    if (song) song->musicTotalTime = fullLength;
+    AccountTest::TearDown();
+  }
+
+  // The first charm of the shop bought with cash, from the main menu back to it.
+  void buyCharm() {
+    ASSERT_TRUE(press("uiMainMenu/btnShop"));
+    ASSERT_TRUE(press("uiShop/tabLuckyCharms"));
+    const std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1";
+    ASSERT_EQ(shown(card + "/txtName"), GameLuckyCharms::getLuckyCharm(0)->Name);
+    ASSERT_TRUE(press(card + "/btnBuy"));
+    ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
+    ASSERT_TRUE(press("uiShop/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  }
+
+  // A duel of song 10 from the main menu, every note hit on its lane, through the victory's boxes back home.
+  void winDuel() {
+    ASSERT_TRUE(press("uiMainMenu/btnPlay"));
+    ASSERT_TRUE(press("uiBandEquipToPlay/btnContinue"));
+    ASSERT_TRUE(press("uiWorldMap/pins/pin0"));
+    ASSERT_TRUE(press("uiLocationDuelTour/chooseNbPlayers/btnDuel"));
+    ASSERT_TRUE(press("uiLocationDuelTour/songsForDuel/songsList/gridWithElements/song10/unlockObjs/btnSelect"));
+    ASSERT_TRUE(press("uiSongInfo/btnGoPlay"));
+    ASSERT_TRUE(press("uiWearLuckyCharm/btnNotNow"));
+    ASSERT_TRUE(waitFor([] { return Game::songManager->Active && uiInGame::Instance; }));
+    auto screen = uiInGame::Instance;
+    fingersFor(*song, kLength);
+    playTo(Game::songManager->IntroTime + kLength + 1);
+    ASSERT_TRUE(waitFor([&] { return screen->settled(); }));
+    ASSERT_EQ(screen->totalSuccessCount, notes);
+    for (const char* button : {"uiVictory/btnOk", "uiWinFameMsgBox/btnClose", "uiWinCashMsgBox/btnOk"}) {
+      std::string box = std::string(button).substr(0, std::string(button).find('/'));
+      ASSERT_TRUE(waitFor([&] { return opened(box); })) << box;
+      ASSERT_TRUE(press(button));
+    }
+    ASSERT_TRUE(waitFor([] { return opened("uiVictoryOffer") || opened("uiMainMenu"); }));
+    if (opened("uiVictoryOffer")) {
+      ASSERT_TRUE(press("uiVictoryOffer/btnNo"));
+    }
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    settle();
+  }
+
+  // As the profile holds it.
+  Earned now() const { return {p->Cash, p->FameLevel, p->getLuckyCharmQty(0)}; }
+  // What the main menu and the shop show of it: the first charm's card, wherever the stock puts it.
+  Earned onScreen() {
+    Earned e{std::stoi(shown("uiMainMenu/playerStatus2/txtTotalCash")),
+             std::stoi(shown("uiMainMenu/playerStatus2/txtTotalFame")), -1};
+    if (!press("uiMainMenu/btnShop") || !press("uiShop/tabLuckyCharms")) return e;
+    const std::string name = GameLuckyCharms::getLuckyCharm(0)->Name;
+    for (int k = 0; k < 2 * 10 && e.charms < 0; ++k) {
+      std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row" + std::to_string(k / 2) +
+                         "/uiLuckyCharmCard2_" + std::to_string(k % 2 + 1);
+      if (!opened(card) || shown(card + "/txtName") != name) continue;
+      std::string stock = opened(card + "/txtInStock") ? shown(card + "/txtInStock") : "0";
+      e.charms = std::stoi(stock.substr(stock.find(':') + 1));
+    }
+    EXPECT_TRUE(press("uiShop/btnClose"));
+    EXPECT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    return e;
+  }
+  // What the account service holds, once every save sent has been answered.
+  Earned onService(const std::string& unid) {
+    quiet();
+    rdserver::Db db(svc->accounts().databasePath());
+    rdserver::Stmt st(db.handle(), "SELECT cash, fame, lucky_charms FROM accounts WHERE unid=?1");
+    st.bind(1, unid);
+    if (!st.step()) return {-1, -1, -1};
+    // One stock a charm, in the order of their ids: the first charm's comes first.
+    std::string charms = st.text(2);
+    int qty = charms.empty() ? 0 : std::stoi(charms.substr(0, charms.find('|')));
+    return {static_cast<int>(st.integer(0)), static_cast<int>(st.integer(1)), qty};
+  }
+  // The game started again on this device, up to the main menu.
+  void restartToMenu() {
+    restart(false);
+    p = GameAPI::player();
+    ASSERT_TRUE(welcomeBackToMenu());
+    settle();
+  }
+
+  std::shared_ptr<MusicData> song;
+  float fullLength = 0;
+};
+
+}  // namespace
+
+TEST_F(ServiceAway, WhatThePlayerDidMeanwhileOutlivesTheNextStart) {
+  const Earned start = now();
+  svc->away();
+  buyCharm();
+  EXPECT_EQ(p->Cash, start.cash - GameLuckyCharms::getLuckyCharm(0)->Cost);
+  winDuel();
+  const Earned played = now();
+  EXPECT_GT(played.fame, start.fame);
+  EXPECT_GT(played.cash, start.cash - GameLuckyCharms::getLuckyCharm(0)->Cost);
+  EXPECT_EQ(played.charms, start.charms + 1);
+  EXPECT_GE(logged("errSetCash"), 1);
+
+  svc->back();
+  restartToMenu();
+  EXPECT_EQ(now(), played);
+  EXPECT_EQ(onScreen(), played);
+  EXPECT_EQ(onService(p->Unid), played);
+
+  // Sent once taken: the next start has nothing left to keep, and the service's values stand.
+  restartToMenu();
+  EXPECT_EQ(now(), played);
+}
+
+TEST_F(ServiceAway, ThePlayerWhoPlaysOfflineKeepsItThroughTheRetry) {
+  svc->away();
+  buyCharm();
+  const Earned bought = now();
+  restart(false);
+  ASSERT_TRUE(waitFor([] { return opened("uiOffline"); }));
+  ASSERT_TRUE(press("uiOffline/playOfflineBtn"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  p = GameAPI::player();
+  EXPECT_EQ(now(), bought);
+  // Every screen but practice waits for the service: its retry logs in again.
+  ASSERT_TRUE(press("uiMainMenu/btnShop"));
+  ASSERT_TRUE(opened("uiOffline"));
+  svc->back();
+  ASSERT_TRUE(press("uiOffline/tryToLoginBtn"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  settle();
+  EXPECT_EQ(now(), bought);
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(bought.cash));
+  EXPECT_EQ(onService(p->Unid), bought);
+  // The run stays offline; the next start is online, with the same.
+  restartToMenu();
+  EXPECT_EQ(onScreen(), bought);
+}
+
+// The charm bought while the service was away belongs to this device's band; the band loaded by e-mail
+// keeps what its own account holds, and the first band's account gets the charm.
+TEST_F(ServiceAway, ABandLoadedByEmailIsNotGivenAnotherBandsUnsentParts) {
+  const std::string first = p->Unid;
+  std::string other = otherPlayer("The Second Band", 7);
+  ASSERT_EQ(svc->accounts().call("set_cash/", {{"unid", other}, {"cash", "900"}}), "ok");
+  ASSERT_EQ(svc->accounts().call("set_lucky_charms/", {{"unid", other}, {"luckycharms", "0|2"}}), "ok");
+  ASSERT_EQ(svc->accounts().call("set_email/", {{"unid", other}, {"email", kAddress}}), "ok");
+  ASSERT_EQ(svc->accounts().call("verify_emailcode_saveEmail/",
+                                 {{"unid", other}, {"email", kAddress}, {"emailcode", svc->lastCode(kAddress)}}),
+            "ok");
+  svc->away();
+  buyCharm();
+  const Earned bought = now();
+  svc->back();
+
+  toProfile();
+  ASSERT_TRUE(press("uiConfig/btnLoadAnotherAccount"));
+  askRecoveryCode(kAddress);
+  checkRecoveryCode(svc->lastCode(kAddress));
+  ASSERT_TRUE(waitFor([] { return !exists("uiLoadAccountByEmail"); }));
+  ASSERT_TRUE(press("uiConfig/btnClose"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  ASSERT_EQ(p->Unid, other);
+  const Earned second{900, 7, 0};
+  EXPECT_EQ(now(), second);
+  EXPECT_EQ(onScreen(), second);
+  EXPECT_EQ(onService(other), second);
+  EXPECT_EQ(onService(first), bought);
+
+  restartToMenu();
+  EXPECT_EQ(p->Unid, other);
+  EXPECT_EQ(now(), second);
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogues/GameEquipment.h"
+#include "engine/sys/Log.h"
+#include "engine/sys/Prefs.h"
+#include "services/GameAPI.h"
+#include "services/MirroredParts.h"
+#include "services/PlayerData.h"
+#include "services/RemoteAPI.h"
+#include "tests/game/services/RemoteFixture.h"
+
+namespace {
+using rdtest::Outcome;
+
+constexpr const char* kNoService = "https://127.0.0.1:9/";
+
+class Unsent : public rdtest::RemoteTest {
+ protected:
+  PlayerData& d() { return *api->Data; }
+  // The account as the service keeps it: its login reply.
+  std::vector<std::string> onService(const std::string& unid) {
+    return wwwRequest::split(svc->accounts().call("login/", {{"unid", unid}, {"platform", "android"}}));
+  }
+  // The game started again: nothing of the progress in memory but the account id, then the login.
+  void restartAndLogin() {
+    const std::string unid = d().Unid;
+    d().init();
+    d().Unid = unid;
+    Outcome o;
+    remote->login(o.cb());
+    await(o);
+    ASSERT_EQ(*o.code, "ok");
+  }
+  // Every mirrored part the device has saved reads on the service as the device keeps it.
+  void expectServiceHoldsTheDevicesParts(const std::string& unid) {
+    auto account = onService(unid);
+    ASSERT_GE(account.size(), 22u);
+    for (const MirroredPart& p : mirroredParts())
+      for (int i = 0; i < p.textCount; ++i)
+        if (eng::Prefs::hasKey(p.texts[i].localKey))
+          EXPECT_EQ(account[6 + p.texts[i].loginField], eng::Prefs::getString(p.texts[i].localKey)) << p.path;
+  }
+  std::vector<Mirrored> marked() const { return api->Local->unsent(api->Data->Unid); }
+  // The mirror calls on their way, in the order they were made.
+  std::vector<std::string> onTheWay() const {
+    std::vector<std::string> paths;
+    for (auto* list : {&remote->Requests, &remote->Pending})
+      for (auto& r : *list)
+        if (!r->Done && r->URL.find("/set_") != std::string::npos)
+          paths.push_back(r->URL.substr(r->URL.rfind('/', r->URL.size() - 2) + 1));
+    return paths;
+  }
+};
+
+// The service goes away, the player buys and wins; at the next login those parts keep the device's values and
+// go to the service again, in the mirror's order, while a part the service took follows the account (here
+// changed from another device).
+TEST_F(Unsent, WhatTheServiceNeverTookOutlivesTheNextLoginAndIsSentAgain) {
+  start();
+  newAccount();
+  const std::string unid = d().Unid;
+  d().addFame(40);
+  settle();
+  EXPECT_TRUE(marked().empty());
+
+  remote->AppUrl = kNoService;
+  d().addCash(500);
+  d().addLuckyCharm(3, 2);
+  d().winBattle(2);
+  d().addEquipment(*GameEquipment::getEquipment(1, 3), 1);
+  settle();
+  EXPECT_EQ(marked(),
+            (std::vector<Mirrored>{Mirrored::Cash, Mirrored::Equipment, Mirrored::LuckyCharms, Mirrored::WonBattles}));
+  const int cash = d().Cash;
+  const std::string charms = d().outputLuckyCharms(), guitars = d().outputGuitars(),
+                    modes = d().outputNbWinBattlesOnMode();
+  ASSERT_EQ(svc->accounts().call("set_fame/", {{"unid", unid}, {"fame", "90"}}).rfind("ok", 0), 0u);
+
+  remote->AppUrl = svc->accountUrl();
+  restartAndLogin();
+  EXPECT_EQ(d().Cash, cash);
+  EXPECT_EQ(d().outputLuckyCharms(), charms);
+  EXPECT_EQ(d().outputGuitars(), guitars);
+  EXPECT_EQ(d().NbWonBattles, 1);
+  EXPECT_EQ(d().outputNbWinBattlesOnMode(), modes);
+  EXPECT_EQ(d().FameLevel, 90);
+  EXPECT_EQ(onTheWay(),
+            (std::vector<std::string>{"set_cash/", "set_equipment/", "set_lucky_charms/", "set_won_battles/"}));
+  // Nothing of the login reaches the device's store.
+  EXPECT_EQ(eng::Prefs::getString("api-fff"), "40");
+
+  settle();
+  EXPECT_TRUE(marked().empty());
+  eng::Prefs::setString("api-fff", "90");  // what the device would hold once the fame is next saved
+  expectServiceHoldsTheDevicesParts(unid);
+}
+
+// A mark goes only with the service's "ok" to the newest save of the part: not with the answer to an older
+// one still followed by a newer, and not with a refusal.
+TEST_F(Unsent, OnlyTheServicesOkToTheNewestSaveTakesTheMarkAway) {
+  rdtest::ScriptedServer server;
+  server.on("/set_cash/", 200, "ok", 300);
+  server.on("/set_fame/", 200, "err;e02;invalid field fame");
+  remote->AppUrl = server.url("/");
+  d().Unid = "someone";
+  d().addCash(1);
+  d().addCash(2);
+  d().addFame(3);
+  ASSERT_TRUE(rdtest::stepUntilReal([&] { return server.hits("/set_cash/") == 2; }));
+  EXPECT_EQ(marked(), (std::vector<Mirrored>{Mirrored::Cash, Mirrored::Fame}));
+  settle();
+  EXPECT_EQ(marked(), (std::vector<Mirrored>{Mirrored::Fame}));
+  EXPECT_NE(server.lastBody("/set_cash/").find("cash=203"), std::string::npos) << server.lastBody("/set_cash/");
+}
+
+// The marks belong to the account that made them: an account loaded by e-mail gets its own progress, never
+// the parts another account left unsent on this device; those go to their own account as it is left.
+TEST_F(Unsent, AnAccountLoadedByEmailIsNotGivenAnotherAccountsUnsentParts) {
+  start();
+  newAccount();
+  const std::string other = d().Unid;
+  d().addCash(700);
+  d().addLuckyCharm(1, 1);
+  Outcome linked, confirmed;
+  remote->setEmail("other@example.com", linked.cb());
+  await(linked);
+  remote->verifyCodeChangeEmail(svc->lastCode("other@example.com"), "other@example.com", confirmed.cb());
+  await(confirmed);
+  ASSERT_EQ(*confirmed.code, "ok");
+  settle();
+
+  d().init();
+  d().Unid.clear();
+  newAccount();
+  const std::string mine = d().Unid;
+  remote->AppUrl = kNoService;
+  d().addCash(300);
+  d().addLuckyCharm(2, 1);
+  settle();
+  ASSERT_EQ(marked().size(), 2u);
+  const int myCash = d().Cash;
+
+  remote->AppUrl = svc->accountUrl();
+  Outcome sent, loaded;
+  remote->sendCodeByEmail("other@example.com", sent.cb());
+  await(sent);
+  remote->verifyCodeForEmail(svc->lastCode("other@example.com"), "other@example.com", loaded.cb());
+  await(loaded);
+  ASSERT_EQ(*loaded.code, "ok");
+  EXPECT_EQ(d().Unid, other);
+  EXPECT_EQ(d().Cash, 900);
+  EXPECT_EQ(d().getLuckyCharmQty(2), 0);
+  EXPECT_EQ(onTheWay(), (std::vector<std::string>{"set_cash/", "set_lucky_charms/"}));
+  EXPECT_TRUE(api->Local->unsent(mine).empty());
+  EXPECT_TRUE(marked().empty());
+  settle();
+  EXPECT_EQ(onService(other).at(7), "900");
+  EXPECT_EQ(onService(mine).at(7), std::to_string(myCash));
+  EXPECT_EQ(onService(mine).at(13).rfind("0|0|1", 0), 0u) << onService(mine).at(13);
+}
+
+// Saves made while the account is still being made are not lost: they go with the account once it is there.
+TEST_F(Unsent, PartsSavedBeforeTheAccountExistedGoWithIt) {
+  start();
+  d().addCash(50);
+  EXPECT_TRUE(eng::Log::contains("set_cash/ not sent: no account"));
+  newAccount();
+  settle();
+  EXPECT_TRUE(marked().empty());
+  EXPECT_EQ(onService(d().Unid).at(7), std::to_string(d().Cash));
+}
+
+// A device text that no longer reads does not block the login: the account's own parts are taken.
+TEST_F(Unsent, AnUnreadableDeviceTextGivesWayToTheAccount) {
+  start();
+  newAccount();
+  d().addCash(25);
+  settle();
+  const int cash = d().Cash;
+  api->Local->markUnsent(Mirrored::Cash);
+  eng::Prefs::setString("api-ccc", "lots");
+  eng::Prefs::flush();
+  restartAndLogin();
+  EXPECT_EQ(d().Cash, cash);
+  EXPECT_TRUE(eng::Log::contains("unsent parts on this device do not read; the account's are taken"));
+  EXPECT_TRUE(onTheWay().empty());
+}
+
+}  // namespace
