@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/online/BatchMark.h"
 #include "server/online/SongBook.h"
 
 namespace rdserver {
@@ -97,8 +98,8 @@ class OnlinePlay {
     int64_t score = 0;
     int hits = 0, misses = 0, holds = 0;
     int64_t holdTenths = 0;
-    int64_t batch = 0;      // number of the last batch counted
-    std::string batchText;  // its text as counted
+    int64_t batch = 0;  // number of the last batch counted
+    BatchMark counted;  // what the retry check keeps of its text
     bool finished = false;
     int64_t seen = 0;  // last call
   };

@@ -277,6 +277,7 @@ TEST_F(Online, ABadBatchCountsNothingAndABandReportsOnlyInItsOwnBattle) {
 // request may come at any time after.
 TEST_F(Online, EveryNoteCountsOnceWhateverTheOrderOfTheRetries) {
   const std::string X = "10000,1,1,0:", Y = "20000,2,2,0:", Z = "30000,3,3,0:";  // 15, 10 and 7 points
+  const std::string Xother = "10000,1,4,0:", Yother = "20000,2,0,0:";            // as long as X and Y
   struct Send {
     int batch;
     std::string text;
@@ -295,6 +296,11 @@ TEST_F(Online, EveryNoteCountsOnceWhateverTheOrderOfTheRetries) {
       {"old batches after newer ones", {{1, X}, {2, Y}, {3, Z}, {2, Y}, {1, X}, {3, Z}}, 32},
       {"an old number with a longer text", {{1, X}, {2, Y}, {1, X + Z}}, 25},
       {"another text under a counted number", {{1, X}, {1, Y}}, 15},
+      {"the same batch again", {{1, X + Y}, {1, X + Y}}, 25},
+      {"a retry of a retry", {{1, X}, {1, X + Y}, {1, X + Y + Z}}, 32},
+      // As long as the counted text but not the same: the notes behind it are not taken for newer ones.
+      {"another text of the counted length before newer notes", {{1, X}, {1, Xother + Y}}, 15},
+      {"a retry that changes its middle", {{1, X + Y}, {1, X + Yother + Z}}, 25},
   };
   for (const Case& c : cases) {
     std::string tid = duel();
