@@ -117,14 +117,14 @@ std::string OnlinePlay::battleStatus(Call& c) {
   size_t from = read.size();
   if (batch > me.batch) {
     from = 0;
-  } else if (batch == me.batch && notes.size() > me.batchText.size() &&
-             notes.compare(0, me.batchText.size(), me.batchText) == 0) {
-    from = static_cast<size_t>(std::count(me.batchText.begin(), me.batchText.end(), ':'));
+  } else if (batch == me.batch && notes.size() > me.counted.bytes && me.counted.startsOf(notes)) {
+    from = me.counted.records;
   }
   if (from < read.size() && !me.finished && b->winner == kUndecided) {
+    BatchMark mark = BatchMark::of(notes, read.size());
     count(*b, s, std::vector<Note>(read.begin() + static_cast<std::ptrdiff_t>(from), read.end()));
     me.batch = batch;
-    me.batchText = notes;
+    me.counted = mark;
   }
   int64_t opp = b->alone() ? 0 : b->sides[1 - s].score;
   return "ok;" + std::to_string(me.score) + ";" + std::to_string(opp) + ";0;0;0;0";

@@ -62,6 +62,7 @@ std::string OnlinePlay::registerBand(Call& c) {
   std::string key =
       std::to_string(song) + "|" + std::to_string(tloc) + "|" + std::to_string(tsize) + "|" + std::to_string(tdiff);
   auto open = open_.find(key);
+  if (open != open_.end() && !dropSilent(tournaments_.at(open->second))) open = open_.end();
   if (open == open_.end()) {
     Tournament t = probe;
     t.id = newId();
@@ -82,6 +83,7 @@ std::string OnlinePlay::registerBand(Call& c) {
   p.band = *title;
   p.items = items;
   p.fame = fame;
+  p.seen = now();
   t.players.push_back(p);
   waiting_[unid] = t.id;
   if (t.players.size() == t.size) {
@@ -94,13 +96,31 @@ std::string OnlinePlay::registerBand(Call& c) {
   return "ok;" + p.regIdx + ";" + t.id + ";" + p.token;
 }
 
+// A closed game asks no more; its band must not be paired with the next one to come, who would play against
+// nobody. It learns, if it comes back, that its registration is gone.
+bool OnlinePlay::dropSilent(Tournament& t) {
+  if (t.started || t.ended) return true;
+  const int64_t since = now() - static_cast<int64_t>(rules_.silentSeconds * 1000);
+  std::erase_if(t.players, [&](const Player& p) {
+    if (p.seen > since) return false;
+    auto w = waiting_.find(p.unid);
+    if (w != waiting_.end() && w->second == t.id) waiting_.erase(w);
+    return true;
+  });
+  if (!t.players.empty()) return true;
+  forget(t.id);
+  return false;
+}
+
 std::string OnlinePlay::status(Call& c) {
   const std::string& unid = c.text("unid", 64);
   const std::string& regIdx = c.text("tix", 64);
   Tournament& t = tournament(c);
+  if (!dropSilent(t)) throw Fail{"e01", "unknown registration"};
   auto me = std::find_if(t.players.begin(), t.players.end(),
                          [&](const Player& p) { return p.regIdx == regIdx && p.unid == unid; });
   if (me == t.players.end()) throw Fail{"e01", "unknown registration"};
+  me->seen = now();
   int st = t.started ? 3 : t.ended ? 0 : 1;
   std::string names, fames;
   for (size_t i = 0; i < t.players.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/online/BatchMark.h"
 #include "server/online/SongBook.h"
 
 namespace rdserver {
@@ -21,6 +22,9 @@ struct OnlineRules {
   // screen; and a later round again this much more, while its bands see their last round's victory.
   double bracketSeconds = 4, nextRoundSeconds = 6;
   double waitSeconds = 300;  // a tournament not filled within this of its first registration ends (status 0)
+  // A waiting registration whose game has not asked about it this long is dropped: the game was closed (it asks
+  // every second).
+  double silentSeconds = 10;
   double quietSeconds = 30;  // a finished player's opponent silent this long loses the battle
   double lateSeconds = 30;   // a side not finished this long after its song's end loses the battle
   double keepSeconds = 600;  // an ended tournament, or one nobody calls about, is forgotten after this
@@ -43,6 +47,8 @@ struct OnlineRules {
 //   register/     unid bandname fame song tloc tsize tdiff mscore items -> registration index; tournament id; token
 //   status/       unid tix(registration index) tid -> status (0 ended, 1 waiting, 3 started); band titles joined
 //                 by ","; their fame levels joined by ","; battle server "host:port"; the caller's index
+//                 A waiting registration not asked about for "silentSeconds" is dropped, never paired, and its
+//                 status/ is refused (e01) from then on.
 //   join-battle/  unid tid tix hitp tap1..tap4 -> battle index; opponent title; its fame; its 15 items joined by
 //                 ":"; seconds to the start
 //   bstatus/      tix tid idx unid token batch notes -> own score; opponent's score; 0;0;0;0
@@ -91,14 +97,15 @@ class OnlinePlay {
   struct Player {
     std::string unid, regIdx, token, band, items;
     int fame = 0, hitp = 0;
+    int64_t seen = 0;  // the registration, or its last status/
   };
   // What one side has reported, as counted.
   struct Side {
     int64_t score = 0;
     int hits = 0, misses = 0, holds = 0;
     int64_t holdTenths = 0;
-    int64_t batch = 0;      // number of the last batch counted
-    std::string batchText;  // its text as counted
+    int64_t batch = 0;  // number of the last batch counted
+    BatchMark counted;  // what the retry check keeps of its text
     bool finished = false;
     int64_t seen = 0;  // last call
   };
@@ -137,6 +144,8 @@ class OnlinePlay {
   void schedule(Tournament& t, int64_t at);
   void expire();
   void leaveWaiting(const Tournament& t);
+  // Drops the waiting registrations gone silent; false when that left nobody and the tournament is forgotten.
+  bool dropSilent(Tournament& t);
   void forget(const std::string& id);
   struct Note {
     int64_t time, lane, grade, hold;

@@ -55,10 +55,12 @@ class Online : public ::testing::Test {
   }
   std::unique_ptr<rdserver::OnlinePlay> served = std::make_unique<rdserver::OnlinePlay>(rules());
   rdserver::OnlinePlay& play() { return *served; }
-  void withBracketLead(double bracket, double nextRound) {
+  // A fresh service, nothing registered.
+  void restart(double bracket = 0, double nextRound = 0) {
     served = std::make_unique<rdserver::OnlinePlay>(rules(bracket, nextRound));
     SetUp();
   }
+  void withBracketLead(double bracket, double nextRound) { restart(bracket, nextRound); }
 
   void SetUp() override { play().setBattleServer("127.0.0.1:48446"); }
 
@@ -157,12 +159,63 @@ TEST_F(Online, BandsWaitUntilTheirTournamentIsFullAndThenLearnTheBattleServerAnd
 
 TEST_F(Online, ARegistrationNobodyJoinsEndsWithStatusZero) {
   Reply a = reg("u-a");
-  clock += 59'000;
-  EXPECT_EQ(status("u-a", a)[1], "1");
+  for (int second = 1; second < 60; ++second) {  // its game asks every second
+    clock += 1'000;
+    ASSERT_EQ(status("u-a", a)[1], "1") << second;
+  }
   clock += 1'000;
   EXPECT_EQ(status("u-a", a)[1], "0");
   // The next band starts a tournament of its own.
   EXPECT_NE(reg("u-b")[2], a[2]);
+}
+
+// A game closed while it waits asks no more: 10 s after its last ask (or its registration) the registration is
+// dropped, and a band that comes later waits for somebody else instead of playing against nobody.
+TEST_F(Online, ARegistrationWhoseGameStoppedAskingIsNeverPaired) {
+  struct Case {
+    const char* name;
+    int asks;          // once a second from the registration
+    int64_t silentMs;  // from the last ask to the next band's registration
+    bool paired;
+  };
+  const std::vector<Case> cases = {
+      {"asks every second for half a minute", 30, 1'000, true},
+      {"silent from its registration, just under the limit", 0, 9'999, true},
+      {"silent from its registration", 0, 10'000, false},
+      {"asked for a while, then silent", 5, 10'000, false},
+  };
+  for (const Case& c : cases) {
+    restart();
+    Reply a = reg("u-a");
+    for (int i = 0; i < c.asks; ++i) {
+      clock += 1'000;
+      ASSERT_EQ(status("u-a", a)[1], "1") << c.name;
+    }
+    clock += c.silentMs;
+    Reply b = reg("u-b");
+    EXPECT_EQ(b[2] == a[2], c.paired) << c.name;
+    Reply st = status("u-b", b);
+    ASSERT_EQ(st.size(), 6u) << c.name;
+    EXPECT_EQ(st[1] + " " + st[2], c.paired ? "3 Alpha,Bravo" : "1 Bravo") << c.name;
+    // A game that comes back after all is refused, which its client shows as online play stopped.
+    EXPECT_EQ(status("u-a", a)[c.paired ? 1 : 0], c.paired ? "3" : "err") << c.name;
+  }
+}
+
+// Nor is such a registration placed in a tournament's bracket: the bands still asking wait on for another.
+TEST_F(Online, ATournamentFillsOnlyWithBandsWhoseGamesStillAsk) {
+  titles["u-e"] = "Echo";
+  Reply a = reg("u-a", 4, -1), b = reg("u-b", 4, -1), c = reg("u-c", 4, -1);
+  for (int second = 1; second <= 10; ++second) {  // Bravo's game was closed
+    clock += 1'000;
+    status("u-a", a);
+    status("u-c", c);
+  }
+  reg("u-d", 4, -1);
+  EXPECT_EQ(status("u-a", a), (Reply{"ok", "1", "Alpha,Charlie,Delta", "12,12,12", "127.0.0.1:48446", "0"}));
+  EXPECT_EQ(status("u-b", b)[0], "err");
+  reg("u-e", 4, -1);
+  EXPECT_EQ(status("u-c", c), (Reply{"ok", "3", "Alpha,Charlie,Delta,Echo", "12,12,12,12", "127.0.0.1:48446", "1"}));
 }
 
 TEST_F(Online, RegistrationsAndCallsWithBadFieldsAreRefused) {
@@ -277,6 +330,7 @@ TEST_F(Online, ABadBatchCountsNothingAndABandReportsOnlyInItsOwnBattle) {
 // request may come at any time after.
 TEST_F(Online, EveryNoteCountsOnceWhateverTheOrderOfTheRetries) {
   const std::string X = "10000,1,1,0:", Y = "20000,2,2,0:", Z = "30000,3,3,0:";  // 15, 10 and 7 points
+  const std::string Xother = "10000,1,4,0:", Yother = "20000,2,0,0:";            // as long as X and Y
   struct Send {
     int batch;
     std::string text;
@@ -295,6 +349,11 @@ TEST_F(Online, EveryNoteCountsOnceWhateverTheOrderOfTheRetries) {
       {"old batches after newer ones", {{1, X}, {2, Y}, {3, Z}, {2, Y}, {1, X}, {3, Z}}, 32},
       {"an old number with a longer text", {{1, X}, {2, Y}, {1, X + Z}}, 25},
       {"another text under a counted number", {{1, X}, {1, Y}}, 15},
+      {"the same batch again", {{1, X + Y}, {1, X + Y}}, 25},
+      {"a retry of a retry", {{1, X}, {1, X + Y}, {1, X + Y + Z}}, 32},
+      // As long as the counted text but not the same: the notes behind it are not taken for newer ones.
+      {"another text of the counted length before newer notes", {{1, X}, {1, Xother + Y}}, 15},
+      {"a retry that changes its middle", {{1, X + Y}, {1, X + Yother + Z}}, 25},
   };
   for (const Case& c : cases) {
     std::string tid = duel();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -125,6 +127,7 @@ class Online : public rdtest::CatalogueTest {
     }));
   }
 
+  std::atomic<int64_t> skippedMs{0};  // the services' clock ahead of the wall clock, where a test moves it
   std::optional<rdtest::LocalServices> svc;
   std::deque<Band> bands;
 };
@@ -228,6 +231,29 @@ TEST_F(Online, ADuelAndThenATournamentEachRunToTheirEnd) {
     for (const std::string& key : keys) EXPECT_EQ(line.find(key), std::string::npos) << line;
   for (const std::string& key : {a.mm->TournamentID, a.mm->RegistrationIdx, a.mm->Token})
     for (const std::string& line : eng::Log::capturedCopy()) EXPECT_EQ(line.find(key), std::string::npos) << line;
+}
+
+// A game that stops asking while it waits (closed, or asleep) loses its registration 10 s on: the next band is
+// not paired with it, and the game, should it ask again, hears the registration ended, which the screens show
+// as online play stopped.
+TEST_F(Online, AGameSilentWhileItWaitsIsNotPairedAndLearnsItsRegistrationEnded) {
+  rdserver::OnlineRules online;
+  online.nowMs = [this] {
+    auto wall = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(wall).count() + skippedMs.load();
+  };
+  svc.emplace(rdserver::AccountRules{}, rdserver::HttpLimits{}, online);
+  Band& a = band("Alpha");
+  Band& b = band("Bravo");
+  a.registerFor(7, 2, 2, 2);
+  ASSERT_TRUE(until([&] { return !a.statuses.empty(); }));
+  EXPECT_EQ(a.statuses.back(), 1);
+  skippedMs += 10'000;  // as if Alpha's game had not asked for that long
+  b.registerFor(7, 2, 2, 2);
+  ASSERT_TRUE(until([&] { return b.statuses.size() >= 2 && a.statuses.back() == 0; }));
+  EXPECT_EQ(b.statuses, (std::vector<int>{1, 1}));
+  EXPECT_EQ(b.names, (std::vector<std::string>{"Bravo"}));
+  EXPECT_FALSE(a.opponent || b.opponent);
 }
 
 TEST_F(Online, AServiceStoppedMidBattleIsReportedAndTheProfileIsKept) {
