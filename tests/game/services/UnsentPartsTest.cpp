@@ -40,8 +40,9 @@ class Unsent : public rdtest::RemoteTest {
     ASSERT_GE(account.size(), 22u);
     for (const MirroredPart& p : mirroredParts())
       for (int i = 0; i < p.textCount; ++i)
-        if (eng::Prefs::hasKey(p.texts[i].localKey))
+        if (eng::Prefs::hasKey(p.texts[i].localKey)) {
           EXPECT_EQ(account[6 + p.texts[i].loginField], eng::Prefs::getString(p.texts[i].localKey)) << p.path;
+        }
   }
   std::vector<Mirrored> marked() const { return api->Local->unsent(api->Data->Unid); }
   // The mirror calls on their way, in the order they were made.
