@@ -143,6 +143,12 @@ TEST_F(FirstRun, TheCloseButtonEndsTheWelcomeAsItsLastStepDoesWithAnAccount) {
   std::string unid = player().Unid;
   EXPECT_EQ(eng::Prefs::getString("api-unid"), unid);
   restartToMenu(unid);
+  // The band hired while the account was being made has gone to the account with it.
+  for (int id : {0, 1, 2, 3}) EXPECT_NE(player().HasBandMember.at(id), 0) << "member " << id;
+  EXPECT_TRUE(waitFor([&] {
+    auto account = wwwRequest::split(svc->accounts().call("login/", {{"unid", unid}, {"platform", "android"}}));
+    return account.size() > 12 && account[12] == eng::Prefs::getString("api-band-members");
+  }));
 }
 
 // Closed at once, the welcome asks for the account and the first duel in the same tap. The duel waits for
