@@ -78,6 +78,18 @@ class FreeTypeMetrics final : public FontMetrics {
     return {baseline - ceil64(top), baseline + ceil64(bottom)};
   }
 
+  std::u32string lacking(const std::string& utf8, const FontFace& ff) override {
+    std::lock_guard lock(mu_);
+    FT_Face f = face(ff);
+    std::u32string out;
+    if (!f) return out;  // no font, no letters at all: told once when the face is opened
+    for (size_t i = 0; i < utf8.size();) {
+      char32_t c = nextCode(utf8, i);
+      if (!control(c) && FT_Get_Char_Index(f, c) == 0 && out.find(c) == std::u32string::npos) out += c;
+    }
+    return out;
+  }
+
  private:
   FT_Face face(const FontFace& ff) {
     auto key = std::make_tuple(std::max(1, ff.px), ff.bold, ff.italic, ff.display);
@@ -117,6 +129,19 @@ FontMetrics& FontMetrics::current() {
 }
 
 void FontMetrics::install(FontMetrics* metrics) { gInstalled = metrics; }
+
+std::u32string FontMetrics::lackingInSomeFace(const std::string& utf8) {
+  // The cuts a label's runs are drawn in, and the display face of titles (its runs never change face).
+  static constexpr FontFace kFaces[] = {
+      {24, false, false, false}, {24, true, false, false}, {24, false, true, false},
+      {24, true, true, false},   {24, false, false, true},
+  };
+  std::u32string out;
+  for (const FontFace& f : kFaces)
+    for (char32_t c : current().lacking(utf8, f))
+      if (out.find(c) == std::u32string::npos) out += c;
+  return out;
+}
 
 std::string FontMetrics::fileOf(bool bold, bool italic) {
   const char* file = bold && italic ? "DejaVuSans-BoldOblique.ttf"

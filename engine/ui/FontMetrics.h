@@ -25,6 +25,14 @@ class FontMetrics {
     int top = 0, bottom = 0;
   };
   virtual Band inkOf(const std::string& utf8, const FontFace& face) = 0;
+  // The letters of a text the face has no glyph for, each once, in the order they come: they are drawn as
+  // boxes. Control characters draw nothing and are never lacking.
+  virtual std::u32string lacking(const std::string& utf8, const FontFace& face) = 0;
+  // The letters of a text that one of the faces labels are drawn in lacks (DejaVu Sans in its cuts, the
+  // display face): a text that may stand in any label, such as a name a player chose, must have none.
+  static std::u32string lackingInSomeFace(const std::string& utf8);
+  // Whether a letter is a control character, which no face draws (a tab, a line break).
+  static bool control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
   // The metrics labels are laid out with: the backend's, else those read with FreeType.
   static FontMetrics& current();

@@ -60,6 +60,9 @@ std::vector<LabelSeen> LabelSurvey::of(const std::vector<UIDrawItem>& items, Fon
     s.layout = TextLayout::of(*it.text, size.x / upp / it.scale, size.y / upp / it.scale, upp, m);
     const UIRect& k = s.layout.ink;
     if (k.xMax <= k.xMin) continue;  // blanks only
+    for (const auto& piece : s.layout.pieces)
+      for (char32_t c : m.lacking(piece.text, piece.face))
+        if (s.lacking.find(c) == std::u32string::npos) s.lacking += c;
     const float u = upp * it.scale;
     s.ink = {it.rect.xMin + k.xMin * u, it.rect.yMax - k.yMax * u, it.rect.xMin + k.xMax * u,
              it.rect.yMax - k.yMin * u};

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/ui/TextLayout.h"
@@ -28,6 +29,8 @@ struct LabelSeen {
   bool dimmed = false;  // each picture over all of its letters covers the whole screen (the dim behind a box)
   // A picture at rest drawn later over part of its letters; null when there is none (or when it is covered).
   const Object* under = nullptr;
+  // Letters of its text that the face of their run has no glyph for, each once: they show as boxes.
+  std::u32string lacking;
 };
 
 class LabelSurvey {

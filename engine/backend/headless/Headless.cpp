@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,17 @@ UiCheck Headless::visible(Object& target) {
 
 namespace {
 std::string num(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
+// Letters as "U+1F3B8 U+1F941".
+std::string codes(const std::u32string& letters) {
+  std::string out;
+  for (char32_t c : letters) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
+    out += buf;
+  }
+  return out;
+}
 }  // namespace
 
 std::vector<std::string> Headless::untidyLabels() {
@@ -251,6 +263,7 @@ std::vector<std::string> Headless::untidyLabels() {
     const std::string path = s.label->path() + " | ";
     const Vec2 size{s.rect.size().x / s.scale, s.rect.size().y / s.scale};  // as it stands once still
     const UIRect& ink = s.layout.ink;
+    if (!s.lacking.empty()) out.push_back(path + "letters the fonts lack (" + codes(s.lacking) + ")");
     if (s.layout.wide)
       out.push_back(path + "text wider than its label (" + num((ink.xMax - ink.xMin) * upp) + " in " + num(size.x) +
                     ")");

@@ -178,6 +178,18 @@ FontMetrics::Band SdlGraphics::inkOf(const std::string& utf8, const FontFace& ff
   return {baseline - top, baseline + bottom};
 }
 
+std::u32string SdlGraphics::lacking(const std::string& utf8, const FontFace& ff) {
+  std::u32string out;
+  TTF_Font* f = font(ff.px, ff.bold, ff.italic, ff.display);
+  if (!f) return out;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = nextCode(utf8, i);
+    if (!control(c) && !TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)) && out.find(c) == std::u32string::npos)
+      out += c;
+  }
+  return out;
+}
+
 int SdlGraphics::textWidth(const std::string& utf8, int px, bool bold, bool italic, bool display) {
   if (utf8.empty()) return 0;
   auto key = std::make_tuple(utf8, px, bold, italic, display);

@@ -46,6 +46,7 @@ class SdlGraphics : public FontMetrics {
   }
   int lineHeight(const FontFace& f) override { return lineHeight(f.px, f.bold, f.display); }
   Band inkOf(const std::string& utf8, const FontFace& f) override;
+  std::u32string lacking(const std::string& utf8, const FontFace& f) override;
   // Records a copy of a texture's texels `src` onto `dst`. On the software renderer a copy that stretches or
   // flips is recorded from the texels made to its size once (kept while drawn every frame): drawing is then a
   // plain copy, quick, and the same wherever a clip cuts it.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -68,6 +69,24 @@ void textInput(const std::string& text) {
   }
 }
 
+// The object at a path as a player meets it: of children with one name (a box opened again is a new copy
+// beside its hidden old one) the last active one, drawn on top. A bare name is looked up by findObject.
+Ref<Object> shown(const std::string& path) {
+  size_t slash = path.find('/');
+  if (slash == std::string::npos) return findObject(path);
+  Ref<Object> at = findObject(path.substr(0, slash));
+  for (size_t from = slash + 1; at && from <= path.size();) {
+    size_t end = std::min(path.find('/', from), path.size());
+    std::string_view part(path.data() + from, end - from);
+    Object* next = nullptr;
+    for (const auto& c : at->children())
+      if (c->name == part && c->activeInHierarchy()) next = c.get();
+    at = next ? next->ref() : Ref<Object>();
+    from = end + 1;
+  }
+  return at;
+}
+
 bool fail(const std::string& why) {
   st().failed = true;
   st().failure = why;
@@ -123,7 +142,7 @@ bool SdlTour::step(double now, int outputH, float pixelScale, const std::functio
   if (s.at >= s.steps.size()) return false;
   const Step& k = s.steps[s.at];
   if (s.began < 0) s.began = now;
-  Ref<Object> o = k.wait.empty() ? Ref<Object>() : findObject(k.wait);
+  Ref<Object> o = k.wait.empty() ? Ref<Object>() : shown(k.wait);
   bool met = k.wait.empty() || (o && o->activeInHierarchy());
   if (!met) {
     s.metAt = -1;
@@ -146,7 +165,7 @@ bool SdlTour::step(double now, int outputH, float pixelScale, const std::functio
     }
   }
   if (!k.tap.empty()) {
-    Ref<Object> b = findObject(k.tap);
+    Ref<Object> b = shown(k.tap);
     auto c = b ? RectLayout::screenCenter(*b) : std::nullopt;
     if (!c && !k.optional) return fail("step " + std::to_string(s.at + 1) + ": no button " + k.tap);
     if (c) {

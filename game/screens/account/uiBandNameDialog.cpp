@@ -2,6 +2,7 @@
 
 #include "catalogues/Opponents.h"
 #include "engine/scene/World.h"
+#include "engine/ui/FontMetrics.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/msgbox/uiMsgBoxBandNameInvalid.h"
 #include "services/GameAPI.h"
@@ -40,7 +41,7 @@ void uiBandNameDialog::showError(const std::string& _errorCode, const char* inUs
   else if (_errorCode == "N03")
     shoxMsgBandNameInvalid("you are not connected to the internet", "please connect to continue");
   else
-    shoxMsgBandNameInvalid("invalid band name", "choose another band name");
+    shoxMsgBandNameInvalid(bandname::kInvalid.error, bandname::kInvalid.exp);
   // OK comes back when the box is closed.
   gui::setActive(txtValidatingObj, false);
 }
@@ -73,6 +74,8 @@ const Lines* refusal(const std::string& name, bool inUseFirst) {
   if (inUseFirst && inUse) return &kInUse;
   if (n <= 2) return &kTooShort;
   if (n > account::kMaxBandName) return &kTooLong;
+  // It would show as boxes wherever the band stands (titles are drawn in the display face too).
+  if (!eng::FontMetrics::lackingInSomeFace(name).empty()) return &kInvalid;
   if (inUse) return &kInUse;
   return nullptr;
 }

@@ -50,9 +50,11 @@ constexpr Lines kInUse = {"this band name is already in use", "choose another ba
 constexpr Lines kTooShort = {"your band name must be longer than 2 characters", "choose another band name"};
 constexpr Lines kTooLong = {"your band name must be 24 characters or shorter", "choose another band name"};
 constexpr Lines kEmpty = {"band name is invalid", "enter a band name"};
+constexpr Lines kInvalid = {"invalid band name", "choose another band name"};
 // The player's title as the dialogs show and compare it.
 std::string currentTitle();
 // The refusal of a trimmed title, in the order the dialog tests: the rename tests whether the title is taken
-// before its length, the first dialog the other way round. Null when the title may be sent.
+// before its length, the first dialog the other way round; then a title with letters the game's fonts cannot
+// draw is invalid. Null when the title may be sent.
 const Lines* refusal(const std::string& name, bool inUseFirst);
 }  // namespace bandname

@@ -22,6 +22,7 @@ class BlockMetrics : public FontMetrics {
     if (s.find_first_not_of(' ') == std::string::npos) return {};
     return {lineHeight(f) - f.px, lineHeight(f)};
   }
+  std::u32string lacking(const std::string&, const FontFace&) override { return {}; }
 };
 
 TextLayout lay(const TextBase& t, float w, float h, float upp = 1) {

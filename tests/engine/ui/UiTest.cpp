@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/sys/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/GridList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -551,6 +553,68 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
     c.mend();
     EXPECT_TRUE(Headless::untidyLabels().empty()) << c.what;
   }
+}
+
+// A letter the face of its run has no glyph for is drawn as a box, however well the label fits: a band name
+// with an emoji, a Greek title in the display face (Bebas Neue has no Greek), a letter the bold cut lacks
+// in a bold run of a rich label. Each letter is told once; a placeholder is checked like any text.
+TEST_F(UiTest, UntidyLabelsTellLettersTheirFontsLack) {
+  Json card = {{"name", "card"}, {"rect", rect({0, 0}, {600, 200})}, {"components", {{{"type", "Image"}}}}};
+  Resources::instantiate({{"name", "Canvas GUI"}, {"components", {{{"type", "Canvas"}}}}, {"children", {card}}},
+                         "test");
+  auto make = [](const std::string& name) {
+    auto o = Object::create(name, findObject("Canvas GUI/card").get());
+    o->transform.isRect = true;
+    o->transform.sizeDelta = {500, 60};
+    return o;
+  };
+  Ref<Text> t = make("txt")->addComponent<Text>();
+  t->fontSize = 28;
+  const bool bebas = std::filesystem::exists(FontMetrics::displayFile());  // else DejaVu Sans Bold stands in
+  const std::string path = "Canvas GUI/card/txt | letters the fonts lack (";
+  struct Case {
+    const char* what;
+    std::string text, font;
+    std::string why;  // the one line expected; "" when the label is tidy
+  } cases[] = {
+      {"a band name with a guitar", "The Riffs \U0001F3B8", "", path + "U+1F3B8)"},
+      {"two emoji, one of them twice", "\U0001F3B8\U0001F941 \U0001F3B8", "bold", path + "U+1F3B8 U+1F941)"},
+      {"letters DejaVu Sans has", "M\u00F6tley \u03A9mega \u266A \u2764\uFE0F", "", ""},
+      {"a tab, which draws nothing", "Riffs\tLive", "", ""},
+      {"Greek in the display face", "\u03A9MEGA", "display", bebas ? path + "U+03A9)" : ""},
+  };
+  for (const auto& c : cases) {
+    t->text = c.text;
+    t->font = c.font;
+    auto bad = Headless::untidyLabels();
+    if (c.why.empty()) {
+      EXPECT_TRUE(bad.empty()) << c.what << ": " << (bad.empty() ? "" : bad.front());
+    } else {
+      EXPECT_EQ(bad, std::vector<std::string>{c.why}) << c.what;
+    }
+  }
+  t->text = "Riffs";
+  t->font = "";
+  // A rich label's runs each stand in their own cut: DejaVu Sans has the mathematical sans-serif A, its bold
+  // cut does not.
+  auto rich = make("rich");
+  rich->transform.anchoredPosition = {0, -70};
+  Ref<RichText> r = rich->addComponent<RichText>();
+  r->fontSize = 28;
+  r->text = "\U0001D5A0 A";
+  EXPECT_TRUE(Headless::untidyLabels().empty());
+  r->text = "\U0001D5A0 <b>\U0001D5A0</b>";
+  EXPECT_EQ(Headless::untidyLabels(),
+            std::vector<std::string>{"Canvas GUI/card/rich | letters the fonts lack (U+1D5A0)"});
+  destroy(rich);
+  // An empty field shows its placeholder.
+  auto field = make("field");
+  field->transform.anchoredPosition = {0, 70};
+  Ref<InputField> f = field->addComponent<InputField>();
+  f->fontSize = 28;
+  f->placeholder = "Band \U0001F3B8";
+  EXPECT_EQ(Headless::untidyLabels(),
+            std::vector<std::string>{"Canvas GUI/card/field | letters the fonts lack (U+1F3B8)"});
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ TEST_F(BandName, RefusedTitlesSayWhyAndSendNothing) {
       {"   a    ", "your band name must be longer than 2 characters"},
       {upper, "this band name is already in use"},
       {"  " + taken + " ", "this band name is already in use"},
+      // Letters the game's fonts have no glyph for would be drawn as boxes.
+      {"The Riffs \U0001F3B8", "invalid band name"},
+      {"\U0001F3B8\U0001F941\U0001F3A4", "invalid band name"},
   };
   toRename();
   for (const auto& c : cases) {
@@ -211,6 +214,7 @@ TEST_F(BandName, TheFirstBandNameDialogChecksInItsOwnOrderAndSends) {
       {"   ", "band name is invalid", "enter a band name"},
       {"ab", "your band name must be longer than 2 characters", "choose another band name"},
       {computerBand(), "this band name is already in use", "choose another band name"},
+      {"Drum \U0001F941 Circle", "invalid band name", "choose another band name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -220,10 +224,11 @@ TEST_F(BandName, TheFirstBandNameDialogChecksInItsOwnOrderAndSends) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(exp, c.exp);
   }
-  ASSERT_TRUE(typeInto("uiEnterBandName/inputFieldBandName", " First Light "));
+  // Letters beyond ASCII that the fonts have are a title like any other.
+  ASSERT_TRUE(typeInto("uiEnterBandName/inputFieldBandName", " F\u00F6rst Light "));
   ASSERT_TRUE(press("uiEnterBandName/btnOk"));
   ASSERT_TRUE(waitFor([] { return !exists("uiEnterBandName"); }));
-  EXPECT_EQ(p->BandTitle, GameAPI::NameEncode("First Light"));
+  EXPECT_EQ(p->BandTitle, GameAPI::NameEncode("F\u00F6rst Light"));
 }
 
 }  // namespace
