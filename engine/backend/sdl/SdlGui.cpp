@@ -43,7 +43,8 @@ void drawSliced(SdlGraphics& g, DrawList& list, const DrawTexture& tex, SDL_Colo
     }
 }
 
-void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
+// A picture as it shows; as a `mask`, in black as opaque as its sprite is (its shape, whatever its colours).
+void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h, bool mask = false) {
   const Image& img = *it.image;
   SDL_FRect dst = toPixels(it.rect, h);
   if (dst.w <= 0 || dst.h <= 0) return;
@@ -56,7 +57,7 @@ void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
     else
       tint = {tint.r * 0.75f, tint.g * 0.75f, tint.b * 0.75f, tint.a};
   }
-  SDL_Color c = toSdl(tint, it.alpha);
+  SDL_Color c = mask ? SDL_Color{0, 0, 0, 255} : toSdl(tint, it.alpha);
   if (c.a == 0) return;
   if (DrawTexture tex = g.sprite(*sprite)) {
     if (img.slice > 0 && img.type == Image::Simple) {
@@ -116,6 +117,14 @@ void drawLetterMask(SdlGraphics& g, const UIDrawItem& label, int w, int h) {
   DrawList list;
   list.begin(w, h);
   drawText(g, list, label, h, Letters::Mask);
+  drawList(g.renderer(), list);
+}
+
+void drawPictureMask(SdlGraphics& g, const UIDrawItem& picture, int w, int h) {
+  if (!picture.image) return;
+  DrawList list;
+  list.begin(w, h);
+  drawImage(g, list, picture, h, true);
   drawList(g.renderer(), list);
 }
 
