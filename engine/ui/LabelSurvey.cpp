@@ -44,8 +44,13 @@ bool edged(const Image& img) { return img.slice > 0 || img.sprite.empty(); }
 // What lies around the card the label stands on: a neighbour whose edge its letters cross, the screen's edge
 // or another canvas's picture cutting the card.
 void judgeSurface(const std::vector<UIDrawItem>& items, const UIRect& screen, LabelSeen& s) {
-  for (size_t j = s.surfaceItem + 1; j < s.item && !s.crossed; ++j) {
+  // Below the surface a card of the label's own canvas is hidden by design; one of a canvas below shows
+  // through a see-through plate and its edge runs through the letters.
+  const Object* own = rootOf(s.label);
+  const bool backdrop = LabelSurvey::inside(screen, s.surfaceRect, 1);
+  for (size_t j = backdrop ? s.surfaceItem + 1 : 0; j < s.item && !s.crossed; ++j) {
     const auto& g = items[j];
+    if (j <= s.surfaceItem && (!g.image || rootOf(g.image->owner()) == own)) continue;
     if (g.image && edged(*g.image) && opacity(g) >= kSurface && still(g.scale) && !within(g.image->owner(), s.label) &&
         sharesMore(g.rect, s.ink, kSliver) && !LabelSurvey::inside(s.ink, g.rect, 0)) {
       s.crossed = g.image->owner();

@@ -22,9 +22,9 @@ struct LabelSeen {
   size_t surfaceItem = 0;  // its index in the frame's drawables, when there is a surface
   UIRect surfaceRect;
   float surfaceScale = 1;
-  // A card at rest (a nine-sliced picture or a plain colour) drawn after the surface and before the label
-  // whose edge its letters cross, some on it and some off: a neighbouring key cap that the letters run onto.
-  // Null when there is none.
+  // A card at rest (a nine-sliced picture or a plain colour) drawn before the label, after the surface or on a
+  // canvas below, whose edge its letters cross, some on it and some off: a neighbouring key cap that the
+  // letters run onto, a screen's card whose edge shows through a plate over it. Null when there is none.
   const Object* crossed = nullptr;
   UIRect crossedRect;
   // Whether the surface, a card smaller than the screen, is cut by the screen's edge.

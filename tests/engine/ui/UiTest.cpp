@@ -497,6 +497,26 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
     badge->transform.anchoredPosition = {190, 95};
     badge->addComponent<Image>();
   };
+  // A card whose top edge runs under the label's letters, drawn before the label's card: on a canvas below, or
+  // on its own canvas.
+  auto edgeBelow = [&](bool otherCanvas) {
+    Ref<Object> parent = findObject("Canvas GUI");
+    if (otherCanvas) {
+      parent = Object::create("Canvas Under");
+      parent->transform.isRect = true;
+      parent->addComponent<Canvas>()->sortingOrder = -1;
+    }
+    auto edge = Object::create("edge", parent.get());
+    edge->transform.isRect = true;
+    edge->transform.sizeDelta = {600, 100};
+    edge->transform.anchoredPosition = {0, -50};  // its top edge through the middle of the letters
+    edge->addComponent<Image>();
+    edge->setSiblingIndex(0);
+  };
+  auto dropEdge = [&] {
+    if (auto under = findObject("Canvas Under")) destroy(under);
+    if (auto edge = findObject("Canvas GUI/edge")) destroy(edge);
+  };
   auto dropCorner = [&] {
     if (auto top = findObject("Canvas Top")) destroy(top);
     if (auto badge = findObject("Canvas GUI/badge")) destroy(badge);
@@ -582,6 +602,9 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
       {"its card cut by a picture of a canvas above", [&] { corner(true); }, dropCorner,
        path + "its card Canvas GUI/card is cut by Canvas Top/badge"},
       {"a badge of its own canvas on its card's corner", [&] { corner(false); }, dropCorner, ""},
+      {"the edge of a card of a canvas below, through its letters", [&] { edgeBelow(true); }, dropEdge,
+       path + "runs onto Canvas Under/edge"},
+      {"a card of its own canvas hidden under its card", [&] { edgeBelow(false); }, dropEdge, ""},
       {"a word popping up over it", [&] { wordOver(false); }, dropWord,
        "Canvas GUI/card/word | overlaps " + path.substr(0, path.size() - 3)},
       {"a fleeting word popping up over it", [&] { wordOver(true); }, dropWord, ""},
