@@ -24,17 +24,19 @@ SDL_FRect toPixels(const UIRect& r, int h) {
   return {a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
 }
 
-// Nine pieces: corners at their own size (the border in canvas units, shrunk when the rectangle is small),
-// edges stretched one way, the middle both ways.
+// Nine pieces: corners at their own size (the border in canvas units, shrunk alike both ways when the
+// rectangle is small), edges stretched one way, the middle both ways. The pieces meet on whole pixels, so
+// each is sampled alike from frame to frame wherever the rectangle falls between pixels.
 void drawSliced(SdlGraphics& g, DrawList& list, const DrawTexture& tex, SDL_Color mod, float slice,
                 const SDL_FRect& dst) {
   const int tw = tex.w, th = tex.h;
-  float border = slice / Canvas::unitsPerPixel();
-  float bx = std::min(border, dst.w / 2), by = std::min(border, dst.h / 2);
+  const float upp = Canvas::unitsPerPixel();
+  const float b = Image::sliceCorner(slice, {dst.w * upp, dst.h * upp}) / upp;
   int sb = std::min(static_cast<int>(slice), std::min(tw, th) / 2);
   const int sx[4] = {0, sb, tw - sb, tw}, sy[4] = {0, sb, th - sb, th};
-  const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};
-  const float dy[4] = {dst.y, dst.y + by, dst.y + dst.h - by, dst.y + dst.h};
+  auto px = [](float v) { return std::round(v); };
+  const float dx[4] = {px(dst.x), px(dst.x + b), px(dst.x + dst.w - b), px(dst.x + dst.w)};
+  const float dy[4] = {px(dst.y), px(dst.y + b), px(dst.y + dst.h - b), px(dst.y + dst.h)};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};

@@ -623,4 +623,22 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
   }
 }
 
+// A nine-slice keeps its border where it fits; on a smaller rectangle its corners shrink alike both ways,
+// so a plate lower than two borders keeps round ends.
+TEST(ImageTest, NineSliceCornersShrinkAlikeBothWaysToFit) {
+  struct Case {
+    const char* what;
+    float slice;
+    Vec2 size;
+    float corner;
+  } cases[] = {
+      {"a card with room for its border", 36, {400, 200}, 36},
+      {"a plate lower than two borders", 36, {132, 24}, 12},
+      {"a key cap narrower than two borders", 36, {46, 60}, 23},
+      {"a rectangle with no size", 36, {0, 0}, 0},
+      {"no border", 0, {100, 100}, 0},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(Image::sliceCorner(c.slice, c.size), c.corner) << c.what;
+}
+
 }  // namespace
