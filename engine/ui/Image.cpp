@@ -9,6 +9,10 @@ namespace eng {
 
 void Image::setFillAmount(float f) { fillAmount = std::clamp(f, 0.0f, 1.0f); }
 
+float Image::sliceCorner(float slice, Vec2 size) {
+  return std::max(0.0f, std::min({slice, size.x * 0.5f, size.y * 0.5f}));
+}
+
 UIRect Image::shownRect(const UIRect& r) const {
   if (type != Filled) return r;
   UIRect out = r;

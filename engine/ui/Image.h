@@ -23,6 +23,9 @@ class Image : public Component {
   float slice = 0;
 
   void setFillAmount(float f);
+  // The corners of a nine-slice `slice` drawn on a rectangle of `size` (canvas units): the border, shrunk
+  // alike both ways to fit, so a plate too low for its border keeps round ends instead of squashed ones.
+  static float sliceCorner(float slice, Vec2 size);
   // The part of `rect` that shows: all of it for a simple image, the left share for a filled one.
   UIRect shownRect(const UIRect& rect) const;
 };

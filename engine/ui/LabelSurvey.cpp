@@ -23,6 +23,52 @@ bool within(const Object* o, const Object* root) {
     if (cur == root) return true;
   return false;
 }
+
+const Object* rootOf(const Object* o) {
+  while (o && o->parent()) o = o->parent();
+  return o;
+}
+
+// Whether two rectangles share more than a sliver: a picture whose rectangle only grazes the letters (an
+// icon set beside a text) does not count.
+bool sharesMore(const UIRect& a, const UIRect& b, float sliver) {
+  return std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > sliver &&
+         std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > sliver;
+}
+constexpr float kSliver = 2;  // canvas units
+
+// A picture with a clear edge all round its rectangle: a card or plate (nine-sliced) or a plain colour. An
+// icon's rectangle leaves room round its drawing, and letters may come into it.
+bool edged(const Image& img) { return img.slice > 0 || img.sprite.empty(); }
+
+// What lies around the card the label stands on: a neighbour whose edge its letters cross, the screen's edge
+// or another canvas's picture cutting the card.
+void judgeSurface(const std::vector<UIDrawItem>& items, const UIRect& screen, LabelSeen& s) {
+  // Below the surface a card of the label's own canvas is hidden by design; one of a canvas below shows
+  // through a see-through plate and its edge runs through the letters.
+  const Object* own = rootOf(s.label);
+  const bool backdrop = LabelSurvey::inside(screen, s.surfaceRect, 1);
+  for (size_t j = backdrop ? s.surfaceItem + 1 : 0; j < s.item && !s.crossed; ++j) {
+    const auto& g = items[j];
+    if (j <= s.surfaceItem && (!g.image || rootOf(g.image->owner()) == own)) continue;
+    if (g.image && edged(*g.image) && opacity(g) >= kSurface && still(g.scale) && !within(g.image->owner(), s.label) &&
+        sharesMore(g.rect, s.ink, kSliver) && !LabelSurvey::inside(s.ink, g.rect, 0)) {
+      s.crossed = g.image->owner();
+      s.crossedRect = g.rect;
+    }
+  }
+  const UIRect& c = s.surfaceRect;
+  const Vec2 cs = c.size(), ss = screen.size();
+  if (cs.x >= ss.x - 1 || cs.y >= ss.y - 1 || !still(s.surfaceScale)) return;  // a backdrop, or a card on its way
+  s.surfaceOffScreen = !LabelSurvey::inside(c, screen, 0.5f);
+  const Object* canvas = rootOf(s.surface);
+  for (size_t j = s.surfaceItem + 1; j < items.size() && !s.surfaceCut; ++j) {
+    const auto& g = items[j];
+    if (g.image && opacity(g) >= kCover && still(g.scale) && rootOf(g.image->owner()) != canvas &&
+        sharesMore(g.rect, c, kSliver) && !LabelSurvey::overlap(g.rect, s.ink))
+      s.surfaceCut = g.image->owner();
+  }
+}
 }  // namespace
 
 float LabelSurvey::paddingOf(const UIRect& card, float scale) {
@@ -71,6 +117,7 @@ std::vector<LabelSeen> LabelSurvey::of(const std::vector<UIDrawItem>& items, Fon
       const auto& g = items[j];
       if (g.image && opacity(g) >= kSurface && g.rect.contains(c)) {
         s.surface = g.image->owner();
+        s.surfaceItem = j;
         s.surfaceRect = g.rect;
         s.surfaceScale = g.scale;
         break;
@@ -92,6 +139,7 @@ std::vector<LabelSeen> LabelSurvey::of(const std::vector<UIDrawItem>& items, Fon
     }
     s.dimmed = covered && !uncovered;
     if (!covered) s.under = partly;
+    if (s.surface) judgeSurface(items, screen, s);
     out.push_back(std::move(s));
   }
   return out;

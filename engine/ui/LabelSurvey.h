@@ -20,8 +20,19 @@ struct LabelSeen {
   UIRect ink;             // its letters
   // The picture its letters stand on: the last one drawn before it under their centre; null on nothing.
   const Object* surface = nullptr;
+  size_t surfaceItem = 0;  // its index in the frame's drawables, when there is a surface
   UIRect surfaceRect;
   float surfaceScale = 1;
+  // A card at rest (a nine-sliced picture or a plain colour) drawn before the label, after the surface or on a
+  // canvas below, whose edge its letters cross, some on it and some off: a neighbouring key cap that the
+  // letters run onto, a screen's card whose edge shows through a plate over it. Null when there is none.
+  const Object* crossed = nullptr;
+  UIRect crossedRect;
+  // Whether the surface, a card smaller than the screen, is cut by the screen's edge.
+  bool surfaceOffScreen = false;
+  // A picture of another canvas drawn over part of the surface (a card smaller than the screen) but none of
+  // the letters: the card is cut. Null when there is none.
+  const Object* surfaceCut = nullptr;
   // A picture drawn later over all of its letters, the topmost such one that does not cover the whole
   // screen when there is one; null when nothing covers them. A label under a cover is no label a player
   // reads: the screen's dim or a box's card hides it.

@@ -281,6 +281,14 @@ std::vector<std::string> Headless::untidyLabels() {
     }
     if (s.under) out.push_back(path + "under " + s.under->path());
     if (!LabelSurvey::atRest(s)) continue;
+    if (s.crossed) {
+      const UIRect& x = s.crossedRect;
+      float by = std::min({x.xMax - s.ink.xMin, s.ink.xMax - x.xMin, x.yMax - s.ink.yMin, s.ink.yMax - x.yMin});
+      out.push_back(path + "runs onto " + s.crossed->path() + " (by " + num(by) + ")");
+    }
+    if (s.surfaceOffScreen && LabelSurvey::inside(s.ink, screen, 0.5f))
+      out.push_back(path + "its card " + s.surface->path() + " leaves the screen");
+    if (s.surfaceCut) out.push_back(path + "its card " + s.surface->path() + " is cut by " + s.surfaceCut->path());
     for (const LabelSeen* other : read)
       if (LabelSurvey::overlap(other->ink, s.ink)) out.push_back(path + "overlaps " + other->label->path());
     read.push_back(&s);

@@ -26,6 +26,9 @@ void recordGui(SdlGraphics& g, DrawList& list, bool letters = true);
 // the renderer's target of w x h pixels.
 struct UIDrawItem;
 void drawLetterMask(SdlGraphics& g, const UIDrawItem& label, int w, int h);
+// One picture alone where it stands, in black as opaque as its sprite is (the shape it is drawn in: on white,
+// each pixel's darkness is its coverage), drawn at once onto the renderer's target of w x h pixels.
+void drawPictureMask(SdlGraphics& g, const UIDrawItem& picture, int w, int h);
 // What the focused input field shows while the player types: the caret.
 void recordCaret(SdlGraphics& g, DrawList& list);
 

@@ -24,17 +24,19 @@ SDL_FRect toPixels(const UIRect& r, int h) {
   return {a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
 }
 
-// Nine pieces: corners at their own size (the border in canvas units, shrunk when the rectangle is small),
-// edges stretched one way, the middle both ways.
+// Nine pieces: corners at their own size (the border in canvas units, shrunk alike both ways when the
+// rectangle is small), edges stretched one way, the middle both ways. The pieces meet on whole pixels, so
+// each is sampled alike from frame to frame wherever the rectangle falls between pixels.
 void drawSliced(SdlGraphics& g, DrawList& list, const DrawTexture& tex, SDL_Color mod, float slice,
                 const SDL_FRect& dst) {
   const int tw = tex.w, th = tex.h;
-  float border = slice / Canvas::unitsPerPixel();
-  float bx = std::min(border, dst.w / 2), by = std::min(border, dst.h / 2);
+  const float upp = Canvas::unitsPerPixel();
+  const float b = Image::sliceCorner(slice, {dst.w * upp, dst.h * upp}) / upp;
   int sb = std::min(static_cast<int>(slice), std::min(tw, th) / 2);
   const int sx[4] = {0, sb, tw - sb, tw}, sy[4] = {0, sb, th - sb, th};
-  const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};
-  const float dy[4] = {dst.y, dst.y + by, dst.y + dst.h - by, dst.y + dst.h};
+  auto px = [](float v) { return std::round(v); };
+  const float dx[4] = {px(dst.x), px(dst.x + b), px(dst.x + dst.w - b), px(dst.x + dst.w)};
+  const float dy[4] = {px(dst.y), px(dst.y + b), px(dst.y + dst.h - b), px(dst.y + dst.h)};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
@@ -43,7 +45,8 @@ void drawSliced(SdlGraphics& g, DrawList& list, const DrawTexture& tex, SDL_Colo
     }
 }
 
-void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
+// A picture as it shows; as a `mask`, in black as opaque as its sprite is (its shape, whatever its colours).
+void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h, bool mask = false) {
   const Image& img = *it.image;
   SDL_FRect dst = toPixels(it.rect, h);
   if (dst.w <= 0 || dst.h <= 0) return;
@@ -56,7 +59,7 @@ void drawImage(SdlGraphics& g, DrawList& list, const UIDrawItem& it, int h) {
     else
       tint = {tint.r * 0.75f, tint.g * 0.75f, tint.b * 0.75f, tint.a};
   }
-  SDL_Color c = toSdl(tint, it.alpha);
+  SDL_Color c = mask ? SDL_Color{0, 0, 0, 255} : toSdl(tint, it.alpha);
   if (c.a == 0) return;
   if (DrawTexture tex = g.sprite(*sprite)) {
     if (img.slice > 0 && img.type == Image::Simple) {
@@ -116,6 +119,14 @@ void drawLetterMask(SdlGraphics& g, const UIDrawItem& label, int w, int h) {
   DrawList list;
   list.begin(w, h);
   drawText(g, list, label, h, Letters::Mask);
+  drawList(g.renderer(), list);
+}
+
+void drawPictureMask(SdlGraphics& g, const UIDrawItem& picture, int w, int h) {
+  if (!picture.image) return;
+  DrawList list;
+  list.begin(w, h);
+  drawImage(g, list, picture, h, true);
   drawList(g.renderer(), list);
 }
 

@@ -37,6 +37,41 @@ std::vector<uint32_t> cut(const std::vector<uint32_t>& frame, int w, const SDL_R
   return out;
 }
 
+// How much of a label's letters (their coverage in `area`, in whole pixels) falls on or next to (within
+// `kShapeMargin` pixels) where its card's sprite is mostly see-through: letters that run off or onto a rounded
+// end though they stay inside the card's rectangle. 0 for a label on nothing or on a backdrop as wide as the
+// screen.
+float offShape(SdlGraphics& g, const std::vector<UIDrawItem>& items, const LabelSeen& s, const SDL_Rect& area,
+               const std::vector<uint8_t>& letters, int w, int h) {
+  const Vec2 half{Canvas::size().x * 0.5f, Canvas::size().y * 0.5f};
+  if (!s.surface || LabelSurvey::inside({-half.x, -half.y, half.x, half.y}, s.surfaceRect, 1)) return 0;
+  const int m = SdlLabelCheck::kShapeMargin;
+  const int x0 = std::max(0, area.x - m), y0 = std::max(0, area.y - m);
+  const SDL_Rect around{x0, y0, std::min(w, area.x + area.w + m) - x0, std::min(h, area.y + area.h + m) - y0};
+  SDL_Renderer* r = g.renderer();
+  SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+  SDL_RenderClear(r);
+  drawPictureMask(g, items[s.surfaceItem], w, h);
+  auto card = readPixels(r, around);
+  if (card.empty() || letters.size() != static_cast<size_t>(area.w) * static_cast<size_t>(area.h)) return 0;
+  // Light: less than half covered by the card.
+  auto clear = [&](int x, int y) {
+    return ((card[static_cast<size_t>(y - around.y) * around.w + (x - around.x)] >> 16) & 0xFF) > 127;
+  };
+  float off = 0;
+  for (int y = area.y; y < area.y + area.h; ++y)
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      uint8_t c = letters[static_cast<size_t>(y - area.y) * area.w + (x - area.x)];
+      if (c == 0) continue;
+      bool near = false;
+      for (int v = std::max(around.y, y - m); v <= std::min(around.y + around.h - 1, y + m) && !near; ++v)
+        for (int u = std::max(around.x, x - m); u <= std::min(around.x + around.w - 1, x + m) && !near; ++u)
+          near = clear(u, v);
+      if (near) off += c;
+    }
+  return off / 255;
+}
+
 std::string ratioText(float r, const char* format = "%.2f:1") {
   char buf[16];
   std::snprintf(buf, sizeof buf, format, r);
@@ -72,6 +107,12 @@ std::vector<std::string> SdlLabelCheck::run(SdlGraphics& g, int w, int h,
     std::vector<uint8_t> coverage(mask.size());
     std::transform(mask.begin(), mask.end(), coverage.begin(),
                    [](uint32_t p) { return static_cast<uint8_t>(p >> 16); });
+    if (!s.cover && !s.dimmed && LabelSurvey::atRest(s)) {
+      float off = offShape(g, items, s, area, coverage, w, h);
+      if (off > kOffShape)
+        out.push_back(s.label->path() + " | leaves the shape of its card " + s.surface->path() + " (" +
+                      ratioText(off, "%.1f") + " pixels of letters)");
+    }
     float ratio = Contrast::ofLetters(cut(shown, w, area), cut(behind, w, area), coverage);
     if (ratio <= 0) continue;
     const std::string path = s.label->path() + " | ";

@@ -447,8 +447,9 @@ TEST_F(UiTest, ALabelIsVisibleOnlyWhenAPlayerCouldReadIt) {
 }
 
 // The label checks measure the letters as the fonts lay them out: a text too long for its label, one that
-// leaves the card it stands on, one under a picture drawn later over part of it. A label that may shrink
-// fits; one behind a dim is no label a player reads, and a fleeting word (a grade) is never a label at rest.
+// leaves the card it stands on, one under a picture drawn later over part of it, one whose letters run onto a
+// neighbouring plate, one whose card the screen's edge or another canvas cuts. A label that may shrink fits;
+// one behind a dim is no label a player reads, and a fleeting word (a grade) is never a label at rest.
 TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
   Json card = {{"name", "card"}, {"rect", rect({0, 0}, {400, 200})}, {"components", {{{"type", "Image"}}}}};
   Resources::instantiate({{"name", "Canvas GUI"}, {"components", {{{"type", "Canvas"}}}}, {"children", {card}}},
@@ -472,6 +473,56 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
     wt->fleeting = fleeting;
   };
   auto dropWord = [&] { destroy(findObject("Canvas GUI/card/word")); };
+  // A picture on the card drawn before the label, over the start of its letters: a key cap (a plate) or an icon.
+  auto beside = [&](bool plate) {
+    auto cap = Object::create("cap", findObject("Canvas GUI/card").get());
+    cap->transform.isRect = true;
+    cap->transform.sizeDelta = {46, 40};
+    cap->transform.anchoredPosition = {-80, 0};
+    cap->setSiblingIndex(0);
+    Ref<Image> img = cap->addComponent<Image>();
+    img->sprite = plate ? "Sprites/UI/plate" : "Sprites/Icons/key";
+    img->slice = plate ? 36.0f : 0.0f;
+  };
+  auto dropCap = [&] { destroy(findObject("Canvas GUI/card/cap")); };
+  // A picture over the card's corner, away from the letters: of another canvas drawn above, or of its own.
+  auto corner = [&](bool otherCanvas) {
+    Ref<Object> parent = findObject("Canvas GUI");
+    if (otherCanvas) {
+      parent = Object::create("Canvas Top");
+      parent->transform.isRect = true;
+      parent->addComponent<Canvas>()->sortingOrder = 1;
+    }
+    auto badge = Object::create("badge", parent.get());
+    badge->transform.isRect = true;
+    badge->transform.sizeDelta = {60, 40};
+    badge->transform.anchoredPosition = {190, 95};
+    badge->addComponent<Image>();
+  };
+  // A card whose top edge runs under the label's letters, drawn before the label's card: on a canvas below, or
+  // on its own canvas.
+  auto edgeBelow = [&](bool otherCanvas) {
+    Ref<Object> parent = findObject("Canvas GUI");
+    if (otherCanvas) {
+      parent = Object::create("Canvas Under");
+      parent->transform.isRect = true;
+      parent->addComponent<Canvas>()->sortingOrder = -1;
+    }
+    auto edge = Object::create("edge", parent.get());
+    edge->transform.isRect = true;
+    edge->transform.sizeDelta = {600, 100};
+    edge->transform.anchoredPosition = {0, -50};  // its top edge through the middle of the letters
+    edge->addComponent<Image>();
+    edge->setSiblingIndex(0);
+  };
+  auto dropEdge = [&] {
+    if (auto under = findObject("Canvas Under")) destroy(under);
+    if (auto edge = findObject("Canvas GUI/edge")) destroy(edge);
+  };
+  auto dropCorner = [&] {
+    if (auto top = findObject("Canvas Top")) destroy(top);
+    if (auto badge = findObject("Canvas GUI/badge")) destroy(badge);
+  };
   struct Case {
     const char* what;
     std::function<void()> spoil, mend;
@@ -537,6 +588,25 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
          label->transform.anchoredPosition = {0, 0};
        },
        path + "leaves the screen"},
+      {"a key cap beside it that its letters run onto", [&] { beside(true); }, dropCap,
+       path + "runs onto Canvas GUI/card/cap (by "},
+      {"an icon beside it whose room the letters come into", [&] { beside(false); }, dropCap, ""},
+      {"its card cut by the screen's edge",
+       [&] {
+         findObject("Canvas GUI/card")->transform.anchoredPosition = {430, 0};
+         label->transform.anchoredPosition = {-60, 0};
+       },
+       [&] {
+         findObject("Canvas GUI/card")->transform.anchoredPosition = {0, 0};
+         label->transform.anchoredPosition = {0, 0};
+       },
+       path + "its card Canvas GUI/card leaves the screen"},
+      {"its card cut by a picture of a canvas above", [&] { corner(true); }, dropCorner,
+       path + "its card Canvas GUI/card is cut by Canvas Top/badge"},
+      {"a badge of its own canvas on its card's corner", [&] { corner(false); }, dropCorner, ""},
+      {"the edge of a card of a canvas below, through its letters", [&] { edgeBelow(true); }, dropEdge,
+       path + "runs onto Canvas Under/edge"},
+      {"a card of its own canvas hidden under its card", [&] { edgeBelow(false); }, dropEdge, ""},
       {"a word popping up over it", [&] { wordOver(false); }, dropWord,
        "Canvas GUI/card/word | overlaps " + path.substr(0, path.size() - 3)},
       {"a fleeting word popping up over it", [&] { wordOver(true); }, dropWord, ""},
@@ -615,6 +685,24 @@ TEST_F(UiTest, UntidyLabelsTellLettersTheirFontsLack) {
   f->placeholder = "Band \U0001F3B8";
   EXPECT_EQ(Headless::untidyLabels(),
             std::vector<std::string>{"Canvas GUI/card/field | letters the fonts lack (U+1F3B8)"});
+}
+
+// A nine-slice keeps its border where it fits; on a smaller rectangle its corners shrink alike both ways,
+// so a plate lower than two borders keeps round ends.
+TEST(ImageTest, NineSliceCornersShrinkAlikeBothWaysToFit) {
+  struct Case {
+    const char* what;
+    float slice;
+    Vec2 size;
+    float corner;
+  } cases[] = {
+      {"a card with room for its border", 36, {400, 200}, 36},
+      {"a plate lower than two borders", 36, {132, 24}, 12},
+      {"a key cap narrower than two borders", 36, {46, 60}, 23},
+      {"a rectangle with no size", 36, {0, 0}, 0},
+      {"no border", 0, {100, 100}, 0},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(Image::sliceCorner(c.slice, c.size), c.corner) << c.what;
 }
 
 }  // namespace

@@ -375,5 +375,41 @@ TEST_F(SdlDrawTest, ASpriteLongOutOfSightIsReadAgainWhenShown) {
   eng::Paths::setAssetsDir(assets);
 }
 
+// A plate lower than two of its borders (the frame-rate plate, 24 high on a border of 36) keeps round ends:
+// its corners shrink alike both ways, so each end is as deep along the top edge as down the side.
+TEST_F(SdlDrawTest, ANineSliceTooLowForItsBorderKeepsRoundEnds) {
+  std::string dir = rdtest::tempDir("plates");
+  std::filesystem::create_directories(dir + "/Sprites");
+  const int pw = 96, ph = 64, r = 32;  // a white stadium: round ends of radius 32
+  std::vector<uint32_t> stadium(static_cast<size_t>(pw) * ph);
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x) {
+      float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(r), static_cast<float>(pw - r));
+      float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - r;
+      stadium[static_cast<size_t>(y) * pw + x] = dx * dx + dy * dy <= r * r ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    }
+  ASSERT_TRUE(eng::writePng(dir + "/Sprites/stadium.png", pw, ph, stadium));
+  std::string assets = eng::Paths::assetsDir();
+  eng::Paths::setAssetsDir(dir);
+  eng::SdlOffscreen screen(W, H);
+  ASSERT_TRUE(screen.ok());
+  auto canvas = eng::Object::create("Canvas");
+  canvas->transform.isRect = true;
+  canvas->addComponent<eng::Canvas>();
+  auto plate = canvasChild(canvas.get(), {0, 0}, {264, 48})->addComponent<eng::Image>();  // 132 x 24 pixels
+  plate->sprite = "Sprites/stadium";
+  plate->slice = 32;  // 16 pixels: more than half its height
+  screen.draw();
+  const int left = W / 2 - 66, top = H / 2 - 12;
+  auto lit = [&](int x, int y) { return screen.pixel(x, y).r > 0.5f; };
+  ASSERT_TRUE(lit(W / 2, H / 2));
+  int alongTop = 0, downSide = 0;
+  while (alongTop < 66 && !lit(left + alongTop, top)) ++alongTop;
+  while (downSide < 12 && !lit(left, top + downSide)) ++downSide;
+  EXPECT_NEAR(alongTop, downSide, 1) << "the end is squashed";
+  EXPECT_GT(alongTop, 4);  // and rounded at all
+  eng::Paths::setAssetsDir(assets);
+}
+
 }  // namespace
 #endif

@@ -1,11 +1,16 @@
 #ifdef RD_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/backend/sdl/SdlOffscreen.h"
+#include "engine/backend/sdl/SdlPng.h"
+#include "engine/sys/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/Image.h"
@@ -97,6 +102,47 @@ TEST_F(SdlLabelCheckTest, ContrastIsMeasuredOnTheRenderedPicture) {
   dim->addComponent<eng::Image>()->color = {0.071f, 0.078f, 0.125f, 0.75f};
   dim->setSiblingIndex(box->siblingIndex());
   EXPECT_TRUE(check().empty()) << check().front();
+}
+
+// A card drawn from a round sprite (an ellipse across its rectangle): letters that reach its see-through ends
+// leave the card a player sees, though they stay inside its rectangle; moved in from the ends they are tidy.
+TEST_F(SdlLabelCheckTest, LettersOffTheDrawnShapeOfTheirCardAreFound) {
+  std::string dir = rdtest::tempDir("shapes");
+  std::filesystem::create_directories(dir + "/Sprites");
+  const int n = 64;
+  std::vector<uint32_t> disc(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = (static_cast<float>(x) + 0.5f - n / 2.0f) / (n / 2.0f),
+            dy = (static_cast<float>(y) + 0.5f - n / 2.0f) / (n / 2.0f);
+      float a = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * n / 2.0f, 0.0f, 1.0f);
+      disc[static_cast<size_t>(y) * n + x] = (static_cast<uint32_t>(a * 255 + 0.5f) << 24) | 0x1C1F2Eu;
+    }
+  ASSERT_TRUE(eng::writePng(dir + "/Sprites/disc.png", n, n, disc));
+  std::string assets = eng::Paths::assetsDir();
+  eng::Paths::setAssetsDir(dir);
+  eng::SdlOffscreen screen(W, H);
+  ASSERT_TRUE(screen.ok());
+  auto canvas = eng::Object::create("Canvas GUI");
+  canvas->transform.isRect = true;
+  canvas->addComponent<eng::Canvas>();
+  auto card = widget("plate", canvas.get(), {0, 0}, {360, 60});
+  card->addComponent<eng::Image>()->sprite = "Sprites/disc";
+  auto label = widget("txt", card.get(), {0, 0}, {330, 40});
+  auto t = label->addComponent<eng::Text>();
+  t->text = "59.9 secs";
+  t->fontSize = 28;
+  t->alignment = 3;  // from its left end, where the ellipse is thin
+  screen.draw();
+  auto lines = screen.labelCheck();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Canvas GUI/plate/txt | leaves the shape of its card Canvas GUI/plate (", 0), 0u)
+      << lines[0];
+  t->alignment = 4;  // in the middle, well inside it
+  screen.draw();
+  lines = screen.labelCheck();
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  eng::Paths::setAssetsDir(assets);
 }
 
 }  // namespace
