@@ -41,6 +41,13 @@ void GameBandMembers::init() {
   }
 }
 
+void GameBandMembers::resetLevelsAndContracts() {
+  for (const BandMemberRow& m : Members) {
+    m->setMemberLevel(1);
+    m->CurContract = {};
+  }
+}
+
 void GameBandMembers::member(int _id, int _memberType, int _memberRank, int _level, std::string _name,
                              std::string _desc, int _cost, std::array<int, 5> _bonusIds,
                              std::array<int, 5> _upgradeCost, int _toHireCost5x) {

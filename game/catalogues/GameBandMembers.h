@@ -14,6 +14,8 @@ class GameBandMembers {
   static inline std::vector<BandMemberRow> Members;
 
   static void init();
+  // Every row back to level 1 without a contract, as the catalogue starts: no band's hires on them.
+  static void resetLevelsAndContracts();
   static void member(int _id, int _memberType, int _memberRank, int _level, std::string _name, std::string _desc,
                      int _cost, std::array<int, 5> _bonusIds, std::array<int, 5> _upgradeCost, int _toHireCost5x);
 

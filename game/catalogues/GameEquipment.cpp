@@ -61,6 +61,14 @@ void GameEquipment::init() {
   }
 }
 
+void GameEquipment::resetLevelsAndContracts() {
+  for (int type = 1; type <= 3; ++type)
+    for (const EquipmentRow& e : listOf(type)) {
+      e->setEquipmentLevel(1);
+      e->CurContract = {};
+    }
+}
+
 void GameEquipment::equipment(int _id, int _equipmentType, int _rank, int _level, std::string _name, std::string _desc,
                               int _cost, std::array<int, 5> _bonusId, std::array<int, 5> _upgradeCosts,
                               int _toRentCost5x) {

@@ -16,6 +16,8 @@ class GameEquipment {
   static inline std::vector<EquipmentRow> Drums;
 
   static void init();
+  // Every row back to level 1 without a contract, as the catalogue starts: no band's holdings on them.
+  static void resetLevelsAndContracts();
   static void equipment(int _id, int _equipmentType, int _rank, int _level, std::string _name, std::string _desc,
                         int _cost, std::array<int, 5> _bonusId, std::array<int, 5> _upgradeCosts, int _toRentCost5x);
 

@@ -106,9 +106,12 @@ void LocalAPI::saveNbWonTours() { savePart(Mirrored::NbWonTours); }
 void LocalAPI::savePrecision() { savePart(Mirrored::Precision); }
 
 void LocalAPI::savePart(Mirrored part) {
-  const MirroredPart& p = mirroredPart(part);
-  for (int i = 0; i < p.textCount; ++i) put(p.texts[i].localKey, p.texts[i].read(*Data));
+  putPart(mirroredPart(part));
   Prefs::flush();
+}
+
+void LocalAPI::putPart(const MirroredPart& p) {
+  for (int i = 0; i < p.textCount; ++i) put(p.texts[i].localKey, p.texts[i].read(*Data));
 }
 
 void LocalAPI::saveLastBattlesIds() {
@@ -157,10 +160,11 @@ std::vector<Mirrored> LocalAPI::unsent(const std::string& unid) const {
   return parts;
 }
 
-void LocalAPI::dropUnsent(const std::string& unid) {
-  auto parts = unsent(unid);
-  for (Mirrored part : parts) Prefs::deleteKey(mirroredPart(part).unsentKey);
-  if (!parts.empty()) Prefs::flush();
+void LocalAPI::takeAccount(const std::string& left) {
+  if (left != Data->Unid)
+    for (Mirrored part : unsent(left)) Prefs::deleteKey(mirroredPart(part).unsentKey);
+  for (const MirroredPart& p : mirroredParts()) putPart(p);
+  saveProfile();
 }
 
 void LocalAPI::adoptUnsent(const std::string& unid) {

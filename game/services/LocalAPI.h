@@ -49,10 +49,12 @@ class LocalAPI {
   void markSent(Mirrored part, const std::string& unid);
   // The parts marked for `unid`, in the order of the mirror.
   std::vector<Mirrored> unsent(const std::string& unid) const;
-  // Forgets the marks of `unid`: the device's texts no longer are that account's.
-  void dropUnsent(const std::string& unid);
   // Gives the marks of saves made before there was an account to the account `unid`.
   void adoptUnsent(const std::string& unid);
+  // The device now holds the profile's account, loaded in place of `left`: every mirrored part is written as
+  // the profile holds it, the left account's marks go (its texts are no longer the device's), and the profile
+  // keys are saved, all in one flush.
+  void takeAccount(const std::string& left);
   // Puts the device's texts of `parts` into an account layout whose band title is field `first`.
   void keepLocal(std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts) const;
 
@@ -62,4 +64,5 @@ class LocalAPI {
  private:
   // Writes the part's texts and flushes once.
   void savePart(Mirrored part);
+  void putPart(const MirroredPart& part);
 };

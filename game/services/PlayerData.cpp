@@ -17,21 +17,29 @@ bool inRange(const std::vector<int>& list, int i) { return i >= 0 && i < static_
 }  // namespace
 
 void PlayerData::init() {
-  Unid = Email = BandTitle = "";
-  LuckyCharmId = -1;
-  Cash = 200;
+  Unid = "";
   diffLevel = 3;
-  FameLevel = TotalPoints = 0;
   ConsecutiveVictorys = ConsecutiveDefeats = 0;
   ShowedTutorial = ShowedWelcome = 0;
+  LastBattleIds.clear();
+  LastPlayerIds.clear();
+  LastTimeCreatedQuest = LastTimeViewedVideo = LastSpecialOffer = longAgo();
+  for (int d = 1; d <= 4; ++d)
+    for (auto* list : notesOf(d)) list->clear();
+  resetAccountProgress();
+}
+
+void PlayerData::resetAccountProgress() {
+  Email = BandTitle = "";
+  LuckyCharmId = -1;
+  Cash = 200;
+  FameLevel = TotalPoints = 0;
   NbBattlesEasy = NbBattlesNormal = NbBattlesHard = NbBattlesExtreme = 0;
   TapPrecision_PERFECT = TapPrecision_great = TapPrecision_good = TapPrecision_fair = 0;
   HitPrecision_Easy = TapPrecision_Easy = 75;
   HitPrecision_Normal = TapPrecision_Normal = 70;
   HitPrecision_Hard = TapPrecision_Hard = 70;
   HitPrecision_Extreme = TapPrecision_Extreme = 60;
-  LastBattleIds.clear();
-  LastPlayerIds.clear();
   HasGuitars.assign(GameEquipment::getTotalGuitarsNumber(), 0);
   HasBasses.assign(GameEquipment::getTotalBassesNumber(), 0);
   HasDrums.assign(GameEquipment::getTotalDrumsNumber(), 0);
@@ -42,13 +50,11 @@ void PlayerData::init() {
     if (!list->empty()) (*list)[0] = 1;
   CurrentlyOnBand = {0, 1, 2, 3};
   for (int i = 0; i < 4 && i < static_cast<int>(HasBandMember.size()); ++i) HasBandMember[i] = 1;
-  LastDateDailyGift = LastTimeCreatedQuest = LastTimeViewedVideo = LastSpecialOffer = longAgo();
+  LastDateDailyGift = longAgo();
   NbWonBattles = 0;
   NbWonTour = {0, 0, 0, 0};
   NbWinBattlesOnMode = {0, 0, 0, 0};
   CurQuests.clear();
-  for (int d = 1; d <= 4; ++d)
-    for (auto* list : notesOf(d)) list->clear();
 }
 
 std::vector<int>* PlayerData::ownedList(int _type) {

@@ -70,6 +70,10 @@ class PlayerData : public PlayerFacts {
 
   // Every default; the catalogues must be filled first, since the lists are sized by them.
   void init();
+  // What the account service keeps of a band (money, fame, points, holdings, charms, quests, wins, the
+  // precision record, title and address) and the line-up back to those defaults; what only the device keeps
+  // (note statistics, runs, recent opponents, dates of quests, videos and offers) stays.
+  void resetAccountProgress();
 
   // --- Text forms. A reader validates the whole line before it touches the profile or a catalogue row: a
   // malformed line is refused with one log line and false, and nothing changes. An empty line changes nothing.

@@ -1,5 +1,6 @@
 #include "services/RemoteAPI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -102,7 +103,7 @@ void RemoteAPI::login(apiCallback callback) {
   req->run();
 }
 
-bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first) {
+bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first, Onto onto) {
   if (reply.size() < first + 16) return false;
   auto cash = eng::num::parseInt(reply[first + 1]);
   auto fame = eng::num::parseInt(reply[first + 2]);
@@ -112,6 +113,11 @@ bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first)
   // Read into a copy; the rows the readers touch are put back if any part is refused.
   RowSnapshot rows;
   PlayerData next = *Data;
+  if (onto == Onto::NewDevice) {
+    next.resetAccountProgress();
+    GameEquipment::resetLevelsAndContracts();
+    GameBandMembers::resetLevelsAndContracts();
+  }
   next.BandTitle = reply[first];
   next.Cash = *cash;
   next.FameLevel = *fame;
@@ -132,17 +138,17 @@ bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first)
 }
 
 bool RemoteAPI::readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
-                                         std::vector<Mirrored>& kept) {
+                                         std::vector<Mirrored>& kept, Onto onto) {
   LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
   kept = local ? local->unsent(unid) : std::vector<Mirrored>{};
   if (!kept.empty()) {
     std::vector<std::string> merged = reply;
     local->keepLocal(merged, first, kept);
-    if (readAccount(merged, first)) return true;
+    if (readAccount(merged, first, onto)) return true;
     Log::write("unsent parts on this device do not read; the account's are taken");
     kept.clear();
   }
-  return readAccount(reply, first);
+  return readAccount(reply, first, onto);
 }
 
 void RemoteAPI::okLogin(const std::vector<std::string>& reply) {
@@ -277,7 +283,14 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
     return;
   }
   if (state.busy) {
-    state.waiting = std::move(save);
+    // A newer save of an account replaces its waiting one; another account's waits on.
+    auto same =
+        std::find_if(state.waiting.begin(), state.waiting.end(), [&](const Save& w) { return w.unid == save.unid; });
+    if (same != state.waiting.end()) {
+      *same = std::move(save);
+    } else {
+      state.waiting.push_back(std::move(save));
+    }
     return;
   }
   std::weak_ptr<RemoteAPI> weak = weak_from_this();
@@ -302,14 +315,14 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
 void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken) {
   MirrorState& state = mirrors_[static_cast<size_t>(part)];
   state.busy = false;
-  if (state.waiting) {
-    // A newer save of the part: the mark stays until that one is taken.
-    Save next = std::move(*state.waiting);
-    state.waiting.reset();
+  // A newer save of the part under the same account keeps the mark until that one is taken.
+  bool newer = std::any_of(state.waiting.begin(), state.waiting.end(), [&](const Save& w) { return w.unid == unid; });
+  if (taken && !newer && Game::API && Game::API->Local) Game::API->Local->markSent(part, unid);
+  if (!state.waiting.empty()) {
+    Save next = std::move(state.waiting.front());
+    state.waiting.erase(state.waiting.begin());
     mirror(part, std::move(next));
-    return;
   }
-  if (taken && Game::API && Game::API->Local) Game::API->Local->markSent(part, unid);
 }
 
 // ---------------------------------------------------------------- band name, e-mail, recovery
@@ -398,23 +411,22 @@ void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::str
         if (!self) return;
         Log::write("okVerifyEmailCodeLoadAccount ----------------------------");
         const auto& r = *reply;
-        // The account id comes first; nothing is taken unless the whole account reads. Only that account's
-        // own unsent parts stay: another account's never reach it.
+        // The account id comes first; nothing is taken unless the whole account reads, onto a new device's
+        // defaults. Only that account's own unsent parts stay: another account's never reach it.
         std::vector<Mirrored> kept;
         std::string before = self->Data->Unid;
         auto leaving = r.size() > 6 && r[6] != before ? self->unsentSaves(before) : std::vector<PartSave>{};
-        if (r.size() < 23 || r[6].empty() || !self->readAccountKeepingUnsent(r, 7, r[6], kept)) {
+        if (r.size() < 23 || r[6].empty() || !self->readAccountKeepingUnsent(r, 7, r[6], kept, Onto::NewDevice)) {
           if (callback) callback("N02", "Invalid server response format");
           return;
         }
-        // The account this device leaves gets what it had not yet sent, under its own id; its marks go, as
-        // the device's texts are now another account's.
+        // The account this device leaves gets what it had not yet sent, under its own id. The device then
+        // holds the loaded account: its progress in the local store, the left account's marks gone.
         for (auto& [part, save] : leaving) self->mirror(part, std::move(save));
-        if (Game::API && Game::API->Local) Game::API->Local->dropUnsent(before);
         self->Data->Unid = r[6];
         self->Data->ShowedWelcome = 1;
         self->Data->ShowedTutorial = 1;
-        if (Game::API) Game::API->saveProfile();
+        if (Game::API && Game::API->Local) Game::API->Local->takeAccount(before);
         self->sendAll(kept);
         if (callback) callback("ok", "");
       },

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,13 +100,17 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   void increaseAdSuccess();
   void increaseAdFailure();
 
+  // What an account's reply is read onto: the profile as it is (the login of the device's own account), or
+  // the defaults of a new device (an account loaded by e-mail), so that what the reply leaves unfilled is never
+  // the left account's.
+  enum class Onto { Profile, NewDevice };
   // Reads an account of the login layout into the profile; `first` is the field of the band title (6 for a
   // login, 7 for a recovery). Every field is checked before anything is written; false leaves all unchanged.
-  bool readAccount(const std::vector<std::string>& reply, size_t first);
+  bool readAccount(const std::vector<std::string>& reply, size_t first, Onto onto = Onto::Profile);
   // The same for the account `unid`, whose parts marked unsent on this device keep the device's texts; they
   // are named in `kept`, to be sent again once the account is the profile's.
   bool readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
-                                std::vector<Mirrored>& kept);
+                                std::vector<Mirrored>& kept, Onto onto = Onto::Profile);
 
  private:
   RemoteAPI() = default;
@@ -115,15 +118,15 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   std::shared_ptr<wwwRequest> accountRequest(const std::string& path, wwwCallback ok, errCallback err);
   using Fields = std::vector<std::pair<std::string, std::string>>;
   // One save of each part on its way at a time, so that the service keeps a part's saves in the order they
-  // were made; a save made meanwhile waits for it, and only the newest waiting one is sent. Each goes under
-  // the account it was made for.
+  // were made; a save made meanwhile waits for it, and only the newest waiting one of each account is sent.
+  // Each goes under the account it was made for.
   struct Save {
     Fields fields;
     std::string unid;
   };
   struct MirrorState {
     bool busy = false;
-    std::optional<Save> waiting;
+    std::vector<Save> waiting;  // at most one per account, oldest first
   };
   std::array<MirrorState, 11> mirrors_;
   // The part's save as the profile holds it now, under the profile's account.
