@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "catalogues/GameLuckyCharms.h"
 
 #include "engine/sys/Prefs.h"
 #include "engine/ui/InputField.h"
@@ -112,6 +115,40 @@ class AccountTest : public ScreensTest {
     EXPECT_EQ(svc->accounts().call("set_total_points/", {{"unid", unid}, {"totalpoints", std::to_string(points)}}),
               "ok");
     return unid;
+  }
+  // The first charm of the shop bought with cash, from the main menu back to it.
+  void buyCharm() {
+    ASSERT_TRUE(press("uiMainMenu/btnShop"));
+    ASSERT_TRUE(press("uiShop/tabLuckyCharms"));
+    const std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1";
+    ASSERT_EQ(shown(card + "/txtName"), GameLuckyCharms::getLuckyCharm(0)->Name);
+    ASSERT_TRUE(press(card + "/btnBuy"));
+    ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
+    ASSERT_TRUE(press("uiShop/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  }
+  // The stock the shop shows on a charm's card, wherever the stock puts the card, from the main menu back to
+  // it; -1 when no card shows the charm.
+  int charmStockOnScreen(int id) {
+    int qty = -1;
+    if (!press("uiMainMenu/btnShop") || !press("uiShop/tabLuckyCharms")) return qty;
+    const std::string name = GameLuckyCharms::getLuckyCharm(id)->Name;
+    for (int k = 0; k < 2 * 10 && qty < 0; ++k) {
+      std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row" + std::to_string(k / 2) +
+                         "/uiLuckyCharmCard2_" + std::to_string(k % 2 + 1);
+      if (!opened(card) || shown(card + "/txtName") != name) continue;
+      std::string stock = opened(card + "/txtInStock") ? shown(card + "/txtInStock") : "0";
+      qty = std::stoi(stock.substr(stock.find(':') + 1));
+    }
+    EXPECT_TRUE(press("uiShop/btnClose"));
+    EXPECT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    return qty;
+  }
+  // The account as the service holds it, in the login layout (the band title at 6), once every save sent has
+  // been answered.
+  std::vector<std::string> onServiceRow(const std::string& unid) {
+    quiet();
+    return wwwRequest::split(svc->accounts().call("login/", {{"unid", unid}, {"platform", "android"}}));
   }
   // Where a line of the log would give away what the player typed.
   static ::testing::AssertionResult notLogged(const std::string& secret) {

@@ -187,6 +187,9 @@ TEST_F(Email, AFreshInstallRecoversTheBandByItsAddress) {
   EXPECT_EQ(shown("uiWelcomeBack/txtWelcome"), GameAPI::NameDecode(title));
   EXPECT_TRUE(tidy());
   EXPECT_TRUE(notLogged(kAddress));
+  // The second device's store holds the band's progress too.
+  EXPECT_EQ(eng::Prefs::getString("api-ccc"), "4321");
+  EXPECT_EQ(eng::Prefs::getString("api-band-members"), q->outputBandMembers());
 
   // The next start on the second device: the same band, no first-run question.
   restart(false);

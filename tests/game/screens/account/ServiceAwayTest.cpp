@@ -48,18 +48,6 @@ class ServiceAway : public rdtest::AccountTest, protected rdtest::LaneFingers {
     AccountTest::TearDown();
   }
 
-  // The first charm of the shop bought with cash, from the main menu back to it.
-  void buyCharm() {
-    ASSERT_TRUE(press("uiMainMenu/btnShop"));
-    ASSERT_TRUE(press("uiShop/tabLuckyCharms"));
-    const std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1";
-    ASSERT_EQ(shown(card + "/txtName"), GameLuckyCharms::getLuckyCharm(0)->Name);
-    ASSERT_TRUE(press(card + "/btnBuy"));
-    ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
-    ASSERT_TRUE(press("uiShop/btnClose"));
-    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
-  }
-
   // A duel of song 10 from the main menu, every note hit on its lane, through the victory's boxes back home.
   void winDuel() {
     ASSERT_TRUE(press("uiMainMenu/btnPlay"));
@@ -90,21 +78,11 @@ class ServiceAway : public rdtest::AccountTest, protected rdtest::LaneFingers {
 
   // As the profile holds it.
   Earned now() const { return {p->Cash, p->FameLevel, p->getLuckyCharmQty(0)}; }
-  // What the main menu and the shop show of it: the first charm's card, wherever the stock puts it.
+  // What the main menu and the shop show of it.
   Earned onScreen() {
     Earned e{std::stoi(shown("uiMainMenu/playerStatus2/txtTotalCash")),
              std::stoi(shown("uiMainMenu/playerStatus2/txtTotalFame")), -1};
-    if (!press("uiMainMenu/btnShop") || !press("uiShop/tabLuckyCharms")) return e;
-    const std::string name = GameLuckyCharms::getLuckyCharm(0)->Name;
-    for (int k = 0; k < 2 * 10 && e.charms < 0; ++k) {
-      std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row" + std::to_string(k / 2) +
-                         "/uiLuckyCharmCard2_" + std::to_string(k % 2 + 1);
-      if (!opened(card) || shown(card + "/txtName") != name) continue;
-      std::string stock = opened(card + "/txtInStock") ? shown(card + "/txtInStock") : "0";
-      e.charms = std::stoi(stock.substr(stock.find(':') + 1));
-    }
-    EXPECT_TRUE(press("uiShop/btnClose"));
-    EXPECT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    e.charms = charmStockOnScreen(0);
     return e;
   }
   // What the account service holds, once every save sent has been answered.
