@@ -114,6 +114,16 @@ class ScreensTest : public EngineTest {
   static void waitOutLoading() {
     stepUntilReal([] { return !eng::Headless::exists("Canvas Loading/uiLoad"); }, 5.0);
   }
+  // Paths of the equipment and band-member screens: a list entry by id, and the selected item's card.
+  static std::string entry(const std::string& screen, const std::string& list, int id) {
+    return screen + "/" + list + "/gridWithElements/entry" + std::to_string(id);
+  }
+  static std::string guitar(int id) { return entry("uiEquipment", "equipmentList", id); }
+  static std::string member(int id) { return entry("uiBandMembers", "membersList", id); }
+  static std::string rentCard(const std::string& rest) { return "uiEquipment/uiEquipmentCard/" + rest; }
+  static std::string memberCard(const std::string& rest) { return "uiBandMembers/uiBandMemberCard/" + rest; }
+  // Whether a player could see the object of a screen.
+  static ::testing::AssertionResult sees(const std::string& path) { return rdtest::seen("Canvas GUI/" + path); }
   // No two labels a player sees overlap, and none leaves the screen.
   static ::testing::AssertionResult tidy() {
     auto bad = eng::Headless::untidyLabels();

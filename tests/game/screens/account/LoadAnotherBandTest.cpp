@@ -34,15 +34,6 @@ class LoadAnotherBand : public rdtest::AccountTest {
     p->addCash(1000);
     settle();
   }
-  static std::string entry(const std::string& screen, const std::string& list, int id) {
-    return screen + "/" + list + "/gridWithElements/entry" + std::to_string(id);
-  }
-  static std::string guitar(int id) { return entry("uiEquipment", "equipmentList", id); }
-  static std::string member(int id) { return entry("uiBandMembers", "membersList", id); }
-  static std::string rentCard(const std::string& rest) { return "uiEquipment/uiEquipmentCard/" + rest; }
-  static std::string memberCard(const std::string& rest) { return "uiBandMembers/uiBandMemberCard/" + rest; }
-  static ::testing::AssertionResult sees(const std::string& path) { return rdtest::seen("Canvas GUI/" + path); }
-
   void openEquipment() {
     ASSERT_TRUE(press("uiMainMenu/uiEquipmentBtn"));
     ASSERT_TRUE(waitFor([] { return opened("uiEquipment"); }));

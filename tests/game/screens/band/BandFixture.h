@@ -55,16 +55,6 @@ class BandTest : public ScreensTest {
   // Cash as it is saved at once.
   void setCash(int cash) { p->addCash(cash - p->Cash); }
 
-  static std::string entry(const std::string& screen, const std::string& list, int id) {
-    return screen + "/" + list + "/gridWithElements/entry" + std::to_string(id);
-  }
-  static std::string guitar(int id) { return entry("uiEquipment", "equipmentList", id); }
-  static std::string member(int id) { return entry("uiBandMembers", "membersList", id); }
-  static std::string rentCard(const std::string& rest) { return "uiEquipment/uiEquipmentCard/" + rest; }
-  static std::string memberCard(const std::string& rest) { return "uiBandMembers/uiBandMemberCard/" + rest; }
-
-  // Whether a player could see the object of a screen.
-  static ::testing::AssertionResult sees(const std::string& path) { return rdtest::seen("Canvas GUI/" + path); }
   // The picture an image of a screen shows.
   static std::string sprite(const std::string& path) {
     auto o = eng::findObject("Canvas GUI/" + path);
