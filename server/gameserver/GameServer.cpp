@@ -589,6 +589,11 @@ uint16_t GameServer::drop(uint16_t id) {
   return m_->dropLocked(id);
 }
 
+void GameServer::update() {
+  std::lock_guard<std::mutex> lock(m_->mu);
+  m_->broadcast();
+}
+
 std::vector<uint16_t> GameServer::players() const {
   std::lock_guard<std::mutex> lock(m_->mu);
   std::vector<uint16_t> ids;

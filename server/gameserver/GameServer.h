@@ -11,7 +11,7 @@ struct GameServerConfig {
   int port = 2002;  // 0: any free port
   // The key every join must carry; the build's setting unless told otherwise.
   std::string joinKey = RD_TESTBENCH_JOIN_KEY;
-  double updateHz = 10;   // world updates to every joined player, carrying the kills since the last
+  double updateHz = 10;   // world updates to every joined player, carrying the kills since the last; 0: none
   double killEvery = 0;   // seconds between kills of a random player; 0: none
   double dropEvery = 0;   // seconds between dropped connections of a random player; 0: none
   double deathsFor = 0;   // the kill and drop schedules stop this many seconds after the start; 0: never
@@ -39,7 +39,8 @@ struct GameServerStats {
 };
 
 // The local test game server that the test bench loads: clock sync, join, positions, and world updates that
-// carry kills. For tests it kills and drops players on a schedule or on request. One thread runs it.
+// carry kills. For tests it kills and drops players, and sends updates, on a schedule or on request. One
+// thread runs it.
 class GameServer {
  public:
   explicit GameServer(GameServerConfig cfg = {});
@@ -56,6 +57,8 @@ class GameServer {
   // Kills or drops the player with that id, or a random one for 0; the id, or 0 when there is none.
   uint16_t kill(uint16_t id = 0);
   uint16_t drop(uint16_t id = 0);
+  // A world update to every joined player now, carrying the kills since the last one.
+  void update();
   std::vector<uint16_t> players() const;
   std::vector<uint16_t> killed() const;
   std::vector<uint16_t> dropped() const;

@@ -101,6 +101,43 @@ TEST_F(GameServerTest, AKillReachesEveryPlayerInTheNextUpdate) {
   EXPECT_EQ(server->kill(idb), 0);  // no longer there to kill
 }
 
+// Without a rate, a test paces the updates itself: each one is sent when asked for, and none comes unasked.
+TEST(GameServerUpdates, WithoutARateUpdatesComeOnlyOnRequestEachKillInOne) {
+  rdserver::GameServerConfig cfg;
+  cfg.port = 0;
+  cfg.updateHz = 0;
+  rdserver::GameServer server(cfg);
+  server.start();
+  GameClient a(server.port()), b(server.port());
+  uint16_t ida = joinAs(a), idb = joinAs(b);
+  ASSERT_TRUE(ida && idb);
+  ASSERT_EQ(server.kill(idb), idb);
+  server.update();
+  server.update();
+  for (GameClient* c : {&a, &b}) {
+    for (int kills : {1, 0}) {
+      auto u = c->next();
+      ASSERT_TRUE(u);
+      ASSERT_EQ(u->type, 3);
+      u->f64();
+      u->u16();
+      u->u16();
+      ASSERT_EQ(u->u16(), kills);
+      for (int i = 0; i < 8; ++i) u->u16();
+      if (kills) {
+        EXPECT_EQ(u->u16(), idb);
+        u->u16();
+      }
+      EXPECT_EQ(u->at, u->v.size());
+    }
+    // The reply to a sync comes next: no update was sent between.
+    c->send(syncFrame());
+    auto r = c->next();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->type, 1);
+  }
+}
+
 TEST_F(GameServerTest, ADropClosesThePlayersConnection) {
   GameClient a(server->port());
   uint16_t id = joinAs(a);

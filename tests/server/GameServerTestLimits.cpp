@@ -128,8 +128,14 @@ TEST(GameServerLimits, SilentAndUnjoinedConnectionsTimeOut) {
   GameClient mute(server.port()), syncer(server.port()), quiet(server.port()), player(server.port());
   ASSERT_NE(joinAs(quiet), 0);
   ASSERT_NE(joinAs(player), 0);
-  // For 1.5 s: the syncer syncs without ever joining, the player reports its position, the others say nothing.
-  for (auto until = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < until;) {
+  // For 1.5 s, and on until the server has closed the other three: the syncer syncs without ever joining, the
+  // player reports its position, the others say nothing. The player reports up to its check, so a busy machine
+  // slow to close the others cannot leave it silent meanwhile.
+  const auto from = Clock::now();
+  auto othersClosed = [&] {
+    return Clock::now() - from >= std::chrono::milliseconds(1500) && server.stats().timedOut >= 3;
+  };
+  while (!othersClosed() && Clock::now() - from < std::chrono::seconds(10)) {
     syncer.send(syncFrame());
     player.send(positionFrame());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

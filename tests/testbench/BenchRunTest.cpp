@@ -26,7 +26,12 @@ class BenchRun : public benchtest::BenchTest {
     BenchTest::SetUp();
     rdserver::GameServerConfig cfg;
     cfg.port = 0;
-    cfg.updateHz = 20;
+    // The updates come on the bench's frames (`runFrames`), not on the wall clock: a client reads at most one
+    // message in two frames, so under the sanitizers on a busy machine it would fall ever further behind a
+    // timed stream. And only the test's kills and drops end a player: no time limit may close a connection
+    // whose client is just slow, so every killed one is ended by its client, on reading its kill.
+    cfg.updateHz = 0;
+    cfg.killGrace = cfg.stallAfter = cfg.joinWithin = cfg.idleAfter = 3600;
     server = std::make_unique<rdserver::GameServer>(cfg);
     server->start();
     TestClient::ServerPort = server->port();
@@ -36,19 +41,21 @@ class BenchRun : public benchtest::BenchTest {
     server.reset();
     BenchTest::TearDown();
   }
-  // Frames of 1/240 s, no faster than real time, so 500 frames (a replacement round) take about 2 s. A
-  // slower build (ThreadSanitizer) takes longer over the same frames.
-  static void runFrames(int frames, const std::function<void()>& eachFrame = {}) {
+  // Frames of 1/240 s, no faster than real time, so 500 frames (a replacement round) take about 2 s, with a
+  // world update every 12 (20 a second). A slower build or a busy machine takes longer over the same frames.
+  void runFrames(int frames, const std::function<void()>& eachFrame = {}) {
     const float dt = 1.0f / 240;
     auto next = Clock::now();
     for (int i = 0; i < frames; ++i) {
       eng::Headless::step(dt);
+      if (++frame_ % 12 == 0) server->update();
       if (eachFrame) eachFrame();
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
       if (next > Clock::now()) std::this_thread::sleep_until(next);
     }
   }
   std::unique_ptr<rdserver::GameServer> server;
+  int frame_ = 0;
 };
 
 }  // namespace
