@@ -126,9 +126,6 @@ TEST_F(LoadAccount, AnAccountLoadedByEmailStartsFromANewDevicesDefaults) {
   // A rent now saves B's line with only B's guitar on it.
   d().addEquipment(*GameEquipment::getEquipment(1, 1), 0);
   settle();
-  auto onService = [&](const std::string& unid) {
-    return wwwRequest::split(svc->accounts().call("login/", {{"unid", unid}, {"platform", "android"}}));
-  };
   EXPECT_EQ(onService(b).at(9), d().outputGuitars());
   EXPECT_EQ(onService(b).at(9).find("1,3,2,10"), std::string::npos) << onService(b).at(9);
   EXPECT_EQ(onService(b).at(12), kBandB);
@@ -204,11 +201,8 @@ TEST_F(LoadAccount, EachAccountsLatestWaitingSaveIsSent) {
   d().Cash = 77;
   remote->saveCash();
   settle();
-  auto cashOf = [&](const std::string& unid) {
-    return wwwRequest::split(svc->accounts().call("login/", {{"unid", unid}, {"platform", "android"}})).at(7);
-  };
-  EXPECT_EQ(cashOf(a), "203");
-  EXPECT_EQ(cashOf(b), "77");
+  EXPECT_EQ(onService(a).at(7), "203");
+  EXPECT_EQ(onService(b).at(7), "77");
 }
 
 }  // namespace

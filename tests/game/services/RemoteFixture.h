@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogues/GameSongs.h"
 #include "core/Clock.h"
@@ -64,6 +65,10 @@ class RemoteTest : public CatalogueTest {
           if (!r->Done) return false;
       return true;
     }));
+  }
+  // The account as the service keeps it: its login reply (the band title at 6).
+  std::vector<std::string> onService(const std::string& unid) {
+    return wwwRequest::split(svc->accounts().call("login/", {{"unid", unid}, {"platform", "android"}}));
   }
   std::optional<rdtest::LocalServices> svc;
   std::shared_ptr<GameAPI> api;

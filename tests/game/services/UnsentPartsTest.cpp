@@ -20,10 +20,6 @@ constexpr const char* kNoService = "https://127.0.0.1:9/";
 class Unsent : public rdtest::RemoteTest {
  protected:
   PlayerData& d() { return *api->Data; }
-  // The account as the service keeps it: its login reply.
-  std::vector<std::string> onService(const std::string& unid) {
-    return wwwRequest::split(svc->accounts().call("login/", {{"unid", unid}, {"platform", "android"}}));
-  }
   // The game started again: nothing of the progress in memory but the account id, then the login.
   void restartAndLogin() {
     const std::string unid = d().Unid;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "catalogues/GameLuckyCharms.h"
-
 #include "engine/sys/Prefs.h"
 #include "engine/ui/InputField.h"
 #include "services/GameAPI.h"
