@@ -1,5 +1,7 @@
 #include "services/LocalAPI.h"
 
+#include <algorithm>
+
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
@@ -163,7 +165,12 @@ std::vector<Mirrored> LocalAPI::unsent(const std::string& unid) const {
 void LocalAPI::takeAccount(const std::string& left) {
   if (left != Data->Unid)
     for (Mirrored part : unsent(left)) Prefs::deleteKey(mirroredPart(part).unsentKey);
-  for (const MirroredPart& p : mirroredParts()) putPart(p);
+  holdAccount({});
+}
+
+void LocalAPI::holdAccount(const std::vector<Mirrored>& unsent) {
+  for (const MirroredPart& p : mirroredParts())
+    if (std::find(unsent.begin(), unsent.end(), p.id) == unsent.end()) putPart(p);
   saveProfile();
 }
 

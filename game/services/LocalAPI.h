@@ -55,6 +55,9 @@ class LocalAPI {
   // the profile holds it, the left account's marks go (its texts are no longer the device's), and the profile
   // keys are saved, all in one flush.
   void takeAccount(const std::string& left);
+  // The device holds the profile's account as it is now (a login has read it): every mirrored part but those
+  // in `unsent` (still marked: the device's texts stand), and the profile keys, in one flush.
+  void holdAccount(const std::vector<Mirrored>& unsent);
   // Puts the device's texts of `parts` into an account layout whose band title is field `first`.
   void keepLocal(std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts) const;
 

@@ -104,6 +104,10 @@ void RemoteAPI::login(apiCallback callback) {
 }
 
 bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first, Onto onto) {
+  return readAccountInto(reply, first, onto, true);
+}
+
+bool RemoteAPI::readAccountInto(const std::vector<std::string>& reply, size_t first, Onto onto, bool take) {
   if (reply.size() < first + 16) return false;
   auto cash = eng::num::parseInt(reply[first + 1]);
   auto fame = eng::num::parseInt(reply[first + 2]);
@@ -126,9 +130,9 @@ bool RemoteAPI::readAccount(const std::vector<std::string>& reply, size_t first,
             next.parseLuckyCharms(reply[first + 7]) && next.parseQuests(reply[first + 8]) &&
             next.parseDateLastGift(reply[first + 9]) && next.parseNbWonTour(reply[first + 11]) &&
             next.parseNbWinBattlesOnMode(reply[first + 12]) && next.parsePrecision(reply[first + 13]);
-  if (!ok) {
+  if (!ok || !take) {
     rows.restore();
-    return false;
+    return ok;
   }
   next.NbWonBattles = *won;
   next.TotalPoints = *points;
@@ -167,6 +171,8 @@ void RemoteAPI::okLogin(const std::vector<std::string>& reply) {
     errLogin("N02", "Invalid server response format");
     return;
   }
+  // The device keeps what the account holds now, for the next start without the service.
+  if (Game::API && Game::API->Local) Game::API->Local->holdAccount(kept);
   if (*accountVersion != GameVersion) setGameVersion();
   sendAll(kept);
   if (cbLogin) {
@@ -256,18 +262,45 @@ void RemoteAPI::errRegister(const std::string& errcode, const std::string& errms
 
 RemoteAPI::Save RemoteAPI::saveOf(Mirrored part) const {
   const MirroredPart& p = mirroredPart(part);
-  Save save{{}, Data->Unid};
+  Save save{{}, Data->Unid, {}};
   for (int i = 0; i < p.textCount; ++i) save.fields.emplace_back(p.texts[i].field, p.texts[i].read(*Data));
   return save;
 }
 
 void RemoteAPI::send(Mirrored part) { mirror(part, saveOf(part)); }
 
-std::vector<RemoteAPI::PartSave> RemoteAPI::unsentSaves(const std::string& unid) const {
-  std::vector<PartSave> saves;
-  if (Game::API && Game::API->Local)
-    for (Mirrored part : Game::API->Local->unsent(unid)) saves.emplace_back(part, saveOf(part));
-  return saves;
+void RemoteAPI::sendUnsent(std::function<void(bool)> done) {
+  LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
+  const std::string unid = Data->Unid;
+  std::vector<Mirrored> parts = local && !unid.empty() ? local->unsent(unid) : std::vector<Mirrored>{};
+  if (parts.empty()) {
+    done(true);
+    return;
+  }
+  // Each round sends what is marked now; a save made meanwhile is marked too, so the next round sees it.
+  struct Round {
+    size_t left;
+    bool over = false;
+  };
+  auto round = std::make_shared<Round>(Round{parts.size()});
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  for (Mirrored part : parts) {
+    Save save = saveOf(part);
+    save.heard.push_back([weak, round, unid, done](bool taken) {
+      if (round->over) return;
+      auto self = weak.lock();
+      if (!self || !taken || self->Data->Unid != unid) {
+        round->over = true;
+        done(false);
+        return;
+      }
+      if (--round->left == 0) {
+        round->over = true;
+        self->sendUnsent(done);
+      }
+    });
+    mirror(part, std::move(save));
+  }
 }
 
 void RemoteAPI::sendAll(const std::vector<Mirrored>& parts) {
@@ -280,13 +313,15 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
   if (save.unid.empty()) {
     // No account yet: the part stays marked, and goes with the account once it is made.
     Log::write(std::string(p.path) + " not sent: no account");
+    for (auto& h : save.heard) h(false);
     return;
   }
   if (state.busy) {
-    // A newer save of an account replaces its waiting one; another account's waits on.
+    // A newer save of an account replaces its waiting one, and is heard for both; another account's waits on.
     auto same =
         std::find_if(state.waiting.begin(), state.waiting.end(), [&](const Save& w) { return w.unid == save.unid; });
     if (same != state.waiting.end()) {
+      save.heard.insert(save.heard.begin(), same->heard.begin(), same->heard.end());
       *same = std::move(save);
     } else {
       state.waiting.push_back(std::move(save));
@@ -307,6 +342,7 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
         if (auto self = weak.lock()) self->mirrored(part, unid, false);
       });
   state.busy = true;
+  state.heard = std::move(save.heard);
   req->addFieldChk("unid", save.unid);
   for (const auto& [n, v] : save.fields) req->addFieldChk(n, v);
   req->run();
@@ -315,6 +351,8 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
 void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken) {
   MirrorState& state = mirrors_[static_cast<size_t>(part)];
   state.busy = false;
+  Heard heard = std::move(state.heard);
+  state.heard.clear();
   // A newer save of the part under the same account keeps the mark until that one is taken.
   bool newer = std::any_of(state.waiting.begin(), state.waiting.end(), [&](const Save& w) { return w.unid == unid; });
   if (taken && !newer && Game::API && Game::API->Local) Game::API->Local->markSent(part, unid);
@@ -323,6 +361,7 @@ void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken) {
     state.waiting.erase(state.waiting.begin());
     mirror(part, std::move(next));
   }
+  for (auto& h : heard) h(taken);
 }
 
 // ---------------------------------------------------------------- band name, e-mail, recovery
@@ -411,29 +450,50 @@ void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::str
         if (!self) return;
         Log::write("okVerifyEmailCodeLoadAccount ----------------------------");
         const auto& r = *reply;
-        // The account id comes first; nothing is taken unless the whole account reads, onto a new device's
-        // defaults. Only that account's own unsent parts stay: another account's never reach it.
-        std::vector<Mirrored> kept;
-        std::string before = self->Data->Unid;
-        auto leaving = r.size() > 6 && r[6] != before ? self->unsentSaves(before) : std::vector<PartSave>{};
-        if (r.size() < 23 || r[6].empty() || !self->readAccountKeepingUnsent(r, 7, r[6], kept, Onto::NewDevice)) {
+        if (r.size() < 23 || r[6].empty() || !self->readAccountInto(r, 7, Onto::NewDevice, false)) {
           if (callback) callback("N02", "Invalid server response format");
           return;
         }
-        // The account this device leaves gets what it had not yet sent, under its own id. The device then
-        // holds the loaded account: its progress in the local store, the left account's marks gone.
-        for (auto& [part, save] : leaving) self->mirror(part, std::move(save));
-        self->Data->Unid = r[6];
-        self->Data->ShowedWelcome = 1;
-        self->Data->ShowedTutorial = 1;
-        if (Game::API && Game::API->Local) Game::API->Local->takeAccount(before);
-        self->sendAll(kept);
-        if (callback) callback("ok", "");
+        // What the band this device leaves had not sent reaches its own account before the device holds
+        // another: until the service has taken it all, the load does not happen and the device keeps it.
+        const std::string& before = self->Data->Unid;
+        if (r[6] == before || before.empty()) {
+          self->takeRecovered(r, callback);
+          return;
+        }
+        self->sendUnsent([w, r, callback](bool taken) {
+          auto self = w.lock();
+          if (!self) return;
+          if (!taken) {
+            Log::write("verify_emailcode/: the left account's unsent parts were not taken; not loaded");
+            if (callback) callback("N00", "Unsent progress not taken");
+            return;
+          }
+          self->takeRecovered(r, callback);
+        });
       },
       errTo(self, callback));
   req->addFieldChk("email", _email);
   req->addFieldChk("emailcode", _emailcode);
   req->run();
+}
+
+void RemoteAPI::takeRecovered(const std::vector<std::string>& r, const apiCallback& callback) {
+  // Nothing is taken unless the whole account reads, onto a new device's defaults. Only that account's own
+  // unsent parts stay: another account's never reach it.
+  std::vector<Mirrored> kept;
+  const std::string before = Data->Unid;
+  if (!readAccountKeepingUnsent(r, 7, r[6], kept, Onto::NewDevice)) {
+    if (callback) callback("N02", "Invalid server response format");
+    return;
+  }
+  Data->Unid = r[6];
+  Data->ShowedWelcome = 1;
+  Data->ShowedTutorial = 1;
+  // The device holds the loaded account: its progress in the local store, the left account's marks gone.
+  if (Game::API && Game::API->Local) Game::API->Local->takeAccount(before);
+  sendAll(kept);
+  if (callback) callback("ok", "");
 }
 
 void RemoteAPI::verifyCodeChangeEmail(const std::string& _emailcode, const std::string& _email, apiCallback callback) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   void saveWonBattles() { send(Mirrored::WonBattles); }
   void saveNbWonTours() { send(Mirrored::NbWonTours); }
   void savePrecision() { send(Mirrored::Precision); }
+  // Sends every part marked unsent for the profile's account and calls `done` once the service has taken them
+  // all (true), or as soon as one is refused or lost (false).
+  void sendUnsent(std::function<void(bool)> done);
 
   // Band name, e-mail and account recovery.
   void setBandName(const std::string& _bandName, apiCallback callback);
@@ -114,28 +118,33 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
 
  private:
   RemoteAPI() = default;
+  // readAccount, which with `take` false only tells whether the reply reads, and changes nothing.
+  bool readAccountInto(const std::vector<std::string>& reply, size_t first, Onto onto, bool take);
   // A call that sends the account id; refused (with one log line) while the profile has none.
   std::shared_ptr<wwwRequest> accountRequest(const std::string& path, wwwCallback ok, errCallback err);
   using Fields = std::vector<std::pair<std::string, std::string>>;
   // One save of each part on its way at a time, so that the service keeps a part's saves in the order they
   // were made; a save made meanwhile waits for it, and only the newest waiting one of each account is sent.
   // Each goes under the account it was made for.
+  using Heard = std::vector<std::function<void(bool)>>;
   struct Save {
     Fields fields;
     std::string unid;
+    Heard heard;  // told whether the service took this save, or the newer one of its account that replaced it
   };
   struct MirrorState {
     bool busy = false;
+    Heard heard;                // of the save on its way
     std::vector<Save> waiting;  // at most one per account, oldest first
   };
   std::array<MirrorState, 11> mirrors_;
   // The part's save as the profile holds it now, under the profile's account.
   Save saveOf(Mirrored part) const;
-  using PartSave = std::pair<Mirrored, Save>;
-  std::vector<PartSave> unsentSaves(const std::string& unid) const;
   void mirror(Mirrored part, Save save);
   void mirrored(Mirrored part, const std::string& unid, bool taken);
   void sendAll(const std::vector<Mirrored>& parts);
+  // The recovered account `r` (the account id at 6) becomes the profile's and the device's.
+  void takeRecovered(const std::vector<std::string>& r, const apiCallback& callback);
   void report(const std::string& path, const std::string& field, const std::string& value, const std::string& okLog,
               const std::string& errName, bool withUnid = true);
 };

@@ -189,6 +189,51 @@ TEST_F(LoadAccount, TheDevicesOwnAccountLoadedAgainKeepsItsUnsentParts) {
   EXPECT_EQ(eng::Prefs::getString("api-ccc"), "500");
 }
 
+// What the left account had not sent reaches it before the device holds another. While its account refuses
+// it, the load does not happen: the device keeps the band, its marks and its store, and a later load goes on
+// once the account has taken it all.
+TEST_F(LoadAccount, AnotherAccountIsLoadedOnlyOnceTheLeftOneHasItsUnsentParts) {
+  rdtest::ScriptedServer server;
+  server.on("/set_cash/", 200, "err;e05;too many requests");
+  server.on("/set_lucky_charms/", 200, "ok");
+  server.on("/verify_emailcode/", 200, "ok;;;;;;other;Band;140;0;;;;;;;;0;;;;0;x@example.com");
+  remote->AppUrl = kNoService;
+  d().Unid = "band-a";
+  api->saveProfile();
+  d().addCash(300);
+  d().addLuckyCharm(2, 1);
+  settle();
+  const std::vector<Mirrored> unsent = {Mirrored::Cash, Mirrored::LuckyCharms};
+  ASSERT_EQ(api->Local->unsent("band-a"), unsent);
+  const auto before = textsOf(d());
+  const auto stored = storedTexts();
+
+  remote->AppUrl = server.url("/");
+  Outcome refused;
+  remote->verifyCodeForEmail("123456", kAddress, refused.cb());
+  await(refused);
+  EXPECT_EQ(*refused.code, "N00");
+  EXPECT_EQ(d().Unid, "band-a");
+  EXPECT_EQ(textsOf(d()), before);
+  EXPECT_EQ(storedTexts(), stored);
+  EXPECT_EQ(eng::Prefs::getString("api-unid"), "band-a");
+  settle();
+  EXPECT_EQ(api->Local->unsent("band-a"), std::vector<Mirrored>{Mirrored::Cash});
+
+  server.on("/set_cash/", 200, "ok");
+  Outcome loaded;
+  remote->verifyCodeForEmail("123456", kAddress, loaded.cb());
+  await(loaded);
+  ASSERT_EQ(*loaded.code, "ok");
+  EXPECT_EQ(d().Unid, "other");
+  EXPECT_EQ(d().Cash, 140);
+  const std::string lastCash = server.lastBody("/set_cash/");
+  EXPECT_NE(lastCash.find("unid=band-a"), std::string::npos) << lastCash;
+  EXPECT_NE(lastCash.find("cash=500"), std::string::npos) << lastCash;
+  EXPECT_TRUE(api->Local->unsent("band-a").empty());
+  EXPECT_EQ(eng::Prefs::getString("api-ccc"), "140");
+}
+
 // A save of the left account waiting behind one on its way is not replaced by the loaded account's.
 TEST_F(LoadAccount, EachAccountsLatestWaitingSaveIsSent) {
   start();

@@ -149,6 +149,8 @@ TEST_F(Remote, AMalformedOrFailedLoginLeavesTheProfileAsItWas) {
     remote->AppUrl = server.url("/");
     api->Data->Unid = "someone";
     api->Data->Cash = 55;
+    eng::Prefs::setString("api-ccc", "55");
+    eng::Prefs::flush();
     std::string guitars = api->Data->outputGuitars();
     Outcome o;
     remote->login(o.cb());
@@ -156,6 +158,8 @@ TEST_F(Remote, AMalformedOrFailedLoginLeavesTheProfileAsItWas) {
     EXPECT_EQ(*o.code, "error") << c.body;
     EXPECT_EQ(api->Data->Cash, 55);
     EXPECT_EQ(api->Data->outputGuitars(), guitars);
+    EXPECT_EQ(eng::Prefs::getString("api-ccc"), "55");
+    EXPECT_FALSE(eng::Prefs::hasKey("api-guitars"));
   }
 }
 

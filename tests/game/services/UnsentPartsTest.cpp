@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,15 +31,15 @@ class Unsent : public rdtest::RemoteTest {
     await(o);
     ASSERT_EQ(*o.code, "ok");
   }
-  // Every mirrored part the device has saved reads on the service as the device keeps it.
-  void expectServiceHoldsTheDevicesParts(const std::string& unid) {
+  // Each of `parts` reads on the service as the device keeps it.
+  void expectServiceHoldsTheDevicesParts(const std::string& unid, const std::vector<Mirrored>& parts) {
     auto account = onService(unid);
     ASSERT_GE(account.size(), 22u);
-    for (const MirroredPart& p : mirroredParts())
+    for (Mirrored part : parts) {
+      const MirroredPart& p = mirroredPart(part);
       for (int i = 0; i < p.textCount; ++i)
-        if (eng::Prefs::hasKey(p.texts[i].localKey)) {
-          EXPECT_EQ(account[6 + p.texts[i].loginField], eng::Prefs::getString(p.texts[i].localKey)) << p.path;
-        }
+        EXPECT_EQ(account[6 + p.texts[i].loginField], eng::Prefs::getString(p.texts[i].localKey)) << p.path;
+    }
   }
   std::vector<Mirrored> marked() const { return api->Local->unsent(api->Data->Unid); }
   // The mirror calls on their way, in the order they were made.
@@ -86,13 +87,25 @@ TEST_F(Unsent, WhatTheServiceNeverTookOutlivesTheNextLoginAndIsSentAgain) {
   EXPECT_EQ(d().FameLevel, 90);
   EXPECT_EQ(onTheWay(),
             (std::vector<std::string>{"set_cash/", "set_equipment/", "set_lucky_charms/", "set_won_battles/"}));
-  // Nothing of the login reaches the device's store.
-  EXPECT_EQ(eng::Prefs::getString("api-fff"), "40");
+  // The device's store holds what the profile now has: the account's texts where it has them, but for the
+  // parts the device keeps its own of.
+  const std::vector<Mirrored> kept = {Mirrored::Cash, Mirrored::Equipment, Mirrored::LuckyCharms, Mirrored::WonBattles};
+  const auto account = onService(unid);
+  for (const MirroredPart& p : mirroredParts())
+    for (int i = 0; i < p.textCount; ++i) {
+      const std::string stored = eng::Prefs::getString(p.texts[i].localKey);
+      const std::string& line = account.at(6 + p.texts[i].loginField);
+      EXPECT_EQ(stored, p.texts[i].read(d())) << p.texts[i].localKey;
+      if (std::find(kept.begin(), kept.end(), p.id) == kept.end() && !line.empty()) {
+        EXPECT_EQ(stored, line) << p.texts[i].localKey;
+      }
+    }
+  EXPECT_EQ(eng::Prefs::getString("api-fff"), "90");
+  EXPECT_EQ(eng::Prefs::getString("api-ccc"), std::to_string(cash));
 
   settle();
   EXPECT_TRUE(marked().empty());
-  eng::Prefs::setString("api-fff", "90");  // what the device would hold once the fame is next saved
-  expectServiceHoldsTheDevicesParts(unid);
+  expectServiceHoldsTheDevicesParts(unid, kept);
 }
 
 // A mark goes only with the service's "ok" to the newest save of the part: not with the answer to an older
@@ -114,7 +127,7 @@ TEST_F(Unsent, OnlyTheServicesOkToTheNewestSaveTakesTheMarkAway) {
 }
 
 // The marks belong to the account that made them: an account loaded by e-mail gets its own progress, never
-// the parts another account left unsent on this device; those go to their own account as it is left.
+// the parts another account left unsent on this device; those reach their own account before it is left.
 TEST_F(Unsent, AnAccountLoadedByEmailIsNotGivenAnotherAccountsUnsentParts) {
   start();
   newAccount();
@@ -150,13 +163,14 @@ TEST_F(Unsent, AnAccountLoadedByEmailIsNotGivenAnotherAccountsUnsentParts) {
   EXPECT_EQ(d().Unid, other);
   EXPECT_EQ(d().Cash, 900);
   EXPECT_EQ(d().getLuckyCharmQty(2), 0);
-  EXPECT_EQ(onTheWay(), (std::vector<std::string>{"set_cash/", "set_lucky_charms/"}));
+  // The left account had what it had not sent before the other was loaded.
+  EXPECT_EQ(onService(mine).at(7), std::to_string(myCash));
+  EXPECT_EQ(onService(mine).at(13).rfind("0|0|1", 0), 0u) << onService(mine).at(13);
+  EXPECT_TRUE(onTheWay().empty());
   EXPECT_TRUE(api->Local->unsent(mine).empty());
   EXPECT_TRUE(marked().empty());
   settle();
   EXPECT_EQ(onService(other).at(7), "900");
-  EXPECT_EQ(onService(mine).at(7), std::to_string(myCash));
-  EXPECT_EQ(onService(mine).at(13).rfind("0|0|1", 0), 0u) << onService(mine).at(13);
 }
 
 // Saves made while the account is still being made are not lost: they go with the account once it is there.
