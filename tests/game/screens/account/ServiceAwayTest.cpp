@@ -8,7 +8,9 @@
 #include "gameplay/SongManager.h"
 #include "screens/song/uiInGame.h"
 #include "server/Sql.h"
+#include "services/MirroredParts.h"
 #include "tests/game/screens/account/AccountFixture.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/LaneFingers.h"
 
 using namespace eng;
@@ -97,6 +99,51 @@ class ServiceAway : public rdtest::AccountTest, protected rdtest::LaneFingers {
     int qty = charms.empty() ? 0 : std::stoi(charms.substr(0, charms.find('|')));
     return {static_cast<int>(st.integer(0)), static_cast<int>(st.integer(1)), qty};
   }
+  // Another account of the service, with cash, fame, charms and the address `kAddress` of its own.
+  std::string secondBand() {
+    std::string other = otherPlayer("The Second Band", 7);
+    EXPECT_EQ(svc->accounts().call("set_cash/", {{"unid", other}, {"cash", "900"}}), "ok");
+    EXPECT_EQ(svc->accounts().call("set_lucky_charms/", {{"unid", other}, {"luckycharms", "0|2"}}), "ok");
+    EXPECT_EQ(svc->accounts().call("set_email/", {{"unid", other}, {"email", kAddress}}), "ok");
+    EXPECT_EQ(svc->accounts().call("verify_emailcode_saveEmail/",
+                                   {{"unid", other}, {"email", kAddress}, {"emailcode", svc->lastCode(kAddress)}}),
+              "ok");
+    return other;
+  }
+  static constexpr Earned kSecond{900, 7, 0};
+  // The recovery dialog from the profile screen, for `kAddress`, up to the code checked.
+  void loadSecondBand() {
+    toProfile();
+    ASSERT_TRUE(press("uiConfig/btnLoadAnotherAccount"));
+    askRecoveryCode(kAddress);
+    checkRecoveryCode(svc->lastCode(kAddress));
+  }
+  void closeProfile() {
+    ASSERT_TRUE(press("uiConfig/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  }
+  // The service refuses every call for the account `unid` as an unknown account's (its row is set aside),
+  // or answers it again.
+  void refuse(const std::string& unid, bool refused) {
+    std::string aside = unid;
+    aside[0] = aside[0] == 'f' ? 'e' : 'f';
+    rdserver::Db db(svc->accounts().databasePath());
+    rdserver::Stmt st(db.handle(), "UPDATE accounts SET unid=?1 WHERE unid=?2");
+    st.bind(1, refused ? aside : unid).bind(2, refused ? unid : aside);
+    st.run();
+  }
+  // Drum set 1 rented for five plays, from the main menu back to it.
+  void rentDrums() {
+    ASSERT_TRUE(press("uiMainMenu/uiEquipmentBtn"));
+    ASSERT_TRUE(waitFor([] { return opened("uiEquipment"); }));
+    ASSERT_TRUE(press("uiEquipment/tabDrums"));
+    ASSERT_TRUE(press("uiEquipment/tabToRent"));
+    ASSERT_TRUE(press(entry("uiEquipment", "equipmentList", 1)));
+    ASSERT_TRUE(press(rentCard("toRentPanel/btn5x")));
+    ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
+    ASSERT_TRUE(press("uiEquipment/btnClose"));
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  }
   // The game started again on this device, up to the main menu.
   void restartToMenu() {
     restart(false);
@@ -163,33 +210,121 @@ TEST_F(ServiceAway, ThePlayerWhoPlaysOfflineKeepsItThroughTheRetry) {
 // keeps what its own account holds, and the first band's account gets the charm.
 TEST_F(ServiceAway, ABandLoadedByEmailIsNotGivenAnotherBandsUnsentParts) {
   const std::string first = p->Unid;
-  std::string other = otherPlayer("The Second Band", 7);
-  ASSERT_EQ(svc->accounts().call("set_cash/", {{"unid", other}, {"cash", "900"}}), "ok");
-  ASSERT_EQ(svc->accounts().call("set_lucky_charms/", {{"unid", other}, {"luckycharms", "0|2"}}), "ok");
-  ASSERT_EQ(svc->accounts().call("set_email/", {{"unid", other}, {"email", kAddress}}), "ok");
-  ASSERT_EQ(svc->accounts().call("verify_emailcode_saveEmail/",
-                                 {{"unid", other}, {"email", kAddress}, {"emailcode", svc->lastCode(kAddress)}}),
-            "ok");
+  const std::string other = secondBand();
   svc->away();
   buyCharm();
   const Earned bought = now();
   svc->back();
 
-  toProfile();
-  ASSERT_TRUE(press("uiConfig/btnLoadAnotherAccount"));
-  askRecoveryCode(kAddress);
-  checkRecoveryCode(svc->lastCode(kAddress));
+  loadSecondBand();
   ASSERT_TRUE(waitFor([] { return !exists("uiLoadAccountByEmail"); }));
-  ASSERT_TRUE(press("uiConfig/btnClose"));
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  closeProfile();
   ASSERT_EQ(p->Unid, other);
-  const Earned second{900, 7, 0};
-  EXPECT_EQ(now(), second);
-  EXPECT_EQ(onScreen(), second);
-  EXPECT_EQ(onService(other), second);
+  EXPECT_EQ(now(), kSecond);
+  EXPECT_EQ(onScreen(), kSecond);
+  EXPECT_EQ(onService(other), kSecond);
   EXPECT_EQ(onService(first), bought);
 
   restartToMenu();
   EXPECT_EQ(p->Unid, other);
-  EXPECT_EQ(now(), second);
+  EXPECT_EQ(now(), kSecond);
+}
+
+// While the service refuses the first band's account, the charm it bought while the service was away cannot
+// reach it: the second band is not loaded, and the device keeps the first with its purchase. Once its account
+// answers again, the next start sends it there, and the second band then loads with nothing of the first's.
+TEST_F(ServiceAway, ALeavingBandsUnsentPurchaseOutlivesALoadItsAccountRefuses) {
+  const std::string first = p->Unid;
+  const std::string other = secondBand();
+  const Earned start = onService(first);
+  svc->away();
+  buyCharm();
+  const Earned bought = now();
+  svc->back();
+
+  refuse(first, true);
+  loadSecondBand();
+  EXPECT_EQ(errorBox(), (std::pair<std::string, std::string>{"Network error", "try again"}));
+  EXPECT_TRUE(sees("uiLoadAccountByEmail/enterCode/btnResend"));
+  ASSERT_TRUE(press("uiLoadAccountByEmail/enterCode/btnBack"));
+  closeProfile();
+  EXPECT_EQ(p->Unid, first);
+  EXPECT_EQ(now(), bought);
+  EXPECT_EQ(onScreen(), bought);
+  EXPECT_EQ(onService(other), kSecond);
+  refuse(first, false);
+  EXPECT_EQ(onService(first), start);
+
+  restartToMenu();
+  EXPECT_EQ(p->Unid, first);
+  EXPECT_EQ(now(), bought);
+  EXPECT_EQ(onService(first), bought);
+
+  loadSecondBand();
+  ASSERT_TRUE(waitFor([] { return !exists("uiLoadAccountByEmail"); }));
+  closeProfile();
+  ASSERT_EQ(p->Unid, other);
+  EXPECT_EQ(onScreen(), kSecond);
+  EXPECT_EQ(onService(other), kSecond);
+  EXPECT_EQ(onService(first), bought);
+}
+
+// The band plays on another install, with a store of its own, while this device's store keeps the lines it
+// had. The next start here reads the account, and the device holds it from then on: a start after that
+// without the service shows what the account holds.
+TEST_F(ServiceAway, AfterALoginTheDeviceHoldsWhatTheAccountHolds) {
+  const std::string here = eng::Prefs::path();
+  const std::string unid = p->Unid;
+  const Earned before = now();
+  quiet();
+
+  eng::Prefs::open(rdtest::tempDir("other-install") + "/prefs.sqlite");
+  eng::Prefs::deleteAll();
+  for (const auto& [key, value] : {std::pair<const char*, std::string>{"api-unid", unid},
+                                   {"api-showed-welcome", "1"},
+                                   {"api-showed-tutorial", "1"}})
+    eng::Prefs::setString(key, value);
+  eng::Prefs::flush();
+  restartToMenu();
+  p->addCash(1000);
+  buyCharm();
+  rentDrums();
+  const Earned played = now();
+  ASSERT_NE(played, before);
+  const auto row = onServiceRow(unid);
+
+  eng::Prefs::open(here);
+  restartToMenu();
+  EXPECT_EQ(now(), played);
+  // Every mirrored text the device keeps is the account's line (or, for a line the account never saved, what
+  // the profile shows).
+  auto expectHeld = [&](const char* when) {
+    for (const MirroredPart& part : mirroredParts())
+      for (int i = 0; i < part.textCount; ++i) {
+        const auto& t = part.texts[i];
+        const std::string& line = row.at(6 + t.loginField);
+        EXPECT_EQ(eng::Prefs::getString(t.localKey), line.empty() ? t.read(*p) : line) << when << " " << t.localKey;
+      }
+  };
+  expectHeld("online");
+
+  quiet();
+  svc->away();
+  restart(false);
+  ASSERT_TRUE(waitFor([] { return opened("uiOffline"); }));
+  ASSERT_TRUE(press("uiOffline/playOfflineBtn"));
+  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+  p = GameAPI::player();
+  EXPECT_EQ(now(), played);
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(played.cash));
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalFame"), std::to_string(played.fame));
+  for (const MirroredPart& part : mirroredParts())
+    for (int i = 0; i < part.textCount; ++i) {
+      const std::string& line = row.at(6 + part.texts[i].loginField);
+      if (!line.empty()) {
+        EXPECT_EQ(part.texts[i].read(*p), line) << part.texts[i].localKey;
+      }
+    }
+  expectHeld("offline");
+  svc->back();
 }
