@@ -54,6 +54,15 @@ class AccountTest : public ScreensTest {
     m = boot();
     ASSERT_TRUE(m);
   }
+  // The same device's game started anew while the service is away, played offline from the offline screen
+  // up to the main menu.
+  void restartOffline() {
+    restart(false);
+    ASSERT_TRUE(waitFor([] { return opened("uiOffline"); }));
+    ASSERT_TRUE(press("uiOffline/playOfflineBtn"));
+    ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
+    p = GameAPI::player();
+  }
 
   static eng::Ref<eng::InputField> field(const std::string& path) {
     auto o = eng::findObject("Canvas GUI/" + path);

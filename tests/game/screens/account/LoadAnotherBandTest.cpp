@@ -156,11 +156,7 @@ TEST_F(LoadAnotherBand, BandBShowsAndSavesOnlyItsOwnAndTheDeviceHoldsIt) {
 
   // The device holds B: started with the service away, B's cash and instruments show.
   svc->away();
-  restart(false);
-  ASSERT_TRUE(waitFor([] { return opened("uiOffline"); }));
-  ASSERT_TRUE(press("uiOffline/playOfflineBtn"));
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
-  p = GameAPI::player();
+  ASSERT_NO_FATAL_FAILURE(restartOffline());
   EXPECT_EQ(p->Unid, b);
   EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(cashB));
   EXPECT_EQ(p->outputGuitars(), rowB[kGuitars]);

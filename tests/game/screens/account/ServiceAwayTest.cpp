@@ -185,11 +185,7 @@ TEST_F(ServiceAway, ThePlayerWhoPlaysOfflineKeepsItThroughTheRetry) {
   svc->away();
   buyCharm();
   const Earned bought = now();
-  restart(false);
-  ASSERT_TRUE(waitFor([] { return opened("uiOffline"); }));
-  ASSERT_TRUE(press("uiOffline/playOfflineBtn"));
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
-  p = GameAPI::player();
+  ASSERT_NO_FATAL_FAILURE(restartOffline());
   EXPECT_EQ(now(), bought);
   // Every screen but practice waits for the service: its retry logs in again.
   ASSERT_TRUE(press("uiMainMenu/btnShop"));
@@ -310,11 +306,7 @@ TEST_F(ServiceAway, AfterALoginTheDeviceHoldsWhatTheAccountHolds) {
 
   quiet();
   svc->away();
-  restart(false);
-  ASSERT_TRUE(waitFor([] { return opened("uiOffline"); }));
-  ASSERT_TRUE(press("uiOffline/playOfflineBtn"));
-  ASSERT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
-  p = GameAPI::player();
+  ASSERT_NO_FATAL_FAILURE(restartOffline());
   EXPECT_EQ(now(), played);
   EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(played.cash));
   EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalFame"), std::to_string(played.fame));
