@@ -189,7 +189,6 @@ const Icon kIcons[] = {
     {"hall", Pic::Emoji, 0x1F3C5, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"music", Pic::Emoji, kNote, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"welcome", Pic::Emoji, kHorns, {0, 0, 0, 0}, {1, 1, 1, 1}},
-    {"offline", Pic::Emoji, 0x1F4E1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"update", Pic::Emoji, 0x1F680, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"video", Pic::Emoji, 0x1F3AC, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"email", Pic::Emoji, 0x1F4E7, {0, 0, 0, 0}, {1, 1, 1, 1}},
@@ -211,7 +210,6 @@ const Icon kIcons[] = {
     {"check", Pic::Symbols, kSymCheck, kSuccess, kText},
     {"warning", Pic::Symbols, kSymWarning, {0, 0, 0, 0}, kGold, 128},  // as wide as the discs
     {"error", Pic::Symbols, kSymBang, kAccent, kText},
-    {"alert", Pic::Symbols, kSymBang, kAccent, kText},
     {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
     {"stop", Pic::Symbols, 0xE047, kAccent, kText},

@@ -5,6 +5,7 @@
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
 #include "tests/game/screens/career/RoadFixture.h"
+#include "tests/support/Signs.h"
 
 using namespace eng;
 
@@ -24,8 +25,8 @@ class LineUpCheck : public rdtest::RoadTest {
 };
 }  // namespace
 
-// Each gap is named, the first in slot order; after the box the check comes back when the cash covers the
-// gaps, else the line-up offer opens, and the check comes back once it is declined.
+// Each gap is named, the first in slot order, under the warning sign; after the box the check comes back when
+// the cash covers the gaps, else the line-up offer opens, and the check comes back once it is declined.
 TEST_F(LineUpCheck, AGapIsNamedAndTheCashDecidesWhatComesAfterTheBox) {
   struct Case {
     std::vector<int> members;      // member ids without a contract
@@ -60,6 +61,7 @@ TEST_F(LineUpCheck, AGapIsNamedAndTheCashDecidesWhatComesAfterTheBox) {
     ASSERT_TRUE(opened("uiMsgHireRent"));
     EXPECT_FALSE(opened("uiBandEquipToPlay"));
     EXPECT_EQ(shown("uiMsgHireRent/txtDescription"), c.text);
+    EXPECT_EQ(rdtest::shownSign(*findObject("Canvas GUI/uiMsgHireRent"), "icon"), rdtest::Sign::Warning);
     ASSERT_TRUE(press("uiMsgHireRent/btnOk"));
     settle();
     EXPECT_EQ(logged("moneyNeeded " + std::to_string(c.need)), 1);
