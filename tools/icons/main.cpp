@@ -18,7 +18,7 @@
 //   Sprites/Backdrops/bg<id>          1136x640 backdrop <id> of the screens that are not a location's
 //   Sprites/Backdrops/hands1          1136x320 the crowd's hands in front of the menu's stage
 //   Sprites/UI/<name>                 the look of the screens: cards, buttons, plates, the logo (see kUi)
-//   Sprites/Icons/<name>              128x128  icons beside numbers and on buttons, marks, the lock (kIcons)
+//   Sprites/Icons/<name>              128x128  icons beside numbers and on buttons, marks, the lock, boxes' signs
 //
 // The sprite paths are read by the drawing backend as "<generated>/<path>.png".
 #include <iostream>
@@ -58,7 +58,7 @@ constexpr char32_t kGuitar = 0x1F3B8, kDrum = 0x1F941, kMic = 0x1F3A4, kTrophy =
                    kFire = 0x1F525, kHorns = 0x1F918, kRaised = 0x1F64C, kNote = 0x1F3B5, kStopwatch = 0x23F1;
 constexpr char32_t kSymLock = 0xE897, kSymClose = 0xE5CD, kSymCheck = 0xE5CA, kSymAdd = 0xE145, kSymHelp = 0xE887,
                    kSymPlay = 0xE037, kSymSync = 0xE863, kSymLeft = 0xE5CB, kSymRight = 0xE5CC, kSymPerson = 0xE7FD,
-                   kSymStar = 0xE838, kSymPause = 0xE034;
+                   kSymStar = 0xE838, kSymPause = 0xE034, kSymWarning = 0xE002, kSymBang = 0xE645;
 
 bool good = true;
 int made = 0;
@@ -169,6 +169,7 @@ struct Icon {
   char32_t code;
   Color disc;  // a round background for symbols; transparent for colour pictures
   Color tint;
+  float size = 0;  // the glyph's size when it is not the face's usual one
 };
 const Icon kIcons[] = {
     {"cash", Pic::Emoji, kCoin, {0, 0, 0, 0}, {1, 1, 1, 1}},
@@ -188,7 +189,6 @@ const Icon kIcons[] = {
     {"hall", Pic::Emoji, 0x1F3C5, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"music", Pic::Emoji, kNote, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"welcome", Pic::Emoji, kHorns, {0, 0, 0, 0}, {1, 1, 1, 1}},
-    {"offline", Pic::Emoji, 0x1F4E1, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"update", Pic::Emoji, 0x1F680, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"video", Pic::Emoji, 0x1F3AC, {0, 0, 0, 0}, {1, 1, 1, 1}},
     {"email", Pic::Emoji, 0x1F4E7, {0, 0, 0, 0}, {1, 1, 1, 1}},
@@ -206,8 +206,10 @@ const Icon kIcons[] = {
     {"stop", Pic::Symbols, 0xE047, kAccent, kText},
     {"profile", Pic::Symbols, kSymPerson, {0.3f, 0.34f, 0.5f, 1}, kText},
     {"lock", Pic::Symbols, kSymLock, {0.12f, 0.13f, 0.2f, 0.95f}, kGold},
+    // The signs of a box: something succeeded, the player is refused until they do something, something failed.
     {"check", Pic::Symbols, kSymCheck, kSuccess, kText},
-    {"alert", Pic::Symbols, 0xE645, kAccent, kText},
+    {"warning", Pic::Symbols, kSymWarning, {0, 0, 0, 0}, kGold, 128},  // as wide as the discs
+    {"error", Pic::Symbols, kSymBang, kAccent, kText},
     {"plus", Pic::Symbols, kSymAdd, kAccent, kText},
     {"question", Pic::Symbols, kSymHelp, kGold, kBackground},
     {"stop", Pic::Symbols, 0xE047, kAccent, kText},
@@ -224,7 +226,8 @@ void icons() {
       p.rounded(4, 4, 124, 124, 60, i.disc);
       p.outline(4, 4, 124, 124, 60, 3, alpha(kText, 0.35f));
     }
-    need(p.glyph(i.face, i.code, 64, 64, symbol ? (i.disc.a > 0 ? 80 : 110) : 112, i.tint), i.name);
+    float size = i.size > 0 ? i.size : symbol ? (i.disc.a > 0 ? 80 : 110) : 112;
+    need(p.glyph(i.face, i.code, 64, 64, size, i.tint), i.name);
     save(p, std::string("Icons/") + i.name);
   }
 }

@@ -12,6 +12,7 @@
 #include "services/PlayerData.h"
 #include "ui/GameGUI.h"
 #include "ui/Widgets.h"
+#include "ui/uiContractIcon.h"
 
 namespace {
 const char* const kMemberSlots[4] = {"uiBandMembers/member1/", "uiBandMembers/member2/", "uiBandMembers/member3/",
@@ -38,10 +39,14 @@ const std::string& spriteAt(const std::vector<std::string>& list, int id) {
   return id >= 0 && id < static_cast<int>(list.size()) ? list[static_cast<size_t>(id)] : none;
 }
 
+std::string contractIcon(const BandMemberData& m) { return uiContractIcon::ofMember(m.CurContract, m.Type); }
+std::string contractIcon(const EquipmentData& e) { return uiContractIcon::ofInstrument(e.CurContract, e.Type); }
+
 template <class Row>
 void fillSlot(const Row& row, const std::vector<std::string>& sprites, const eng::Ref<eng::Image>& icon,
               const eng::Ref<eng::Text>& name, const eng::Ref<eng::Text>& bonus, const eng::Ref<eng::Text>& left,
-              const eng::Ref<eng::Object>& filled, const eng::Ref<eng::Object>& empty) {
+              const eng::Ref<eng::Image>& leftIcon, const eng::Ref<eng::Object>& filled,
+              const eng::Ref<eng::Object>& empty) {
   setActive(filled, row != nullptr);
   setActive(empty, row == nullptr);
   if (!row) return;
@@ -49,6 +54,7 @@ void fillSlot(const Row& row, const std::vector<std::string>& sprites, const eng
   setText(name, row->Name);
   setText(bonus, row->Bonus ? row->Bonus->Description : "");
   setText(left, row->CurContract.getDescriptionTimeLeft());
+  gui::setSprite(leftIcon, contractIcon(*row));
 }
 }  // namespace
 
@@ -63,6 +69,7 @@ void uiBandEquipToPlay::findChildren() {
     bonusMembers[i] = getText(slot + "hired/txtBonus");
     timeLeftMembers[i] = getText(slot + "hired/txtTimeLeft");
     iconsMembers[i] = getImage(slot + "hired/icon");
+    timeIconsMembers[i] = getImage(slot + "hired/iconTime");
   }
   for (size_t i = 0; i < 3; ++i) {
     std::string slot = kEquipSlots[i];
@@ -72,6 +79,7 @@ void uiBandEquipToPlay::findChildren() {
     bonusEquipments[i] = getText(slot + "rented/txtBonus");
     timeLeftEquipments[i] = getText(slot + "rented/txtTimeLeft");
     iconsEquipments[i] = getImage(slot + "rented/icon");
+    timeIconsEquipments[i] = getImage(slot + "rented/iconTime");
   }
 }
 
@@ -91,13 +99,13 @@ void uiBandEquipToPlay::setInfo() {
   for (int t = 0; t < 3; ++t) Equipments[static_cast<size_t>(t)] = GameEquipment::getBestEquipmentByType(t + 1);
   for (size_t i = 0; i < 4; ++i) {
     fillSlot(Members[i], BandMembersIconSpriteList, iconsMembers[i], namesMembers[i], bonusMembers[i],
-             timeLeftMembers[i], hiredPanels[i], noContractPanels[i]);
+             timeLeftMembers[i], timeIconsMembers[i], hiredPanels[i], noContractPanels[i]);
     if (!Members[i]) CanContinue = false;
   }
   const std::vector<std::string>* sprites[3] = {&GuitarIconSpriteList, &BassIconSpriteList, &DrumIconSpriteList};
   for (size_t i = 0; i < 3; ++i) {
     fillSlot(Equipments[i], *sprites[i], iconsEquipments[i], namesEquipments[i], bonusEquipments[i],
-             timeLeftEquipments[i], rentedEquipPanels[i], equipNoContractPanels[i]);
+             timeLeftEquipments[i], timeIconsEquipments[i], rentedEquipPanels[i], equipNoContractPanels[i]);
     if (!Equipments[i]) CanContinue = false;
   }
 }

@@ -21,12 +21,12 @@ class uiBandEquipToPlay : public uiPanel<uiBandEquipToPlay>, public uiMsgCaller 
 
   eng::Ref<eng::Text> txtBandName;
   // By slot: 0 singer, 1 guitarist, 2 bassist, 3 drummer.
-  std::array<eng::Ref<eng::Image>, 4> iconsMembers;
+  std::array<eng::Ref<eng::Image>, 4> iconsMembers, timeIconsMembers;
   std::array<eng::Ref<eng::Text>, 4> namesMembers, bonusMembers, timeLeftMembers;
   std::array<eng::Ref<eng::Object>, 4> hiredPanels, noContractPanels;
   std::array<std::shared_ptr<BandMemberData>, 4> Members;
   // By slot: 0 guitar, 1 bass, 2 drums.
-  std::array<eng::Ref<eng::Image>, 3> iconsEquipments;
+  std::array<eng::Ref<eng::Image>, 3> iconsEquipments, timeIconsEquipments;
   std::array<eng::Ref<eng::Text>, 3> namesEquipments, bonusEquipments, timeLeftEquipments;
   std::array<eng::Ref<eng::Object>, 3> rentedEquipPanels, equipNoContractPanels;
   std::array<std::shared_ptr<EquipmentData>, 3> Equipments;

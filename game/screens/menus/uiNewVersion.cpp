@@ -20,9 +20,13 @@ void uiNewVersion::init(bool _mandatory, std::string _urlToUpdateGame) {
   btnContinue = getObj("btnContinue");
   btnUpdateOption = getObj("btnUpdateOption");
   btnUpdateMandatory = getObj("btnUpdateMandatory");
+  iconOption = getObj("iconOption");
+  iconMandatory = getObj("iconMandatory");
   setActive(txtMandatory, _mandatory);
   setActive(btnUpdateMandatory, _mandatory);
+  setActive(iconMandatory, _mandatory);
   setActive(txtOption, !_mandatory);
+  setActive(iconOption, !_mandatory);
   setActive(btnContinue, !_mandatory);
   setActive(btnUpdateOption, !_mandatory);
   urlToUpdateGame = std::move(_urlToUpdateGame);

@@ -139,4 +139,22 @@ TEST_F(GeneratedIcons, EveryPictureOfTheStageBackdropIsPainted) {
   for (const auto& p : paths) EXPECT_FALSE(eng::Resources::fileFor(p, ".png").empty()) << p;
 }
 
+// Every icon a panel template names is painted, so a box's sign or a line's picture is never blank.
+TEST_F(GeneratedIcons, EveryIconATemplateNamesIsPainted) {
+  std::set<std::string> icons;
+  auto visit = [&](auto&& self, const nlohmann::json& node) -> void {
+    if (node.is_string() && node.get<std::string>().rfind("Sprites/Icons/", 0) == 0)
+      icons.insert(node.get<std::string>());
+    if (node.is_structured())
+      for (const auto& v : node) self(self, v);
+  };
+  for (const auto& f : fs::recursive_directory_iterator(fs::path(RD_SOURCE_DIR) / "assets"))
+    if (f.path().extension() == ".json") {
+      std::ifstream in(f.path());
+      visit(visit, nlohmann::json::parse(in));
+    }
+  ASSERT_TRUE(icons.count("Sprites/Icons/check"));
+  for (const auto& i : icons) EXPECT_EQ(checkPng(fileOf(i), 128, 128), "") << i;
+}
+
 }  // namespace

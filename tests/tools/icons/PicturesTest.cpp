@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -150,6 +152,30 @@ TEST_F(Pictures, EveryPinLiesOnTheMapAtItsCity) {
       EXPECT_TRUE(land) << "no land drawn at " << at.x << ", " << at.y;
     }
   }
+}
+
+// The signs of the boxes tell themselves apart by colour and by shape: the tick on the success green, the
+// warning in gold, the error on the accent red; a bass is not drawn as the guitar.
+TEST_F(Pictures, EachSignHasItsOwnColourAndEachInstrumentKindItsOwnIcon) {
+  // The mean colour of the picture's opaque pixels.
+  auto tint = [](const Png& p) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.channel(x, y, 24) > 200) {
+          r += p.channel(x, y, 16), g += p.channel(x, y, 8), b += p.channel(x, y, 0);
+          ++n;
+        }
+    return std::array<double, 3>{r / std::max(n, 1), g / std::max(n, 1), b / std::max(n, 1)};
+  };
+  auto check = tint(load("Sprites/Icons/check")), warning = tint(load("Sprites/Icons/warning")),
+       error = tint(load("Sprites/Icons/error"));
+  EXPECT_TRUE(check[1] > check[0] + 40 && check[1] > check[2]) << "the tick is green";
+  EXPECT_TRUE(warning[0] > warning[2] + 80 && warning[1] > warning[2] + 60) << "the warning is gold";
+  EXPECT_TRUE(error[0] > error[1] + 80 && error[0] > error[2] + 80) << "the error is red";
+  Png guitar = load("Sprites/Icons/guitar"), bass = load("Sprites/Icons/bass");
+  EXPECT_GT(differing(guitar, bass, {0, 0, guitar.width, guitar.height}), 0.1);
 }
 
 }  // namespace

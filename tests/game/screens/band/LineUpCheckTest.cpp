@@ -2,9 +2,11 @@
 
 #include "catalogues/GameBandMembers.h"
 #include "catalogues/GameEquipment.h"
+#include "engine/ui/Image.h"
 #include "screens/band/uiBandMembers.h"
 #include "screens/band/uiEquipment.h"
 #include "tests/game/screens/career/RoadFixture.h"
+#include "tests/support/Signs.h"
 
 using namespace eng;
 
@@ -24,8 +26,8 @@ class LineUpCheck : public rdtest::RoadTest {
 };
 }  // namespace
 
-// Each gap is named, the first in slot order; after the box the check comes back when the cash covers the
-// gaps, else the line-up offer opens, and the check comes back once it is declined.
+// Each gap is named, the first in slot order, under the warning sign; after the box the check comes back when
+// the cash covers the gaps, else the line-up offer opens, and the check comes back once it is declined.
 TEST_F(LineUpCheck, AGapIsNamedAndTheCashDecidesWhatComesAfterTheBox) {
   struct Case {
     std::vector<int> members;      // member ids without a contract
@@ -60,6 +62,7 @@ TEST_F(LineUpCheck, AGapIsNamedAndTheCashDecidesWhatComesAfterTheBox) {
     ASSERT_TRUE(opened("uiMsgHireRent"));
     EXPECT_FALSE(opened("uiBandEquipToPlay"));
     EXPECT_EQ(shown("uiMsgHireRent/txtDescription"), c.text);
+    EXPECT_EQ(rdtest::shownSign(*findObject("Canvas GUI/uiMsgHireRent"), "icon"), rdtest::Sign::Warning);
     ASSERT_TRUE(press("uiMsgHireRent/btnOk"));
     settle();
     EXPECT_EQ(logged("moneyNeeded " + std::to_string(c.need)), 1);
@@ -93,6 +96,29 @@ TEST_F(LineUpCheck, ContinueReadsTheLineUpAgainSoAContractThatLapsedMeanwhileIsA
   EXPECT_EQ(shown("uiMsgHireRent/txtDescription"), "You must hire a singer to continue.");
   EXPECT_EQ(p->CurrentlyOnBand[0], -1);
   EXPECT_FALSE(exists("uiWorldMap"));
+}
+
+// Beside what is left of a contract: a stopwatch while it runs for days, and for a number of plays what plays
+// them, a bass on the bass's line.
+TEST_F(LineUpCheck, EachContractLineShowsWhatItRunsOn) {
+  p->addBandMember(*GameBandMembers::getMember(0), 1);  // a day
+  ASSERT_TRUE(press("uiMainMenu/btnPlay"));
+  const struct {
+    std::string line;
+    const char* icon;
+  } lines[] = {{member(1) + "/hired/iconTime", "Sprites/Icons/time"},
+               {member(2) + "/hired/iconTime", "Sprites/Icons/guitar"},
+               {member(3) + "/hired/iconTime", "Sprites/Icons/bass"},
+               {member(4) + "/hired/iconTime", "Sprites/Icons/drums"},
+               {instrument("guitar") + "/rented/iconTime", "Sprites/Icons/guitar"},
+               {instrument("bass") + "/rented/iconTime", "Sprites/Icons/bass"},
+               {instrument("drums") + "/rented/iconTime", "Sprites/Icons/drums"}};
+  for (const auto& l : lines) {
+    EXPECT_TRUE(sees(l.line));
+    auto o = findObject("Canvas GUI/" + l.line);
+    ASSERT_TRUE(o) << l.line;
+    EXPECT_EQ(o->getComponent<Image>()->sprite, l.icon) << l.line;
+  }
 }
 
 // A member hired but not on stage fills the empty stage slot of the role on screen; Close leaves the profile

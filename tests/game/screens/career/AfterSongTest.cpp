@@ -143,6 +143,24 @@ TEST_F(AfterSong, TheVictoryScreenShowsTheWornCharmAndCountsDownBetweenTournamen
   EXPECT_FALSE(exists("uiWinFameMsgBox"));
 }
 
+// Each line of the bonus list carries the picture of what earned it, a bass's on the bass's line.
+TEST_F(AfterSong, EachBonusLineShowsThePictureOfWhatEarnedIt) {
+  winDuel(10, 10, 500, 499, 7);
+  settle();
+  const struct {
+    const char* line;
+    const char* sprite;
+  } lines[] = {{"guitar", "Sprites/Icons/guitar"},
+               {"bass", "Sprites/Icons/bass"},
+               {"drum", "Sprites/Icons/drums"},
+               {"luckyCharm", "Sprites/Icons/charm"}};
+  for (const auto& l : lines) {
+    std::string icon = std::string("uiVictory/bonusPts/") + l.line + "/icon";
+    EXPECT_TRUE(sees(icon));
+    EXPECT_EQ(sprite(icon), l.sprite) << l.line;
+  }
+}
+
 // The cash box's video: offered once five whole minutes have passed since the last one, in a tournament
 // capped at 700; only a finished video pays, and the offer after it offers what the video paid or would have.
 TEST_F(AfterSong, TheCashBoxVideoPaysOnlyWhenFinishedAndOnlyAfterItsCoolDown) {
