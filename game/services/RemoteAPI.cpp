@@ -450,15 +450,20 @@ void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::str
         if (!self) return;
         Log::write("okVerifyEmailCodeLoadAccount ----------------------------");
         const auto& r = *reply;
-        if (r.size() < 23 || r[6].empty() || !self->readAccountInto(r, 7, Onto::NewDevice, false)) {
+        if (r.size() < 23 || r[6].empty()) {
           if (callback) callback("N02", "Invalid server response format");
           return;
         }
-        // What the band this device leaves had not sent reaches its own account before the device holds
-        // another: until the service has taken it all, the load does not happen and the device keeps it.
         const std::string& before = self->Data->Unid;
         if (r[6] == before || before.empty()) {
           self->takeRecovered(r, callback);
+          return;
+        }
+        // What the band this device leaves had not sent reaches its own account before the device holds
+        // another: until the service has taken it all, the load does not happen and the device keeps it. A
+        // reply that cannot be taken sends nothing.
+        if (!self->readAccountInto(r, 7, Onto::NewDevice, false)) {
+          if (callback) callback("N02", "Invalid server response format");
           return;
         }
         self->sendUnsent([w, r, callback](bool taken) {

@@ -124,6 +124,14 @@ class AccountTest : public ScreensTest {
               "ok");
     return unid;
   }
+  // Links `address` to the service's account `unid`, as its player did with the mailed code on their device.
+  void linkAddress(const std::string& unid, const std::string& address) {
+    auto& s = svc->accounts();
+    EXPECT_EQ(s.call("set_email/", {{"unid", unid}, {"email", address}}), "ok");
+    EXPECT_EQ(s.call("verify_emailcode_saveEmail/",
+                     {{"unid", unid}, {"email", address}, {"emailcode", svc->lastCode(address)}}),
+              "ok");
+  }
   // The first charm of the shop bought with cash, from the main menu back to it.
   void buyCharm() {
     ASSERT_TRUE(press("uiMainMenu/btnShop"));

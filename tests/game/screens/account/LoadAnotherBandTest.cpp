@@ -73,10 +73,7 @@ class LoadAnotherBand : public rdtest::AccountTest {
     auto& s = svc->accounts();
     EXPECT_EQ(s.call("set_cash/", {{"unid", unid}, {"cash", std::to_string(kCashB)}}), "ok");
     EXPECT_EQ(s.call("set_band_member/", {{"unid", unid}, {"bandmembers", kMembersB}}), "ok");
-    EXPECT_EQ(s.call("set_email/", {{"unid", unid}, {"email", kAddress}}), "ok");
-    EXPECT_EQ(s.call("verify_emailcode_saveEmail/",
-                     {{"unid", unid}, {"email", kAddress}, {"emailcode", svc->lastCode(kAddress)}}),
-              "ok");
+    linkAddress(unid, kAddress);
     return unid;
   }
   void loadFromProfile() {

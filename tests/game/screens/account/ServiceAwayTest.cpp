@@ -104,10 +104,7 @@ class ServiceAway : public rdtest::AccountTest, protected rdtest::LaneFingers {
     std::string other = otherPlayer("The Second Band", 7);
     EXPECT_EQ(svc->accounts().call("set_cash/", {{"unid", other}, {"cash", "900"}}), "ok");
     EXPECT_EQ(svc->accounts().call("set_lucky_charms/", {{"unid", other}, {"luckycharms", "0|2"}}), "ok");
-    EXPECT_EQ(svc->accounts().call("set_email/", {{"unid", other}, {"email", kAddress}}), "ok");
-    EXPECT_EQ(svc->accounts().call("verify_emailcode_saveEmail/",
-                                   {{"unid", other}, {"email", kAddress}, {"emailcode", svc->lastCode(kAddress)}}),
-              "ok");
+    linkAddress(other, kAddress);
     return other;
   }
   static constexpr Earned kSecond{900, 7, 0};
