@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "server/DbCheck.h"
 #include "server/Sql.h"
 
 namespace rdserver {
@@ -292,7 +293,7 @@ AccountService::AccountService(const std::string& dataDir, AccountRules rules)
   ::chmod(dataDir.c_str(), 0700);
   dbPath_ = dataDir + "/accounts.sqlite";
   outbox_ = dataDir + "/outbox.txt";
-  db_ = std::make_unique<Db>(dbPath_);
+  db_ = openChecked(dbPath_, now(), [this](const std::string& line) { tell(line); });
   db_->exec(kSchema);
   // Pending codes were once one per address and purpose, so a second account's request replaced the
   // first's; each account now keeps its own. The rows carry over as they are.
@@ -459,11 +460,19 @@ std::string AccountService::dispatch(Call& c) {
     return (this->*(it->second))(c);
   } catch (const Fail& f) {
     return "err;" + f.code + ";" + f.msg;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A storage failure: nothing half-done stays (every write is one statement or one transaction).
     if (sqlite3_get_autocommit(db_->handle()) == 0) sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    tell(c.path + ": " + e.what());
     return "err;e09;service error";
   }
+}
+
+void AccountService::tell(const std::string& line) const {
+  if (rules_.log)
+    rules_.log(line);
+  else
+    std::fprintf(stderr, "riffduel-server: %s\n", line.c_str());
 }
 
 int64_t AccountService::now() const {

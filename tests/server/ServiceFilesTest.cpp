@@ -1,0 +1,221 @@
+// The account service's own files damaged as a failing machine damages them, each while the service is
+// stopped, then the service started again as a maintainer starts it: its database, its certificates and the
+// outbox of e-mail codes.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "server/AccountService.h"
+#include "server/Certs.h"
+#include "server/ServiceHost.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Services.h"
+
+using rdserver::AccountRules;
+using rdserver::AccountService;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One value of a query on a database file the service does not hold open; "" when there is no row.
+std::string valueOf(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      out = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// A service on a folder of its own, started and stopped as the test says; what it tells is kept.
+class ServiceFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = rdtest::tempDir(std::string("service-files-") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  std::unique_ptr<AccountService> start() {
+    AccountRules rules;
+    rules.now = [this] { return clock; };
+    rules.log = [this](const std::string& line) { told.push_back(line); };
+    return std::make_unique<AccountService>(dir, rules);
+  }
+  // Why the service does not start; "" when it does.
+  std::string refusal() {
+    try {
+      start();
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+  std::string dbFile() const { return dir + "/accounts.sqlite"; }
+  std::vector<std::string> asides() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("accounts.sqlite.damaged-", 0) == 0) out.push_back(e.path().string());
+    return out;
+  }
+
+  int64_t clock = 1'700'000'000;
+  std::string dir;
+  std::vector<std::string> told;
+};
+
+std::vector<std::string> fieldsOf(const std::string& reply) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t p = reply.find(';', start);
+    out.push_back(reply.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    if (p == std::string::npos) return out;
+    start = p + 1;
+  }
+}
+
+// Bands enough that every index of the accounts spans several pages, each with its own cash, fame and
+// points; the replies a player's game reads of them.
+struct Bands {
+  std::vector<std::string> ids;
+  std::vector<std::string> replies;  // each band's login, then the hall of fame
+
+  void make(AccountService& svc, int count) {
+    for (int i = 0; i < count; ++i) {
+      ids.push_back(fieldsOf(svc.call("create_account/", {{"gameversion", "122"}}))[4]);
+      svc.call("set_cash/", {{"unid", ids.back()}, {"cash", std::to_string(100 + i * 7)}});
+      svc.call("set_fame/", {{"unid", ids.back()}, {"fame", std::to_string(i % 23)}});
+      svc.call("set_total_points/", {{"unid", ids.back()}, {"totalpoints", std::to_string(i * 131 % 997)}});
+    }
+  }
+  std::vector<std::string> read(AccountService& svc) const {
+    std::vector<std::string> out;
+    for (auto& id : ids) out.push_back(svc.call("login/", {{"unid", id}, {"platform", "android"}}));
+    out.push_back(svc.call("get_top_players/", {{"unid", ids[0]}}));
+    return out;
+  }
+};
+
+}  // namespace
+
+// A database damaged only in an index is rebuilt from its tables and serves every band as it was, the damaged
+// file kept beside it; damage anywhere else stops the service with a message naming the file and the damage,
+// and leaves the file as it is.
+TEST_F(ServiceFiles, ADatabaseDamagedInAnIndexIsRepairedAndElsewhereRefused) {
+  const std::string db = dbFile();
+  auto query = [&](const std::string& sql) { return valueOf(db, sql); };
+  auto root = [&](const std::string& tree) {
+    return std::stoll(query("SELECT rootpage FROM sqlite_master WHERE name='" + tree + "'"));
+  };
+  auto leaf = [&](const std::string& tree) {
+    return std::stoll(query("SELECT max(pageno) FROM dbstat WHERE pagetype='leaf' AND name='" + tree + "'"));
+  };
+  auto zero = [&](int64_t page) {
+    std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * 4096);
+    f.write(std::string(4096, '\0').data(), 4096);
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> damage;  // the tree it hits; "" for the file's header
+    bool longQuests = false;              // a band's quest list grown long at the end
+  };
+  const std::vector<Case> cases = {
+      {"the root page of the index of account ids zeroed",
+       [&] {
+         zero(root("sqlite_autoindex_accounts_1"));
+         return "sqlite_autoindex_accounts_1";
+       }},
+      {"a leaf page of the ranking's index zeroed",
+       [&] {
+         zero(leaf("accounts_rank"));
+         return "accounts_rank";
+       }},
+      {"the root page of the accounts zeroed",
+       [&] {
+         zero(root("accounts"));
+         return "accounts";
+       }},
+      {"a leaf page of the accounts zeroed",
+       [&] {
+         zero(leaf("accounts"));
+         return "accounts";
+       }},
+      // Whichever tree holds the last page: an index is repaired, a table refused.
+      {"cut 100 bytes inside its last page",
+       [&] {
+         std::string tree = query("SELECT name FROM dbstat ORDER BY pageno DESC LIMIT 1");
+         fs::resize_file(db, fs::file_size(db) - 100);
+         return tree;
+       }},
+      // A band's quest list grown long enough that the accounts take the file's last pages.
+      {"cut 100 bytes inside its last page, a page of the accounts",
+       [&] {
+         EXPECT_EQ(query("SELECT name FROM dbstat ORDER BY pageno DESC LIMIT 1"), "accounts");
+         fs::resize_file(db, fs::file_size(db) - 100);
+         return "accounts";
+       },
+       true},
+      {"other bytes over its header",
+       [&] {
+         std::fstream(db, std::ios::in | std::ios::out | std::ios::binary).write(std::string(100, 'x').data(), 100);
+         return "";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    told.clear();
+    Bands bands;
+    {
+      auto svc = start();
+      bands.make(*svc, 300);
+      if (c.longQuests) svc->call("set_quests/", {{"unid", bands.ids[0]}, {"quests", std::string(12000, 'q')}});
+      bands.replies = bands.read(*svc);
+    }
+    ASSERT_FALSE(fs::exists(db + "-wal")) << "the service left its log unmerged";
+    const std::string tree = c.damage();
+    const bool index = !tree.empty() && query("SELECT type FROM sqlite_master WHERE name='" + tree + "'") == "index";
+    const std::string damaged = rdtest::readAll(db);
+
+    if (!index) {
+      std::string why = refusal();
+      EXPECT_EQ(why.rfind(db + ": damaged", 0), 0u) << why;
+      EXPECT_NE(why.find(tree.empty() ? "file is not a database" : "table " + tree), std::string::npos) << why;
+      EXPECT_NE(why.find("does not start"), std::string::npos) << why;
+      EXPECT_TRUE(rdtest::readAll(db) == damaged) << "the damaged file was changed";
+      EXPECT_TRUE(asides().empty());
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    {
+      std::unique_ptr<AccountService> svc;
+      ASSERT_NO_THROW(svc = start());
+      EXPECT_EQ(bands.read(*svc), bands.replies);
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].rfind(db + ": damaged in index " + tree, 0), 0u) << told[0];
+      EXPECT_NE(told[0].find("rebuilt"), std::string::npos) << told[0];
+      // The damaged file is kept as it was, under a name that says so and dates it.
+      ASSERT_EQ(asides(), std::vector<std::string>{db + ".damaged-20231114-221320"});
+      EXPECT_TRUE(rdtest::readAll(asides()[0]) == damaged) << "the copy aside is not the damaged file";
+      EXPECT_NE(told[0].find(asides()[0]), std::string::npos) << told[0];
+    }
+    EXPECT_EQ(query("PRAGMA integrity_check"), "ok");
+    told.clear();
+    auto again = start();
+    EXPECT_EQ(bands.read(*again), bands.replies);
+    EXPECT_TRUE(told.empty());
+  }
+}
