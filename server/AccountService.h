@@ -44,7 +44,7 @@ struct AccountRules {
 //
 // Service error codes: "e01" unknown or missing account (or first-install) id, "e02" a missing or
 // malformed field, "e03" taken (band name, e-mail), not found (e-mail) or code not valid, "e05" too many
-// requests, "e06" no recorded run matches, "e09" a storage failure.
+// requests, "e06" no recorded run matches, "e09" a storage failure (a code that could not be mailed).
 //
 // The database is checked when the service is made: one that is damaged beyond its indexes throws
 // std::runtime_error naming the file and the damage (see openChecked).

@@ -6,6 +6,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -218,4 +221,107 @@ TEST_F(ServiceFiles, ADatabaseDamagedInAnIndexIsRepairedAndElsewhereRefused) {
     EXPECT_EQ(bands.read(*again), bands.replies);
     EXPECT_TRUE(told.empty());
   }
+}
+
+namespace {
+
+// A small file system of its own over a folder, gone when the test ends, whatever its outcome.
+struct SmallDisk {
+  std::string at;
+  bool mounted = false;
+  explicit SmallDisk(std::string folder) : at(std::move(folder)) {
+    mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4m") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+  }
+  // Takes every free block, with a file of its own.
+  void fill() const {
+    std::ofstream f(at + "/filler", std::ios::binary);
+    std::string block(4096, 'f');
+    while (f.write(block.data(), static_cast<std::streamsize>(block.size())) && f.flush()) {
+    }
+  }
+  void makeRoom() const { fs::remove(at + "/filler"); }
+};
+
+// Two bands: one links an address (its code mailed and not yet typed), the other has linked one already,
+// so that it can ask for a recovery code. Then `breakOutbox` runs: every code asked for is an error reply,
+// told by a line naming the outbox and neither the address nor the code, and not kept, so that once the
+// fault is mended the code mailed before still links the address and a new code can be asked for.
+void expectCodesRefused(AccountService& svc, const std::vector<std::string>& told,
+                        const std::function<void()>& breakOutbox, const std::function<void()>& mend) {
+  auto unidOf = [&] { return fieldsOf(svc.call("create_account/", {{"gameversion", "122"}}))[4]; };
+  const std::string linking = unidOf(), linked = unidOf();
+  ASSERT_EQ(svc.call("set_email/", {{"unid", linked}, {"email", "old@example.com"}}), "ok");
+  ASSERT_EQ(svc.call("verify_emailcode_saveEmail/", {{"unid", linked},
+                                                     {"email", "old@example.com"},
+                                                     {"emailcode", rdtest::lastCode(svc, "old@example.com")}}),
+            "ok");
+  ASSERT_EQ(svc.call("set_email/", {{"unid", linking}, {"email", "new@example.com"}}), "ok");
+  const std::string mailed = rdtest::lastCode(svc, "new@example.com");
+  ASSERT_EQ(mailed.size(), 6u);
+
+  breakOutbox();
+  EXPECT_EQ(svc.call("set_email/", {{"unid", linking}, {"email", "new@example.com"}}), "err;e09;service error");
+  EXPECT_EQ(svc.call("sendcode/", {{"email", "old@example.com"}}), "err;e09;service error");
+  ASSERT_EQ(told.size(), 2u);
+  for (const std::string& line : told) {
+    EXPECT_NE(line.find(svc.outboxPath() + ": cannot be written"), std::string::npos) << line;
+    EXPECT_EQ(line.find("@example.com"), std::string::npos) << line;
+  }
+  EXPECT_EQ(told[0].rfind("set_email/: ", 0), 0u) << told[0];
+  EXPECT_EQ(told[1].rfind("sendcode/: ", 0), 0u) << told[1];
+
+  mend();
+  EXPECT_EQ(rdtest::lastCode(svc, "new@example.com"), mailed);
+  EXPECT_EQ(
+      svc.call("verify_emailcode_saveEmail/", {{"unid", linking}, {"email", "new@example.com"}, {"emailcode", mailed}}),
+      "ok");
+  EXPECT_EQ(svc.call("sendcode/", {{"email", "old@example.com"}}), "ok");
+  EXPECT_EQ(rdtest::lastCode(svc, "old@example.com").size(), 6u);
+}
+
+}  // namespace
+
+TEST_F(ServiceFiles, ACodeIsAnErrorWhenAFolderStandsInTheOutboxsPlace) {
+  auto svc = start();
+  const std::string outbox = svc->outboxPath();
+  std::string lines;
+  expectCodesRefused(
+      *svc, told,
+      [&] {
+        lines = rdtest::readAll(outbox);
+        fs::remove(outbox);
+        fs::create_directory(outbox);
+      },
+      [&] {
+        fs::remove(outbox);
+        std::ofstream(outbox, std::ios::binary) << lines;
+      });
+}
+
+// A line cut short by the full disk is taken back: the outbox holds whole lines only, as before.
+TEST_F(ServiceFiles, OnAFullDiskACodeIsAnErrorAndTheOutboxKeepsWholeLines) {
+  SmallDisk disk(dir);
+  if (!disk.mounted)
+    GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << "): a full disk needs root";
+  auto svc = start();
+  const std::string outbox = svc->outboxPath();
+  std::string before;
+  expectCodesRefused(
+      *svc, told,
+      [&] {
+        // The outbox ends 10 bytes short of a block, so that a new line begins there and runs out of room.
+        long page = ::sysconf(_SC_PAGESIZE);
+        auto size = static_cast<long>(fs::file_size(outbox));
+        std::ofstream(outbox, std::ios::app | std::ios::binary)
+            << std::string(static_cast<size_t>(page - 10 - size % page - 1), '#') << '\n';
+        before = rdtest::readAll(outbox);
+        disk.fill();
+      },
+      [&] {
+        EXPECT_TRUE(rdtest::readAll(outbox) == before) << "the outbox holds part of a line";
+        disk.makeRoom();
+      });
 }
