@@ -325,3 +325,98 @@ TEST_F(ServiceFiles, OnAFullDiskACodeIsAnErrorAndTheOutboxKeepsWholeLines) {
         disk.makeRoom();
       });
 }
+
+// The service's own certificates damaged while it is stopped: the file is named with what is wrong, and
+// nothing is made again over the files there, since every game trusts the CA it has.
+TEST_F(ServiceFiles, ADamagedCertificateOrKeyIsNamedAndNothingIsMadeAgain) {
+  const std::string certs = dir + "/certs";
+  const rdserver::CertFiles own = rdserver::makeCertificates(certs);
+  const rdserver::CertFiles stranger = rdserver::makeCertificates(dir + "/stranger");
+  auto bytes = [](const std::string& file) { return rdtest::readAll(file); };
+  const std::string garbage =
+      "\x7f"
+      "ELF garbage where a PEM file should be\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> writes;  // file, bytes
+    std::string named;                                        // the file the message names
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"a garbage key", {{own.serverKey, garbage}}, own.serverKey, "not a PEM private key"},
+      {"an empty key", {{own.serverKey, ""}}, own.serverKey, "empty"},
+      {"a server certificate cut short",
+       {{own.serverCert, bytes(own.serverCert).substr(0, bytes(own.serverCert).size() / 2)}},
+       own.serverCert,
+       "not a PEM certificate"},
+      {"an empty server certificate", {{own.serverCert, ""}}, own.serverCert, "empty"},
+      {"a garbage server certificate", {{own.serverCert, garbage}}, own.serverCert, "not a PEM certificate"},
+      {"a garbage CA", {{own.caCert, garbage}}, own.caCert, "not a PEM certificate"},
+      {"a CA cut short", {{own.caCert, bytes(own.caCert).substr(0, 300)}}, own.caCert, "not a PEM certificate"},
+      {"a server certificate and key that another CA signed",
+       {{own.serverCert, bytes(stranger.serverCert)}, {own.serverKey, bytes(stranger.serverKey)}},
+       own.serverCert,
+       "not signed by " + own.caCert},
+      {"the key of another certificate",
+       {{own.serverKey, bytes(stranger.serverKey)}},
+       own.serverKey,
+       "not the key of " + own.serverCert},
+  };
+  const std::vector<std::string> files = {own.caCert, own.serverCert, own.serverKey};
+  std::vector<std::string> sound;
+  for (auto& f : files) sound.push_back(bytes(f));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < files.size(); ++i) std::ofstream(files[i], std::ios::binary) << sound[i];
+    ASSERT_NO_THROW(rdserver::ensureCertificates(certs));
+    for (auto& [file, b] : c.writes) std::ofstream(file, std::ios::binary) << b;
+    std::vector<std::string> damaged;
+    for (auto& f : files) damaged.push_back(bytes(f));
+
+    std::string why;
+    try {
+      rdserver::ensureCertificates(certs);
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    EXPECT_EQ(why.rfind(c.named + ": " + c.says, 0), 0u) << why;
+    for (size_t i = 0; i < files.size(); ++i)
+      EXPECT_TRUE(bytes(files[i]) == damaged[i]) << files[i] << " was made again";
+  }
+}
+
+// With --cert and --key the maintainer's own pair is checked the same way, before any port is taken.
+TEST_F(ServiceFiles, AGivenCertificateAndKeyAreNamedWhenDamaged) {
+  const rdserver::CertFiles pair = rdserver::makeCertificates(dir + "/mine");
+  const rdserver::CertFiles stranger = rdserver::makeCertificates(dir + "/stranger");
+  std::ofstream(dir + "/garbage.pem") << "not a key\n";
+  struct Case {
+    const char* what;
+    std::string cert, key;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"a garbage key", pair.serverCert, dir + "/garbage.pem", dir + "/garbage.pem: not a PEM private key"},
+      {"a garbage certificate", dir + "/garbage.pem", pair.serverKey, dir + "/garbage.pem: not a PEM certificate"},
+      {"a missing key", pair.serverCert, dir + "/none.pem", dir + "/none.pem: cannot be read"},
+      {"the key of another certificate", pair.serverCert, stranger.serverKey,
+       stranger.serverKey + ": not the key of " + pair.serverCert},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rdserver::ServiceConfig cfg;
+    cfg.dataDir = dir + "/data";
+    cfg.certFile = c.cert;
+    cfg.keyFile = c.key;
+    cfg.accountPort = cfg.packPort = cfg.matchmakingPort = cfg.battlePort = 0;
+    rdserver::ServiceHost host(cfg);
+    std::string why;
+    try {
+      host.start();
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    EXPECT_EQ(why.rfind(c.says, 0), 0u) << why;
+    EXPECT_FALSE(fs::exists(cfg.dataDir + "/certs"));
+  }
+}
