@@ -130,7 +130,7 @@ struct Findings {
   std::set<std::string> tables;                   // tables (and the schema) with damage
   std::set<std::string> indexes;                  // indexes whose pages are damaged
   std::map<std::string, std::string> mismatched;  // indexes said to disagree with their table, and the table
-  bool elsewhere = false;                         // damage no tree accounts for: the file's header, its free pages
+  bool elsewhere = false;                         // damage no tree accounts for: the header, the free pages
 };
 
 Findings locate(Conn& c, const Check& check) {
@@ -171,6 +171,8 @@ Findings locate(Conn& c, const Check& check) {
       f.elsewhere = true;
     }
   }
+  // Pages no tree reaches are the leftovers of a damaged index; alone they are damage of the file itself.
+  if (f.indexes.empty() && f.mismatched.empty()) f.elsewhere = true;
   return f;
 }
 
@@ -350,10 +352,9 @@ std::unique_ptr<Db> openChecked(const std::string& path, int64_t now,
   sqlite3_exec(db->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   Check after = checkOf(db->handle());
   if (!after.sound()) throw fail("still damaged after its indexes were rebuilt (" + listed(after.problems) + ")");
-  tell(path + ": damaged in " +
-       (found.indexes.empty() ? std::string("its indexes") : joined("index", "indexes", found.indexes)) + " (" +
-       listed(problems) + "); the indexes were rebuilt from the tables, every row kept; the damaged file is kept as " +
-       aside);
+  for (auto& [index, table] : found.mismatched) found.indexes.insert(index);
+  tell(path + ": damaged in " + joined("index", "indexes", found.indexes) + " (" + listed(problems) +
+       "); the indexes were rebuilt from the tables, every row kept; the damaged file is kept as " + aside);
   return db;
 }
 
