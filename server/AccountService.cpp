@@ -1,18 +1,23 @@
 #include "server/AccountService.h"
 
+#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "server/DbCheck.h"
 #include "server/Sql.h"
 
 namespace rdserver {
@@ -207,6 +212,29 @@ std::string trimBlanks(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// One line added to the end of a file whole, or not at all: a line cut short by a full disk is taken back,
+// so that the next one starts a line of its own. Created readable by its owner only. Throws on failure.
+void appendLine(const std::string& path, const std::string& line) {
+  auto failed = [&](int err) { return std::runtime_error(path + ": cannot be written (" + std::strerror(err) + ")"); };
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw failed(errno);
+  struct stat st {};
+  off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      [[maybe_unused]] int cut = done > 0 && before >= 0 ? ::ftruncate(fd, before) : 0;
+      ::close(fd);
+      throw failed(err);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw failed(errno);
+}
+
 struct MirrorField {
   const char* name;
   bool integer;
@@ -292,7 +320,7 @@ AccountService::AccountService(const std::string& dataDir, AccountRules rules)
   ::chmod(dataDir.c_str(), 0700);
   dbPath_ = dataDir + "/accounts.sqlite";
   outbox_ = dataDir + "/outbox.txt";
-  db_ = std::make_unique<Db>(dbPath_);
+  db_ = openChecked(dbPath_, now(), [this](const std::string& line) { tell(line); });
   db_->exec(kSchema);
   // Pending codes were once one per address and purpose, so a second account's request replaced the
   // first's; each account now keeps its own. The rows carry over as they are.
@@ -459,11 +487,19 @@ std::string AccountService::dispatch(Call& c) {
     return (this->*(it->second))(c);
   } catch (const Fail& f) {
     return "err;" + f.code + ";" + f.msg;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A storage failure: nothing half-done stays (every write is one statement or one transaction).
     if (sqlite3_get_autocommit(db_->handle()) == 0) sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    tell(c.path + ": " + e.what());
     return "err;e09;service error";
   }
+}
+
+void AccountService::tell(const std::string& line) const {
+  if (rules_.log)
+    rules_.log(line);
+  else
+    std::fprintf(stderr, "riffduel-server: %s\n", line.c_str());
 }
 
 int64_t AccountService::now() const {
@@ -533,6 +569,9 @@ std::vector<AccountService::Limit> AccountService::sendLimits(const std::string&
 
 void AccountService::issueCode(const std::string& email, const char* purpose, int64_t account) {
   std::string code = newCode();
+  // The code is kept only once it is mailed: one that cannot be written to the outbox leaves the last code
+  // mailed to the address valid.
+  Transaction t(*db_);
   // One pending code per address, purpose and account: another account's request never replaces it.
   Stmt& s =
       sql("INSERT OR REPLACE INTO email_codes(email, purpose, account, code_hash, expires, attempts) "
@@ -543,12 +582,8 @@ void AccountService::issueCode(const std::string& email, const char* purpose, in
       .bind(4, sha256(code))
       .bind(5, now() + rules_.codeTtlSeconds);
   s.run();
-  bool fresh = !std::filesystem::exists(outbox_);
-  if (FILE* f = std::fopen(outbox_.c_str(), "a")) {
-    if (fresh) ::chmod(outbox_.c_str(), 0600);
-    std::fprintf(f, "%lld\t%s\t%s\t%s\n", static_cast<long long>(now()), email.c_str(), purpose, code.c_str());
-    std::fclose(f);
-  }
+  appendLine(outbox_, std::to_string(now()) + "\t" + email + "\t" + purpose + "\t" + code + "\n");
+  t.commit();
 }
 
 // The code of `email` for `purpose` and `account` (-1: the account the address belongs to, for a recovery).

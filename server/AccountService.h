@@ -32,6 +32,9 @@ struct AccountRules {
   int64_t rateWindowSeconds = 600;
   size_t maxBodyBytes = 64 * 1024;
   std::function<int64_t()> now;  // Unix seconds; the system clock when empty
+  // Told what went wrong with the service's files (a storage failure answered "e09", a repaired database);
+  // stderr when empty.
+  std::function<void(const std::string&)> log;
 };
 
 // The account service: one call is a path ("login/") and a form body, answered with one reply line
@@ -41,7 +44,10 @@ struct AccountRules {
 //
 // Service error codes: "e01" unknown or missing account (or first-install) id, "e02" a missing or
 // malformed field, "e03" taken (band name, e-mail), not found (e-mail) or code not valid, "e05" too many
-// requests, "e06" no recorded run matches.
+// requests, "e06" no recorded run matches, "e09" a storage failure (a code that could not be mailed).
+//
+// The database is checked when the service is made: one that is damaged beyond its indexes throws
+// std::runtime_error naming the file and the damage (see openChecked).
 class AccountService {
  public:
   using Form = std::vector<std::pair<std::string, std::string>>;
@@ -77,6 +83,7 @@ class AccountService {
   };
   std::string dispatch(Call& c);
   int64_t now() const;
+  void tell(const std::string& line) const;
   Stmt& sql(const char* text);
   int64_t accountOf(Call& c);
   std::string newId(int bytes);

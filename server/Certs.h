@@ -15,7 +15,13 @@ struct CertFiles {
 // readable by its owner only). Throws std::runtime_error on failure.
 CertFiles makeCertificates(const std::string& dir);
 
-// The files in `dir`, made first when any of them is missing.
+// The files in `dir`, made first when any of them is missing. Files that are all there are checked, never
+// made again (clients trust ca.pem): one that holds no certificate or key (garbage, cut short, empty), a
+// server certificate that the CA did not sign or a key that is not the certificate's throws
+// std::runtime_error "<file>: <what is wrong>".
 CertFiles ensureCertificates(const std::string& dir);
+
+// The same check of a server certificate and its private key alone (PEM), as the HTTPS server loads them.
+void checkServerPair(const std::string& certFile, const std::string& keyFile);
 
 }  // namespace rdserver

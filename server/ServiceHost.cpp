@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/Certs.h"
 #include "server/PackStorage.h"
 
 namespace rdserver {
@@ -58,6 +59,8 @@ ServiceHost::~ServiceHost() { stop(); }
 void ServiceHost::start() {
   Impl& m = *impl_;
   if (m.accountSrv) return;
+  // A damaged certificate or key is named here; the listener would only say that it cannot listen.
+  checkServerPair(m.cfg.certFile, m.cfg.keyFile);
   AccountService* acc = m.accounts.get();
   m.accountSrv = std::make_unique<HttpsServer>(
       m.cfg.certFile, m.cfg.keyFile, m.limits(),

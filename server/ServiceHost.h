@@ -19,7 +19,7 @@ struct ServiceConfig {
   int packPort = RD_PACK_PORT;                // 0 picks a free port; -1 serves no packs
   int matchmakingPort = RD_MATCHMAKING_PORT;  // 0 picks a free port; -1 runs no online play (nor battles)
   int battlePort = RD_BATTLE_PORT;            // 0 picks a free port
-  HttpLimits http;              // per port; the body limit is always the account service's own (rules.maxBodyBytes)
+  HttpLimits http;  // per port; the body limit is always the account service's own (rules.maxBodyBytes)
   AccountRules rules;
   OnlineRules online;  // its account check is the account service's own
 };
@@ -34,8 +34,8 @@ class ServiceHost {
   ServiceHost(const ServiceHost&) = delete;
   ServiceHost& operator=(const ServiceHost&) = delete;
 
-  // Binds and starts listening; throws std::runtime_error when a port cannot be bound or the certificate
-  // does not load.
+  // Binds and starts listening; throws std::runtime_error when a port cannot be bound, or when the certificate
+  // or key is damaged or not a pair ("<file>: <what is wrong>").
   void start();
   void stop();
   int accountPort() const;

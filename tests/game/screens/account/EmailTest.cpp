@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "screens/account/uiConfig.h"
 #include "tests/game/screens/account/AccountFixture.h"
 
@@ -255,3 +257,51 @@ TEST_F(Email, LoadingAnotherBandFromTheProfileShowsIt) {
 }
 
 }  // namespace
+
+// A code the service cannot mail (a folder stands in its outbox's place): each dialog shows its error box and
+// stays at the address, asking for no code. Once the outbox takes codes again, the same steps go on.
+TEST_F(Email, ACodeTheServiceCannotMailShowsTheErrorBoxAndAsksForNoCode) {
+  AccountTest::linkAddress(otherPlayer("The Second Band"), "second@example.com");
+  const std::string outbox = svc->accounts().outboxPath();
+  std::filesystem::remove(outbox);
+  std::filesystem::create_directory(outbox);
+  struct Case {
+    const char* what;
+    std::string opener, dialog, address;
+    std::pair<std::string, std::string> box;
+  };
+  const Case cases[] = {
+      {"linking an address",
+       "uiConfig/accountRegister/notRegistered/btnSaveAccount",
+       "uiChangeEmail",
+       kAddress,
+       {"could not update your account", "try again"}},
+      {"loading another band",
+       "uiConfig/btnLoadAnotherAccount",
+       "uiLoadAccountByEmail",
+       "second@example.com",
+       {"Network error", "try again"}},
+  };
+  toProfile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(press(c.opener));
+    ASSERT_TRUE(typeInto(c.dialog + "/enterEmail/inputFieldEmail", c.address));
+    ASSERT_TRUE(press(c.dialog + "/enterEmail/btnOk"));
+    ASSERT_TRUE(answered(c.dialog + "/enterEmail/txtValidating"));
+    EXPECT_EQ(errorBox(), c.box);
+    EXPECT_TRUE(rdtest::seen("Canvas GUI/" + c.dialog + "/enterEmail/btnOk"));
+    EXPECT_FALSE(opened(c.dialog + "/enterCode"));
+    ASSERT_TRUE(press(c.dialog + "/enterEmail/btnBack"));
+    settle();
+    EXPECT_TRUE(opened("uiConfig"));
+  }
+  EXPECT_EQ(p->Email, "");
+
+  std::filesystem::remove(outbox);
+  ASSERT_TRUE(press("uiConfig/accountRegister/notRegistered/btnSaveAccount"));
+  ASSERT_TRUE(typeInto("uiChangeEmail/enterEmail/inputFieldEmail", kAddress));
+  ASSERT_TRUE(press("uiChangeEmail/enterEmail/btnOk"));
+  ASSERT_TRUE(waitFor([] { return opened("uiChangeEmail/enterCode"); }));
+  EXPECT_EQ(svc->lastCode(kAddress).size(), 6u);
+}
