@@ -434,9 +434,9 @@ TEST_F(HttpTest, AFormTheServiceMayHaveTakenIsNeverSentAgain) {
   }
 }
 
-// The services' own server closes a connection idle for 2 s. Eight connections are kept from as many forms
-// sent at once; after an idle gap shorter than that, at it and past it, a form and a download that goes on
-// from its file's bytes each reach the service once.
+// The services' own server closes a connection idle for its idle time (2 s). Eight connections are kept from
+// as many forms sent at once; after an idle gap shorter than that, at it and past it, a form and a download
+// that goes on from its file's bytes each reach the service once.
 TEST_F(HttpTest, AfterAnyIdleGapARequestReachesTheServicesOwnServer) {
   const std::string dir = rdtest::tempDir("http-idle");
   const std::string pack = noise(200000, 4);
@@ -460,11 +460,12 @@ TEST_F(HttpTest, AfterAnyIdleGapARequestReachesTheServicesOwnServer) {
     std::lock_guard<std::mutex> lock(mu);
     return arrivals[path];
   };
+  const int idleMs = static_cast<int>(rdserver::HttpLimits{}.idleSeconds) * 1000;
   struct Case {
     int gapMs;
     bool download;
   };
-  const Case cases[] = {{500, false}, {2000, false}, {2500, false}, {2500, true}};
+  const Case cases[] = {{idleMs / 4, false}, {idleMs, false}, {idleMs + 500, false}, {idleMs + 500, true}};
   const std::string file = dir + "/part/pack.part";
   int row = 0;
   for (const Case& c : cases) {
