@@ -1,8 +1,13 @@
 #include "engine/net/Http.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +26,10 @@ constexpr size_t kMaxBody = 512u * 1024u * 1024u;
 // Transfers handed to curl at once. More wait in our own queue: curl re-examines every transfer that waits
 // for a connection whenever one finishes, which makes a long queue inside curl cost far more than the requests.
 constexpr size_t kMaxActive = 8;
+// How long a connection may have been idle and still carry the next request, in curl's whole seconds: 0 lets
+// it go once idle for 1 s. The services close a connection idle for 2 s (the server's
+// HttpLimits::idleSeconds); a request written as they close it is lost with it, and may not be sent again.
+constexpr long kKeepIdleSeconds = 0;
 using Clock = std::chrono::steady_clock;
 
 // The first byte of "bytes <first>-<last>/<size>", or the size of "bytes */<size>" (`ofWhole`).
@@ -38,6 +47,34 @@ bool readContentRange(CURL* e, bool ofWhole, uint64_t& out) {
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   return ec == std::errc() && end != v.data() && (ofWhole ? end == v.data() + v.size() : *end == '-');
 }
+
+int portOf(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+  return -1;
+}
+
+// An address as curl reports it ("127.0.0.1", "::1").
+bool hasIp(const sockaddr_storage& a, const char* ip) {
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* bytes = a.ss_family == AF_INET
+                          ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in&>(a).sin_addr)
+                          : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6&>(a).sin6_addr);
+  return inet_ntop(a.ss_family, bytes, text, sizeof text) && ip && ip == std::string_view(text);
+}
+
+// Whether something waits unread on a connection that carries no request: on a kept HTTP/1.1 connection
+// that is the service's close (a TLS close_notify, the end of the stream) or a reset.
+bool spokenWhileIdle(curl_socket_t s) {
+  char byte;
+  ssize_t n = ::recv(s, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+}
+}  // namespace
+
+struct HttpCore;
+namespace {
+HttpCore& core();
 }  // namespace
 
 struct HttpCore {
@@ -52,6 +89,8 @@ struct HttpCore {
   std::string envCaBundle;
   long timeoutMs = 10000;
   bool hooked = false;
+  // The sockets of curl's connections, open or kept, so that a kept one can be looked at before it is used.
+  std::vector<curl_socket_t> sockets;
 
   HttpCore() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -124,6 +163,63 @@ struct HttpCore {
     return req.out_ != nullptr;
   }
 
+  static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* a) {
+    curl_socket_t s = ::socket(a->family, a->socktype, a->protocol);
+    if (s != CURL_SOCKET_BAD) static_cast<HttpCore*>(user)->sockets.push_back(s);
+    return s;
+  }
+  static int onCloseSocket(void* user, curl_socket_t s) {
+    std::erase(static_cast<HttpCore*>(user)->sockets, s);
+    return ::close(s);
+  }
+
+  // The socket of the connection between these two ends; CURL_SOCKET_BAD when none.
+  curl_socket_t socketOf(const char* peerIp, int peerPort, int localPort) const {
+    for (curl_socket_t s : sockets) {
+      sockaddr_storage local{}, peer{};
+      socklen_t localLen = sizeof local, peerLen = sizeof peer;
+      if (::getsockname(s, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
+          ::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
+        continue;
+      if (portOf(local) == localPort && portOf(peer) == peerPort && hasIp(peer, peerIp)) return s;
+    }
+    return CURL_SOCKET_BAD;
+  }
+
+  // Runs as curl is about to write the request on a connection, at the first attempt and at each of its own
+  // re-sends. curl 7.88 re-sends by itself when a kept connection dies before any byte of the reply, even
+  // when the request had gone out whole (the service may have acted on it), and takes any other kept
+  // connection for that, however dead: its test of an idle TLS connection counts the service's close_notify,
+  // waiting unread, as life. Returning non-zero stops the transfer before a byte of the request is written.
+  static int onPrereq(void* user, char* peerIp, char*, int peerPort, int localPort) {
+    auto* req = static_cast<HttpRequest*>(user);
+    auto* e = static_cast<CURL*>(req->easy_);
+    long written = 0, connects = 0;
+    curl_easy_getinfo(e, CURLINFO_REQUEST_SIZE, &written);
+    curl_easy_getinfo(e, CURLINFO_NUM_CONNECTS, &connects);
+    bool again = req->attempts_++ > 0;
+    bool wrote = written > req->written_;  // the attempt before put request bytes on its connection
+    bool kept = connects == req->connects_;
+    req->written_ = written;
+    req->connects_ = connects;
+    // curl re-sends only after a kept connection died with no byte of the reply. A form that went out, in
+    // part or whole, may have been taken: it fails. A GET changes nothing at the service: curl may re-send it.
+    if (again && wrote && req->form_) {
+      req->lost_ = req->errbuf_[0] ? std::string(req->errbuf_) : std::string("Empty reply from server");
+      return CURL_PREREQFUNC_ABORT;
+    }
+    // The service closes a kept connection only while no request is on it, and reads nothing after: a close
+    // waiting here came before this request, which has not been written, so it can go once more on a new one.
+    if (kept && !req->resent_) {
+      curl_socket_t s = core().socketOf(peerIp, peerPort, localPort);
+      if (s != CURL_SOCKET_BAD && spokenWhileIdle(s)) {
+        req->resend_ = true;
+        return CURL_PREREQFUNC_ABORT;
+      }
+    }
+    return CURL_PREREQFUNC_OK;
+  }
+
   static int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
     auto* req = static_cast<HttpRequest*>(user);
     if (static_cast<double>(dlNow) > req->dlNow_ || static_cast<double>(ulNow) > req->ulNow_)
@@ -171,7 +267,15 @@ struct HttpCore {
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &HttpCore::onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, req.get());
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, kKeepIdleSeconds);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &HttpCore::onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &HttpCore::onCloseSocket);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HttpCore::onPrereq);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, req.get());
     if (postBody) {
+      req->form_ = true;
       req->postBody_ = *postBody;
       curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(req->postBody_.size()));
@@ -225,6 +329,7 @@ struct HttpCore {
     if (rc != CURLE_OK) {
       r.networkError = true;
       r.error = req.errbuf_[0] ? std::string(req.errbuf_) : std::string(curl_easy_strerror(rc));
+      if (!req.lost_.empty()) r.error = req.lost_;
       r.body.clear();
     } else if (r.status >= 400 && !whole) {
       r.httpError = true;
@@ -243,6 +348,20 @@ struct HttpCore {
     }
   }
 
+  // A request stopped before a byte of it was written, on a kept connection the service had closed: once
+  // more, on a new connection, which the service has not had a moment to let go.
+  void resend(HttpRequest& req) {
+    CURL* e = static_cast<CURL*>(req.easy_);
+    curl_multi_remove_handle(multi, e);
+    req.resend_ = false;
+    req.resent_ = true;
+    req.attempts_ = 0;
+    req.written_ = req.connects_ = 0;
+    req.errbuf_[0] = '\0';
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_multi_add_handle(multi, e);
+  }
+
   // Closes a download's file; a whole body of no bytes empties it. A failed write fails the request.
   static CURLcode closeFile(HttpRequest& req, CURLcode rc) {
     if (rc == CURLE_OK && req.sink_ == Sink::Undecided && req.response_.status == 200)
@@ -256,17 +375,22 @@ struct HttpCore {
     if (active.empty() && queued.empty()) return;
     int running = 0;
     curl_multi_perform(multi, &running);
-    std::vector<std::shared_ptr<HttpRequest>> finished;
+    std::vector<std::shared_ptr<HttpRequest>> finished, stopped;
     int left = 0;
     while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
       if (m->msg != CURLMSG_DONE) continue;
       auto it = active.find(m->easy_handle);
       if (it == active.end()) continue;
       auto req = it->second;
+      if (req->resend_ && m->data.result == CURLE_ABORTED_BY_CALLBACK) {
+        stopped.push_back(std::move(req));
+        continue;
+      }
       active.erase(it);
       finish(*req, m->data.result);
       finished.push_back(std::move(req));
     }
+    for (auto& req : stopped) resend(*req);
     // Requests that moved no byte for the time-out, in curl or still queued.
     auto now = Clock::now();
     auto timeOutIn = [&](auto& list, auto requestOf) {

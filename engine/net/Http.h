@@ -49,6 +49,13 @@ class HttpRequest {
   std::FILE* out_ = nullptr;
   void* easy_ = nullptr;
   char errbuf_[256] = {};
+  // What curl's attempts at this request have done: a form is never written twice where the service may
+  // have taken it, and one stopped before it was written goes once more on a connection of its own.
+  bool form_ = false;
+  int attempts_ = 0;
+  long written_ = 0, connects_ = 0;  // curl's counts as the last attempt began
+  bool resend_ = false, resent_ = false;
+  std::string lost_;  // why a form that may have reached the service was not sent again
 };
 
 // HTTPS client over one curl multi handle, polled once per frame. Every request completes exactly once, on
@@ -57,6 +64,13 @@ class HttpRequest {
 // reported as a network error: no byte may take longer than that to come or go (from the request's creation
 // for the first), so a large download takes as long as it needs while it moves. An engine reset drops the
 // requests in flight without calling them back.
+//
+// Connections are kept for the next request to the same service only while idle for less than 1 s, well
+// inside the 2 s after which the services close an idle one. A request about to go out on a kept connection
+// that the service has closed meanwhile is stopped before a byte is written and sent once more on a new
+// connection. A form is never sent twice where the service may have taken it: once it has gone out, a
+// connection lost before the reply fails the request. A GET, which changes nothing at the service, may go
+// again on another connection.
 class Http {
  public:
   using Form = std::vector<std::pair<std::string, std::string>>;

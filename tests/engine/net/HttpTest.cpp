@@ -9,12 +9,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "engine/sys/Files.h"
 #include "engine/sys/Time.h"
+#include "server/PackStorage.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/KeepAliveServer.h"
 #include "tests/support/Services.h"
 
 using eng::Http;
@@ -334,4 +338,159 @@ TEST_F(HttpTest, ADownloadCutByTheServerGoesOnWhereItStopped) {
   // Its progress counts the bytes already held.
   EXPECT_GE(progress, static_cast<float>(held) / static_cast<float>(pack.size()));
   EXPECT_TRUE(fileText(file) == pack);
+}
+
+namespace {
+
+// What each of a set of requests sent at once came back with, and how often.
+struct Sent {
+  std::vector<int> calls;
+  std::vector<HttpResponse> got;
+};
+
+// Sends a form (or a GET) to each url at once and steps frames until every one has completed.
+Sent sendAtOnce(const std::vector<std::string>& urls, bool get = false) {
+  Sent s{std::vector<int>(urls.size(), 0), std::vector<HttpResponse>(urls.size())};
+  for (size_t i = 0; i < urls.size(); ++i) {
+    auto done = [&s, i](const HttpResponse& r) {
+      ++s.calls[i];
+      s.got[i] = r;
+    };
+    if (get)
+      Http::get(urls[i], done);
+    else
+      Http::post(urls[i], {{"i", std::to_string(i)}}, done);
+  }
+  EXPECT_TRUE(rdtest::stepUntilReal([] { return Http::inFlight() == 0; }));
+  eng::Headless::step(1.0f / 60, 3);
+  return s;
+}
+
+std::vector<std::string> urlsOf(const rdtest::KeepAliveServer& svc, const std::string& stem, int n) {
+  std::vector<std::string> urls;
+  for (int i = 0; i < n; ++i) urls.push_back(svc.url(stem + std::to_string(i)));
+  return urls;
+}
+
+}  // namespace
+
+// Each row keeps `kept` connections from as many requests sent at once, lets the service close them as idle
+// or not, then sends `next` requests at once: every one is answered, and reaches the service, exactly once.
+// curl takes a kept connection whose close waits unread for a live one, and re-sends on the next kept one,
+// as dead, giving up after five ("Send failure: Broken pipe").
+TEST_F(HttpTest, EveryRequestReachesAServiceThatClosedTheConnectionsKeptForIt) {
+  struct Case {
+    const char* what;
+    int kept;
+    bool closed;
+    int next;
+    bool get;
+  };
+  const Case cases[] = {
+      {"a new connection", 0, false, 1, false},
+      {"a kept connection the service holds", 1, false, 1, false},
+      {"a kept connection the service closed", 1, true, 1, false},
+      {"eight kept connections the service closed, one form", 8, true, 1, false},
+      {"eight kept connections the service closed, eight forms", 8, true, 8, false},
+      {"eight kept connections the service closed, a GET", 8, true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rdtest::KeepAliveServer svc;
+    Sent warm = sendAtOnce(urlsOf(svc, "/warm", c.kept));
+    for (const HttpResponse& r : warm.got) ASSERT_FALSE(r.failed()) << r.error;
+    if (c.closed) svc.closeIdle();
+    const std::vector<std::string> urls = urlsOf(svc, "/next", c.next);
+    Sent next = sendAtOnce(urls, c.get);
+    for (int i = 0; i < c.next; ++i) {
+      EXPECT_EQ(next.calls[i], 1);
+      EXPECT_FALSE(next.got[i].failed()) << next.got[i].error;
+      EXPECT_EQ(next.got[i].body, "ok");
+      EXPECT_EQ(svc.arrivals("/next" + std::to_string(i)), 1);
+    }
+    // After the close, each went on a connection of its own.
+    if (c.closed) {
+      EXPECT_EQ(svc.connections(), c.kept + c.next);
+    }
+  }
+}
+
+// The service reads a form whole and loses the connection before it replies. It may have acted on the
+// form, so the form is not sent again: it fails, on a kept connection as on a new one.
+TEST_F(HttpTest, AFormTheServiceMayHaveTakenIsNeverSentAgain) {
+  for (bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "a kept connection" : "a new connection");
+    rdtest::KeepAliveServer svc;
+    if (kept) {
+      ASSERT_FALSE(sendAtOnce({svc.url("/warm")}).got[0].failed());
+    }
+    svc.dropAfterNextRequest();
+    Sent s = sendAtOnce({svc.url("/form")});
+    EXPECT_EQ(s.calls[0], 1);
+    EXPECT_TRUE(s.got[0].networkError);
+    EXPECT_FALSE(s.got[0].error.empty());
+    EXPECT_TRUE(s.got[0].body.empty());
+    EXPECT_EQ(svc.arrivals("/form"), 1);
+  }
+}
+
+// The services' own server closes a connection idle for its idle time (2 s). Eight connections are kept from
+// as many forms sent at once; after an idle gap shorter than that, at it and past it, a form and a download
+// that goes on from its file's bytes each reach the service once.
+TEST_F(HttpTest, AfterAnyIdleGapARequestReachesTheServicesOwnServer) {
+  const std::string dir = rdtest::tempDir("http-idle");
+  const std::string pack = noise(200000, 4);
+  ASSERT_TRUE(eng::writeFileAtomic(dir + "/musicpack_3_android", pack));
+  rdserver::PackStorage packs(dir);
+  std::mutex mu;
+  std::map<std::string, int> arrivals;
+  rdserver::HttpsServer srv(rdtest::testCerts().serverCert, rdtest::testCerts().serverKey, rdserver::HttpLimits{},
+                            [&](const rdserver::HttpRequest& r) {
+                              {
+                                std::lock_guard<std::mutex> lock(mu);
+                                ++arrivals[r.path];
+                              }
+                              if (r.method == "GET") return packs.serve(r.path, r.header("Range"));
+                              rdserver::HttpReply reply;
+                              reply.body = "ok";
+                              return reply;
+                            });
+  const std::string base = "https://127.0.0.1:" + std::to_string(srv.start("127.0.0.1", 0));
+  auto arrived = [&](const std::string& path) {
+    std::lock_guard<std::mutex> lock(mu);
+    return arrivals[path];
+  };
+  const int idleMs = static_cast<int>(rdserver::HttpLimits{}.idleSeconds) * 1000;
+  struct Case {
+    int gapMs;
+    bool download;
+  };
+  const Case cases[] = {{idleMs / 4, false}, {idleMs, false}, {idleMs + 500, false}, {idleMs + 500, true}};
+  const std::string file = dir + "/part/pack.part";
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gapMs) + " ms idle, then a " + (c.download ? "download" : "form"));
+    std::vector<std::string> warm;
+    for (int i = 0; i < 8; ++i) warm.push_back(base + "/warm");
+    for (const HttpResponse& r : sendAtOnce(warm).got) ASSERT_FALSE(r.failed()) << r.error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));  // the idle time itself
+    if (!c.download) {
+      const std::string path = "/form" + std::to_string(row++);
+      Sent s = sendAtOnce({base + path});
+      EXPECT_EQ(s.calls[0], 1);
+      EXPECT_FALSE(s.got[0].failed()) << s.got[0].error;
+      EXPECT_EQ(s.got[0].body, "ok");
+      EXPECT_EQ(arrived(path), 1);
+      continue;
+    }
+    std::filesystem::remove(file);
+    ASSERT_TRUE(eng::writeFileAtomic(file, pack.substr(0, 1000)));
+    const std::string path = "/android/musicpack_3_android";
+    auto req = Http::download(base + path, file);
+    ASSERT_TRUE(rdtest::stepUntilReal([&] { return req->isDone(); }));
+    EXPECT_FALSE(req->response().failed()) << req->response().error;
+    EXPECT_EQ(req->response().status, 206);
+    EXPECT_TRUE(fileText(file) == pack);
+    EXPECT_EQ(arrived(path), 1);
+  }
 }
