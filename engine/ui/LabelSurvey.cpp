@@ -45,10 +45,19 @@ bool edged(const Image& img) { return img.slice > 0 || img.sprite.empty(); }
 // or another canvas's picture cutting the card.
 void judgeSurface(const std::vector<UIDrawItem>& items, const UIRect& screen, LabelSeen& s) {
   // Below the surface a card of the label's own canvas is hidden by design; one of a canvas below shows
-  // through a see-through plate and its edge runs through the letters.
+  // through a see-through plate and its edge runs through the letters, unless the dim of a box on the label's
+  // canvas lies between.
   const Object* own = rootOf(s.label);
   const bool backdrop = LabelSurvey::inside(screen, s.surfaceRect, 1);
-  for (size_t j = backdrop ? s.surfaceItem + 1 : 0; j < s.item && !s.crossed; ++j) {
+  size_t from = backdrop ? s.surfaceItem + 1 : 0;
+  for (size_t j = s.surfaceItem; j-- > from;) {
+    const auto& g = items[j];
+    if (g.image && rootOf(g.image->owner()) == own && opacity(g) >= kCover && LabelSurvey::inside(screen, g.rect, 1)) {
+      from = j + 1;
+      break;
+    }
+  }
+  for (size_t j = from; j < s.item && !s.crossed; ++j) {
     const auto& g = items[j];
     if (j <= s.surfaceItem && (!g.image || rootOf(g.image->owner()) == own)) continue;
     if (g.image && edged(*g.image) && opacity(g) >= kSurface && still(g.scale) && !within(g.image->owner(), s.label) &&

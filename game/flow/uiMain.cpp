@@ -216,6 +216,7 @@ void uiMainBase::pulseRest() {
   measureFrameRate();
   if (OnMenu && CurLoop && !CurLoop->isPlaying()) nextLoop();
   if (Game::API) Game::API->pulse();
+  watchStore();
 }
 
 void uiMainBase::measureFrameRate() {

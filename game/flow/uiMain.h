@@ -106,10 +106,13 @@ class uiMainBase : public Flow {
   void step(const char* name);
   // The creation hook's steps after the controller's own registration, in their order.
   void bootGame(bool withSpecialPacks);
-  // The frame loop: timers and tweens first; then the song engine, the frame rate, the menu music and the web
-  // clients.
+  // The frame loop: timers and tweens first; then the song engine, the frame rate, the menu music, the web
+  // clients and the store's watch.
   void pulseTimers();
   void pulseRest();
+  // Tells the player, once a run, that the store the profile is kept in cannot be used as it should: what the
+  // start found, and a save that could not be written (uiMainStore.cpp).
+  void watchStore();
   void loadClickSound();
   void showWelcomeBack();
   // The main menu, loaded unless the field holds one, filled; with `music` the menu music comes back.

@@ -515,9 +515,17 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
     edge->addComponent<Image>();
     edge->setSiblingIndex(0);
   };
+  // The same card of a canvas below, with the dim of a box over the whole screen under the label's card.
+  auto edgeBelowDim = [&] {
+    edgeBelow(true);
+    auto dim = Object::create("dim", findObject("Canvas GUI").get());
+    dim->addComponent<Image>()->color = {0, 0, 0, 0.78f};
+    dim->setSiblingIndex(0);
+  };
   auto dropEdge = [&] {
     if (auto under = findObject("Canvas Under")) destroy(under);
     if (auto edge = findObject("Canvas GUI/edge")) destroy(edge);
+    if (auto dim = findObject("Canvas GUI/dim")) destroy(dim);
   };
   auto dropCorner = [&] {
     if (auto top = findObject("Canvas Top")) destroy(top);
@@ -607,6 +615,7 @@ TEST_F(UiTest, UntidyLabelsAreFoundByWhereTheirLettersFall) {
       {"the edge of a card of a canvas below, through its letters", [&] { edgeBelow(true); }, dropEdge,
        path + "runs onto Canvas Under/edge"},
       {"a card of its own canvas hidden under its card", [&] { edgeBelow(false); }, dropEdge, ""},
+      {"the edge of a card of a canvas below, under the dim of a box", edgeBelowDim, dropEdge, ""},
       {"a word popping up over it", [&] { wordOver(false); }, dropWord,
        "Canvas GUI/card/word | overlaps " + path.substr(0, path.size() - 3)},
       {"a fleeting word popping up over it", [&] { wordOver(true); }, dropWord, ""},

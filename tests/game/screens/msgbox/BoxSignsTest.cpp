@@ -21,6 +21,7 @@
 #include "screens/msgbox/uiMsgSongNotLoaded.h"
 #include "screens/msgbox/uiMsgSuccess.h"
 #include "screens/msgbox/uiMsgUpgrade.h"
+#include "screens/msgbox/uiWarning.h"
 #include "tests/game/screens/msgbox/MsgBoxFixture.h"
 #include "tests/support/Signs.h"
 
@@ -56,6 +57,8 @@ TEST_F(BoxSigns, EachBoxShowsTheSignOfWhatItsTextSays) {
       if (!GameSongs::isSongUnlocked(s->Id)) return s->Id;
     return -1;
   };
+  eng::PrefsReport full;
+  full.unusable = eng::PrefsFault::Full;
   struct Case {
     const char* box;
     std::function<Ref<uiWidget>()> open;
@@ -82,6 +85,8 @@ TEST_F(BoxSigns, EachBoxShowsTheSignOfWhatItsTextSays) {
       {"a song that cannot start", box<uiMsgSongNotLoaded>([](auto& b) { b.init(false); }), "icon", Sign::Error},
       {"online play stopped", box<uiMsgOnlineFailed>([](auto& b) { b.init(uiMsgOnlineFailed::NoResults); }), "icon",
        Sign::Error},
+      {"progress cannot be saved",
+       box<uiWarning>([&](auto& b) { b.init(uiWarning::say(full, uiWarning::AtSave, true)); }), "icon", Sign::Error},
       {"the login failed", box<uiOffline>([](auto& b) { b.init(); }), "icon", Sign::Error},
       {"the first connection failed", box<uiOfflineFirstTime>([](auto& b) { b.init(); }), "icon", Sign::Error},
       {"something rented or hired", box<uiMsgSuccess>([](auto& b) { b.init(2); }), "icon", Sign::Success},
