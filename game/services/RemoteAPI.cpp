@@ -142,15 +142,18 @@ bool RemoteAPI::readAccountInto(const std::vector<std::string>& reply, size_t fi
 }
 
 bool RemoteAPI::readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
-                                         std::vector<Mirrored>& kept, Onto onto) {
+                                         std::vector<LocalAPI::Resend>& kept, Onto onto) {
   LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
-  kept = local ? local->unsent(unid) : std::vector<Mirrored>{};
-  if (!kept.empty()) {
+  std::vector<Mirrored> marked = local ? local->unsent(unid) : std::vector<Mirrored>{};
+  kept.clear();
+  if (!marked.empty()) {
     std::vector<std::string> merged = reply;
-    local->keepLocal(merged, first, kept);
-    if (readAccount(merged, first, onto)) return true;
+    std::vector<LocalAPI::Resend> resend = local->mergeUnsent(merged, first, marked);
+    if (readAccount(merged, first, onto)) {
+      kept = std::move(resend);
+      return true;
+    }
     Log::write("unsent parts on this device do not read; the account's are taken");
-    kept.clear();
   }
   return readAccount(reply, first, onto);
 }
@@ -164,8 +167,8 @@ void RemoteAPI::okLogin(const std::vector<std::string>& reply) {
     required = eng::num::parseFloat(reply[3]);
     accountVersion = eng::num::parseInt(reply[22]);
   }
-  // What this device changed and the service never took stays, and is sent again.
-  std::vector<Mirrored> kept;
+  // What this device changed and the service never took stays, put together with the account's, and is sent.
+  std::vector<LocalAPI::Resend> kept;
   if (!latest || !required || !accountVersion || !readAccountKeepingUnsent(reply, 6, Data->Unid, kept)) {
     Log::write("okLogin: malformed reply");
     errLogin("N02", "Invalid server response format");
@@ -243,7 +246,9 @@ void RemoteAPI::okRegister(const std::vector<std::string>& reply) {
   }
   Data->Unid = reply[4];
   Data->BandTitle = reply[5];
-  if (Game::API) Game::API->saveProfile();
+  // The device's store holds the new account as the profile shows it, so that a later mark's base is this
+  // account's and not what an earlier band left in the store.
+  if (Game::API && Game::API->Local) Game::API->Local->holdAccount({});
   Log::write("okRegister Data.BandTitle " + Data->BandTitle);
   // Parts saved while the account was being made belong to it.
   if (Game::API && Game::API->Local) {
@@ -305,6 +310,10 @@ void RemoteAPI::sendUnsent(std::function<void(bool)> done) {
 
 void RemoteAPI::sendAll(const std::vector<Mirrored>& parts) {
   for (Mirrored part : parts) send(part);
+}
+
+void RemoteAPI::sendAll(const std::vector<LocalAPI::Resend>& parts) {
+  for (const auto& r : parts) send(r.part);
 }
 
 void RemoteAPI::mirror(Mirrored part, Save save) {
@@ -486,7 +495,7 @@ void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::str
 void RemoteAPI::takeRecovered(const std::vector<std::string>& r, const apiCallback& callback) {
   // Nothing is taken unless the whole account reads, onto a new device's defaults. Only that account's own
   // unsent parts stay: another account's never reach it.
-  std::vector<Mirrored> kept;
+  std::vector<LocalAPI::Resend> kept;
   const std::string before = Data->Unid;
   if (!readAccountKeepingUnsent(r, 7, r[6], kept, Onto::NewDevice)) {
     if (callback) callback("N02", "Invalid server response format");
@@ -496,7 +505,7 @@ void RemoteAPI::takeRecovered(const std::vector<std::string>& r, const apiCallba
   Data->ShowedWelcome = 1;
   Data->ShowedTutorial = 1;
   // The device holds the loaded account: its progress in the local store, the left account's marks gone.
-  if (Game::API && Game::API->Local) Game::API->Local->takeAccount(before);
+  if (Game::API && Game::API->Local) Game::API->Local->takeAccount(before, kept);
   sendAll(kept);
   if (callback) callback("ok", "");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "services/LocalAPI.h"
 #include "services/MirroredParts.h"
 #include "services/RequestQueue.h"
 #include "services/wwwRequest.h"
@@ -111,10 +112,11 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   // Reads an account of the login layout into the profile; `first` is the field of the band title (6 for a
   // login, 7 for a recovery). Every field is checked before anything is written; false leaves all unchanged.
   bool readAccount(const std::vector<std::string>& reply, size_t first, Onto onto = Onto::Profile);
-  // The same for the account `unid`, whose parts marked unsent on this device keep the device's texts; they
-  // are named in `kept`, to be sent again once the account is the profile's.
+  // The same for the account `unid`, whose parts marked unsent on this device are merged against the reply's
+  // (PartMerge); those whose merged texts the reply does not hold are named in `kept`, to be sent again once
+  // the account is the profile's.
   bool readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
-                                std::vector<Mirrored>& kept, Onto onto = Onto::Profile);
+                                std::vector<LocalAPI::Resend>& kept, Onto onto = Onto::Profile);
 
  private:
   RemoteAPI() = default;
@@ -143,6 +145,7 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   void mirror(Mirrored part, Save save);
   void mirrored(Mirrored part, const std::string& unid, bool taken);
   void sendAll(const std::vector<Mirrored>& parts);
+  void sendAll(const std::vector<LocalAPI::Resend>& parts);
   // The recovered account `r` (the account id at 6) becomes the profile's and the device's.
   void takeRecovered(const std::vector<std::string>& r, const apiCallback& callback);
   void report(const std::string& path, const std::string& field, const std::string& value, const std::string& okLog,

@@ -200,4 +200,18 @@ TEST_F(Unsent, AnUnreadableDeviceTextGivesWayToTheAccount) {
   EXPECT_TRUE(onTheWay().empty());
 }
 
+// A mark whose save the account already holds (its "ok" was lost) goes at the next login, and nothing is sent.
+TEST_F(Unsent, AMarkTheAccountAlreadyHoldsGoesWithoutASend) {
+  start();
+  newAccount();
+  d().addCash(25);
+  settle();
+  api->Local->markUnsent(Mirrored::Cash);
+  eng::Prefs::flush();
+  restartAndLogin();
+  EXPECT_EQ(d().Cash, 225);
+  EXPECT_TRUE(onTheWay().empty());
+  EXPECT_TRUE(marked().empty());
+}
+
 }  // namespace
