@@ -263,6 +263,11 @@ void LocalAPI::takeAccount(const std::string& left, const std::vector<Resend>& r
   holdAccount(resend);
 }
 
+void LocalAPI::holdMerged(const std::vector<Mirrored>& marked, const std::vector<Resend>& resend) {
+  putHeld(marked, resend);
+  Prefs::flush();
+}
+
 void LocalAPI::adoptUnsent(const std::string& unid) {
   auto orphans = unsent("");
   for (Mirrored part : orphans) {

@@ -73,6 +73,8 @@ class LocalAPI {
   // The device now holds the profile's account, loaded in place of `left`: the left account's marks go (its
   // texts are no longer the device's), then as holdAccount.
   void takeAccount(const std::string& left, const std::vector<Resend>& resend);
+  // As holdAccount for the profile's `marked` parts only, without the profile keys.
+  void holdMerged(const std::vector<Mirrored>& marked, const std::vector<Resend>& resend);
 
   bool haveRatedGame() const;
   void resetData() {}

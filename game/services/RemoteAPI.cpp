@@ -277,18 +277,47 @@ void RemoteAPI::send(Mirrored part) { mirror(part, saveOf(part)); }
 void RemoteAPI::sendUnsent(std::function<void(bool)> done) {
   LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
   const std::string unid = Data->Unid;
-  std::vector<Mirrored> parts = local && !unid.empty() ? local->unsent(unid) : std::vector<Mirrored>{};
-  if (parts.empty()) {
+  if (!local || unid.empty() || local->unsent(unid).empty()) {
     done(true);
     return;
   }
+  // What the account holds now first: the device's change is put together with it before anything is sent.
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  askAccount(unid, [weak, unid, done](const std::vector<std::string>* account) {
+    auto self = weak.lock();
+    LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
+    if (!self || !account || !local || self->Data->Unid != unid) {
+      done(false);
+      return;
+    }
+    std::vector<Mirrored> marked = local->unsent(unid);
+    std::vector<std::string> merged = *account;
+    std::vector<LocalAPI::Resend> resend = local->mergeUnsent(merged, 6, marked);
+    std::vector<Mirrored> parts;
+    if (self->readParts(merged, 6, marked)) {
+      local->holdMerged(marked, resend);
+      for (const auto& r : resend) parts.push_back(r.part);
+    } else {
+      Log::write("unsent parts of the leaving band do not merge; the device's are sent");
+      parts = marked;
+    }
+    self->sendRound(parts, done);
+  });
+}
+
+void RemoteAPI::sendRound(const std::vector<Mirrored>& parts, std::function<void(bool)> done) {
   // Each round sends what is marked now; a save made meanwhile is marked too, so the next round sees it.
+  if (parts.empty()) {
+    sendUnsent(done);
+    return;
+  }
   struct Round {
     size_t left;
     bool over = false;
   };
   auto round = std::make_shared<Round>(Round{parts.size()});
   std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  const std::string unid = Data->Unid;
   for (Mirrored part : parts) {
     Save save = saveOf(part);
     save.heard.push_back([weak, round, unid, done](bool taken) {
@@ -306,6 +335,39 @@ void RemoteAPI::sendUnsent(std::function<void(bool)> done) {
     });
     mirror(part, std::move(save));
   }
+}
+
+void RemoteAPI::askAccount(const std::string& unid, std::function<void(const std::vector<std::string>*)> answer) {
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  auto req = request(
+      "login/",
+      [weak, answer](const std::vector<std::string>* reply) {
+        auto self = weak.lock();
+        // Only checked, never taken: the profile stays as it is.
+        bool reads = self && reply->size() >= 24 && self->readAccountInto(*reply, 6, Onto::Profile, false);
+        answer(reads ? reply : nullptr);
+      },
+      [answer](const std::string&, const std::string&) { answer(nullptr); });
+  req->addFieldChk("unid", unid);
+  req->addFieldChk("platform", Platform);
+  req->run();
+}
+
+bool RemoteAPI::readParts(const std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts) {
+  RowSnapshot rows;
+  PlayerData next = *Data;
+  for (Mirrored part : parts) {
+    const MirroredPart& p = mirroredPart(part);
+    PartTexts texts = textsIn(p, account, first);
+    bool ok = !texts.empty();
+    for (int i = 0; ok && i < p.textCount; ++i) ok = p.texts[i].take(next, texts[static_cast<size_t>(i)]);
+    if (!ok) {
+      rows.restore();
+      return false;
+    }
+  }
+  *Data = std::move(next);
+  return true;
 }
 
 void RemoteAPI::sendAll(const std::vector<Mirrored>& parts) {

@@ -65,7 +65,8 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   void saveNbWonTours() { send(Mirrored::NbWonTours); }
   void savePrecision() { send(Mirrored::Precision); }
   // Sends every part marked unsent for the profile's account and calls `done` once the service has taken them
-  // all (true), or as soon as one is refused or lost (false).
+  // all (true), or as soon as one is refused or lost (false). The account's texts are asked for first (a login
+  // that only reads): what is sent, and what the device then holds, is each marked part merged against them.
   void sendUnsent(std::function<void(bool)> done);
 
   // Band name, e-mail and account recovery.
@@ -122,6 +123,14 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   RemoteAPI() = default;
   // readAccount, which with `take` false only tells whether the reply reads, and changes nothing.
   bool readAccountInto(const std::vector<std::string>& reply, size_t first, Onto onto, bool take);
+  // The texts of `parts` in an account layout read into the profile; false, and nothing changed, when one does
+  // not read.
+  bool readParts(const std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts);
+  // Asks the service for the account `unid` in the login layout, without reading it into the profile; the
+  // answer is null when the call failed or the reply does not read.
+  void askAccount(const std::string& unid, std::function<void(const std::vector<std::string>*)> answer);
+  // Sends `parts` as the profile holds them, then sendUnsent(done) again for what was marked meanwhile.
+  void sendRound(const std::vector<Mirrored>& parts, std::function<void(bool)> done);
   // A call that sends the account id; refused (with one log line) while the profile has none.
   std::shared_ptr<wwwRequest> accountRequest(const std::string& path, wwwCallback ok, errCallback err);
   using Fields = std::vector<std::pair<std::string, std::string>>;
