@@ -211,6 +211,13 @@ void LocalAPI::markSent(Mirrored part, const std::string& unid) {
   Prefs::flush();
 }
 
+void LocalAPI::rebase(Mirrored part, const std::string& unid, const PartTexts& texts) {
+  const MirroredPart& p = mirroredPart(part);
+  if (!markedFor(p, unid) || static_cast<int>(texts.size()) != p.textCount) return;
+  putBase(p, texts);
+  Prefs::flush();
+}
+
 std::vector<Mirrored> LocalAPI::unsent(const std::string& unid) const {
   std::vector<Mirrored> parts;
   for (const MirroredPart& p : mirroredParts())

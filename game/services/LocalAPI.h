@@ -49,6 +49,9 @@ class LocalAPI {
   void markUnsent(Mirrored part);
   // The service took the part's save made under `unid`: the mark and its base go, unless another account made it.
   void markSent(Mirrored part, const std::string& unid);
+  // The service took a save of the part made under `unid` while a newer one waits: the account holds `texts`,
+  // the base of the mark from now on.
+  void rebase(Mirrored part, const std::string& unid, const PartTexts& texts);
   // The parts marked for `unid`, in the order of the mirror.
   std::vector<Mirrored> unsent(const std::string& unid) const;
   // Gives the marks of saves made before there was an account to the account `unid`, without bases: nothing

@@ -400,17 +400,19 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
     return;
   }
   std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  PartTexts texts;
+  for (const auto& field : save.fields) texts.push_back(field.second);
   auto req = request(
       p.path,
-      [&p, weak, part, unid = save.unid](const std::vector<std::string>*) {
+      [&p, weak, part, unid = save.unid, texts](const std::vector<std::string>*) {
         Log::write(p.okLog);
-        if (auto self = weak.lock()) self->mirrored(part, unid, true);
+        if (auto self = weak.lock()) self->mirrored(part, unid, true, texts);
       },
       [&p, weak, part, unid = save.unid](const std::string& code, const std::string& msg) {
         // The quests' line carries code and message; the others name the handler only.
         Log::write(part == Mirrored::Quests ? std::string(p.errLog) + " errcode " + code + " errmsg " + msg
                                             : std::string(p.errLog));
-        if (auto self = weak.lock()) self->mirrored(part, unid, false);
+        if (auto self = weak.lock()) self->mirrored(part, unid, false, {});
       });
   state.busy = true;
   state.heard = std::move(save.heard);
@@ -419,14 +421,21 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
   req->run();
 }
 
-void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken) {
+void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken, const PartTexts& texts) {
   MirrorState& state = mirrors_[static_cast<size_t>(part)];
   state.busy = false;
   Heard heard = std::move(state.heard);
   state.heard.clear();
-  // A newer save of the part under the same account keeps the mark until that one is taken.
+  // A newer save of the part under the same account keeps the mark until that one is taken; the account holds
+  // this one's texts meanwhile.
   bool newer = std::any_of(state.waiting.begin(), state.waiting.end(), [&](const Save& w) { return w.unid == unid; });
-  if (taken && !newer && Game::API && Game::API->Local) Game::API->Local->markSent(part, unid);
+  if (taken && Game::API && Game::API->Local) {
+    if (newer) {
+      Game::API->Local->rebase(part, unid, texts);
+    } else {
+      Game::API->Local->markSent(part, unid);
+    }
+  }
   if (!state.waiting.empty()) {
     Save next = std::move(state.waiting.front());
     state.waiting.erase(state.waiting.begin());

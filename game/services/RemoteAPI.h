@@ -152,7 +152,8 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   // The part's save as the profile holds it now, under the profile's account.
   Save saveOf(Mirrored part) const;
   void mirror(Mirrored part, Save save);
-  void mirrored(Mirrored part, const std::string& unid, bool taken);
+  // `texts`: what the save carried.
+  void mirrored(Mirrored part, const std::string& unid, bool taken, const PartTexts& texts);
   void sendAll(const std::vector<Mirrored>& parts);
   void sendAll(const std::vector<LocalAPI::Resend>& parts);
   // The recovered account `r` (the account id at 6) becomes the profile's and the device's.
