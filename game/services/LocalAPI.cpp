@@ -1,12 +1,14 @@
 #include "services/LocalAPI.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Game.h"
 #include "engine/sys/Log.h"
 #include "engine/sys/Numbers.h"
 #include "engine/sys/Prefs.h"
 #include "services/GameAPI.h"
+#include "services/PartMerge.h"
 #include "services/PlayerData.h"
 
 using eng::Prefs;
@@ -146,48 +148,138 @@ bool LocalAPI::haveRatedGame() const { return Data->HaveRatedGame; }
 
 // ---- marks of the saves the account service has not taken
 
-void LocalAPI::markUnsent(Mirrored part) { put(mirroredPart(part).unsentKey, Data->Unid); }
+namespace {
+bool markedFor(const MirroredPart& p, const std::string& unid) {
+  return Prefs::hasKey(p.unsentKey) && Prefs::getString(p.unsentKey) == unid;
+}
+
+// The part's texts as the device keeps them; empty when one was never stored.
+std::optional<PartTexts> storedTexts(const MirroredPart& p) {
+  PartTexts texts;
+  for (int i = 0; i < p.textCount; ++i) {
+    if (!Prefs::hasKey(p.texts[i].localKey)) return std::nullopt;
+    texts.push_back(Prefs::getString(p.texts[i].localKey));
+  }
+  return texts;
+}
+
+// Texts joined by ";", which none of them holds (it separates the fields of a reply).
+void putBase(const MirroredPart& p, const PartTexts& texts) {
+  std::string joined;
+  for (size_t i = 0; i < texts.size(); ++i) joined += (i ? ";" : "") + texts[i];
+  put(p.baseKey, joined);
+}
+
+std::optional<PartTexts> baseOf(const MirroredPart& p) {
+  if (!Prefs::hasKey(p.baseKey)) return std::nullopt;
+  const std::string joined = Prefs::getString(p.baseKey);
+  PartTexts texts;
+  for (size_t from = 0;;) {
+    size_t end = joined.find(';', from);
+    texts.push_back(joined.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  if (static_cast<int>(texts.size()) != p.textCount) return std::nullopt;
+  return texts;
+}
+
+void unmark(const MirroredPart& p) {
+  Prefs::deleteKey(p.unsentKey);
+  Prefs::deleteKey(p.baseKey);
+}
+}  // namespace
+
+void LocalAPI::markUnsent(Mirrored part) {
+  const MirroredPart& p = mirroredPart(part);
+  if (!markedFor(p, Data->Unid)) {
+    // The stored texts are the account's until this save writes over them.
+    auto base = Data->Unid.empty() ? std::nullopt : storedTexts(p);
+    if (base) {
+      putBase(p, *base);
+    } else {
+      Prefs::deleteKey(p.baseKey);
+    }
+  }
+  put(p.unsentKey, Data->Unid);
+}
 
 void LocalAPI::markSent(Mirrored part, const std::string& unid) {
-  const char* key = mirroredPart(part).unsentKey;
-  if (!Prefs::hasKey(key) || Prefs::getString(key) != unid) return;
-  Prefs::deleteKey(key);
+  const MirroredPart& p = mirroredPart(part);
+  if (!markedFor(p, unid)) return;
+  unmark(p);
+  Prefs::flush();
+}
+
+void LocalAPI::rebase(Mirrored part, const std::string& unid, const PartTexts& texts) {
+  const MirroredPart& p = mirroredPart(part);
+  if (!markedFor(p, unid) || static_cast<int>(texts.size()) != p.textCount) return;
+  putBase(p, texts);
   Prefs::flush();
 }
 
 std::vector<Mirrored> LocalAPI::unsent(const std::string& unid) const {
   std::vector<Mirrored> parts;
   for (const MirroredPart& p : mirroredParts())
-    if (Prefs::hasKey(p.unsentKey) && Prefs::getString(p.unsentKey) == unid) parts.push_back(p.id);
+    if (markedFor(p, unid)) parts.push_back(p.id);
   return parts;
 }
 
-void LocalAPI::takeAccount(const std::string& left) {
-  if (left != Data->Unid)
-    for (Mirrored part : unsent(left)) Prefs::deleteKey(mirroredPart(part).unsentKey);
-  holdAccount({});
+std::vector<LocalAPI::Resend> LocalAPI::mergeUnsent(std::vector<std::string>& account, size_t first,
+                                                    const std::vector<Mirrored>& parts) const {
+  std::vector<Resend> resend;
+  for (Mirrored part : parts) {
+    const MirroredPart& p = mirroredPart(part);
+    PartTexts theirs = textsIn(p, account, first);
+    if (theirs.empty()) continue;
+    // A text never saved on the device leaves the account's own.
+    PartTexts mine = theirs;
+    for (int i = 0; i < p.textCount; ++i)
+      if (Prefs::hasKey(p.texts[i].localKey)) mine[static_cast<size_t>(i)] = Prefs::getString(p.texts[i].localKey);
+    PartTexts merged = mergePart(part, baseOf(p), theirs, mine);
+    putTexts(p, merged, account, first);
+    if (merged != theirs) resend.push_back({part, std::move(theirs)});
+  }
+  return resend;
 }
 
-void LocalAPI::holdAccount(const std::vector<Mirrored>& unsent) {
-  for (const MirroredPart& p : mirroredParts())
-    if (std::find(unsent.begin(), unsent.end(), p.id) == unsent.end()) putPart(p);
+void LocalAPI::putHeld(const std::vector<Mirrored>& parts, const std::vector<Resend>& resend) {
+  for (Mirrored part : parts) {
+    const MirroredPart& p = mirroredPart(part);
+    putPart(p);
+    if (!markedFor(p, Data->Unid)) continue;
+    auto again = std::find_if(resend.begin(), resend.end(), [&](const Resend& r) { return r.part == part; });
+    if (again != resend.end()) {
+      putBase(p, again->account);
+    } else {
+      unmark(p);
+    }
+  }
+}
+
+void LocalAPI::holdAccount(const std::vector<Resend>& resend) {
+  std::vector<Mirrored> all;
+  for (const MirroredPart& p : mirroredParts()) all.push_back(p.id);
+  putHeld(all, resend);
   saveProfile();
+}
+
+void LocalAPI::takeAccount(const std::string& left, const std::vector<Resend>& resend) {
+  if (left != Data->Unid)
+    for (Mirrored part : unsent(left)) unmark(mirroredPart(part));
+  holdAccount(resend);
+}
+
+void LocalAPI::holdMerged(const std::vector<Mirrored>& marked, const std::vector<Resend>& resend) {
+  putHeld(marked, resend);
+  Prefs::flush();
 }
 
 void LocalAPI::adoptUnsent(const std::string& unid) {
   auto orphans = unsent("");
-  for (Mirrored part : orphans) put(mirroredPart(part).unsentKey, unid);
-  if (!orphans.empty()) Prefs::flush();
-}
-
-void LocalAPI::keepLocal(std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts) const {
-  for (Mirrored part : parts) {
-    const MirroredPart& p = mirroredPart(part);
-    for (int i = 0; i < p.textCount; ++i) {
-      size_t at = first + static_cast<size_t>(p.texts[i].loginField);
-      // A text never saved on the device leaves the account's own.
-      if (at < account.size() && Prefs::hasKey(p.texts[i].localKey))
-        account[at] = Prefs::getString(p.texts[i].localKey);
-    }
+  for (Mirrored part : orphans) {
+    put(mirroredPart(part).unsentKey, unid);
+    Prefs::deleteKey(mirroredPart(part).baseKey);
   }
+  if (!orphans.empty()) Prefs::flush();
 }

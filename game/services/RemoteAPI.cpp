@@ -142,15 +142,18 @@ bool RemoteAPI::readAccountInto(const std::vector<std::string>& reply, size_t fi
 }
 
 bool RemoteAPI::readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
-                                         std::vector<Mirrored>& kept, Onto onto) {
+                                         std::vector<LocalAPI::Resend>& kept, Onto onto) {
   LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
-  kept = local ? local->unsent(unid) : std::vector<Mirrored>{};
-  if (!kept.empty()) {
+  std::vector<Mirrored> marked = local ? local->unsent(unid) : std::vector<Mirrored>{};
+  kept.clear();
+  if (!marked.empty()) {
     std::vector<std::string> merged = reply;
-    local->keepLocal(merged, first, kept);
-    if (readAccount(merged, first, onto)) return true;
+    std::vector<LocalAPI::Resend> resend = local->mergeUnsent(merged, first, marked);
+    if (readAccount(merged, first, onto)) {
+      kept = std::move(resend);
+      return true;
+    }
     Log::write("unsent parts on this device do not read; the account's are taken");
-    kept.clear();
   }
   return readAccount(reply, first, onto);
 }
@@ -164,8 +167,8 @@ void RemoteAPI::okLogin(const std::vector<std::string>& reply) {
     required = eng::num::parseFloat(reply[3]);
     accountVersion = eng::num::parseInt(reply[22]);
   }
-  // What this device changed and the service never took stays, and is sent again.
-  std::vector<Mirrored> kept;
+  // What this device changed and the service never took stays, put together with the account's, and is sent.
+  std::vector<LocalAPI::Resend> kept;
   if (!latest || !required || !accountVersion || !readAccountKeepingUnsent(reply, 6, Data->Unid, kept)) {
     Log::write("okLogin: malformed reply");
     errLogin("N02", "Invalid server response format");
@@ -243,7 +246,9 @@ void RemoteAPI::okRegister(const std::vector<std::string>& reply) {
   }
   Data->Unid = reply[4];
   Data->BandTitle = reply[5];
-  if (Game::API) Game::API->saveProfile();
+  // The device's store holds the new account as the profile shows it, so that a later mark's base is this
+  // account's and not what an earlier band left in the store.
+  if (Game::API && Game::API->Local) Game::API->Local->holdAccount({});
   Log::write("okRegister Data.BandTitle " + Data->BandTitle);
   // Parts saved while the account was being made belong to it.
   if (Game::API && Game::API->Local) {
@@ -272,18 +277,47 @@ void RemoteAPI::send(Mirrored part) { mirror(part, saveOf(part)); }
 void RemoteAPI::sendUnsent(std::function<void(bool)> done) {
   LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
   const std::string unid = Data->Unid;
-  std::vector<Mirrored> parts = local && !unid.empty() ? local->unsent(unid) : std::vector<Mirrored>{};
-  if (parts.empty()) {
+  if (!local || unid.empty() || local->unsent(unid).empty()) {
     done(true);
     return;
   }
+  // What the account holds now first: the device's change is put together with it before anything is sent.
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  askAccount(unid, [weak, unid, done](const std::vector<std::string>* account) {
+    auto self = weak.lock();
+    LocalAPI* local = Game::API ? Game::API->Local.get() : nullptr;
+    if (!self || !account || !local || self->Data->Unid != unid) {
+      done(false);
+      return;
+    }
+    std::vector<Mirrored> marked = local->unsent(unid);
+    std::vector<std::string> merged = *account;
+    std::vector<LocalAPI::Resend> resend = local->mergeUnsent(merged, 6, marked);
+    std::vector<Mirrored> parts;
+    if (self->readParts(merged, 6, marked)) {
+      local->holdMerged(marked, resend);
+      for (const auto& r : resend) parts.push_back(r.part);
+    } else {
+      Log::write("unsent parts of the leaving band do not merge; the device's are sent");
+      parts = marked;
+    }
+    self->sendRound(parts, done);
+  });
+}
+
+void RemoteAPI::sendRound(const std::vector<Mirrored>& parts, std::function<void(bool)> done) {
   // Each round sends what is marked now; a save made meanwhile is marked too, so the next round sees it.
+  if (parts.empty()) {
+    sendUnsent(done);
+    return;
+  }
   struct Round {
     size_t left;
     bool over = false;
   };
   auto round = std::make_shared<Round>(Round{parts.size()});
   std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  const std::string unid = Data->Unid;
   for (Mirrored part : parts) {
     Save save = saveOf(part);
     save.heard.push_back([weak, round, unid, done](bool taken) {
@@ -303,8 +337,45 @@ void RemoteAPI::sendUnsent(std::function<void(bool)> done) {
   }
 }
 
+void RemoteAPI::askAccount(const std::string& unid, std::function<void(const std::vector<std::string>*)> answer) {
+  std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  auto req = request(
+      "login/",
+      [weak, answer](const std::vector<std::string>* reply) {
+        auto self = weak.lock();
+        // Only checked, never taken: the profile stays as it is.
+        bool reads = self && reply->size() >= 24 && self->readAccountInto(*reply, 6, Onto::Profile, false);
+        answer(reads ? reply : nullptr);
+      },
+      [answer](const std::string&, const std::string&) { answer(nullptr); });
+  req->addFieldChk("unid", unid);
+  req->addFieldChk("platform", Platform);
+  req->run();
+}
+
+bool RemoteAPI::readParts(const std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts) {
+  RowSnapshot rows;
+  PlayerData next = *Data;
+  for (Mirrored part : parts) {
+    const MirroredPart& p = mirroredPart(part);
+    PartTexts texts = textsIn(p, account, first);
+    bool ok = !texts.empty();
+    for (int i = 0; ok && i < p.textCount; ++i) ok = p.texts[i].take(next, texts[static_cast<size_t>(i)]);
+    if (!ok) {
+      rows.restore();
+      return false;
+    }
+  }
+  *Data = std::move(next);
+  return true;
+}
+
 void RemoteAPI::sendAll(const std::vector<Mirrored>& parts) {
   for (Mirrored part : parts) send(part);
+}
+
+void RemoteAPI::sendAll(const std::vector<LocalAPI::Resend>& parts) {
+  for (const auto& r : parts) send(r.part);
 }
 
 void RemoteAPI::mirror(Mirrored part, Save save) {
@@ -329,17 +400,19 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
     return;
   }
   std::weak_ptr<RemoteAPI> weak = weak_from_this();
+  PartTexts texts;
+  for (const auto& field : save.fields) texts.push_back(field.second);
   auto req = request(
       p.path,
-      [&p, weak, part, unid = save.unid](const std::vector<std::string>*) {
+      [&p, weak, part, unid = save.unid, texts](const std::vector<std::string>*) {
         Log::write(p.okLog);
-        if (auto self = weak.lock()) self->mirrored(part, unid, true);
+        if (auto self = weak.lock()) self->mirrored(part, unid, true, texts);
       },
       [&p, weak, part, unid = save.unid](const std::string& code, const std::string& msg) {
         // The quests' line carries code and message; the others name the handler only.
         Log::write(part == Mirrored::Quests ? std::string(p.errLog) + " errcode " + code + " errmsg " + msg
                                             : std::string(p.errLog));
-        if (auto self = weak.lock()) self->mirrored(part, unid, false);
+        if (auto self = weak.lock()) self->mirrored(part, unid, false, {});
       });
   state.busy = true;
   state.heard = std::move(save.heard);
@@ -348,14 +421,21 @@ void RemoteAPI::mirror(Mirrored part, Save save) {
   req->run();
 }
 
-void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken) {
+void RemoteAPI::mirrored(Mirrored part, const std::string& unid, bool taken, const PartTexts& texts) {
   MirrorState& state = mirrors_[static_cast<size_t>(part)];
   state.busy = false;
   Heard heard = std::move(state.heard);
   state.heard.clear();
-  // A newer save of the part under the same account keeps the mark until that one is taken.
+  // A newer save of the part under the same account keeps the mark until that one is taken; the account holds
+  // this one's texts meanwhile.
   bool newer = std::any_of(state.waiting.begin(), state.waiting.end(), [&](const Save& w) { return w.unid == unid; });
-  if (taken && !newer && Game::API && Game::API->Local) Game::API->Local->markSent(part, unid);
+  if (taken && Game::API && Game::API->Local) {
+    if (newer) {
+      Game::API->Local->rebase(part, unid, texts);
+    } else {
+      Game::API->Local->markSent(part, unid);
+    }
+  }
   if (!state.waiting.empty()) {
     Save next = std::move(state.waiting.front());
     state.waiting.erase(state.waiting.begin());
@@ -486,7 +566,7 @@ void RemoteAPI::verifyCodeForEmail(const std::string& _emailcode, const std::str
 void RemoteAPI::takeRecovered(const std::vector<std::string>& r, const apiCallback& callback) {
   // Nothing is taken unless the whole account reads, onto a new device's defaults. Only that account's own
   // unsent parts stay: another account's never reach it.
-  std::vector<Mirrored> kept;
+  std::vector<LocalAPI::Resend> kept;
   const std::string before = Data->Unid;
   if (!readAccountKeepingUnsent(r, 7, r[6], kept, Onto::NewDevice)) {
     if (callback) callback("N02", "Invalid server response format");
@@ -496,7 +576,7 @@ void RemoteAPI::takeRecovered(const std::vector<std::string>& r, const apiCallba
   Data->ShowedWelcome = 1;
   Data->ShowedTutorial = 1;
   // The device holds the loaded account: its progress in the local store, the left account's marks gone.
-  if (Game::API && Game::API->Local) Game::API->Local->takeAccount(before);
+  if (Game::API && Game::API->Local) Game::API->Local->takeAccount(before, kept);
   sendAll(kept);
   if (callback) callback("ok", "");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "services/LocalAPI.h"
 #include "services/MirroredParts.h"
 #include "services/RequestQueue.h"
 #include "services/wwwRequest.h"
@@ -64,7 +65,8 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   void saveNbWonTours() { send(Mirrored::NbWonTours); }
   void savePrecision() { send(Mirrored::Precision); }
   // Sends every part marked unsent for the profile's account and calls `done` once the service has taken them
-  // all (true), or as soon as one is refused or lost (false).
+  // all (true), or as soon as one is refused or lost (false). The account's texts are asked for first (a login
+  // that only reads): what is sent, and what the device then holds, is each marked part merged against them.
   void sendUnsent(std::function<void(bool)> done);
 
   // Band name, e-mail and account recovery.
@@ -111,15 +113,24 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   // Reads an account of the login layout into the profile; `first` is the field of the band title (6 for a
   // login, 7 for a recovery). Every field is checked before anything is written; false leaves all unchanged.
   bool readAccount(const std::vector<std::string>& reply, size_t first, Onto onto = Onto::Profile);
-  // The same for the account `unid`, whose parts marked unsent on this device keep the device's texts; they
-  // are named in `kept`, to be sent again once the account is the profile's.
+  // The same for the account `unid`, whose parts marked unsent on this device are merged against the reply's
+  // (PartMerge); those whose merged texts the reply does not hold are named in `kept`, to be sent again once
+  // the account is the profile's.
   bool readAccountKeepingUnsent(const std::vector<std::string>& reply, size_t first, const std::string& unid,
-                                std::vector<Mirrored>& kept, Onto onto = Onto::Profile);
+                                std::vector<LocalAPI::Resend>& kept, Onto onto = Onto::Profile);
 
  private:
   RemoteAPI() = default;
   // readAccount, which with `take` false only tells whether the reply reads, and changes nothing.
   bool readAccountInto(const std::vector<std::string>& reply, size_t first, Onto onto, bool take);
+  // The texts of `parts` in an account layout read into the profile; false, and nothing changed, when one does
+  // not read.
+  bool readParts(const std::vector<std::string>& account, size_t first, const std::vector<Mirrored>& parts);
+  // Asks the service for the account `unid` in the login layout, without reading it into the profile; the
+  // answer is null when the call failed or the reply does not read.
+  void askAccount(const std::string& unid, std::function<void(const std::vector<std::string>*)> answer);
+  // Sends `parts` as the profile holds them, then sendUnsent(done) again for what was marked meanwhile.
+  void sendRound(const std::vector<Mirrored>& parts, std::function<void(bool)> done);
   // A call that sends the account id; refused (with one log line) while the profile has none.
   std::shared_ptr<wwwRequest> accountRequest(const std::string& path, wwwCallback ok, errCallback err);
   using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -141,8 +152,10 @@ class RemoteAPI : public RequestQueue<RemoteAPI> {
   // The part's save as the profile holds it now, under the profile's account.
   Save saveOf(Mirrored part) const;
   void mirror(Mirrored part, Save save);
-  void mirrored(Mirrored part, const std::string& unid, bool taken);
+  // `texts`: what the save carried.
+  void mirrored(Mirrored part, const std::string& unid, bool taken, const PartTexts& texts);
   void sendAll(const std::vector<Mirrored>& parts);
+  void sendAll(const std::vector<LocalAPI::Resend>& parts);
   // The recovered account `r` (the account id at 6) becomes the profile's and the device's.
   void takeRecovered(const std::vector<std::string>& r, const apiCallback& callback);
   void report(const std::string& path, const std::string& field, const std::string& value, const std::string& okLog,

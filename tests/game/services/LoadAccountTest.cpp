@@ -196,6 +196,7 @@ TEST_F(LoadAccount, AnotherAccountIsLoadedOnlyOnceTheLeftOneHasItsUnsentParts) {
   rdtest::ScriptedServer server;
   server.on("/set_cash/", 200, "err;e05;too many requests");
   server.on("/set_lucky_charms/", 200, "ok");
+  server.on("/login/", 200, "ok;;1.22;1.22;;;Band;200;0;;;;;;;;0;;;;0;;122;store");
   server.on("/verify_emailcode/", 200, "ok;;;;;;other;Band;140;0;;;;;;;;0;;;;0;x@example.com");
   remote->AppUrl = kNoService;
   d().Unid = "band-a";
@@ -232,6 +233,32 @@ TEST_F(LoadAccount, AnotherAccountIsLoadedOnlyOnceTheLeftOneHasItsUnsentParts) {
   EXPECT_NE(lastCash.find("cash=500"), std::string::npos) << lastCash;
   EXPECT_TRUE(api->Local->unsent("band-a").empty());
   EXPECT_EQ(eng::Prefs::getString("api-ccc"), "140");
+}
+
+// What the left band bought while the service was away is put together with what another install of it did
+// meanwhile before another band is loaded: the left account keeps both installs' purchases, and the cash
+// less both.
+TEST_F(LoadAccount, TheLeftBandsUnsentPartsJoinWhatItsAccountTookMeanwhile) {
+  start();
+  newAccount();
+  const std::string a = d().Unid;
+  remote->AppUrl = kNoService;
+  d().addCash(-60);
+  d().addLuckyCharm(3, 1);
+  settle();
+  ASSERT_EQ(api->Local->unsent(a), (std::vector<Mirrored>{Mirrored::Cash, Mirrored::LuckyCharms}));
+  // The other install bought charm 4 for 50.
+  ASSERT_EQ(svc->accounts().call("set_cash/", {{"unid", a}, {"cash", "150"}}), "ok");
+  ASSERT_EQ(svc->accounts().call("set_lucky_charms/", {{"unid", a}, {"luckycharms", "0|0|0|0|1"}}), "ok");
+  const std::string b = accountB();
+
+  remote->AppUrl = svc->accountUrl();
+  loadByEmail();
+  EXPECT_EQ(d().Unid, b);
+  EXPECT_EQ(onService(a).at(7), "90");
+  EXPECT_EQ(onService(a).at(13).rfind("0|0|0|1|1|0", 0), 0u) << onService(a).at(13);
+  EXPECT_TRUE(api->Local->unsent(a).empty());
+  EXPECT_EQ(onService(b).at(7), "140");
 }
 
 // A save of the left account waiting behind one on its way is not replaced by the loaded account's.

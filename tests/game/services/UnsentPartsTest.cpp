@@ -200,4 +200,40 @@ TEST_F(Unsent, AnUnreadableDeviceTextGivesWayToTheAccount) {
   EXPECT_TRUE(onTheWay().empty());
 }
 
+// A save the service took while a newer one of the part waited is what the account holds: the newer one, lost
+// on its way, is counted from it at the next login, and another install's spend meanwhile stays.
+TEST_F(Unsent, WhatTheServiceTookOfAPartIsWhatTheDevicesChangeIsCountedFrom) {
+  start();
+  newAccount();
+  const std::string unid = d().Unid;
+  d().addCash(1);  // taken
+  d().addCash(2);  // waits for it, then finds no service
+  remote->AppUrl = kNoService;
+  settle();
+  ASSERT_EQ(marked(), std::vector<Mirrored>{Mirrored::Cash});
+  ASSERT_EQ(onService(unid).at(7), "201");
+  ASSERT_EQ(svc->accounts().call("set_cash/", {{"unid", unid}, {"cash", "151"}}), "ok");
+
+  remote->AppUrl = svc->accountUrl();
+  restartAndLogin();
+  EXPECT_EQ(d().Cash, 153);
+  settle();
+  EXPECT_EQ(onService(unid).at(7), "153");
+  EXPECT_TRUE(marked().empty());
+}
+
+// A mark whose save the account already holds (its "ok" was lost) goes at the next login, and nothing is sent.
+TEST_F(Unsent, AMarkTheAccountAlreadyHoldsGoesWithoutASend) {
+  start();
+  newAccount();
+  d().addCash(25);
+  settle();
+  api->Local->markUnsent(Mirrored::Cash);
+  eng::Prefs::flush();
+  restartAndLogin();
+  EXPECT_EQ(d().Cash, 225);
+  EXPECT_TRUE(onTheWay().empty());
+  EXPECT_TRUE(marked().empty());
+}
+
 }  // namespace

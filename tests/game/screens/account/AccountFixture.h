@@ -132,12 +132,12 @@ class AccountTest : public ScreensTest {
                      {{"unid", unid}, {"email", address}, {"emailcode", svc->lastCode(address)}}),
               "ok");
   }
-  // The first charm of the shop bought with cash, from the main menu back to it.
-  void buyCharm() {
+  // A charm of the shop bought with cash (the first one unless told), from the main menu back to it.
+  void buyCharm(int id = 0) {
     ASSERT_TRUE(press("uiMainMenu/btnShop"));
     ASSERT_TRUE(press("uiShop/tabLuckyCharms"));
-    const std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row0/uiLuckyCharmCard2_1";
-    ASSERT_EQ(shown(card + "/txtName"), GameLuckyCharms::getLuckyCharm(0)->Name);
+    const std::string card = charmCard(id);
+    ASSERT_FALSE(card.empty()) << GameLuckyCharms::getLuckyCharm(id)->Name;
     ASSERT_TRUE(press(card + "/btnBuy"));
     ASSERT_TRUE(press("uiMsgSuccess/btnClose"));
     ASSERT_TRUE(press("uiShop/btnClose"));
@@ -148,17 +148,24 @@ class AccountTest : public ScreensTest {
   int charmStockOnScreen(int id) {
     int qty = -1;
     if (!press("uiMainMenu/btnShop") || !press("uiShop/tabLuckyCharms")) return qty;
-    const std::string name = GameLuckyCharms::getLuckyCharm(id)->Name;
-    for (int k = 0; k < 2 * 10 && qty < 0; ++k) {
-      std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row" + std::to_string(k / 2) +
-                         "/uiLuckyCharmCard2_" + std::to_string(k % 2 + 1);
-      if (!opened(card) || shown(card + "/txtName") != name) continue;
+    const std::string card = charmCard(id);
+    if (!card.empty()) {
       std::string stock = opened(card + "/txtInStock") ? shown(card + "/txtInStock") : "0";
       qty = std::stoi(stock.substr(stock.find(':') + 1));
     }
     EXPECT_TRUE(press("uiShop/btnClose"));
     EXPECT_TRUE(waitFor([] { return opened("uiMainMenu"); }));
     return qty;
+  }
+  // The card of the shop's charms tab that shows the charm, wherever the stock puts it; "" when none does.
+  static std::string charmCard(int id) {
+    const std::string name = GameLuckyCharms::getLuckyCharm(id)->Name;
+    for (int k = 0; k < 2 * 10; ++k) {
+      std::string card = "uiShop/uiLuckyCharmPanel/luckyCharmsList/gridWithElements/row" + std::to_string(k / 2) +
+                         "/uiLuckyCharmCard2_" + std::to_string(k % 2 + 1);
+      if (opened(card) && shown(card + "/txtName") == name) return card;
+    }
+    return "";
   }
   // The account as the service holds it, in the login layout (the band title at 6), once every save sent has
   // been answered.

@@ -148,6 +148,26 @@ class ServiceAway : public rdtest::AccountTest, protected rdtest::LaneFingers {
     ASSERT_TRUE(welcomeBackToMenu());
     settle();
   }
+  // Another install of the band `unid`, with a store of its own (its own prefs file, `name` telling it),
+  // that knows only the account; the device's store is then that one. Returns its file.
+  std::string otherInstall(const std::string& name, const std::string& unid) {
+    quiet();
+    const std::string file = rdtest::tempDir(name) + "/prefs.sqlite";
+    eng::Prefs::open(file);
+    eng::Prefs::deleteAll();
+    for (const auto& [key, value] : {std::pair<const char*, std::string>{"api-unid", unid},
+                                     {"api-showed-welcome", "1"},
+                                     {"api-showed-tutorial", "1"}})
+      eng::Prefs::setString(key, value);
+    eng::Prefs::flush();
+    return file;
+  }
+  // The game of the install whose store is `file` started, up to the main menu.
+  void startInstall(const std::string& file) {
+    quiet();
+    eng::Prefs::open(file);
+    restartToMenu();
+  }
 
   std::shared_ptr<MusicData> song;
   float fullLength = 0;
@@ -271,13 +291,7 @@ TEST_F(ServiceAway, AfterALoginTheDeviceHoldsWhatTheAccountHolds) {
   const Earned before = now();
   quiet();
 
-  eng::Prefs::open(rdtest::tempDir("other-install") + "/prefs.sqlite");
-  eng::Prefs::deleteAll();
-  for (const auto& [key, value] : {std::pair<const char*, std::string>{"api-unid", unid},
-                                   {"api-showed-welcome", "1"},
-                                   {"api-showed-tutorial", "1"}})
-    eng::Prefs::setString(key, value);
-  eng::Prefs::flush();
+  otherInstall("other-install", unid);
   restartToMenu();
   p->addCash(1000);
   buyCharm();
@@ -316,4 +330,43 @@ TEST_F(ServiceAway, AfterALoginTheDeviceHoldsWhatTheAccountHolds) {
     }
   expectHeld("offline");
   svc->back();
+}
+// One band on two installs, each with a store of its own. The second buys Devil's tie while the service is
+// away; the first buys Flying sneakers online meanwhile; then the second starts online. Nothing either did is
+// lost: the band's row holds both charms and the cash less both prices, and the first install's next start
+// shows that cash and both charms.
+TEST_F(ServiceAway, OneBandOnTwoInstallsKeepsWhatEachBought) {
+  constexpr int kTie = 3, kSneakers = 4;
+  const std::string first = eng::Prefs::path();
+  const std::string unid = p->Unid;
+  const int cash = p->Cash;
+  const int prices = GameLuckyCharms::getLuckyCharm(kTie)->Cost + GameLuckyCharms::getLuckyCharm(kSneakers)->Cost;
+  const std::string second = otherInstall("second-install", unid);
+  restartToMenu();
+
+  svc->away();
+  buyCharm(kTie);
+  EXPECT_EQ(p->Cash, cash - GameLuckyCharms::getLuckyCharm(kTie)->Cost);
+  svc->back();
+
+  startInstall(first);
+  buyCharm(kSneakers);
+  EXPECT_EQ(p->getLuckyCharmQty(kTie), 0);
+  quiet();
+
+  startInstall(second);
+  const auto row = onServiceRow(unid);
+  EXPECT_EQ(row.at(7), std::to_string(cash - prices));
+  const auto stocks = wwwRequest::split(row.at(13), '|');
+  ASSERT_GT(stocks.size(), static_cast<size_t>(kSneakers)) << row.at(13);
+  EXPECT_EQ(stocks[kTie], "1");
+  EXPECT_EQ(stocks[kSneakers], "1");
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(cash - prices));
+  EXPECT_EQ(charmStockOnScreen(kTie), 1);
+  EXPECT_EQ(charmStockOnScreen(kSneakers), 1);
+
+  startInstall(first);
+  EXPECT_EQ(shown("uiMainMenu/playerStatus2/txtTotalCash"), std::to_string(cash - prices));
+  EXPECT_EQ(charmStockOnScreen(kTie), 1);
+  EXPECT_EQ(charmStockOnScreen(kSneakers), 1);
 }
