@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/sys/Application.h"
+#include "engine/sys/Prefs.h"
 #include "engine/sys/Time.h"
 #include "gameplay/SongManager.h"
 #include "stage/uiLoadingScene.h"
@@ -53,6 +54,13 @@ bool startFirstScene() {
   if (!eng::Resources::exists(std::string("Scenes/") + kFirstScene)) return false;
   eng::SceneManager::loadSceneAsync(kFirstScene);
   return true;
+}
+
+// Saves that a held or full store kept waiting get one more try as the game closes, so that a store let go
+// meanwhile still receives them.
+int lastSave(int status) {
+  if (eng::Prefs::pending()) eng::Prefs::flush();
+  return status;
 }
 }  // namespace
 
@@ -99,10 +107,10 @@ int main(int argc, char** argv) {
     opt.logScreen = logScreen;
     opt.tourFile = tour;
     opt.tourShots = tourShots;
-    return eng::SdlApp::run(opt, [] {
+    return lastSave(eng::SdlApp::run(opt, [] {
       eng::Engine::reset();
       startFirstScene();
-    });
+    }));
   }
 #endif
   if (!haveScene)
@@ -111,5 +119,5 @@ int main(int argc, char** argv) {
   eng::Headless::boot();
   startFirstScene();
   eng::Headless::step(1.0f / 60.0f, frames < 0 ? 120 : frames);
-  return 0;
+  return lastSave(0);
 }
