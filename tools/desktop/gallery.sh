@@ -83,7 +83,22 @@ road player shop       # the cash store from too little cash, the shop's tabs an
 road duel welcome      # through the welcome, taking no pictures
 cp -r "$work/duel" "$work/unseen"
 cp -r "$work/duel" "$work/tour"
+cp -r "$work/duel" "$work/damaged"
+cp -r "$work/duel" "$work/kept"
 road duel back         # the same device started again, on the duel road from the main menu
+# A store of other bytes is set aside and the game starts as a new device; one whose key index is zeroed keeps
+# its rows, so the band comes back.
+for profile in damaged kept; do
+  sqlite3 "$work/$profile/prefs.sqlite" "PRAGMA wal_checkpoint(TRUNCATE)" >/dev/null ||
+    { echo "gallery: cannot write the profile's log into it" >&2; exit 1; }
+done
+yes "not a store" | head -c 12288 >"$work/damaged/prefs.sqlite"
+road damaged damaged
+page_size="$(sqlite3 "$work/kept/prefs.sqlite" "PRAGMA page_size")" &&
+  index_page="$(sqlite3 "$work/kept/prefs.sqlite" "SELECT rootpage FROM sqlite_master WHERE type='index'")" &&
+  dd if=/dev/zero of="$work/kept/prefs.sqlite" bs="$page_size" seek=$((index_page - 1)) count=1 conv=notrunc 2>/dev/null ||
+  { echo "gallery: cannot damage the profile's index" >&2; exit 1; }
+road kept damaged-kept
 # A player whose first duel from a location is still to come: the how-to-play shows before it.
 sqlite3 "$work/unseen/prefs.sqlite" "UPDATE prefs SET value='0' WHERE key='api-showed-tutorial'" ||
   { echo "gallery: cannot edit the profile (is sqlite3 installed?)" >&2; exit 1; }
