@@ -46,22 +46,13 @@ class Conn {
   }
   // The rows of a query, each its columns as text (NULL as ""); `arg` is bound to ?1.
   std::vector<std::vector<std::string>> rows(const std::string& sql, const std::string& arg = "") {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    if (!arg.empty()) sqlite3_bind_text(st, 1, arg.data(), static_cast<int>(arg.size()), SQLITE_TRANSIENT);
+    Stmt st(db_, sql.c_str());
+    if (!arg.empty()) st.bind(1, arg);
     std::vector<std::vector<std::string>> out;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (st.step()) {
       out.emplace_back();
-      for (int i = 0; i < sqlite3_column_count(st); ++i) {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        out.back().push_back(t ? reinterpret_cast<const char*>(t) : "");
-      }
+      for (int i = 0; i < st.columns(); ++i) out.back().push_back(st.text(i));
     }
-    std::string err = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw std::runtime_error(err);
     return out;
   }
 

@@ -22,6 +22,7 @@ class Stmt {
   bool step();
   // Runs to the end, for statements without rows.
   void run();
+  int columns() const { return sqlite3_column_count(st_); }
   int64_t integer(int col) const;
   std::string text(int col) const;
   void reset();

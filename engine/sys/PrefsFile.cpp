@@ -60,10 +60,7 @@ void tableShape(sqlite3* db, Inspection& in) {
 
 // A free name beside the file that says what it is: "prefs.sqlite.damaged-2026-06-01", then "-2", "-3".
 std::string asideName(const std::string& path) {
-  DateTime d = UtcClock::now();
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-  std::string base = path + ".damaged-" + date;
+  std::string base = path + ".damaged-" + UtcClock::now().toIso().substr(0, 10);
   struct stat sb {};
   std::string name = base;
   for (int n = 2; lstat(name.c_str(), &sb) == 0; ++n) name = base + "-" + std::to_string(n);

@@ -10,6 +10,7 @@
 #include "services/GameAPI.h"
 #include "services/PartMerge.h"
 #include "services/PlayerData.h"
+#include "services/wwwRequest.h"
 
 using eng::Prefs;
 using eng::num::formatInt;
@@ -172,14 +173,7 @@ void putBase(const MirroredPart& p, const PartTexts& texts) {
 
 std::optional<PartTexts> baseOf(const MirroredPart& p) {
   if (!Prefs::hasKey(p.baseKey)) return std::nullopt;
-  const std::string joined = Prefs::getString(p.baseKey);
-  PartTexts texts;
-  for (size_t from = 0;;) {
-    size_t end = joined.find(';', from);
-    texts.push_back(joined.substr(from, end == std::string::npos ? std::string::npos : end - from));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
+  PartTexts texts = wwwRequest::split(Prefs::getString(p.baseKey));
   if (static_cast<int>(texts.size()) != p.textCount) return std::nullopt;
   return texts;
 }
